@@ -1,0 +1,36 @@
+#include "engine/Component.h"
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+
+const std::string& Component::name() const { return gameObject_->name(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (liveness()->target == nullptr || dying_) return;
+    Engine::Get().ComponentEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return Engine::Get().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (auto s = handle.state().lock()) Engine::Get().StopRoutine(s);
+}
+
+void Component::StopAllRoutines() { Engine::Get().StopAllRoutines(this); }
+
+} // namespace engine

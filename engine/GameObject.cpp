@@ -1,0 +1,33 @@
+#include "engine/GameObject.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+GameObject* GameObject::Create(std::string name) {
+    return Engine::Get().NewGameObject(std::move(name));
+}
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    // Components go before the object's own liveness token is cleared by ~Object.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+}
+
+void GameObject::SetActive(bool value) {
+    if (liveness()->target == nullptr) return;
+    Engine::Get().SetActive(this, value);
+}
+
+Scene* GameObject::scene() const { return transform_->root()->gameObject()->rootScene_; }
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (dying_ || liveness()->target == nullptr) return;
+    Engine::Get().ComponentAdded(raw);
+}
+
+} // namespace engine

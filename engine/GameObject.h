@@ -1,0 +1,168 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Scene;
+class Template;
+
+// A named object in a scene with an active flag, a transform and an ordered list of components.
+// The engine owns it; Create returns a borrowed pointer that stays valid until it is destroyed.
+class GameObject final : public Object {
+public:
+    // A new root object in the active scene (or in the scene being built).
+    static GameObject* Create(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform* transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    Scene* scene() const;
+    // The template this object was instantiated from (set on the root of an instance only).
+    const Template* sourceTemplate() const { return sourceTemplate_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // First component of type T (or implementing interface T) on this object.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        GetComponents(out);
+        return out;
+    }
+    // Depth first, this object first; inactive objects only on request.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->children()) {
+            if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        GetComponents(out);
+        for (Transform* child : transform_->children())
+            child->gameObject()->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+    // This object first, then up the parents.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = transform_; t != nullptr; t = t->parent()) {
+            if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInParent() const {
+        std::vector<T*> out;
+        for (const Transform* t = transform_; t != nullptr; t = t->parent())
+            t->gameObject()->GetComponents(out);
+        return out;
+    }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    friend class Scene;
+    friend class Template;
+    friend class SceneManager;
+    friend void DontDestroyOnLoad(GameObject*);
+
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool dying_ = false;
+    Transform* transform_ = nullptr;
+    Scene* rootScene_ = nullptr; // scene of the root of this object's hierarchy (set on roots)
+    const Template* sourceTemplate_ = nullptr;
+    size_t storeIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (Scene* scene : SceneManager::loadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Scene* scene : SceneManager::loadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            root->GetComponentsInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+
+} // namespace engine

@@ -1,0 +1,2 @@
+#include "engine/Render.h"
+namespace engine::detail { void RenderScene(IRenderBackend&) {} }

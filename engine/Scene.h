@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Event.h"
+
+namespace engine {
+
+class GameObject;
+
+// A loaded scene: its name and its root objects in sibling order.
+class Scene {
+public:
+    const std::string& name() const { return name_; }
+    bool isLoaded() const { return loaded_; }
+    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
+    int rootCount() const { return static_cast<int>(roots_.size()); }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Transform;
+    friend class SceneManager;
+
+    std::string name_;
+    bool loaded_ = false;
+    std::vector<GameObject*> roots_;
+};
+
+enum class LoadSceneMode { Single };
+
+// Progress of an asynchronous scene load.
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+
+private:
+    friend class Engine;
+    friend class SceneManager;
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+using SceneBuilder = std::function<void()>;
+
+// Scenes are builder functions registered by name. A load asked for during a frame happens after
+// that frame; objects marked with DontDestroyOnLoad survive it.
+class SceneManager {
+public:
+    static void Register(const std::string& name, SceneBuilder builder);
+    static bool IsRegistered(const std::string& name);
+    static void LoadScene(const std::string& name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static void ReloadActiveScene();
+    static Scene& GetActiveScene();
+    // The active scene, then the scene of the objects that survive loads.
+    static std::vector<Scene*> loadedScenes();
+
+    // Raised after a scene has been built and its objects woken.
+    static Event<Scene&, LoadSceneMode>& sceneLoaded();
+};
+
+// First component of type T on an object in the loaded scenes, in hierarchy order.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+// Moves a root object (or the root of the given object) out of the active scene so that scene
+// loads leave it alone.
+void DontDestroyOnLoad(GameObject* obj);
+
+} // namespace engine

@@ -1,0 +1,195 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+void Transform::MarkWorldDirty() {
+    // A dirty transform's descendants are dirty too, so the walk stops at the first dirty one.
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    worldDirty_ = false; // force the walk below to reach the children
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    worldDirty_ = false;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    worldDirty_ = false;
+    MarkWorldDirty();
+}
+
+Vector3 Transform::position() const {
+    const Matrix4x4& m = localToWorldMatrix();
+    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    SetLocalRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    return s;
+}
+
+void Transform::Translate(Vector3 delta, Space relativeTo) {
+    if (relativeTo == Space::Self) delta = TransformDirection(delta);
+    SetPosition(position() + delta);
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    Quaternion q = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * rotation());
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_ != nullptr) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    GameObject* go = gameObject();
+    if (newParent != nullptr && newParent->IsChildOf(this)) {
+        Debug::LogError("Can't parent \"" + go->name() + "\" under itself or its own child");
+        return;
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    Engine& engine = Engine::Get();
+    Scene* scene = go->scene();
+
+    if (parent_ != nullptr) std::erase(parent_->children_, this);
+    else engine.RemoveRoot(go);
+
+    parent_ = newParent;
+    if (newParent != nullptr) newParent->children_.push_back(this);
+    else engine.AddRoot(scene != nullptr ? scene : engine.activeScene_, go);
+
+    worldDirty_ = false;
+    MarkWorldDirty();
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 parentScale = newParent != nullptr ? newParent->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                       div(worldScale.z, parentScale.z)});
+    }
+    if (!go->dying_) engine.HierarchyActivityChanged(go);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform child index out of bounds");
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ != nullptr) {
+        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+        return static_cast<int>(it - parent_->children_.begin());
+    }
+    Scene* scene = gameObject()->scene();
+    if (scene == nullptr) return 0;
+    const auto& roots = scene->GetRootGameObjects();
+    auto it = std::find(roots.begin(), roots.end(), gameObject());
+    return static_cast<int>(it - roots.begin());
+}
+
+namespace {
+template <class T>
+void MoveTo(std::vector<T>& list, T item, int index) {
+    std::erase(list, item);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, item);
+}
+} // namespace
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_ != nullptr) {
+        MoveTo(parent_->children_, this, index);
+    } else if (Scene* scene = gameObject()->scene()) {
+        MoveTo(scene->roots_, gameObject(), index);
+    }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_) {
+            if (c->gameObject()->name() == part) {
+                next = c;
+                break;
+            }
+        }
+        if (next == nullptr) return nullptr;
+        t = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+void Transform::DetachChildren() {
+    std::vector<Transform*> kids = children_;
+    for (Transform* c : kids) c->SetParent(nullptr, true);
+}
+
+} // namespace engine
