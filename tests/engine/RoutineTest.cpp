@@ -1,3 +1,301 @@
 #include <gtest/gtest.h>
-#include "engine/Engine.h"
-TEST(Smoke, Builds) { engine::Engine e; e.Step(0.016f); }
+
+#include <memory>
+
+#include "engine/Time.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+using enginetest::Host;
+using enginetest::Journal;
+using enginetest::kDt;
+
+namespace {
+
+struct RoutineFixture : ::testing::Test {
+    Journal journal; // outlives the engine, whose teardown still reports
+    Engine engine;
+    Host* host = GameObject::Create("host")->AddComponent<Host>();
+
+    // Frames stepped until `done` turns true, or -1 after `limit` frames.
+    int FramesUntil(const bool& done, int limit = 2000, float dt = kDt) {
+        for (int i = 1; i <= limit; ++i) {
+            engine.Step(dt);
+            if (done) return i;
+        }
+        return -1;
+    }
+};
+
+Routine Mark(Journal* j, std::string tag) {
+    j->Add(tag + ".first");
+    co_await NextFrame{};
+    j->Add(tag + ".second");
+}
+
+Routine WaitScaled(float seconds, bool* done) {
+    co_await WaitForSeconds(seconds);
+    *done = true;
+}
+
+Routine WaitReal(float seconds, bool* done) {
+    co_await WaitForSecondsRealtime(seconds);
+    *done = true;
+}
+
+} // namespace
+
+TEST_F(RoutineFixture, FirstStepRunsInsideStartAndTheRestOnLaterFrames) {
+    host->StartRoutine(Mark(&journal, "r"));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"r.first"}));
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"r.first", "r.second"}));
+    EXPECT_EQ(engine.liveRoutineCount(), 0u);
+}
+
+TEST_F(RoutineFixture, ARoutineStartedDuringAFrameWaitsForTheNextFrame) {
+    auto* rec = host->gameObject()->AddComponent<enginetest::Recorder>(&journal, "c");
+    rec->logUpdates = false;
+    rec->onUpdate = [&] {
+        if (Time::frameCount() == 1) host->StartRoutine(Mark(&journal, "r"));
+    };
+    engine.Step(kDt);
+    journal.Clear();
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"r.second"}));
+}
+
+// Waiting one second of scaled or real time at several time scales.
+TEST_F(RoutineFixture, TimedWaitsFollowTheTimeScale) {
+    struct Case {
+        float scale;
+        bool realTime;
+        int frames; // -1: never within the limit
+    };
+    const Case cases[] = {
+        {1.0f, false, 60}, {0.2f, false, 300}, {0.0f, false, -1},
+        {1.0f, true, 60},  {0.2f, true, 60},   {0.0f, true, 60},
+    };
+    for (const Case& c : cases) {
+        Time::SetTimeScale(c.scale);
+        bool done = false;
+        host->StartRoutine(c.realTime ? WaitReal(1.0f, &done) : WaitScaled(1.0f, &done));
+        EXPECT_EQ(FramesUntil(done, 1000), c.frames)
+            << "scale " << c.scale << (c.realTime ? " real time" : " scaled");
+        host->StopAllRoutines();
+    }
+}
+
+TEST_F(RoutineFixture, TimeScaleZeroHaltsAScaledWaitMidwayAndResumesIt) {
+    bool done = false;
+    host->StartRoutine(WaitScaled(0.5f, &done));
+    engine.RunFrames(15, kDt); // a quarter second
+    Time::SetTimeScale(0);
+    engine.RunFrames(600, kDt);
+    EXPECT_FALSE(done);
+    Time::SetTimeScale(1);
+    EXPECT_EQ(FramesUntil(done), 15);
+}
+
+TEST_F(RoutineFixture, ConditionWaitsCheckOncePerFrameAndSkipWhenAlreadyMet) {
+    bool flag = true;
+    int steps = 0;
+    auto routine = [](bool* f, int* s) -> Routine {
+        co_await WaitUntil([f] { return *f; }); // already true: no suspension
+        ++*s;
+        co_await WaitWhile([f] { return *f; });
+        ++*s;
+    };
+    host->StartRoutine(routine(&flag, &steps));
+    EXPECT_EQ(steps, 1);
+    engine.RunFrames(3, kDt);
+    EXPECT_EQ(steps, 1);
+    flag = false;
+    engine.Step(kDt);
+    EXPECT_EQ(steps, 2);
+}
+
+namespace {
+Routine Child(Journal* j, bool* release) {
+    j->Add("child.start");
+    while (!*release) co_await NextFrame{};
+    j->Add("child.end");
+}
+Routine Waiter(Journal* j, RoutineHandle target) {
+    j->Add("waiter.start");
+    co_await target;
+    j->Add("waiter.after");
+}
+} // namespace
+
+TEST_F(RoutineFixture, AwaitingAHandleResumesRightAfterItsEndInTheSameFrame) {
+    bool release = false;
+    RoutineHandle child = host->StartRoutine(Child(&journal, &release));
+    RoutineHandle waiter = host->StartRoutine(Waiter(&journal, child));
+    engine.RunFrames(3, kDt);
+    EXPECT_TRUE(waiter.IsRunning());
+    release = true;
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"child.start", "waiter.start", "child.end",
+                                                        "waiter.after"}));
+    EXPECT_FALSE(waiter.IsRunning());
+}
+
+TEST_F(RoutineFixture, StoppingTheWaiterLeavesTheAwaitedRoutineRunning) {
+    bool release = false;
+    RoutineHandle child = host->StartRoutine(Child(&journal, &release));
+    RoutineHandle waiter = host->StartRoutine(Waiter(&journal, child));
+    host->StopRoutine(waiter);
+    release = true;
+    engine.Step(kDt);
+    EXPECT_FALSE(child.IsRunning());
+    EXPECT_EQ(journal.lines.back(), "child.end");
+}
+
+TEST_F(RoutineFixture, StoppingTheAwaitedRoutineReleasesTheWaiterOnTheNextResume) {
+    bool release = false;
+    RoutineHandle child = host->StartRoutine(Child(&journal, &release));
+    RoutineHandle waiter = host->StartRoutine(Waiter(&journal, child));
+    host->StopRoutine(child);
+    EXPECT_EQ(journal.lines.back(), "waiter.start"); // not inside the stop call
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines.back(), "waiter.after");
+}
+
+TEST_F(RoutineFixture, ANestedRoutineRunsAsPartOfItsCallerAndStopsWithIt) {
+    bool release = false;
+    auto outer = [](Journal* j, bool* rel) -> Routine {
+        j->Add("outer.start");
+        co_await Child(j, rel);
+        j->Add("outer.end");
+    };
+    RoutineHandle h = host->StartRoutine(outer(&journal, &release));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"outer.start", "child.start"}));
+    host->StopRoutine(h);
+    release = true;
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(journal.lines.size(), 2u);
+
+    journal.Clear();
+    release = false;
+    host->StartRoutine(outer(&journal, &release));
+    release = true;
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"outer.start", "child.start", "child.end", "outer.end"}));
+}
+
+TEST_F(RoutineFixture, StoppingARoutineDoesNotStopTheRoutinesItStarted) {
+    bool release = false;
+    RoutineHandle started;
+    auto parent = [](Host* h, Journal* j, bool* rel, RoutineHandle* out) -> Routine {
+        *out = h->StartRoutine(Child(j, rel));
+        for (;;) co_await NextFrame{};
+    };
+    RoutineHandle p = host->StartRoutine(parent(host, &journal, &release, &started));
+    host->StopRoutine(p);
+    EXPECT_TRUE(started.IsRunning());
+    release = true;
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines.back(), "child.end");
+}
+
+TEST_F(RoutineFixture, ARoutineCanStopItselfAndEndsAtItsNextSuspension) {
+    RoutineHandle self;
+    auto body = [](Host* h, RoutineHandle* me, Journal* j) -> Routine {
+        co_await NextFrame{};
+        h->StopRoutine(*me);
+        j->Add("after stop");
+        co_await NextFrame{};
+        j->Add("never");
+    };
+    self = host->StartRoutine(body(host, &self, &journal));
+    engine.RunFrames(3, kDt);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"after stop"}));
+    EXPECT_FALSE(self.IsRunning());
+}
+
+TEST_F(RoutineFixture, HostDeactivationAndDestructionEndRoutinesButDisablingDoesNot) {
+    bool release = false;
+    RoutineHandle a = host->StartRoutine(Child(&journal, &release));
+    host->SetEnabled(false);
+    engine.Step(kDt);
+    EXPECT_TRUE(a.IsRunning());
+
+    host->gameObject()->SetActive(false);
+    EXPECT_FALSE(a.IsRunning());
+
+    enginetest::LogCapture log;
+    EXPECT_FALSE(host->StartRoutine(Child(&journal, &release)).IsRunning());
+    EXPECT_EQ(log.errors.size(), 1u);
+
+    host->gameObject()->SetActive(true);
+    RoutineHandle b = host->StartRoutine(Child(&journal, &release));
+    Destroy(host->gameObject());
+    EXPECT_TRUE(b.IsRunning()); // deferred destroy: still alive this frame
+    engine.Step(kDt);
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_EQ(engine.liveRoutineCount(), 0u);
+}
+
+namespace {
+class PlainState : public RoutineOwner {
+public:
+    explicit PlainState(int* alive) : alive_(alive) { ++*alive_; }
+    ~PlainState() override { --*alive_; }
+    Routine Run(Journal* j) {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        j->Add("state still here: " + std::to_string(*alive_));
+    }
+
+private:
+    int* alive_;
+};
+} // namespace
+
+TEST_F(RoutineFixture, APlainOwnerStaysAliveWhileItsRoutineRuns) {
+    int alive = 0;
+    {
+        auto state = std::make_shared<PlainState>(&alive);
+        host->StartRoutine(state->Run(&journal));
+    }
+    EXPECT_EQ(alive, 1);
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"state still here: 1"}));
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(RoutineFixture, AFailingRoutineIsLoggedAndEndedAndItsWaiterGoesOn) {
+    enginetest::LogCapture log;
+    auto failing = []() -> Routine {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    };
+    RoutineHandle f = host->StartRoutine(failing());
+    host->StartRoutine(Waiter(&journal, f));
+    engine.RunFrames(2, kDt);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("boom"), std::string::npos);
+    EXPECT_EQ(journal.lines.back(), "waiter.after");
+}
+
+TEST_F(RoutineFixture, EndOfFrameResumesAfterTheFramesOtherWork) {
+    auto* rec = host->gameObject()->AddComponent<enginetest::Recorder>(&journal, "c");
+    rec->logUpdates = false;
+    auto body = [](Journal* j) -> Routine {
+        co_await EndOfFrame{};
+        j->Add("eof1");
+        co_await EndOfFrame{};
+        j->Add("eof2");
+    };
+    rec->onUpdate = [&] {
+        if (Time::frameCount() == 1) host->StartRoutine(body(&journal));
+    };
+    engine.Step(kDt);
+    engine.Step(kDt);
+    auto& l = journal.lines;
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "eof1");
+    EXPECT_EQ(l[l.size() - 1], "eof2");
+}

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+using enginetest::Journal;
+using enginetest::kDt;
+using enginetest::Recorder;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct ObjectFixture : ::testing::Test {
+    Journal journal; // outlives the engine, whose teardown still reports
+    Engine engine;
+
+    Recorder* MakeRecorder(const std::string& name, GameObject* parent = nullptr) {
+        GameObject* go = GameObject::Create(name);
+        if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
+        return go->AddComponent<Recorder>(&journal, name);
+    }
+};
+
+Routine LogEachPhase(Journal* j) {
+    co_await NextFrame{};
+    j->Add("routine.NextFrame");
+    co_await EndOfFrame{};
+    j->Add("routine.EndOfFrame");
+}
+
+} // namespace
+
+// The one place the order of a frame is checked end to end.
+TEST_F(ObjectFixture, AFrameRunsItsPartsInTheEnginesOrder) {
+    for (auto [phase, name] : {std::pair{FramePhase::Input, "Input"},
+                               {FramePhase::Physics, "Physics"},
+                               {FramePhase::Update, "Update"},
+                               {FramePhase::Routines, "Routines"},
+                               {FramePhase::Animate, "Animate"},
+                               {FramePhase::LateUpdate, "LateUpdate"},
+                               {FramePhase::Render, "Render"},
+                               {FramePhase::EndOfFrame, "EndOfFrame"},
+                               {FramePhase::Destroy, "Destroy"},
+                               {FramePhase::SceneLoad, "SceneLoad"}}) {
+        std::string label = std::string("hook.") + name;
+        engine.AddHook(phase, [this, label] { journal.Add(label); });
+    }
+    Recorder* rec = MakeRecorder("c");
+    rec->StartRoutine(LogEachPhase(&journal));
+    rec->onUpdate = [rec] { Destroy(rec->gameObject()); };
+    EXPECT_EQ(journal.lines, (Lines{"c.Awake", "c.OnEnable"}));
+    journal.Clear();
+
+    engine.Step(0.02f); // exactly one fixed step
+    EXPECT_EQ(journal.lines,
+              (Lines{"hook.Input", "c.Start", "c.FixedUpdate", "hook.Physics", "c.Update",
+                     "hook.Update", "routine.NextFrame", "hook.Routines", "hook.Animate",
+                     "c.LateUpdate", "hook.LateUpdate", "hook.Render", "routine.EndOfFrame",
+                     "hook.EndOfFrame", "c.OnDisable", "c.OnDestroy", "hook.Destroy",
+                     "hook.SceneLoad"}));
+}
+
+TEST_F(ObjectFixture, FixedStepsFollowScaledTime) {
+    MakeRecorder("c");
+    struct Case {
+        float scale;
+        float dt;
+        int steps;
+    };
+    int total = 0;
+    for (Case c : {Case{1, 0.05f, 2}, Case{1, 0.01f, 1}, Case{0, 0.05f, 0}, Case{0.5f, 0.04f, 1}}) {
+        Time::SetTimeScale(c.scale);
+        journal.Clear();
+        engine.Step(c.dt);
+        int steps = static_cast<int>(std::count(journal.lines.begin(), journal.lines.end(), "c.FixedUpdate"));
+        total += steps;
+        EXPECT_EQ(steps, c.steps) << "scale " << c.scale << " dt " << c.dt;
+    }
+    // 0.05 + 0.01 + 0 + 0.02 seconds of scaled time hold exactly four steps of 0.02.
+    EXPECT_EQ(total, 4);
+}
+
+TEST_F(ObjectFixture, DestroyIsDeferredToTheEndOfTheFrameAndNullsReferences) {
+    Recorder* parent = MakeRecorder("parent");
+    Recorder* child = MakeRecorder("child", parent->gameObject());
+    Ref<GameObject> parentRef(parent->gameObject());
+    Ref<Recorder> childRef(child);
+    bool seenAliveAfterDestroy = false;
+    parent->onUpdate = [&] {
+        Destroy(parent->gameObject());
+        Destroy(parent->gameObject()); // a second request changes nothing
+    };
+    child->onUpdate = [&] { seenAliveAfterDestroy = parentRef != nullptr; };
+    engine.AddHook(FramePhase::LateUpdate, [&] {
+        EXPECT_NE(parentRef, nullptr);
+        EXPECT_TRUE(parentRef->IsDestroyRequested());
+    });
+    journal.Clear();
+    engine.Step(kDt);
+    EXPECT_TRUE(seenAliveAfterDestroy);
+    EXPECT_EQ(parentRef, nullptr);
+    EXPECT_EQ(childRef, nullptr);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "parent.OnDestroy"), 1);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "child.OnDestroy"), 1);
+    EXPECT_EQ(engine.liveObjectCount(), 0u);
+}
+
+TEST_F(ObjectFixture, DestroyingAComponentLeavesItsObject) {
+    Recorder* rec = MakeRecorder("c");
+    auto* other = rec->gameObject()->AddComponent<enginetest::Host>();
+    Ref<Recorder> ref(rec);
+    Destroy(rec);
+    engine.Step(kDt);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(other->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(other->gameObject()->components().size(), 2u); // transform and host
+}
+
+// A second singleton destroys its own object at once from its creation step.
+class SelfDestroying : public Component {
+protected:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+
+TEST_F(ObjectFixture, AnObjectDestroyedInsideItsOwnAwakeIsNoneAtOnce) {
+    GameObject* go = GameObject::Create("dup");
+    auto* comp = go->AddComponent<SelfDestroying>();
+    EXPECT_EQ(Ref<SelfDestroying>(comp), nullptr);
+    EXPECT_EQ(Ref<GameObject>(go), nullptr);
+    EXPECT_EQ(FindObjectOfType<SelfDestroying>(), nullptr);
+    engine.Step(kDt); // the memory goes at the end of the frame; nothing may touch it later
+}
+
+TEST_F(ObjectFixture, ActivationDrivesEnableDisableAndWakesLateComers) {
+    Recorder* parent = MakeRecorder("parent");
+    GameObject* childGo = GameObject::Create("child");
+    childGo->SetActive(false);
+    childGo->transform()->SetParent(parent->transform());
+    childGo->AddComponent<Recorder>(&journal, "child");
+    EXPECT_EQ(journal.lines, (Lines{"parent.Awake", "parent.OnEnable"})); // child sleeps
+
+    childGo->SetActive(true);
+    EXPECT_EQ(journal.lines.back(), "child.OnEnable");
+    journal.Clear();
+    parent->gameObject()->SetActive(false);
+    EXPECT_EQ(journal.lines, (Lines{"parent.OnDisable", "child.OnDisable"}));
+    EXPECT_FALSE(childGo->activeInHierarchy());
+    EXPECT_TRUE(childGo->activeSelf());
+
+    journal.Clear();
+    parent->gameObject()->SetActive(true);
+    parent->SetEnabled(false);
+    parent->SetEnabled(true);
+    EXPECT_EQ(journal.lines, (Lines{"parent.OnEnable", "child.OnEnable", "parent.OnDisable",
+                                    "parent.OnEnable"}));
+}
+
+TEST_F(ObjectFixture, StartRunsOnceBeforeTheFirstStepAndLateComersWaitAFrame) {
+    Recorder* first = MakeRecorder("a");
+    first->logUpdates = false;
+    first->onUpdate = [&] {
+        if (Time::frameCount() == 1) {
+            Recorder* late = MakeRecorder("b");
+            late->logUpdates = true;
+        }
+    };
+    engine.Step(kDt);
+    engine.Step(kDt);
+    Lines b;
+    for (const auto& l : journal.lines)
+        if (l.rfind("b.", 0) == 0 && l != "b.FixedUpdate") b.push_back(l);
+    // No LateUpdate in the frame it was made; Start before its first Update next frame.
+    EXPECT_EQ(b, (Lines{"b.Awake", "b.OnEnable", "b.Start", "b.Update", "b.LateUpdate"}));
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "a.Start"), 1);
+}
+
+TEST_F(ObjectFixture, ADisabledComponentStartsOnlyOnceEnabled) {
+    GameObject* go = GameObject::Create("c");
+    engine.BuildBatch([&] {
+        auto* rec = go->AddComponent<Recorder>(&journal, "c");
+        rec->SetEnabled(false);
+    });
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(journal.lines, (Lines{"c.Awake"}));
+    go->GetComponent<Recorder>()->logUpdates = false;
+    go->GetComponent<Recorder>()->SetEnabled(true);
+    engine.Step(kDt);
+    EXPECT_EQ(journal.lines, (Lines{"c.Awake", "c.OnEnable", "c.Start"}));
+}
+
+namespace {
+class Wired : public Component {
+public:
+    Wired* partner = nullptr;
+    int seenPartnerValue = -1;
+    int value = 0;
+
+protected:
+    void Awake() override { seenPartnerValue = partner != nullptr ? partner->value : -2; }
+};
+} // namespace
+
+TEST_F(ObjectFixture, TemplatesBuildTheWholeTreeBeforeAnyOfItWakes) {
+    const Template& t = Template::Register("Pair", [](GameObject& root) {
+        auto* a = root.AddComponent<Wired>();
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(root.transform(), false);
+        child->transform()->SetLocalPosition({0, 1, 0});
+        auto* b = child->AddComponent<Wired>();
+        a->partner = b;
+        b->value = 7;
+    });
+    GameObject* parent = GameObject::Create("Holder");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* copy = t.Instantiate({1, 2, 0}, Quaternion::identity(), parent->transform());
+    EXPECT_EQ(copy->name(), "Pair(Clone)");
+    EXPECT_EQ(copy->sourceTemplate(), &t);
+    EXPECT_EQ(copy->GetComponent<Wired>()->seenPartnerValue, 7);
+    EXPECT_EQ(copy->transform()->parent(), parent->transform());
+    EXPECT_EQ(copy->transform()->position(), (Vector3{1, 2, 0}));
+    EXPECT_EQ(copy->transform()->Find("Child")->position(), (Vector3{1, 3, 0}));
+    EXPECT_EQ(Template::Find("Pair"), &t);
+    EXPECT_NE(t.GetInstanceID(), 0);
+}
+
+TEST_F(ObjectFixture, TransformsComposeAndReparentKeepingWorldOrLocalPlacement) {
+    GameObject* p = GameObject::Create("p");
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    p->transform()->SetLocalScale({2, 2, 2});
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetParent(p->transform(), false);
+    c->transform()->SetLocalPosition({1, 0, 0});
+    auto near = [](Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; };
+    EXPECT_TRUE(near(c->transform()->position(), {10, 2, 0}));
+    EXPECT_NEAR(c->transform()->eulerAngles().z, 90, 1e-3);
+
+    c->transform()->SetParent(nullptr, true);
+    EXPECT_TRUE(near(c->transform()->position(), {10, 2, 0}));
+    EXPECT_TRUE(near(c->transform()->localScale(), {2, 2, 2}));
+
+    c->transform()->SetParent(p->transform(), true);
+    EXPECT_TRUE(near(c->transform()->localPosition(), {1, 0, 0}));
+    p->transform()->SetPosition({0, 0, 0});
+    EXPECT_TRUE(near(c->transform()->position(), {0, 2, 0})); // children follow their parent
+
+    enginetest::LogCapture log;
+    p->transform()->SetParent(c->transform());
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+}
+
+TEST_F(ObjectFixture, SiblingOrderAndPathLookups) {
+    GameObject* root = GameObject::Create("root");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c"}) {
+        kids.push_back(GameObject::Create(n));
+        kids.back()->transform()->SetParent(root->transform());
+    }
+    GameObject* deep = GameObject::Create("deep");
+    deep->transform()->SetParent(kids[1]->transform());
+    kids[2]->transform()->SetAsFirstSibling();
+    EXPECT_EQ(root->transform()->GetChild(0)->gameObject(), kids[2]);
+    EXPECT_EQ(kids[0]->transform()->GetSiblingIndex(), 1);
+    EXPECT_EQ(root->transform()->Find("b/deep"), deep->transform());
+    EXPECT_EQ(root->transform()->Find("b/nothing"), nullptr);
+}
+
+namespace {
+struct ITestInterface {
+    virtual ~ITestInterface() = default;
+    virtual int Answer() const = 0;
+};
+class Answering : public Component, public ITestInterface {
+public:
+    int Answer() const override { return 42; }
+};
+} // namespace
+
+TEST_F(ObjectFixture, LookupsByTypeInterfaceChildrenParentsAndScene) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->transform()->SetParent(root->transform());
+    hidden->SetActive(false);
+    auto* answering = hidden->AddComponent<Answering>();
+
+    EXPECT_EQ(root->GetComponentInChildren<ITestInterface>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<ITestInterface>(true), answering);
+    EXPECT_EQ(hidden->GetComponentInParent<Transform>(), hidden->transform());
+    EXPECT_EQ(FindObjectOfType<Answering>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Answering>(true), answering);
+    hidden->SetActive(true);
+    EXPECT_EQ(FindObjectOfType<ITestInterface>()->Answer(), 42);
+
+    Ref<ITestInterface> viaInterface(answering);
+    EXPECT_EQ(viaInterface, Ref<Answering>(answering));
+    Destroy(hidden);
+    engine.Step(kDt);
+    EXPECT_EQ(viaInterface, nullptr);
+}
+
+TEST_F(ObjectFixture, InstanceIdsAreUniqueAndNonZero) {
+    std::set<int32_t> ids;
+    for (int i = 0; i < 100; ++i) {
+        GameObject* go = GameObject::Create();
+        ids.insert(go->GetInstanceID());
+        ids.insert(go->transform()->GetInstanceID());
+    }
+    EXPECT_EQ(ids.size(), 200u);
+    EXPECT_EQ(ids.count(0), 0u);
+}
+
+TEST_F(ObjectFixture, QuitAndFocusNoticesReachEnabledComponents) {
+    struct Script : IInputSource {
+        InputFrame Poll(int64_t frame) override {
+            InputFrame f;
+            if (frame == 1) f.focus = 0;
+            if (frame == 2) f.pause = 1;
+            return f;
+        }
+    } script;
+    engine.SetInputSource(&script);
+    MakeRecorder("c")->logUpdates = false;
+    journal.Clear();
+    engine.RunFrames(2, kDt);
+    engine.Shutdown();
+    EXPECT_EQ(journal.lines, (Lines{"c.FocusLost", "c.Start", "c.Pause", "c.Quit", "c.OnDisable",
+                                    "c.OnDestroy"}));
+}
