@@ -19,9 +19,7 @@ void Component::SetEnabled(bool value) {
     Engine::Get().ComponentEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Get().StartRoutine(this, std::move(routine));

@@ -61,9 +61,6 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Transform and other data-only components never take steps.
-    virtual bool TakesSteps() const { return true; }
-
 private:
     friend class GameObject;
     friend class Engine;
@@ -76,7 +73,7 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    int32_t stepIndex_ = -1;      // slot in the engine's step list, -1 when not listed
+    int32_t stepIndex_ = -1; // slot in the engine's step list, -1 when not listed
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 };
 

@@ -16,7 +16,9 @@ void Debug::Write(LogType type, std::string_view message) {
         sink(type, message);
         return;
     }
-    const char* prefix = type == LogType::Error ? "error: " : type == LogType::Warning ? "warning: " : "";
+    const char* prefix = type == LogType::Error     ? "error: "
+                         : type == LogType::Warning ? "warning: "
+                                                    : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 

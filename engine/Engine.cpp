@@ -13,8 +13,7 @@ Engine* Engine::current_ = nullptr;
 
 Engine::Engine() : Engine(Options{}) {}
 
-Engine::Engine(Options options)
-    : options_(options), screenWidth_(options.screenWidth), screenHeight_(options.screenHeight) {
+Engine::Engine(Options options) : options_(options) {
     if (current_ != nullptr) {
         Debug::LogError("A second engine was created while one is running");
         std::abort();
@@ -25,7 +24,7 @@ Engine::Engine(Options options)
     keysHeld_.assign(keyCount, false);
     keysDown_.assign(keyCount, false);
     keysUp_.assign(keyCount, false);
-    backend_ = std::make_unique<NullRenderBackend>(screenWidth_, screenHeight_);
+    backend_ = std::make_unique<NullRenderBackend>(options.screenWidth, options.screenHeight);
     persistentScene_ = NewScene("DontDestroyOnLoad");
     activeScene_ = NewScene("Untitled");
 }
@@ -55,11 +54,18 @@ Engine& Engine::Get() {
 bool Engine::Exists() { return current_ != nullptr; }
 
 void Engine::SetRenderBackend(std::unique_ptr<IRenderBackend> backend) {
-    backend_ = backend ? std::move(backend)
-                       : std::make_unique<NullRenderBackend>(screenWidth_, screenHeight_);
-    screenWidth_ = backend_->width();
-    screenHeight_ = backend_->height();
+    if (!backend)
+        backend = std::make_unique<NullRenderBackend>(backend_->width(), backend_->height());
+    backend_ = std::move(backend);
 }
+
+void Engine::SetRealtimeClock(std::function<double()> clock) {
+    // The clock reads on from where the frame clock stands, so real-time waits never jump.
+    realtimeClock_ = std::move(clock);
+    if (realtimeClock_) realtimeBase_ = realtimeClock_() - unscaledTime_;
+}
+
+void Engine::LoadFirstScene(const std::string& name) { LoadSceneNow(name); }
 
 Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     HookId id = nextHookId_++;
@@ -77,7 +83,8 @@ void Engine::RunHooks(FramePhase phase) {
     for (const Hook& h : hooks_)
         if (h.phase == phase) ids.push_back(h.id);
     for (HookId id : ids) {
-        auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
+        auto it =
+            std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
         if (it != hooks_.end()) {
             auto fn = it->fn; // the hook may remove itself
             fn();
@@ -246,10 +253,9 @@ void Engine::ProcessInput() {
 
     InputFrame in = inputSource_ != nullptr ? inputSource_->Poll(frameCount_) : InputFrame{};
 
-    if (in.resizeWidth > 0 && in.resizeHeight > 0) {
-        screenWidth_ = in.resizeWidth;
-        screenHeight_ = in.resizeHeight;
-    }
+    // A real back end knows its own size; the null one takes what the input reports.
+    if (in.resizeWidth > 0 && in.resizeHeight > 0 && backend_->isNull())
+        static_cast<NullRenderBackend&>(*backend_).Resize(in.resizeWidth, in.resizeHeight);
     for (const InputFrame::Pointer& p : in.pointers) {
         if (!multiTouch_ && p.fingerId != 0) continue;
         auto it = std::find_if(touches_.begin(), touches_.end(),
@@ -316,9 +322,12 @@ void Engine::BroadcastApplication(int kind, bool value) {
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.get();
         if (c == nullptr) continue;
-        if (kind == 0) c->OnApplicationFocus(value);
-        else if (kind == 1) c->OnApplicationPause(value);
-        else c->OnApplicationQuit();
+        if (kind == 0)
+            c->OnApplicationFocus(value);
+        else if (kind == 1)
+            c->OnApplicationPause(value);
+        else
+            c->OnApplicationQuit();
     }
 }
 
@@ -354,8 +363,10 @@ void Engine::AddToStore(std::unique_ptr<GameObject> go) {
 void Engine::AddRoot(Scene* scene, GameObject* go, int index) {
     go->rootScene_ = scene;
     auto& roots = scene->roots_;
-    if (index < 0 || index >= static_cast<int>(roots.size())) roots.push_back(go);
-    else roots.insert(roots.begin() + index, go);
+    if (index < 0 || index >= static_cast<int>(roots.size()))
+        roots.push_back(go);
+    else
+        roots.insert(roots.begin() + index, go);
 }
 
 void Engine::RemoveRoot(GameObject* go) {
@@ -412,8 +423,10 @@ void Engine::DeactivateComponent(Component* c) {
 
 void Engine::ComponentEnabledChanged(Component* c) {
     if (!c->gameObject_->activeInHierarchy_ || !c->awoken_) return;
-    if (c->enabled_) ActivateComponent(c);
-    else DeactivateComponent(c);
+    if (c->enabled_)
+        ActivateComponent(c);
+    else
+        DeactivateComponent(c);
 }
 
 namespace {
@@ -451,7 +464,7 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
         // Index loop: callbacks may add components to this object.
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (!c->TakesSteps()) continue;
+            if (c == go->transform_) continue; // placement only: no callbacks
             Ref<Component> cref(c);
             if (activating) {
                 ActivateComponent(c);
@@ -475,8 +488,10 @@ void Engine::DestroyDeferred(Object* obj, float delay) {
 }
 
 void Engine::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyGameObjectNow(go);
-    else if (auto* c = dynamic_cast<Component*>(obj)) DestroyComponentNow(c);
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        DestroyGameObjectNow(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        DestroyComponentNow(c);
 }
 
 namespace {
@@ -511,7 +526,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
         if (o == nullptr) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->awoken_ && c->TakesSteps() && !c->destroyedCalled_) {
+            if (c->awoken_ && c != o->transform_ && !c->destroyedCalled_) {
                 c->destroyedCalled_ = true;
                 c->OnDestroy();
             }
@@ -641,10 +656,15 @@ void Engine::LoadSceneNow(const std::string& name) {
     Scene* old = activeScene_;
     UnloadScene(old);
     old->loaded_ = false;
-    std::erase_if(scenes_, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
 
     activeScene_ = NewScene(name);
     activeScene_->loaded_ = false;
+    // Objects made by the old scene's teardown callbacks land in the new scene.
+    for (GameObject* go : std::vector<GameObject*>(old->roots_)) {
+        RemoveRoot(go);
+        AddRoot(activeScene_, go);
+    }
+    std::erase_if(scenes_, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     BuildBatch(builder);
     activeScene_->loaded_ = true;
     Trace::Emit("SceneLoaded", {{"scene", name}});

@@ -33,8 +33,18 @@ class Transform;
 //   SceneLoad   - a scene load asked for during the frame happens
 // Start also runs before the first fixed step of a frame, so that a component always starts
 // before its first physics or per-frame step.
-enum class FramePhase { Input, Physics, Update, Routines, Animate, LateUpdate, Render, EndOfFrame,
-                        Destroy, SceneLoad };
+enum class FramePhase {
+    Input,
+    Physics,
+    Update,
+    Routines,
+    Animate,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Destroy,
+    SceneLoad
+};
 
 // Supplies each frame's raw input (window events, a script, or nothing).
 class IInputSource {
@@ -75,7 +85,11 @@ public:
     IRenderBackend& renderBackend() { return *backend_; }
     // Real-time clock in seconds; by default it is the sum of the frames' real steps, so a
     // fixed-step run is exactly repeatable. A window run installs a wall clock.
-    void SetRealtimeClock(std::function<double()> clock) { realtimeClock_ = std::move(clock); }
+    void SetRealtimeClock(std::function<double()> clock);
+
+    // Loads the opening scene at once, before the first frame (later loads go through
+    // SceneManager and happen after the frame that asks).
+    void LoadFirstScene(const std::string& name);
 
     // Extra work at a phase (physics simulation, animators, rendering, tracing). Hooks run in the
     // order added, after the phase's own component steps.
@@ -212,8 +226,6 @@ private:
     std::vector<Touch> touches_;
     std::vector<bool> keysHeld_, keysDown_, keysUp_;
     bool multiTouch_ = true;
-    int screenWidth_;
-    int screenHeight_;
     bool focused_ = true;
     bool quitRequested_ = false;
     int targetFrameRate_ = -1;

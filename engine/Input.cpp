@@ -10,12 +10,14 @@ namespace engine {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kKeyNames = {
     "none", "escape", "space", "return", "backspace", "tab", "left", "right", "up", "down",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r",
     "s", "t", "u", "v", "w", "x", "y", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+// clang-format on
 
 size_t KeyIndex(KeyCode key) { return static_cast<size_t>(key); }
 
@@ -92,8 +94,9 @@ Vector3 Input::mousePosition() {
 bool Input::multiTouchEnabled() { return Engine::Get().multiTouch_; }
 void Input::SetMultiTouchEnabled(bool value) { Engine::Get().multiTouch_ = value; }
 
-int Screen::width() { return Engine::Get().screenWidth_; }
-int Screen::height() { return Engine::Get().screenHeight_; }
+// The drawable area is the screen: it follows window resizes at once.
+int Screen::width() { return Engine::Get().backend_->width(); }
+int Screen::height() { return Engine::Get().backend_->height(); }
 float Screen::dpi() { return 96.0f; }
 
 } // namespace engine

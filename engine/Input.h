@@ -22,6 +22,7 @@ struct Touch {
     int tapCount = 1;
 };
 
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     Escape,
@@ -38,6 +39,7 @@ enum class KeyCode : int {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 
 // Name used by input scripts and logs ("escape", "space", "a", "1", "f1"); None when unknown.
 KeyCode KeyCodeFromName(std::string_view name);

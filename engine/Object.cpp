@@ -15,8 +15,7 @@ int32_t Object::NextInstanceId() {
     return g_nextInstanceId;
 }
 
-Object::Object()
-    : instanceId_(NextInstanceId()), liveness_(std::make_shared<detail::Liveness>()) {
+Object::Object() : instanceId_(NextInstanceId()), liveness_(std::make_shared<detail::Liveness>()) {
     liveness_->target = this;
 }
 

@@ -32,7 +32,8 @@ public:
 
     const std::shared_ptr<detail::Liveness>& liveness() const { return liveness_; }
 
-    // Deferred destruction at the end of the current frame, or after `delay` seconds of scaled time.
+    // Deferred destruction at the end of the current frame, or after `delay` seconds of scaled
+    // time.
     static void Destroy(Object* obj, float delay = 0.0f);
     // Destroys at once; callbacks run before this returns.
     static void DestroyImmediate(Object* obj);

@@ -30,8 +30,7 @@ public:
             ptr_ = nullptr;
         }
     }
-    template <class U>
-        requires std::is_convertible_v<U*, T*>
+    template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
     Ref(const Ref<U>& other) : Ref(other.get()) {} // NOLINT(google-explicit-constructor)
 
     T* get() const { return (token_ && token_->target != nullptr) ? ptr_ : nullptr; }

@@ -25,8 +25,8 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(
-    std::coroutine_handle<RoutinePromise> parent) noexcept {
+std::coroutine_handle<>
+Routine::NestedAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> parent) noexcept {
     detail::RoutineState* state = parent.promise().state;
     child.promise().state = state;
     child.promise().continuation = parent;
@@ -83,7 +83,8 @@ void detail::SetWait(std::coroutine_handle<RoutinePromise> h, Wait w) {
     w.frame = Engine::Exists() ? Engine::Get().frameCount_ : 0;
     if (Engine::Exists()) {
         Engine& e = Engine::Get();
-        if (w.kind == WaitKind::ScaledSeconds) w.until += e.time_;
+        if (w.kind == WaitKind::ScaledSeconds)
+            w.until += e.time_;
         else if (w.kind == WaitKind::RealSeconds)
             w.until += e.realtimeClock_ ? e.realtimeClock_() - e.realtimeBase_ : e.unscaledTime_;
     }
@@ -173,7 +174,8 @@ void Engine::Park(const std::shared_ptr<detail::RoutineState>& s) {
         break;
     default:
         // A routine suspended by a foreign awaitable is treated as waiting for the next frame.
-        if (s->wait.kind == WaitKind::None) s->wait = {WaitKind::NextFrame, 0, nullptr, nullptr, frameCount_};
+        if (s->wait.kind == WaitKind::None)
+            s->wait = {WaitKind::NextFrame, 0, nullptr, nullptr, frameCount_};
         waiting_.push_back(s);
         break;
     }

@@ -51,7 +51,8 @@ public:
     struct NestedAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> parent) noexcept;
+        std::coroutine_handle<>
+        await_suspend(std::coroutine_handle<RoutinePromise> parent) noexcept;
         void await_resume() const noexcept {}
         ~NestedAwaiter();
     };
@@ -229,8 +230,8 @@ struct CustomAwaiter {
     void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}
 };
-template <class T>
-    requires std::is_base_of_v<CustomYieldInstruction, std::remove_cvref_t<T>>
+template <class T, std::enable_if_t<
+                       std::is_base_of_v<CustomYieldInstruction, std::remove_cvref_t<T>>, int> = 0>
 CustomAwaiter operator co_await(T&& instr) {
     return CustomAwaiter{&instr};
 }

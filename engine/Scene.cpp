@@ -54,7 +54,8 @@ void DontDestroyOnLoad(GameObject* obj) {
     if (obj == nullptr) return;
     Engine& e = Engine::Get();
     if (obj->transform()->parent() != nullptr) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root objects (\"" + obj->name() + "\")");
+        Debug::LogWarning("DontDestroyOnLoad only works for root objects (\"" + obj->name() +
+                          "\")");
         return;
     }
     if (obj->rootScene_ == e.persistentScene_) return;

@@ -58,6 +58,8 @@ GameObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transfo
     return Build(parent, &position, &rotation);
 }
 
-GameObject* Template::Instantiate(Transform* parent) const { return Build(parent, nullptr, nullptr); }
+GameObject* Template::Instantiate(Transform* parent) const {
+    return Build(parent, nullptr, nullptr);
+}
 
 } // namespace engine

@@ -12,7 +12,7 @@ public:
     static float unscaledDeltaTime(); // this frame's real step
     static float time();              // scaled seconds since start
     static double timeAsDouble();
-    static float unscaledTime();      // unscaled seconds since start, read at the frame's start
+    static float unscaledTime(); // unscaled seconds since start, read at the frame's start
     static double unscaledTimeAsDouble();
     static float realtimeSinceStartup(); // the real-time clock, read now
     static double realtimeSinceStartupAsDouble();

@@ -68,7 +68,8 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        s = Vector3::Scale(t->localScale_, s);
     return s;
 }
 
@@ -79,8 +80,10 @@ void Transform::Translate(Vector3 delta, Space relativeTo) {
 
 void Transform::Rotate(Vector3 eulers, Space relativeTo) {
     Quaternion q = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 Transform* Transform::root() const {
@@ -108,12 +111,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Engine& engine = Engine::Get();
     Scene* scene = go->scene();
 
-    if (parent_ != nullptr) std::erase(parent_->children_, this);
-    else engine.RemoveRoot(go);
+    if (parent_ != nullptr)
+        std::erase(parent_->children_, this);
+    else
+        engine.RemoveRoot(go);
 
     parent_ = newParent;
-    if (newParent != nullptr) newParent->children_.push_back(this);
-    else engine.AddRoot(scene != nullptr ? scene : engine.activeScene_, go);
+    if (newParent != nullptr)
+        newParent->children_.push_back(this);
+    else
+        engine.AddRoot(scene != nullptr ? scene : engine.activeScene_, go);
 
     worldDirty_ = false;
     MarkWorldDirty();

@@ -70,9 +70,6 @@ public:
     Transform* Find(std::string_view path) const;
     void DetachChildren();
 
-protected:
-    bool TakesSteps() const override { return false; }
-
 private:
     friend class GameObject;
     friend class Engine;

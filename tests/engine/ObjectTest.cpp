@@ -58,12 +58,12 @@ TEST_F(ObjectFixture, AFrameRunsItsPartsInTheEnginesOrder) {
     journal.Clear();
 
     engine.Step(0.02f); // exactly one fixed step
-    EXPECT_EQ(journal.lines,
-              (Lines{"hook.Input", "c.Start", "c.FixedUpdate", "hook.Physics", "c.Update",
-                     "hook.Update", "routine.NextFrame", "hook.Routines", "hook.Animate",
-                     "c.LateUpdate", "hook.LateUpdate", "hook.Render", "routine.EndOfFrame",
-                     "hook.EndOfFrame", "c.OnDisable", "c.OnDestroy", "hook.Destroy",
-                     "hook.SceneLoad"}));
+    EXPECT_EQ(
+        journal.lines,
+        (Lines{"hook.Input", "c.Start", "c.FixedUpdate", "hook.Physics", "c.Update", "hook.Update",
+               "routine.NextFrame", "hook.Routines", "hook.Animate", "c.LateUpdate",
+               "hook.LateUpdate", "hook.Render", "routine.EndOfFrame", "hook.EndOfFrame",
+               "c.OnDisable", "c.OnDestroy", "hook.Destroy", "hook.SceneLoad"}));
 }
 
 TEST_F(ObjectFixture, FixedStepsFollowScaledTime) {
@@ -78,7 +78,8 @@ TEST_F(ObjectFixture, FixedStepsFollowScaledTime) {
         Time::SetTimeScale(c.scale);
         journal.Clear();
         engine.Step(c.dt);
-        int steps = static_cast<int>(std::count(journal.lines.begin(), journal.lines.end(), "c.FixedUpdate"));
+        int steps = static_cast<int>(
+            std::count(journal.lines.begin(), journal.lines.end(), "c.FixedUpdate"));
         total += steps;
         EXPECT_EQ(steps, c.steps) << "scale " << c.scale << " dt " << c.dt;
     }
@@ -157,8 +158,8 @@ TEST_F(ObjectFixture, ActivationDrivesEnableDisableAndWakesLateComers) {
     parent->gameObject()->SetActive(true);
     parent->SetEnabled(false);
     parent->SetEnabled(true);
-    EXPECT_EQ(journal.lines, (Lines{"parent.OnEnable", "child.OnEnable", "parent.OnDisable",
-                                    "parent.OnEnable"}));
+    EXPECT_EQ(journal.lines,
+              (Lines{"parent.OnEnable", "child.OnEnable", "parent.OnDisable", "parent.OnEnable"}));
 }
 
 TEST_F(ObjectFixture, StartRunsOnceBeforeTheFirstStepAndLateComersWaitAFrame) {
@@ -330,6 +331,6 @@ TEST_F(ObjectFixture, QuitAndFocusNoticesReachEnabledComponents) {
     journal.Clear();
     engine.RunFrames(2, kDt);
     engine.Shutdown();
-    EXPECT_EQ(journal.lines, (Lines{"c.FocusLost", "c.Start", "c.Pause", "c.Quit", "c.OnDisable",
-                                    "c.OnDestroy"}));
+    EXPECT_EQ(journal.lines,
+              (Lines{"c.FocusLost", "c.Start", "c.Pause", "c.Quit", "c.OnDisable", "c.OnDestroy"}));
 }

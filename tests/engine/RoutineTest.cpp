@@ -137,7 +137,7 @@ TEST_F(RoutineFixture, AwaitingAHandleResumesRightAfterItsEndInTheSameFrame) {
     release = true;
     engine.Step(kDt);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"child.start", "waiter.start", "child.end",
-                                                        "waiter.after"}));
+                                                       "waiter.after"}));
     EXPECT_FALSE(waiter.IsRunning());
 }
 

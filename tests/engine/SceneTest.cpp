@@ -49,13 +49,16 @@ TEST_F(SceneFixture, ALoadAskedForDuringAFrameHappensAfterIt) {
         SceneManager::LoadScene("B");
         aliveAfterRequest = true;
     };
-    engine.AddHook(FramePhase::EndOfFrame, [&] { aliveAfterRequest = aliveAfterRequest && a != nullptr; });
+    engine.AddHook(FramePhase::EndOfFrame,
+                   [&] { aliveAfterRequest = aliveAfterRequest && a != nullptr; });
     engine.Step(kDt);
     EXPECT_TRUE(aliveAfterRequest);
     EXPECT_EQ(a, nullptr);
     EXPECT_NE(FindRoot("b"), nullptr);
     // Old objects are gone before the new ones wake.
-    auto pos = [&](const char* l) { return std::find(journal.lines.begin(), journal.lines.end(), l); };
+    auto pos = [&](const char* l) {
+        return std::find(journal.lines.begin(), journal.lines.end(), l);
+    };
     EXPECT_LT(pos("a.OnDestroy"), pos("b.Awake"));
 }
 

@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T>
+bool ToNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
+                                              std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ToNumber(v, n) || n < 1) {
+                error = "--frames needs a whole number of at least 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--dt") {
+            float dt = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ToNumber(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
+                error = "--dt needs seconds between 0 and 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.dt = dt;
+        } else if (a == "--seed") {
+            uint32_t seed = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ToNumber(v, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.seed = seed;
+        } else if (a == "--input") {
+            if (!value(cl.inputPath)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(cl.tracePath)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshotPath)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+const char* CommandLine::Usage() {
+    return "Usage: game [options]\n"
+           "  --headless         run without a window (the default when there is no display)\n"
+           "  --frames N         stop after N frames (headless default 600)\n"
+           "  --dt S             step the clock by S seconds a frame (default 1/60)\n"
+           "  --seed N           seed the random source, so a run repeats exactly\n"
+           "  --input FILE       replay scripted touches and keys (see README.md)\n"
+           "  --trace FILE       write one JSON line per event worth checking\n"
+           "  --screenshot FILE  save the last frame as a PNG\n"
+           "  --data-dir DIR     keep saves in DIR instead of the user's data folder\n"
+           "  --help             show this text\n";
+}

@@ -1,0 +1,181 @@
+#include "app/GameApp.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "content/Scenes.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/InputScript.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SdlBackend.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr const char* TITLE = "Tower Crew";
+constexpr const char* DATA_FOLDER = "tower-crew";
+constexpr int WIDTH = 540;
+constexpr int HEIGHT = 960;
+constexpr int HEADLESS_FRAMES = 600;
+constexpr float DEFAULT_DT = 1.0f / 60.0f;
+constexpr float LONGEST_WINDOW_STEP = 0.25f;
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return (fs::path(xdg) / DATA_FOLDER).string();
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return (fs::path(home) / ".local" / "share" / DATA_FOLDER).string();
+    return (fs::current_path() / DATA_FOLDER).string();
+}
+
+// Installed as <prefix>/bin/game with <prefix>/share/tower-crew/assets; the build tree mirrors it.
+std::string AssetsDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path base = ec ? fs::current_path() : exe.parent_path().parent_path();
+    return (base / "share" / DATA_FOLDER / "assets").string();
+}
+
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The window's events and a script together: the script plays, the window can still be closed.
+class MergedInput final : public IInputSource {
+public:
+    MergedInput(IInputSource* a, IInputSource* b) : a_(a), b_(b) {}
+    InputFrame Poll(int64_t frame) override {
+        InputFrame f = a_ != nullptr ? a_->Poll(frame) : InputFrame{};
+        if (b_ == nullptr) return f;
+        InputFrame g = b_->Poll(frame);
+        f.pointers.insert(f.pointers.end(), g.pointers.begin(), g.pointers.end());
+        f.keysDown.insert(f.keysDown.end(), g.keysDown.begin(), g.keysDown.end());
+        f.keysUp.insert(f.keysUp.end(), g.keysUp.begin(), g.keysUp.end());
+        if (g.focus >= 0) f.focus = g.focus;
+        if (g.pause >= 0) f.pause = g.pause;
+        f.quit = f.quit || g.quit;
+        if (g.resizeWidth > 0) {
+            f.resizeWidth = g.resizeWidth;
+            f.resizeHeight = g.resizeHeight;
+        }
+        return f;
+    }
+
+private:
+    IInputSource* a_;
+    IInputSource* b_;
+};
+
+} // namespace
+
+int RunGame(const CommandLine& options) {
+    std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "game: can't use the data folder %s: %s\n", dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    std::optional<InputScript> script;
+    if (!options.inputPath.empty()) {
+        std::string error;
+        script = InputScript::Load(options.inputPath, error);
+        if (!script) {
+            std::fprintf(stderr, "game: input script %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    Engine engine;
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetStreamingAssetsPath(AssetsDir());
+    if (options.seed) Random::InitState(*options.seed);
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
+
+    bool windowed = !options.headless && HasDisplay();
+    std::unique_ptr<SdlInputSource> windowInput;
+    if (windowed) {
+        if (auto window = SdlBackend::CreateWindow(TITLE, WIDTH, HEIGHT)) {
+            engine.SetRenderBackend(std::move(window));
+            windowInput = std::make_unique<SdlInputSource>();
+        } else {
+            std::fprintf(stderr, "game: no window could be opened; running headless\n");
+            windowed = false;
+        }
+    }
+    if (!windowed && !options.screenshotPath.empty()) {
+        // Drawing without a display still gives a true picture of the frame.
+        if (auto offscreen = SdlBackend::CreateOffscreen(WIDTH, HEIGHT))
+            engine.SetRenderBackend(std::move(offscreen));
+    }
+    MergedInput input(windowInput.get(), script ? &*script : nullptr);
+    engine.SetInputSource(&input);
+
+    RegisterContent();
+    engine.LoadFirstScene(FIRST_SCENE);
+
+    const bool wallClock = windowed && !options.dt;
+    const float fixedDt = options.dt.value_or(DEFAULT_DT);
+    const int frames = options.frames.value_or(windowed ? 0 : HEADLESS_FRAMES);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    if (wallClock) engine.SetRealtimeClock(seconds);
+
+    double last = seconds();
+    int ran = 0;
+    while ((frames == 0 || ran < frames) && !Application::quitRequested()) {
+        float dt = fixedDt;
+        if (wallClock) {
+            // Keep to the target frame rate, and never take one huge step after a stall.
+            int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            double wait = last + 1.0 / fps - seconds();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            double now = seconds();
+            dt = static_cast<float>(std::min(now - last, static_cast<double>(LONGEST_WINDOW_STEP)));
+            last = now;
+        }
+        engine.Step(dt);
+        ++ran;
+    }
+
+    int status = 0;
+    if (!options.screenshotPath.empty()) {
+        if (engine.renderBackend().SaveScreenshot(options.screenshotPath)) {
+            std::printf("Screenshot saved to %s\n", options.screenshotPath.c_str());
+        } else {
+            std::fprintf(stderr, "game: the screenshot could not be saved\n");
+            status = 1;
+        }
+    }
+    const std::string scene = SceneManager::GetActiveScene().name();
+    const size_t objects = engine.liveObjectCount();
+    const float gameTime = Time::time();
+    engine.Shutdown();
+    Trace::Close();
+    if (!windowed) {
+        std::printf("%s ran headless: %d frames, %.2f s of game time; scene \"%s\" with %zu "
+                    "objects; %ld trace lines; saves in %s\n",
+                    TITLE, ran, gameTime, scene.c_str(), objects, Trace::linesWritten(),
+                    dataDir.c_str());
+    }
+    return status;
+}

@@ -1,0 +1,69 @@
+// Cost of one engine frame with a busy scene, and of making and unmaking a small template.
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+
+using namespace engine;
+
+namespace {
+
+class Ticker : public Component {
+public:
+    int ticks = 0;
+
+protected:
+    void Update() override { ++ticks; }
+};
+
+Routine Looping(int* steps) {
+    for (;;) {
+        ++*steps;
+        co_await NextFrame{};
+    }
+}
+
+void BM_FrameWithManyComponentsAndRoutines(benchmark::State& state) {
+    const int components = static_cast<int>(state.range(0));
+    const int routines = static_cast<int>(state.range(1));
+    Engine engine;
+    std::vector<Ticker*> tickers;
+    for (int o = 0; o < components / 10; ++o) {
+        GameObject* go = GameObject::Create("ticker");
+        for (int c = 0; c < 10; ++c) tickers.push_back(go->AddComponent<Ticker>());
+    }
+    int steps = 0;
+    for (int r = 0; r < routines; ++r)
+        tickers[static_cast<size_t>(r) % tickers.size()]->StartRoutine(Looping(&steps));
+    engine.Step(1.0f / 60.0f); // everything has started
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(steps);
+    state.counters["components"] = components;
+    state.counters["routines"] = routines;
+}
+BENCHMARK(BM_FrameWithManyComponentsAndRoutines)
+    ->Args({10000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_InstantiateAndDestroyTenObjectTemplate(benchmark::State& state) {
+    Engine engine;
+    const Template& t = Template::Register("Bench10", [](GameObject& root) {
+        root.AddComponent<Ticker>();
+        for (int i = 0; i < 9; ++i) {
+            GameObject* child = GameObject::Create("part");
+            child->transform()->SetParent(root.transform(), false);
+            child->AddComponent<Ticker>();
+        }
+    });
+    for (auto _ : state) {
+        GameObject* go = t.Instantiate(Vector3{1, 2, 0}, Quaternion::identity());
+        DestroyImmediate(go);
+        engine.Step(0); // frees the destroyed objects, as the end of a frame does
+    }
+}
+BENCHMARK(BM_InstantiateAndDestroyTenObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+#include "content/LoadingScene.h"
+
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color BACKGROUND = Color::FromRgb(0x2B4C7E);
+constexpr Color TITLE = Color::FromRgb(0xFFF4D6);
+constexpr int SPINNER_DOTS = 8;
+constexpr float SPINNER_RADIUS = 0.55f;
+
+GameObject* MakeText(const char* name, const char* text, Vector3 position, float size,
+                     Color color) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(position);
+    auto* label = go->AddComponent<TextRenderer>();
+    label->SetText(text);
+    label->SetCharacterSize(size);
+    label->SetColor(color);
+    return go;
+}
+
+} // namespace
+
+void Spinner::Update() {
+    transform()->Rotate({0, 0, degreesPerSecond * Time::unscaledDeltaTime()});
+}
+
+void BuildLoadingScene() {
+    GameObject* cameraGo = GameObject::Create("Main Camera");
+    cameraGo->SetTag("MainCamera");
+    cameraGo->transform()->SetPosition({0, 0, -10});
+    auto* camera = cameraGo->AddComponent<Camera>();
+    camera->SetOrthographicSize(5);
+    camera->SetBackgroundColor(BACKGROUND);
+
+    MakeText("Title", "Tower Crew", {0, 1.6f, 0}, 0.9f, TITLE);
+    MakeText("Loading", "Loading...", {0, -2.6f, 0}, 0.32f, TITLE);
+
+    GameObject* spinner = GameObject::Create("Spinner");
+    spinner->transform()->SetPosition({0, -1.0f, 0});
+    spinner->AddComponent<Spinner>();
+    for (int i = 0; i < SPINNER_DOTS; ++i) {
+        // Dots fade around the ring so the turn reads as motion.
+        float angle = static_cast<float>(i) * 2.0f * Mathf::PI / SPINNER_DOTS;
+        GameObject* dot = GameObject::Create("Dot");
+        dot->transform()->SetParent(spinner->transform(), false);
+        dot->transform()->SetLocalPosition(
+            {SPINNER_RADIUS * std::cos(angle), SPINNER_RADIUS * std::sin(angle), 0});
+        auto* sprite = dot->AddComponent<SpriteRenderer>();
+        sprite->SetShape(SpriteShape::Ellipse);
+        sprite->SetSize({0.22f, 0.22f});
+        Color c = TITLE;
+        c.a = 0.25f + 0.75f * static_cast<float>(i) / (SPINNER_DOTS - 1);
+        sprite->SetColor(c);
+    }
+}

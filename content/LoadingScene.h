@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// Turns its object at a steady rate on the real-time clock, so it keeps turning while the game
+// is paused or busy loading.
+class Spinner : public engine::Component {
+public:
+    float degreesPerSecond = -270.0f;
+
+protected:
+    void Update() override;
+};
+
+void BuildLoadingScene();

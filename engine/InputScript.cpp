@@ -1,0 +1,99 @@
+#include "engine/InputScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line.substr(0, line.find('#')));
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+template <class T>
+bool ToNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    for (int lineNo = 1; std::getline(lines, line); ++lineNo) {
+        std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + " in \"" + line + "\"";
+            return std::nullopt;
+        };
+        int64_t frame = 0;
+        if (!ToNumber(w[0], frame) || frame < 1) return fail("the frame must be a number from 1");
+        if (w.size() < 2) return fail("a command is missing");
+        const std::string& cmd = w[1];
+        InputFrame& f = script.frames_[frame];
+
+        if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
+            float x = 0, y = 0;
+            int finger = 0;
+            if (w.size() < 4 || w.size() > 5 || !ToNumber(w[2], x) || !ToNumber(w[3], y) ||
+                (w.size() == 5 && (!ToNumber(w[4], finger) || finger < 0)))
+                return fail("expected '" + cmd + " X Y [FINGER]'");
+            using Kind = InputFrame::Pointer::Kind;
+            Kind kind = cmd == "move" ? Kind::Move : cmd == "up" ? Kind::Up : Kind::Down;
+            f.pointers.push_back({finger, kind, {x, y}});
+            if (cmd == "tap")
+                script.frames_[frame + 1].pointers.push_back({finger, Kind::Up, {x, y}});
+        } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+            KeyCode key = w.size() == 3 ? KeyCodeFromName(w[2]) : KeyCode::None;
+            if (key == KeyCode::None) return fail("expected '" + cmd + " KEYNAME'");
+            if (cmd != "keyup") f.keysDown.push_back(key);
+            if (cmd == "keyup") f.keysUp.push_back(key);
+            if (cmd == "key") script.frames_[frame + 1].keysUp.push_back(key);
+        } else if (cmd == "focus") {
+            if (w.size() != 3 || (w[2] != "lost" && w[2] != "gained"))
+                return fail("expected 'focus lost' or 'focus gained'");
+            f.focus = w[2] == "gained" ? 1 : 0;
+        } else if (cmd == "pause") {
+            if (w.size() != 3 || (w[2] != "on" && w[2] != "off"))
+                return fail("expected 'pause on' or 'pause off'");
+            f.pause = w[2] == "on" ? 1 : 0;
+        } else if (cmd == "quit") {
+            if (w.size() != 2) return fail("'quit' takes no arguments");
+            f.quit = true;
+        } else {
+            return fail("unknown command '" + cmd + "'");
+        }
+        ++script.events_;
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "can't read " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto script = Parse(text.str(), error);
+    if (!script) error = path + ": " + error;
+    return script;
+}
+
+InputFrame InputScript::Poll(int64_t frame) {
+    auto it = frames_.find(frame);
+    return it == frames_.end() ? InputFrame{} : it->second;
+}
+
+} // namespace engine

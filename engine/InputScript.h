@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+// Scripted touches and keys keyed by frame number, replayed as if a player made them. One event a
+// line, "<frame> <command> <arguments>", '#' starts a comment:
+//   12 down 270 480 [finger]   finger touches at pixel (270, 480), origin bottom left
+//   13 move 280 500 [finger]
+//   14 up 280 500 [finger]
+//   20 tap 270 480 [finger]    down on frame 20, up on frame 21
+//   30 key escape              pressed on frame 30, released on frame 31
+//   31 keydown space / 32 keyup space
+//   40 focus lost|gained       50 pause on|off       60 quit
+// Frames count from 1, the engine's first frame.
+class InputScript final : public IInputSource {
+public:
+    // Parses a script; on a fault returns nothing and sets `error` to one line naming it.
+    static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+    static std::optional<InputScript> Load(const std::string& path, std::string& error);
+
+    InputFrame Poll(int64_t frame) override;
+    // The last frame that has an event (0 for an empty script).
+    int64_t lastFrame() const { return frames_.empty() ? 0 : frames_.rbegin()->first; }
+    size_t eventCount() const { return events_; }
+
+private:
+    std::map<int64_t, InputFrame> frames_;
+    size_t events_ = 0;
+};
+
+} // namespace engine

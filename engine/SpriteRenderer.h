@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+// Named sorting layers, back to front. Renderers on a later layer draw over earlier ones
+// whatever their order within the layer.
+class SortingLayers {
+public:
+    // "Default" is put first when the list lacks it, so there is always a layer for strays.
+    static void SetOrder(std::vector<std::string> names);
+    static const std::vector<std::string>& order();
+    // Unknown names sort with "Default" (warned once per name).
+    static int IndexOf(std::string_view name);
+};
+
+// Something the cameras draw: sorted by sorting layer, then order, then world z (farther first).
+// Subclasses overriding OnEnable or OnDisable must call these, which keep the draw list.
+class Renderer : public Component {
+public:
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // World-space box around what it draws.
+    virtual Bounds bounds() const = 0;
+    // Emits its triangles or text as `view` sees them.
+    virtual void Draw(const CameraView& view, IRenderBackend& backend) const = 0;
+
+    // Enabled renderers on active objects, in the order they were enabled.
+    static const std::vector<Renderer*>& allRenderers();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+};
+
+enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse, Polygon, Image };
+
+// A flat shape or image of `size` world units centred on its transform.
+class SpriteRenderer : public Renderer {
+public:
+    SpriteShape shape() const { return shape_; }
+    void SetShape(SpriteShape shape) { shape_ = shape; }
+    Vector2 size() const { return size_; }
+    void SetSize(Vector2 size) { size_ = size; }
+    // For rounded rectangles; capped at half the shorter side.
+    float cornerRadius() const { return cornerRadius_; }
+    void SetCornerRadius(float radius) { cornerRadius_ = radius; }
+    // Local points of a convex polygon, in order around it (size is not applied).
+    const std::vector<Vector2>& polygon() const { return polygon_; }
+    void SetPolygon(std::vector<Vector2> points) { polygon_ = std::move(points); }
+    // Relative to the streaming assets folder; used by the Image shape.
+    const std::string& imagePath() const { return imagePath_; }
+    void SetImagePath(std::string path) { imagePath_ = std::move(path); }
+    // Fill colour, or the tint of an image.
+    Color color() const { return color_; }
+    void SetColor(Color color) { color_ = color; }
+    bool flipX() const { return flipX_; }
+    void SetFlipX(bool flip) { flipX_ = flip; }
+    bool flipY() const { return flipY_; }
+    void SetFlipY(bool flip) { flipY_ = flip; }
+
+    Bounds bounds() const override;
+    void Draw(const CameraView& view, IRenderBackend& backend) const override;
+
+private:
+    // Convex outline in local units before flips, in order around the shape.
+    std::vector<Vector2> Outline() const;
+    Vector2 Flip(Vector2 p) const { return {flipX_ ? -p.x : p.x, flipY_ ? -p.y : p.y}; }
+
+    SpriteShape shape_ = SpriteShape::Rectangle;
+    Vector2 size_ = Vector2::one();
+    float cornerRadius_ = 0.1f;
+    std::vector<Vector2> polygon_;
+    std::string imagePath_;
+    Color color_ = Color::white();
+    bool flipX_ = false;
+    bool flipY_ = false;
+    mutable bool warnedNoImage_ = false;
+};
+
+} // namespace engine
