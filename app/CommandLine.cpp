@@ -1,18 +1,10 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 
-namespace {
+#include "engine/Parse.h"
 
-template <class T>
-bool ToNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
-} // namespace
+using engine::TryParse;
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args,
                                               std::string& error) {
@@ -35,7 +27,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--frames") {
             int n = 0;
             if (!value(v)) return std::nullopt;
-            if (!ToNumber(v, n) || n < 1) {
+            if (!TryParse(v, n) || n < 1) {
                 error = "--frames needs a whole number of at least 1, not '" + v + "'";
                 return std::nullopt;
             }
@@ -43,7 +35,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--dt") {
             float dt = 0;
             if (!value(v)) return std::nullopt;
-            if (!ToNumber(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
+            if (!TryParse(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
                 error = "--dt needs seconds between 0 and 1, not '" + v + "'";
                 return std::nullopt;
             }
@@ -51,7 +43,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (a == "--seed") {
             uint32_t seed = 0;
             if (!value(v)) return std::nullopt;
-            if (!ToNumber(v, seed)) {
+            if (!TryParse(v, seed)) {
                 error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
                 return std::nullopt;
             }

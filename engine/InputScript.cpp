@@ -1,9 +1,10 @@
 #include "engine/InputScript.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "engine/Parse.h"
 
 namespace engine {
 
@@ -14,13 +15,6 @@ std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line.substr(0, line.find('#')));
     for (std::string w; in >> w;) out.push_back(w);
     return out;
-}
-
-template <class T>
-bool ToNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
 }
 
 } // namespace
@@ -37,7 +31,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             return std::nullopt;
         };
         int64_t frame = 0;
-        if (!ToNumber(w[0], frame) || frame < 1) return fail("the frame must be a number from 1");
+        if (!TryParse(w[0], frame) || frame < 1) return fail("the frame must be a number from 1");
         if (w.size() < 2) return fail("a command is missing");
         const std::string& cmd = w[1];
         InputFrame& f = script.frames_[frame];
@@ -45,8 +39,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
             float x = 0, y = 0;
             int finger = 0;
-            if (w.size() < 4 || w.size() > 5 || !ToNumber(w[2], x) || !ToNumber(w[3], y) ||
-                (w.size() == 5 && (!ToNumber(w[4], finger) || finger < 0)))
+            if (w.size() < 4 || w.size() > 5 || !TryParse(w[2], x) || !TryParse(w[3], y) ||
+                (w.size() == 5 && (!TryParse(w[4], finger) || finger < 0)))
                 return fail("expected '" + cmd + " X Y [FINGER]'");
             using Kind = InputFrame::Pointer::Kind;
             Kind kind = cmd == "move" ? Kind::Move : cmd == "up" ? Kind::Up : Kind::Down;
