@@ -40,6 +40,8 @@ Engine::~Engine() {
     fixedWaiting_.clear();
     graveyard_.clear();
     objects_.clear();
+    while (!modules_.empty()) modules_.pop_back();
+    hooks_.clear();
     current_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/Input.h"
@@ -53,6 +54,13 @@ public:
     virtual InputFrame Poll(int64_t frame) = 0;
 };
 
+// A service of the engine that lives as long as the engine (physics, animators, the pointer
+// dispatcher...). Made on first use; destroyed after every object, in reverse order of making.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+};
+
 // The running engine: owns every object, the scenes, the clock, the input state, the routines
 // and the render back end. Exactly one exists at a time; the game and the tests make one and
 // drive it frame by frame. Destroying it destroys every object (with their callbacks).
@@ -96,6 +104,23 @@ public:
     using HookId = int;
     HookId AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(HookId id);
+
+    // The engine's module of type T, made on first use.
+    template <class T>
+    T& GetModule() {
+        for (auto& [type, module] : modules_)
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*module);
+        auto module = std::make_unique<T>();
+        T& ref = *module;
+        modules_.emplace_back(std::type_index(typeid(T)), std::move(module));
+        return ref;
+    }
+    template <class T>
+    T* FindModule() {
+        for (auto& [type, module] : modules_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(module.get());
+        return nullptr;
+    }
 
     // Counters for tests and the headless summary.
     size_t liveObjectCount() const { return objects_.size(); }
@@ -241,6 +266,7 @@ private:
     };
     std::vector<Hook> hooks_;
     HookId nextHookId_ = 1;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
 };
 
 } // namespace engine
