@@ -12,6 +12,9 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Collider;
+struct Collision;
+struct AnimationEvent;
 
 // A piece of behaviour or data on a game object. The engine calls the virtual steps below in its
 // fixed order (see Engine.h for the frame): Awake when the object is first active, OnEnable and
@@ -61,10 +64,24 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
+    // Contacts, from the physics step: triggers and collisions alike get enter, stay (every
+    // physics step) and exit, on the components of both objects.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+    // An animator event of a clip playing on this object's animator.
+    virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class Transform;
+    friend class PhysicsWorld;
+    friend class Animator;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
