@@ -7,17 +7,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "content/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/PrefsStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "services/Services.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -107,7 +111,12 @@ int RunGame(const CommandLine& options) {
     Engine engine;
     Application::SetPersistentDataPath(dataDir);
     Application::SetStreamingAssetsPath(AssetsDir());
-    if (options.seed) Random::InitState(*options.seed);
+    // A store that can't be opened leaves the in-memory one: the game plays, nothing is kept.
+    PlayerPrefs::SetStore(SqlitePrefsStore::Open((fs::path(dataDir) / "prefs.sqlite").string()));
+    if (options.seed)
+        Random::InitState(*options.seed);
+    else
+        Random::InitState(std::random_device{}());
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
 
     bool windowed = !options.headless && HasDisplay();
@@ -169,12 +178,15 @@ int RunGame(const CommandLine& options) {
     const std::string scene = SceneManager::GetActiveScene().name();
     const size_t objects = engine.liveObjectCount();
     const float gameTime = Time::time();
+    const bool servicesReady = MarrowgateUtils::Services::FullInitReady();
     engine.Shutdown();
+    MarrowgateUtils::Services::DestroyInstance();
     Trace::Close();
     if (!windowed) {
         std::printf("%s ran headless: %d frames, %.2f s of game time; scene \"%s\" with %zu "
-                    "objects; %ld trace lines; saves in %s\n",
-                    TITLE, ran, gameTime, scene.c_str(), objects, Trace::linesWritten(),
+                    "objects; services %s; %ld trace lines; saves in %s\n",
+                    TITLE, ran, gameTime, scene.c_str(), objects,
+                    servicesReady ? "ready" : "still starting", Trace::linesWritten(),
                     dataDir.c_str());
     }
     return status;

@@ -7,6 +7,9 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Time.h"
+#include "services/PersistentSettings.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
 
 using namespace engine;
 
@@ -30,6 +33,11 @@ GameObject* MakeText(const char* name, const char* text, Vector3 position, float
 
 } // namespace
 
+void StartupStatusLabel::Update() {
+    auto* label = GetComponent<TextRenderer>();
+    if (label != nullptr && MarrowgateUtils::Services::FullInitReady()) label->SetText("Ready");
+}
+
 void Spinner::Update() {
     transform()->Rotate({0, 0, degreesPerSecond * Time::unscaledDeltaTime()});
 }
@@ -43,7 +51,13 @@ void BuildLoadingScene() {
     camera->SetBackgroundColor(BACKGROUND);
 
     MakeText("Title", "Tower Crew", {0, 1.6f, 0}, 0.9f, TITLE);
-    MakeText("Loading", "Loading...", {0, -2.6f, 0}, 0.32f, TITLE);
+    MakeText("Loading", "Loading...", {0, -2.6f, 0}, 0.32f, TITLE)
+        ->AddComponent<StartupStatusLabel>();
+
+    // Boots the service hub and stays for the whole run.
+    GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
+    platform->AddComponent<MarrowgateUtils::PlatformServices>();
+    platform->AddComponent<PersistentSettings>();
 
     GameObject* spinner = GameObject::Create("Spinner");
     spinner->transform()->SetPosition({0, -1.0f, 0});

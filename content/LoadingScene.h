@@ -12,4 +12,10 @@ protected:
     void Update() override;
 };
 
+// Tells the player how far start-up has got: "Loading..." until the services are ready.
+class StartupStatusLabel : public engine::Component {
+protected:
+    void Update() override;
+};
+
 void BuildLoadingScene();

@@ -11,7 +11,19 @@ Debug::Sink& CurrentSink() {
 }
 } // namespace
 
+Event<std::string_view, std::string_view, LogType>& Debug::logMessageReceived() {
+    static Event<std::string_view, std::string_view, LogType> event;
+    return event;
+}
+
 void Debug::Write(LogType type, std::string_view message) {
+    // A handler that writes a log line itself must not loop back into the event.
+    static int depth = 0;
+    if (depth == 0) {
+        ++depth;
+        logMessageReceived().Raise(message, std::string_view(), type);
+        --depth;
+    }
     if (const Sink& sink = CurrentSink()) {
         sink(type, message);
         return;

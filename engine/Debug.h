@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace engine {
 
 enum class LogType { Error, Warning, Log };
@@ -21,6 +23,9 @@ public:
 
     // Replaces the sink; returns the previous one. An empty sink restores standard error.
     static Sink SetSink(Sink sink);
+
+    // Raised for every message written (message, stack trace, type), whatever the sink.
+    static Event<std::string_view, std::string_view, LogType>& logMessageReceived();
 };
 
 } // namespace engine

@@ -252,6 +252,7 @@ private:
     std::vector<bool> keysHeld_, keysDown_, keysUp_;
     bool multiTouch_ = true;
     bool focused_ = true;
+    Vector2 requestedResolution_;
     bool quitRequested_ = false;
     int targetFrameRate_ = -1;
     std::string persistentDataPath_;

@@ -99,4 +99,10 @@ int Screen::width() { return Engine::Get().backend_->width(); }
 int Screen::height() { return Engine::Get().backend_->height(); }
 float Screen::dpi() { return 96.0f; }
 
+void Screen::SetResolution(int width, int height, bool /*fullScreen*/) {
+    Engine::Get().requestedResolution_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+Vector2 Screen::requestedResolution() { return Engine::Get().requestedResolution_; }
+
 } // namespace engine

@@ -87,6 +87,10 @@ public:
     static int width();
     static int height();
     static float dpi();
+    // A request for another display resolution. The desktop window keeps the size the player
+    // gives it; the last request is kept for whoever asks.
+    static void SetResolution(int width, int height, bool fullScreen);
+    static Vector2 requestedResolution();
 };
 
 } // namespace engine

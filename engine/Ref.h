@@ -45,7 +45,8 @@ public:
         return static_cast<const void*>(Addr()) == static_cast<const void*>(other.Addr());
     }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
-    bool operator==(const T* p) const { return get() == p; }
+    // Non-template, so it is preferred over the reversed Ref<U> comparison.
+    friend bool operator==(const Ref& r, const T* p) { return r.get() == p; }
 
     template <class U>
     Ref<U> As() const {

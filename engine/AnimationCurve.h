@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// One key of a curve. Tangents are slopes (value per second); an infinite tangent makes the
+// segment it touches hold the left key's value (a step).
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+};
+
+// A curve through keys, as editors author them for easing and effects: cubic Hermite between
+// neighbouring keys, the end values held outside the keyed range. A single key gives its value
+// everywhere; no keys give 0.
+class AnimationCurve {
+public:
+    AnimationCurve() = default;
+    AnimationCurve(std::initializer_list<Keyframe> keys);
+    explicit AnimationCurve(const std::vector<Keyframe>& keys);
+
+    // A straight line: both keys take the slope between them.
+    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    // Flat at both ends.
+    static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                    float valueEnd);
+    // `value` from timeStart to timeEnd.
+    static AnimationCurve Constant(float timeStart, float timeEnd, float value);
+    // What a fresh curve field in the game's data holds: 0 to 1 over [0, 1], flat at both ends.
+    static AnimationCurve Default() { return EaseInOut(0, 0, 1, 1); }
+
+    // Inserts in time order and returns the key's index; -1 (logged) when a key already sits
+    // at that time.
+    int AddKey(const Keyframe& key);
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    int length() const { return static_cast<int>(keys_.size()); }
+
+    float Evaluate(float time) const;
+    float operator()(float time) const { return Evaluate(time); }
+
+    // The curve as an easing function. The first form takes a copy; the second reads the shared
+    // curve on every call, so later edits to it show (a null curve eases linearly, logged).
+    std::function<float(float)> AsEasing() const;
+    static std::function<float(float)> AsEasing(std::shared_ptr<const AnimationCurve> curve);
+
+private:
+    std::vector<Keyframe> keys_; // ascending time, no two at the same time
+};
+
+} // namespace engine

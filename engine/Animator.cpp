@@ -1,0 +1,509 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/AnimatorController.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+
+// Slack in normalised time, so that steps which add up to an event's time reach it despite
+// rounding. Intervals stay half open, so an event still fires once.
+constexpr double kSlack = 1e-6;
+// Transitions one layer may take in one step; more means a loop of zero-length hops in the data.
+constexpr int kMaxTransitionsPerStep = 8;
+
+} // namespace
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+int Animator::StringToHash(std::string_view name) {
+    // FNV-1a: stable across runs, so hashes may be kept in statics.
+    uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<int>(hash);
+}
+
+void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {
+    if (controller == controller_) return;
+    controller_ = std::move(controller);
+    ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() {
+    ++resets_;
+    params_.clear();
+    layers_.clear();
+    if (!controller_) return;
+    for (const AnimatorParameter& p : controller_->data_.parameters)
+        params_.push_back(
+            {p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Bool && p.defaultBool});
+    for (size_t i = 0; i < controller_->layers_.size(); ++i) {
+        LayerState& layer = layers_.emplace_back();
+        layer.weight = i == 0 ? 1.0f : controller_->data_.layers[i].defaultWeight;
+        layer.current.state = controller_->layers_[i].defaultState;
+    }
+}
+
+void Animator::OnEnable() {
+    running_ = true;
+    Engine::Get().GetModule<AnimatorSystem>().Add(this);
+}
+
+void Animator::OnDisable() {
+    running_ = false;
+    if (auto* system = Engine::Get().FindModule<AnimatorSystem>()) system->Remove(this);
+    ResetToDefaults();
+}
+
+// --- Stepping ---
+
+void Animator::Update(float deltaTime) {
+    if (!controller_) return;
+    const double dt = static_cast<double>(std::max(0.0f, deltaTime)) * speed_;
+    // Handlers may swap the controller, reset or destroy this animator while it steps.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    const Ref<Animator> self(this);
+    const uint32_t resets = resets_;
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        StepLayer(i, dt);
+        if (self == nullptr || resets_ != resets) return;
+    }
+}
+
+void Animator::StepLayer(size_t layer, double deltaTime) {
+    double remaining = deltaTime;
+    bool checkedConditions = false;
+    int taken = 0;
+    while (layers_[layer].current.state >= 0) {
+        if (taken > kMaxTransitionsPerStep) {
+            WarnOnce(controller_->layers_[layer].nameHash,
+                     "Animator on '" + name() + "' hops between states without end on layer '" +
+                         controller_->data_.layers[layer].name + "'");
+            return;
+        }
+        LayerState& l = layers_[layer];
+
+        if (l.next.state >= 0) {
+            // Both states play until the transition's time is up.
+            const double span = std::min(remaining, l.transitionLeft);
+            if (!Advance(layer, false, span) || !Advance(layer, true, span)) return;
+            LayerState& after = layers_[layer];
+            after.transitionLeft -= span;
+            remaining -= span;
+            if (after.transitionLeft > 0) return;
+            after.current = after.next;
+            after.next = Playing{};
+            after.transitionLeft = 0;
+            if (remaining <= 0) return;
+            continue;
+        }
+
+        // Conditions are read once a step, before the state moves on; exit times are met
+        // exactly, wherever they fall in the step.
+        if (!checkedConditions) {
+            checkedConditions = true;
+            const int t = FindTransitionNow(layer);
+            if (t >= 0) {
+                TakeTransition(layer, t);
+                ++taken;
+                continue;
+            }
+        }
+
+        const AnimatorState& state =
+            controller_->data_.layers[layer].states[static_cast<size_t>(l.current.state)];
+        const double speed = StateSpeed(layer, l.current.state);
+        const double target = l.current.normalizedTime + remaining * speed / state.length;
+        double exitPoint = 0;
+        const int exit = FindNextExit(layer, exitPoint);
+        if (exit < 0 || exitPoint > target + kSlack) {
+            Advance(layer, false, remaining);
+            return;
+        }
+        const double used = (exitPoint - l.current.normalizedTime) * state.length / speed;
+        if (!MoveTo(layer, false, exitPoint)) return;
+        remaining = std::max(0.0, remaining - used);
+        // Events on the way may have changed the parameters.
+        if (ConditionsHold(layer, exit)) {
+            TakeTransition(layer, exit);
+            ++taken;
+        }
+    }
+}
+
+bool Animator::Advance(size_t layer, bool next, double seconds) {
+    const Playing& p = next ? layers_[layer].next : layers_[layer].current;
+    const double length =
+        controller_->data_.layers[layer].states[static_cast<size_t>(p.state)].length;
+    return MoveTo(layer, next, p.normalizedTime + seconds * StateSpeed(layer, p.state) / length);
+}
+
+bool Animator::MoveTo(size_t layer, bool next, double normalizedTime) {
+    Playing& p = next ? layers_[layer].next : layers_[layer].current;
+    const double from = p.normalizedTime;
+    const bool includeFrom = p.entered;
+    p.normalizedTime = normalizedTime;
+    p.entered = false;
+    return FireEvents(layer, p.state, from, normalizedTime, includeFrom);
+}
+
+bool Animator::FireEvents(size_t layer, int state, double from, double to, bool includeFrom) {
+    // A layer that adds nothing to the pose fires nothing.
+    if (layer != 0 && layers_[layer].weight <= 0) return true;
+    const AnimatorState& s = controller_->data_.layers[layer].states[static_cast<size_t>(state)];
+    if (s.events.empty()) return true;
+
+    const uint32_t generation = layers_[layer].generation;
+    // Pass k of a loop fires its events at k + t; a one-shot state has only pass 0.
+    const double firstPass = s.loop ? std::max(0.0, std::floor(from) - 1) : 0;
+    const double lastPass = s.loop ? std::floor(to + kSlack) : 0;
+    for (double pass = firstPass; pass <= lastPass; ++pass) {
+        for (const AnimatorStateEvent& e : s.events) {
+            const double at = pass + e.normalizedTime;
+            const bool reached = includeFrom ? at >= from - kSlack : at > from + kSlack;
+            if (!reached || at > to + kSlack) continue;
+            if (!Dispatch(e.event)) return false;
+            if (layers_[layer].generation != generation) return false;
+        }
+    }
+    return true;
+}
+
+bool Animator::Dispatch(const AnimationEvent& event) {
+    const Ref<Animator> self(this);
+    const uint32_t resets = resets_;
+    // Handlers may add, remove or destroy components: walk a snapshot.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : gameObject()->components()) receivers.emplace_back(c.get());
+    for (const Ref<Component>& ref : receivers) {
+        Component* c = ref.get();
+        if (c == nullptr || !c->isActiveAndEnabled()) continue;
+        c->OnAnimationEvent(event);
+    }
+    return self != nullptr && resets_ == resets;
+}
+
+double Animator::StateSpeed(size_t layer, int state) const {
+    const auto s = static_cast<size_t>(state);
+    double speed = controller_->data_.layers[layer].states[s].speed;
+    const int multiplier = controller_->layers_[layer].states[s].speedParameter;
+    if (multiplier >= 0) speed *= params_[static_cast<size_t>(multiplier)].f;
+    return std::max(0.0, speed);
+}
+
+bool Animator::ConditionsHold(size_t layer, int transition) const {
+    using M = AnimatorConditionMode;
+    const auto& t = controller_->layers_[layer].transitions[static_cast<size_t>(transition)];
+    for (const auto& c : t.conditions) {
+        const auto& param = controller_->data_.parameters[static_cast<size_t>(c.parameter)];
+        const Param& v = params_[static_cast<size_t>(c.parameter)];
+        const double value = param.type == AnimatorParameterType::Float ? v.f : v.i;
+        bool holds = false;
+        switch (c.mode) {
+        case M::If:
+            holds = v.b;
+            break;
+        case M::IfNot:
+            holds = !v.b;
+            break;
+        case M::Greater:
+            holds = value > c.threshold;
+            break;
+        case M::Less:
+            holds = value < c.threshold;
+            break;
+        case M::Equals:
+            holds = v.i == static_cast<int>(c.threshold);
+            break;
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
+
+int Animator::FindTransitionNow(size_t layer) const {
+    const auto& l = controller_->layers_[layer];
+    const Playing& current = layers_[layer].current;
+    for (int t : l.anyStateTransitions) {
+        const auto& tr = l.transitions[static_cast<size_t>(t)];
+        if (!tr.canTransitionToSelf && tr.to == current.state) continue;
+        if (ConditionsHold(layer, t)) return t;
+    }
+    const bool loop =
+        controller_->data_.layers[layer].states[static_cast<size_t>(current.state)].loop;
+    for (int t : l.states[static_cast<size_t>(current.state)].transitions) {
+        const auto& tr = l.transitions[static_cast<size_t>(t)];
+        // A loop offers its exit time only as it passes it (FindNextExit).
+        if (tr.hasExitTime && (loop || current.normalizedTime + kSlack < tr.exitTime)) continue;
+        if (ConditionsHold(layer, t)) return t;
+    }
+    return -1;
+}
+
+int Animator::FindNextExit(size_t layer, double& exitPoint) const {
+    const auto& l = controller_->layers_[layer];
+    const Playing& current = layers_[layer].current;
+    const auto s = static_cast<size_t>(current.state);
+    if (StateSpeed(layer, current.state) <= 0) return -1;
+    const bool loop = controller_->data_.layers[layer].states[s].loop;
+    const double now = current.normalizedTime + kSlack;
+    int best = -1;
+    double bestPoint = std::numeric_limits<double>::infinity();
+    for (int t : l.states[s].transitions) {
+        const auto& tr = l.transitions[static_cast<size_t>(t)];
+        if (!tr.hasExitTime || !ConditionsHold(layer, t)) continue;
+        double point = tr.exitTime;
+        if (point <= now) {
+            if (!loop) continue; // passed: FindTransitionNow takes it
+            point += std::floor(now - tr.exitTime) + 1;
+        }
+        if (point < bestPoint) {
+            best = t;
+            bestPoint = point;
+        }
+    }
+    exitPoint = bestPoint;
+    return best;
+}
+
+void Animator::TakeTransition(size_t layer, int transition) {
+    const auto& t = controller_->layers_[layer].transitions[static_cast<size_t>(transition)];
+    for (const auto& c : t.conditions) {
+        if (controller_->data_.parameters[static_cast<size_t>(c.parameter)].type ==
+            AnimatorParameterType::Trigger)
+            params_[static_cast<size_t>(c.parameter)].b = false;
+    }
+    if (t.duration <= 0) {
+        Enter(layer, t.to, 0);
+        return;
+    }
+    LayerState& l = layers_[layer];
+    l.next = Playing{t.to, 0, true};
+    l.transitionLeft = t.duration;
+    ++l.generation;
+}
+
+void Animator::Enter(size_t layer, int state, double normalizedTime) {
+    LayerState& l = layers_[layer];
+    l.current = Playing{state, normalizedTime, true};
+    l.next = Playing{};
+    l.transitionLeft = 0;
+    ++l.generation;
+}
+
+// --- Parameters ---
+
+void Animator::WarnOnce(int key, const std::string& message) const {
+    if (warned_.insert(key).second) Debug::LogWarning(message);
+}
+
+int Animator::ParameterIndex(int id, std::string_view name, AnimatorParameterType type,
+                             bool orTrigger) const {
+    static constexpr const char* kTypeNames[] = {"float", "int", "bool", "trigger"};
+    if (!controller_) {
+        WarnOnce(0, "Animator on '" + this->name() + "' has no controller");
+        return -1;
+    }
+    const int index = controller_->FindParameter(id);
+    if (index >= 0) {
+        const AnimatorParameterType actual =
+            controller_->data_.parameters[static_cast<size_t>(index)].type;
+        if (actual == type || (orTrigger && actual == AnimatorParameterType::Trigger)) return index;
+    }
+    const std::string label = !name.empty() ? std::string(name)
+                              : index >= 0
+                                  ? controller_->data_.parameters[static_cast<size_t>(index)].name
+                                  : "#" + std::to_string(id);
+    WarnOnce(id, "Animator on '" + this->name() + "' has no " + kTypeNames[static_cast<int>(type)] +
+                     " parameter '" + label + "'");
+    return -1;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    return ReadFloat(StringToHash(name), name);
+}
+float Animator::GetFloat(int id) const { return ReadFloat(id, {}); }
+float Animator::ReadFloat(int id, std::string_view name) const {
+    const int p = ParameterIndex(id, name, AnimatorParameterType::Float);
+    return p < 0 ? 0.0f : params_[static_cast<size_t>(p)].f;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    WriteFloat(StringToHash(name), name, value);
+}
+void Animator::SetFloat(int id, float value) { WriteFloat(id, {}, value); }
+void Animator::WriteFloat(int id, std::string_view name, float value) {
+    const int p = ParameterIndex(id, name, AnimatorParameterType::Float);
+    if (p >= 0) params_[static_cast<size_t>(p)].f = value;
+}
+
+int Animator::GetInteger(std::string_view name) const { return ReadInt(StringToHash(name), name); }
+int Animator::GetInteger(int id) const { return ReadInt(id, {}); }
+int Animator::ReadInt(int id, std::string_view name) const {
+    const int p = ParameterIndex(id, name, AnimatorParameterType::Int);
+    return p < 0 ? 0 : params_[static_cast<size_t>(p)].i;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    WriteInt(StringToHash(name), name, value);
+}
+void Animator::SetInteger(int id, int value) { WriteInt(id, {}, value); }
+void Animator::WriteInt(int id, std::string_view name, int value) {
+    const int p = ParameterIndex(id, name, AnimatorParameterType::Int);
+    if (p >= 0) params_[static_cast<size_t>(p)].i = value;
+}
+
+bool Animator::GetBool(std::string_view name) const { return ReadBool(StringToHash(name), name); }
+bool Animator::GetBool(int id) const { return ReadBool(id, {}); }
+bool Animator::ReadBool(int id, std::string_view name) const {
+    const int p = ParameterIndex(id, name, AnimatorParameterType::Bool, true);
+    return p >= 0 && params_[static_cast<size_t>(p)].b;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    WriteBool(StringToHash(name), name, AnimatorParameterType::Bool, value);
+}
+void Animator::SetBool(int id, bool value) {
+    WriteBool(id, {}, AnimatorParameterType::Bool, value);
+}
+void Animator::SetTrigger(std::string_view name) {
+    WriteBool(StringToHash(name), name, AnimatorParameterType::Trigger, true);
+}
+void Animator::SetTrigger(int id) { WriteBool(id, {}, AnimatorParameterType::Trigger, true); }
+void Animator::ResetTrigger(std::string_view name) {
+    WriteBool(StringToHash(name), name, AnimatorParameterType::Trigger, false);
+}
+void Animator::ResetTrigger(int id) { WriteBool(id, {}, AnimatorParameterType::Trigger, false); }
+void Animator::WriteBool(int id, std::string_view name, AnimatorParameterType type, bool value) {
+    const int p = ParameterIndex(id, name, type);
+    if (p >= 0) params_[static_cast<size_t>(p)].b = value;
+}
+
+// --- States and layers ---
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    PlayState(StringToHash(stateName), stateName, layer, normalizedTime);
+}
+void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
+    PlayState(stateNameHash, {}, layer, normalizedTime);
+}
+
+void Animator::PlayState(int hash, std::string_view stateName, int layer, float normalizedTime) {
+    if (!controller_) {
+        WarnOnce(0, "Animator on '" + name() + "' has no controller");
+        return;
+    }
+    if (layer != -1 && !ValidLayer(layer, "Play")) return;
+    const size_t first = layer < 0 ? 0 : static_cast<size_t>(layer);
+    const size_t last = layer < 0 ? layers_.size() : first + 1;
+    for (size_t l = first; l < last; ++l) {
+        const auto& states = controller_->layers_[l].states;
+        for (size_t s = 0; s < states.size(); ++s) {
+            if (states[s].nameHash != hash) continue;
+            Enter(l, static_cast<int>(s), std::max(0.0f, normalizedTime));
+            return;
+        }
+    }
+    const std::string label =
+        stateName.empty() ? "#" + std::to_string(hash) : std::string(stateName);
+    WarnOnce(hash, "Animator on '" + name() + "' has no state '" + label + "' to play");
+}
+
+bool Animator::ValidLayer(int layer, const char* use) const {
+    if (layer >= 0 && layer < layerCount()) return true;
+    Debug::LogError(std::string(use) + ": animator on '" + name() + "' has no layer " +
+                    std::to_string(layer));
+    return false;
+}
+
+AnimatorStateInfo Animator::Info(size_t layer, const Playing& playing) const {
+    AnimatorStateInfo info;
+    if (playing.state < 0) return info;
+    const AnimatorState& s =
+        controller_->data_.layers[layer].states[static_cast<size_t>(playing.state)];
+    info.name = s.name;
+    info.nameHash = controller_->layers_[layer].states[static_cast<size_t>(playing.state)].nameHash;
+    info.normalizedTime = static_cast<float>(playing.normalizedTime);
+    const double speed = StateSpeed(layer, playing.state);
+    info.length = static_cast<float>(speed > 0 ? s.length / speed : s.length);
+    info.loop = s.loop;
+    return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!ValidLayer(layer, "GetCurrentAnimatorStateInfo")) return {};
+    return Info(static_cast<size_t>(layer), layers_[static_cast<size_t>(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!ValidLayer(layer, "GetNextAnimatorStateInfo")) return {};
+    return Info(static_cast<size_t>(layer), layers_[static_cast<size_t>(layer)].next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    if (!ValidLayer(layer, "IsInTransition")) return false;
+    return layers_[static_cast<size_t>(layer)].next.state >= 0;
+}
+
+int Animator::GetLayerIndex(std::string_view layerName) const {
+    if (!controller_) return -1;
+    const auto& layers = controller_->data_.layers;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].name == layerName) return static_cast<int>(i);
+    return -1;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+    if (!ValidLayer(layer, "GetLayerWeight")) return 0;
+    return layers_[static_cast<size_t>(layer)].weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (!ValidLayer(layer, "SetLayerWeight")) return;
+    if (layer == 0) return; // the base layer always plays in full
+    layers_[static_cast<size_t>(layer)].weight = weight;
+}
+
+// --- The engine's pass ---
+
+AnimatorSystem::AnimatorSystem() {
+    hook_ = Engine::Get().AddHook(FramePhase::Animate, [this] { Step(); });
+}
+
+AnimatorSystem::~AnimatorSystem() {
+    if (Engine::Exists()) Engine::Get().RemoveHook(hook_);
+}
+
+void AnimatorSystem::Add(Animator* animator) {
+    for (const Ref<Animator>& a : animators_)
+        if (a.get() == animator) return;
+    animators_.emplace_back(animator);
+}
+
+void AnimatorSystem::Remove(Animator* animator) {
+    std::erase_if(animators_, [animator](const Ref<Animator>& a) {
+        return a == nullptr || a.get() == animator;
+    });
+}
+
+void AnimatorSystem::Step() {
+    // Animators enabled by an event start on the next frame; destroyed ones drop out.
+    const std::vector<Ref<Animator>> snapshot = animators_;
+    for (const Ref<Animator>& ref : snapshot) {
+        Animator* a = ref.get();
+        if (a == nullptr || !a->isActiveAndEnabled()) continue;
+        a->Update(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                      : Time::deltaTime());
+    }
+    std::erase_if(animators_, [](const Ref<Animator>& a) { return a == nullptr; });
+}
+
+} // namespace engine

@@ -1,0 +1,220 @@
+#include "engine/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Debug.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+// The stored kind of a value; kept in its own column so a read never guesses.
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+struct Statement {
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* stmt = nullptr;
+};
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message != nullptr ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return false;
+}
+
+enum class OpenResult { Ok, Unusable, Failed };
+
+// Opens the database, switches on the write-ahead log, checks it and makes the table.
+// Unusable: the file is not a database of ours (corrupt, foreign or unreadable); Failed: it may
+// be fine but can't be had now (locked, out of memory).
+OpenResult OpenChecked(const std::string& path, sqlite3*& db, std::string& error) {
+    db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code) {
+        if (error.empty()) error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        const int primary = code & 0xff;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+                       primary == SQLITE_FULL
+                   ? OpenResult::Failed
+                   : OpenResult::Unusable;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    // Checks first, so a file that is not ours is moved aside exactly as it was found.
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (check.stmt == nullptr) return fail(sqlite3_errcode(db));
+        rc = sqlite3_step(check.stmt);
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (rc != SQLITE_ROW || verdict == nullptr || std::string_view(verdict) != "ok") {
+            if (rc == SQLITE_ROW && verdict != nullptr) error = verdict;
+            return fail(rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_errcode(db));
+        }
+    }
+    {
+        // A table of our name but another shape is not ours.
+        Statement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (exists.stmt == nullptr) return fail(sqlite3_errcode(db));
+        if (sqlite3_step(exists.stmt) == SQLITE_ROW) {
+            Statement probe(db, "SELECT key, kind, value FROM prefs LIMIT 0");
+            if (probe.stmt == nullptr) {
+                error = "its prefs table has another shape";
+                return fail(SQLITE_CORRUPT);
+            }
+        }
+    }
+    // FULL: a save that returned is on disk, not only in the log's page cache.
+    if (!Exec(db, "PRAGMA journal_mode=WAL", error) ||
+        !Exec(db, "PRAGMA synchronous=FULL", error) ||
+        !Exec(db,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+              "kind INTEGER NOT NULL, value)",
+              error))
+        return fail(sqlite3_errcode(db));
+    return OpenResult::Ok;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Renames the database and its log files out of the way; false when nothing could be moved.
+bool MoveAside(const std::string& path, std::string& movedTo) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    std::string target = path + ".corrupt-" + Timestamp();
+    for (int n = 1; fs::exists(target, ec); ++n)
+        target = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return false;
+    // A log left beside a fresh database would be replayed into it: move it or drop it.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string companion = path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        fs::rename(companion, target + suffix, ec);
+        if (ec) fs::remove_all(companion, ec);
+    }
+    movedTo = target;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string error;
+    OpenResult result = OpenChecked(path, db, error);
+    if (result == OpenResult::Unusable) {
+        std::string movedTo;
+        if (MoveAside(path, movedTo)) {
+            Debug::LogError("Preferences: " + path + " can't be used (" + error +
+                            "); it was moved to " + movedTo + " and a fresh store is used");
+            error.clear();
+            result = OpenChecked(path, db, error);
+        }
+    }
+    if (result != OpenResult::Ok) {
+        Debug::LogError("Preferences: can't open " + path + ": " + error);
+        return nullptr;
+    }
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(db, path));
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() { sqlite3_close_v2(db_); }
+
+PrefMap SqlitePrefsStore::Load() {
+    PrefMap values;
+    Statement select(db_, "SELECT key, kind, value FROM prefs");
+    if (select.stmt == nullptr) {
+        Debug::LogError("Preferences: can't read " + path_ + ": " + sqlite3_errmsg(db_));
+        return values;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.stmt;
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        switch (sqlite3_column_int(s, 1)) {
+        case kInt:
+            values[key] = static_cast<int32_t>(sqlite3_column_int64(s, 2));
+            break;
+        case kFloat:
+            values[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            break;
+        case kString: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 2));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(s, 2));
+            values[key] = bytes != nullptr ? std::string(bytes, size) : std::string();
+            break;
+        }
+        default:
+            Debug::LogWarning("Preferences: \"" + key + "\" has an unknown kind; skipped");
+        }
+    }
+    if (rc != SQLITE_DONE)
+        Debug::LogError("Preferences: reading " + path_ + " stopped early: " + sqlite3_errmsg(db_));
+    return values;
+}
+
+bool SqlitePrefsStore::Save(const PrefMap& values) {
+    std::string error;
+    if (!Exec(db_, "BEGIN IMMEDIATE", error)) {
+        Debug::LogError("Preferences: can't save to " + path_ + ": " + error);
+        return false;
+    }
+    bool ok = Exec(db_, "DELETE FROM prefs", error);
+    if (ok) {
+        Statement insert(db_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        ok = insert.stmt != nullptr;
+        sqlite3_stmt* s = insert.stmt;
+        for (auto it = values.begin(); ok && it != values.end(); ++it) {
+            const auto& [key, value] = *it;
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const auto* i = std::get_if<int32_t>(&value)) {
+                sqlite3_bind_int(s, 2, kInt);
+                sqlite3_bind_int64(s, 3, *i);
+            } else if (const auto* f = std::get_if<float>(&value)) {
+                sqlite3_bind_int(s, 2, kFloat);
+                sqlite3_bind_double(s, 3, *f);
+            } else {
+                const std::string& text = std::get<std::string>(value);
+                sqlite3_bind_int(s, 2, kString);
+                sqlite3_bind_blob(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            ok = sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+        }
+        if (!ok) error = sqlite3_errmsg(db_);
+    }
+    if (ok) ok = Exec(db_, "COMMIT", error);
+    if (!ok) {
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+        Debug::LogError("Preferences: saving to " + path_ + " failed (" + error +
+                        "); the previous save stays");
+    }
+    return ok;
+}
+
+} // namespace engine

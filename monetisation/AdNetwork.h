@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "services/IRemoteConfigReceiver.h"
+
+namespace MarrowgateUtils {
+
+class IPersistentStorage;
+class Analytics;
+class Store;
+
+class IAdNetwork {
+public:
+    virtual ~IAdNetwork() = default;
+};
+
+// The ad-placement service, set up from the settings resource's "adnetwork" section.
+class AdNetwork final : public IAdNetwork, public IRemoteConfigReceiver {
+public:
+    explicit AdNetwork(IPersistentStorage* storage) : storage_(storage) {}
+    void SetAnalytics(Analytics* analytics) { analytics_ = analytics; }
+    void SetStore(Store* store) { store_ = store; }
+    // `settings` is the "adnetwork" section, or null when the resource had none.
+    void Setup(const nlohmann::json* /*settings*/) {}
+    void Init() {}
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return false;
+    }
+
+private:
+    IPersistentStorage* storage_;
+    Analytics* analytics_ = nullptr;
+    Store* store_ = nullptr;
+};
+
+} // namespace MarrowgateUtils

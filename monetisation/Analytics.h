@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MarrowgateUtils {
+
+class IGameServicesInternal;
+class IPersistentStorage;
+
+// One analytics back end; the hub calls every registered driver in registration order.
+class IAnalyticsDriver {
+public:
+    virtual ~IAnalyticsDriver() = default;
+    virtual void EnterScreen(const std::string& screenClass, const std::string& screenName) = 0;
+};
+
+// The analytics hub as the game sees it.
+class IAnalytics {
+public:
+    virtual ~IAnalytics() = default;
+    virtual void EnterScreen(const std::string& screenClass, const std::string& screenName) = 0;
+};
+
+// The analytics hub: screens, levels, events and custom dimensions, sent to every driver.
+class Analytics final : public IAnalytics {
+public:
+    explicit Analytics(IGameServicesInternal* gameServices) : gameServices_(gameServices) {}
+
+    void RegisterDriver(IAnalyticsDriver* driver) { drivers_.push_back(driver); }
+    void EnterScreen(const std::string& screenClass, const std::string& screenName) override {
+        for (IAnalyticsDriver* d : drivers_) d->EnterScreen(screenClass, screenName);
+    }
+    void LoadMementoFromStorage() {}
+    bool analyticsEnabled() const { return analyticsEnabled_; }
+    void EnableTracking() { tracking_ = true; }
+    void DisableTracking() { tracking_ = false; }
+    bool tracking() const { return tracking_; }
+    void LogError(const std::string& /*message*/, const std::string& /*stackTrace*/, int /*type*/) {
+    }
+
+private:
+    IGameServicesInternal* gameServices_;
+    std::vector<IAnalyticsDriver*> drivers_;
+    bool analyticsEnabled_ = true;
+    bool tracking_ = false;
+};
+
+// The analytics SDK's adapter, made by the platform factory.
+class IFirebase {
+public:
+    virtual ~IFirebase() = default;
+};
+class FirebaseDesktop final : public IFirebase {};
+
+class GameMetrics;
+class IFacebookInternal;
+
+// Driver over the analytics SDK.
+class AnalyticsFirebase final : public IAnalyticsDriver {
+public:
+    AnalyticsFirebase(std::unique_ptr<IFirebase> sdk, GameMetrics* metrics)
+        : sdk_(std::move(sdk)), metrics_(metrics) {}
+    void EnterScreen(const std::string&, const std::string&) override {}
+
+private:
+    std::unique_ptr<IFirebase> sdk_;
+    GameMetrics* metrics_;
+};
+
+// Driver over the social network's app events.
+class AnalyticsFacebook final : public IAnalyticsDriver {
+public:
+    explicit AnalyticsFacebook(IFacebookInternal* facebook) : facebook_(facebook) {}
+    void EnterScreen(const std::string&, const std::string&) override {}
+
+private:
+    IFacebookInternal* facebook_;
+};
+
+} // namespace MarrowgateUtils

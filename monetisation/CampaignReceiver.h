@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace MarrowgateUtils {
+
+class PlatformServices;
+
+// The install-attribution receiver: conversion data and deferred deep links.
+class CampaignReceiver {
+public:
+    explicit CampaignReceiver(PlatformServices* scene) : scene_(scene) {}
+    void ServicesInitReady() {}
+    void FacebookDeepLinkCallback(const std::string& /*link*/) {}
+
+private:
+    PlatformServices* scene_;
+};
+
+} // namespace MarrowgateUtils

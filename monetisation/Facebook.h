@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace MarrowgateUtils {
+
+class GameMetrics;
+
+// The social network service as the game sees it.
+class IFacebook {
+public:
+    virtual ~IFacebook() = default;
+    virtual bool IsLoggedIn() const = 0;
+};
+
+// The service library's own view of it.
+class IFacebookInternal {
+public:
+    virtual ~IFacebookInternal() = default;
+    virtual IFacebook* GetPublicInterface() = 0;
+    virtual void SetGameMetrics(GameMetrics* metrics) = 0;
+    virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
+    virtual void ActivateApp() = 0;
+};
+
+// The SDK-backed service. Without the SDK nobody is logged in and no deep link ever arrives.
+class FacebookService final : public IFacebookInternal, public IFacebook {
+public:
+    IFacebook* GetPublicInterface() override { return this; }
+    void SetGameMetrics(GameMetrics* metrics) override { metrics_ = metrics; }
+    void SetDeepLinkCallback(std::function<void(const std::string&)> callback) override {
+        deepLink_ = std::move(callback);
+    }
+    void ActivateApp() override {}
+    bool IsLoggedIn() const override { return false; }
+
+private:
+    GameMetrics* metrics_ = nullptr;
+    std::function<void(const std::string&)> deepLink_;
+};
+
+} // namespace MarrowgateUtils

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "monetisation/Analytics.h"
+
+namespace MarrowgateUtils {
+
+class IPersistentStorage;
+class IFacebook;
+class IGameServices;
+class Store;
+
+// Player metrics: play time, spend, best level and score, named values.
+class IGameMetrics {
+public:
+    virtual ~IGameMetrics() = default;
+};
+
+// Also an analytics driver: it counts what the analytics hub reports.
+class GameMetrics final : public IGameMetrics, public IAnalyticsDriver {
+public:
+    GameMetrics(IPersistentStorage* storage, IFacebook* facebook, IGameServices* gameServices,
+                Store* store)
+        : storage_(storage), facebook_(facebook), gameServices_(gameServices), store_(store) {}
+    void LoadStateFromStorage() {}
+    void EnterScreen(const std::string&, const std::string&) override {}
+
+private:
+    IPersistentStorage* storage_;
+    IFacebook* facebook_;
+    IGameServices* gameServices_;
+    Store* store_;
+};
+
+} // namespace MarrowgateUtils

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "monetisation/Analytics.h"
+#include "monetisation/Facebook.h"
+#include "monetisation/StoreImpl.h"
+#include "services/DeviceServices.h"
+#include "services/GameServices.h"
+
+namespace MarrowgateUtils {
+
+// Makes the platform implementation of each platform service.
+class IPlatformFactory {
+public:
+    virtual ~IPlatformFactory() = default;
+    virtual std::unique_ptr<IGameServicesInternal> NewGameServices() = 0;
+    virtual std::unique_ptr<IFacebookInternal> NewFacebook() = 0;
+    virtual std::unique_ptr<IStoreImpl> NewStore() = 0;
+    virtual std::unique_ptr<IFirebase> NewFirebase() = 0;
+    virtual std::unique_ptr<IMediaShare> NewMediaShare() = 0;
+    virtual std::unique_ptr<IHardware> NewHardware() = 0;
+    virtual std::unique_ptr<INotifications> NewNotifications() = 0;
+    virtual std::unique_ptr<IPermissions> NewPermissions() = 0;
+};
+
+// The factory in use: the plugin-backed implementations.
+class PlatformFactoryAndroid final : public IPlatformFactory {
+public:
+    std::unique_ptr<IGameServicesInternal> NewGameServices() override {
+        return std::make_unique<GameServicesAndroid>();
+    }
+    std::unique_ptr<IFacebookInternal> NewFacebook() override {
+        return std::make_unique<FacebookService>();
+    }
+    std::unique_ptr<IStoreImpl> NewStore() override { return std::make_unique<StoreAndroid>(); }
+    std::unique_ptr<IFirebase> NewFirebase() override {
+        return std::make_unique<FirebaseDesktop>();
+    }
+    std::unique_ptr<IMediaShare> NewMediaShare() override {
+        return std::make_unique<MediaShareAndroid>();
+    }
+    std::unique_ptr<IHardware> NewHardware() override {
+        return std::make_unique<HardwareAndroid>();
+    }
+    std::unique_ptr<INotifications> NewNotifications() override {
+        return std::make_unique<NotificationsAndroid>();
+    }
+    std::unique_ptr<IPermissions> NewPermissions() override {
+        return std::make_unique<PermissionsAndroid>();
+    }
+};
+
+} // namespace MarrowgateUtils

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Debug.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "services/IRemoteConfigReceiver.h"
+#include "services/PlatformServices.h"
+#include "services/Record.h"
+
+namespace MarrowgateUtils {
+
+class IPlatformFactory;
+class IGameServicesInternal;
+class IGameServices;
+class IPersistentStorage;
+class PersistentStorageGameServices;
+class IFacebookInternal;
+class IFacebook;
+class IStore;
+class Store;
+class GameMetrics;
+class IGameMetrics;
+class Analytics;
+class IAnalytics;
+class IAnalyticsDriver;
+class IMediaShare;
+class RemoteGameDesignParamsHolder;
+class GameSettings;
+class IGameSettings;
+class I18NSupport;
+class II18NSupport;
+class IHardware;
+class INotifications;
+class IPermissions;
+class AdNetwork;
+class IAdNetwork;
+class CampaignReceiver;
+
+// The service hub: one object for the whole run that creates every service, wires them, runs the
+// start-up sequence on the platform-services scene object and tells the game when all is ready.
+class Services final : public IRemoteConfigReceiver {
+public:
+    static constexpr const char* APPVERSION_METADATA_KEY = "appVersion";
+    static constexpr const char* SOUND_BANK = "SoundBank";
+
+    // When true the next game restart wipes all saved data (a tunable of the store).
+    static inline bool forceReset = false;
+    // Run after fetched remote values were applied.
+    static inline Action OnReceivedDataFromRemoteConfig = [] {};
+
+    // The hub, made on the first call.
+    static Services& GetInstance();
+    // Drops the hub and every service (the end of the program, or between tests).
+    static void DestroyInstance();
+
+    // Starts the start-up routine on the scene object; its step 0 runs inside this call.
+    void Init(IPlatformServices* platformObject);
+    bool SceneObjectAlreadyExists() const { return platformServices_ != nullptr; }
+    bool InitReady() const { return platformServices_ != nullptr && allInitReady_; }
+    static bool FullInitReady();
+    // A routine on the live scene object that ends once the hub is ready: one frame at least,
+    // then a check every 0.1 s.
+    static engine::RoutineHandle WaitForInit();
+
+    bool AllInitReady() const { return allInitReady_; }
+    bool L10NReady() const { return l10nReady_; }
+    bool InitDoneInstantiate() const { return initDoneInstantiate_; }
+    bool InitDoneLoadResources() const { return initDoneLoadResources_; }
+    bool FetchedRemoteConfig() const { return fetchedRemoteConfigCompleted_.load(); }
+
+    // Accessors: none before their service exists, except the two that make theirs.
+    IStore* GetStore();
+    IAnalytics* GetAnalytics();
+    IGameServices* GetGameServices();
+    IFacebook* GetFacebook();
+    IAdNetwork* GetAdNetwork();
+    IMediaShare* GetMediaShare();
+    IPersistentStorage& GetPersistentStorage();
+    IPlatformFactory& GetPlatformFactory();
+    IGameSettings* GetGameSettings();
+    II18NSupport* GetI18NSupport();
+    IGameMetrics* GetGameMetrics();
+    INotifications* GetNotifications();
+    IPermissions* GetPermissions();
+    IHardware* GetHardware();
+    CampaignReceiver* GetCampaignReceiver() { return campaignReceiver_.get(); }
+    const std::string& GetTrafficSource() const { return trafficSource_; }
+    void SetTrafficSource(std::string source) { trafficSource_ = std::move(source); }
+    const std::string& getDynamicLinkURL() const { return dynamicLinkURL_; }
+    void SetNotifications();
+    static BoxedValue GetMetadata(const std::string& key);
+
+    // Handlers.
+    void SetRestartGame(Action act) { restartGame_ = std::move(act); }
+    void SetPauseGame(Action act) { pauseGame_ = std::move(act); }
+    void SetResumeGame(Action act) { resumeGame_ = std::move(act); }
+    void PauseGame();
+    void ResumeGame();
+
+    // The single pending back-key action, kept by the scene object.
+    void SetBackKeyAction(Action act);
+    Action GetBackKeyAction();
+    Action SwapBackKeyAction(Action act);
+    void ResetBackKeyAction();
+
+    // Scene loading.
+    static std::shared_ptr<engine::AsyncOperation> LoadSceneAsync(const std::string& name);
+    static void LoadScene(const std::string& name);
+    static void ReloadActiveScene();
+    static std::string GetActiveSceneName();
+
+    // Signed resources.
+    static bool CheckResourceHash(const std::optional<std::vector<uint8_t>>& data,
+                                  const std::optional<std::vector<uint8_t>>& data_i);
+    // The settings resource's top-level object; none when its check fails (the game is then
+    // quitting) or it is not a JSON object.
+    std::optional<nlohmann::json> ReadSettings();
+    int GetAbVersion();
+    bool IsAbFeatureActive(int version) { return GetAbVersion() >= version; }
+
+    bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
+                               const std::string& value) override;
+
+    void OnLongTick();
+
+    // When each start-up step began (for the trace and the tests).
+    struct StepRecord {
+        int step;
+        int64_t frame;
+        float time;
+    };
+    const std::vector<StepRecord>& startupTimeline() const { return timeline_; }
+
+    ~Services() override;
+
+private:
+    Services();
+
+    engine::Routine InitAsync(IPlatformServices* platformObject);
+    engine::Routine InstantiateSystems(IPlatformServices* platformObject);
+    void LoadSoundBank();
+    void WireSystems();
+    void InstallDefaultHandlers();
+    void SetupDynamicLinks();
+    void SetupRemoteConfig();
+    bool ComeFromSearchAds();
+    void HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType type);
+    void MarkStep(int step);
+    // The settings' section `name` when it is an object.
+    static const nlohmann::json* Section(const std::optional<nlohmann::json>& settings,
+                                         const char* name);
+
+    IPlatformServices* platformServices_ = nullptr;
+    std::unique_ptr<IPlatformFactory> platformFactory_;
+    std::unique_ptr<IGameServicesInternal> gameServices_;
+    std::unique_ptr<PersistentStorageGameServices> storage_;
+    std::unique_ptr<IFacebookInternal> facebook_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<GameMetrics> gameMetrics_;
+    std::unique_ptr<Analytics> analytics_;
+    std::vector<std::unique_ptr<IAnalyticsDriver>> analyticsDrivers_;
+    std::unique_ptr<IMediaShare> mediaShare_;
+    std::unique_ptr<RemoteGameDesignParamsHolder> gdParams_;
+    std::unique_ptr<GameSettings> gameSettings_;
+    std::unique_ptr<I18NSupport> i18nSupport_;
+    std::unique_ptr<IHardware> hardware_;
+    std::unique_ptr<INotifications> notifications_;
+    std::unique_ptr<IPermissions> permissions_;
+    std::unique_ptr<AdNetwork> adNetwork_;
+    std::unique_ptr<CampaignReceiver> campaignReceiver_;
+
+    Action restartGame_, pauseGame_, resumeGame_;
+
+    bool soundBankLoaded_ = false;
+    bool initDoneInstantiate_ = false;
+    bool l10nReady_ = false;
+    bool initDoneLoadResources_ = false;
+    bool allInitReady_ = false;
+    // Set by the remote fetch's completion, which may run on another thread.
+    std::atomic<bool> fetchedRemoteConfigCompleted_{false};
+
+    float currentTimeScale_ = 1;
+    std::string trafficSource_;
+    std::string dynamicLinkURL_ = "Default";
+    std::string iOSAttributionPath_;
+    engine::HandlerId logHandler_ = 0;
+    std::vector<StepRecord> timeline_;
+};
+
+} // namespace MarrowgateUtils

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AnimationCurve.h"
+#include "engine/Math.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+struct CurveCase {
+    const char* what;
+    AnimationCurve curve;
+    float time;
+    float expected;
+};
+
+// Expected values are worked by hand from the Hermite basis
+// h00 = 2s³-3s²+1, h10 = s³-2s²+s, h01 = -2s³+3s², h11 = s³-s², tangents scaled by the interval.
+const std::vector<CurveCase>& Cases() {
+    static const std::vector<CurveCase> cases = {
+        {"no keys", AnimationCurve{}, 0.5f, 0.0f},
+        {"single key before", AnimationCurve{{0.3f, 7, 2, 2}}, -5.0f, 7.0f},
+        {"single key after", AnimationCurve{{0.3f, 7, 2, 2}}, 9.0f, 7.0f},
+        {"linear quarter", AnimationCurve::Linear(0, 0, 1, 1), 0.25f, 0.25f},
+        {"linear off the unit", AnimationCurve::Linear(0, 2, 2, 6), 0.5f, 3.0f},
+        {"ease middle", AnimationCurve::Default(), 0.5f, 0.5f},
+        {"ease quarter: h01(1/4)", AnimationCurve::Default(), 0.25f, 0.15625f},
+        {"ease three quarters", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.75f, 0.84375f},
+        // s = 1/2, dt = 2: 0.125·(2·2) + 0.5·1 + (-0.125)·(-1·2)
+        {"hermite with tangents", AnimationCurve{{0, 0, 0, 2}, {2, 1, -1, 0}}, 1.0f, 1.25f},
+        // s = 1/4, dt = 1: h00·1 + h10·(-4) + h01·3 + h11·0 = 0.84375 - 0.5625 + 0.46875
+        {"hermite middle segment", AnimationCurve{{0, 9, 0, 0}, {1, 1, 0, -4}, {2, 3, 0, 0}}, 1.25f,
+         0.75f},
+        {"on a key", AnimationCurve{{0, 9, 0, 0}, {1, 1, 5, -4}, {2, 3, 0, 0}}, 1.0f, 1.0f},
+        {"clamped before", AnimationCurve::Linear(1, 2, 3, 4), 0.0f, 2.0f},
+        {"clamped after", AnimationCurve::Linear(1, 2, 3, 4), 10.0f, 4.0f},
+        {"stepped by out tangent", AnimationCurve{{0, 1, 0, Mathf::Infinity}, {1, 3, 0, 0}}, 0.99f,
+         1.0f},
+        {"stepped by in tangent", AnimationCurve{{0, 1, 0, 0}, {1, 3, -Mathf::Infinity, 0}}, 0.5f,
+         1.0f},
+        {"stepped reaches the next key", AnimationCurve{{0, 1, 0, Mathf::Infinity}, {1, 3, 0, 0}},
+         1.0f, 3.0f},
+        {"constant", AnimationCurve::Constant(0, 2, 0.4f), 1.3f, 0.4f},
+    };
+    return cases;
+}
+
+TEST(AnimationCurveTest, EvaluatesHandWorkedPoints) {
+    for (const CurveCase& c : Cases())
+        EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-5f) << c.what;
+}
+
+TEST(AnimationCurveTest, KeysStayInTimeOrderAndRefuseDuplicates) {
+    enginetest::LogCapture logs;
+    AnimationCurve curve;
+    EXPECT_EQ(curve.AddKey({2, 20}), 0);
+    EXPECT_EQ(curve.AddKey({0, 0}), 0);
+    EXPECT_EQ(curve.AddKey({1, 10}), 1);
+    EXPECT_EQ(curve.AddKey({1, 99}), -1);
+    EXPECT_EQ(logs.warnings.size(), 1u);
+    ASSERT_EQ(curve.length(), 3);
+    EXPECT_EQ(curve.keys()[2].value, 20.0f);
+    EXPECT_EQ(curve.Evaluate(1.0f), 10.0f);
+}
+
+TEST(AnimationCurveTest, SharedEasingSeesLaterEditsWhileACopyDoesNot) {
+    auto curve = std::make_shared<AnimationCurve>(AnimationCurve::Linear(0, 0, 1, 1));
+    auto shared = AnimationCurve::AsEasing(curve);
+    auto copied = curve->AsEasing();
+    *curve = AnimationCurve::Linear(0, 0, 1, 2);
+    EXPECT_FLOAT_EQ(shared(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(copied(0.5f), 0.5f);
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/Time.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+using enginetest::kDt;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Writes "<function>@<frame>" for every animation event it gets, frames counted from `start`.
+class EventLog : public Component {
+public:
+    Lines* log = nullptr;
+    const int64_t* start = nullptr;
+    std::function<void(const AnimationEvent&)> onEvent;
+
+protected:
+    void OnAnimationEvent(const AnimationEvent& e) override {
+        log->push_back(e.functionName + "@" + std::to_string(Time::frameCount() - *start));
+        if (onEvent) onEvent(e);
+    }
+};
+
+AnimatorStateEvent At(float time, const char* function) { return {time, {function}}; }
+
+AnimatorController::Data OneState(bool loop, std::vector<AnimatorStateEvent> events) {
+    return {"Test", {}, {{"Base", 1, {{"Clip", 1.0f, loop, 1, "", std::move(events)}}}}};
+}
+
+struct AnimatorFixture : ::testing::Test {
+    Engine engine;
+    Lines log;
+    GameObject* go = nullptr;
+    EventLog* receiver = nullptr;
+    Animator* animator = nullptr;
+    int64_t start = 0;
+
+    Animator* Make(AnimatorController::Data data) {
+        start = Time::frameCount();
+        go = GameObject::Create("Bird");
+        receiver = Listen();
+        animator = go->AddComponent<Animator>();
+        animator->SetRuntimeAnimatorController(AnimatorController::Create(std::move(data)));
+        return animator;
+    }
+    EventLog* Listen() {
+        auto* r = go->AddComponent<EventLog>();
+        r->log = &log;
+        r->start = &start;
+        return r;
+    }
+    std::string Current(int layer = 0) const {
+        return animator->GetCurrentAnimatorStateInfo(layer).name;
+    }
+    float Normalized(int layer = 0) const {
+        return animator->GetCurrentAnimatorStateInfo(layer).normalizedTime;
+    }
+};
+
+TEST_F(AnimatorFixture, EventFiresOncePerPassAtItsFrame) {
+    struct Case {
+        bool loop;
+        int frames;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {false, 29, {}},        {false, 30, {"Mid@30"}},           {false, 120, {"Mid@30"}},
+        {true, 89, {"Mid@30"}}, {true, 120, {"Mid@30", "Mid@90"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        Make(OneState(c.loop, {At(0.5f, "Mid")}));
+        engine.RunFrames(c.frames, kDt);
+        EXPECT_EQ(log, c.expected) << "loop " << c.loop << ", " << c.frames << " frames";
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(AnimatorFixture, LongStepFiresEveryCrossingInOrder) {
+    Make(OneState(true, {At(0, "Start"), At(0.5f, "Mid")}));
+    animator->Update(3.2f);
+    EXPECT_EQ(log, (Lines{"Start@0", "Mid@0", "Start@0", "Mid@0", "Start@0", "Mid@0", "Start@0"}));
+    EXPECT_NEAR(Normalized(), 3.2f, 1e-5f);
+    log.clear();
+    animator->Update(0.3f); // 3.5 is reached, 3.2 is not passed again
+    EXPECT_EQ(log, (Lines{"Mid@0"}));
+}
+
+TEST_F(AnimatorFixture, PlayRestartsAndStopsTheOldStatesLaterEvents) {
+    AnimatorController::Data data = {"Test",
+                                     {},
+                                     {{"Base",
+                                       1,
+                                       {{"A", 1.0f, false, 1, "", {At(0.2f, "a1"), At(0.4f, "a2")}},
+                                        {"B", 1.0f, false, 1, "", {At(0, "b0")}}}}}};
+    Make(std::move(data));
+    receiver->onEvent = [this](const AnimationEvent& e) {
+        if (e.functionName == "a1") animator->Play("B");
+    };
+    animator->Update(1.0f);
+    EXPECT_EQ(log, (Lines{"a1@0"}));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+    EXPECT_EQ(Normalized(), 0.0f);
+    animator->Update(0.1f);
+    EXPECT_EQ(log, (Lines{"a1@0", "b0@0"}));
+
+    animator->Play("A", 0, 0.3f);
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(Normalized(), 0.3f);
+    log.clear();
+    animator->Update(0.2f); // from 0.3: a1 is behind, a2 ahead
+    EXPECT_EQ(log, (Lines{"a2@0"}));
+}
+
+// Idle loops; "Jump" leaves it for a one-shot Jump that returns at its end.
+AnimatorController::Data Jumper() {
+    AnimatorParameter jump{"Jump", AnimatorParameterType::Trigger};
+    return {"Jumper",
+            {jump},
+            {{"Base",
+              1,
+              {{"Busy", 1.0f}, {"Idle", 1.0f, true}, {"Jump", 0.5f}},
+              "Busy",
+              {{.from = "Busy", .to = "Idle", .hasExitTime = true, .exitTime = 1},
+               {.from = "Idle", .to = "Jump", .conditions = {{"Jump"}}},
+               {.from = "Jump", .to = "Idle", .hasExitTime = true}}}}};
+}
+
+TEST_F(AnimatorFixture, TriggerStaysSetUntilATransitionTakesIt) {
+    Make(Jumper());
+    animator->SetTrigger("Jump");
+    engine.RunFrames(59, kDt); // Busy has no way to Jump: the trigger waits
+    EXPECT_EQ(Current(), "Busy");
+    EXPECT_TRUE(animator->GetBool("Jump"));
+    engine.Step(kDt); // Busy ends into Idle, which takes the trigger on the next frame
+    EXPECT_EQ(Current(), "Idle");
+    engine.Step(kDt);
+    EXPECT_EQ(Current(), "Jump");
+    EXPECT_FALSE(animator->GetBool("Jump"));
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(Current(), "Idle");
+
+    animator->SetTrigger("Jump");
+    animator->ResetTrigger("Jump");
+    engine.RunFrames(5, kDt);
+    EXPECT_EQ(Current(), "Idle");
+}
+
+TEST_F(AnimatorFixture, ConditionsOnParameters) {
+    using M = AnimatorConditionMode;
+    using T = AnimatorParameterType;
+    struct Case {
+        T type;
+        M mode;
+        float threshold;
+        std::function<void(Animator&)> set;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {T::Bool, M::If, 0, [](Animator& a) { a.SetBool("P", true); }, true},
+        {T::Bool, M::If, 0, [](Animator&) {}, false},
+        {T::Bool, M::IfNot, 0, [](Animator&) {}, true},
+        {T::Bool, M::IfNot, 0, [](Animator& a) { a.SetBool("P", true); }, false},
+        {T::Float, M::Greater, 0.5f, [](Animator& a) { a.SetFloat("P", 0.7f); }, true},
+        {T::Float, M::Greater, 0.5f, [](Animator& a) { a.SetFloat("P", 0.5f); }, false},
+        {T::Float, M::Less, 0.5f, [](Animator& a) { a.SetFloat("P", 0.2f); }, true},
+        {T::Float, M::Less, 0.5f, [](Animator& a) { a.SetFloat("P", 0.9f); }, false},
+        {T::Int, M::Equals, 3, [](Animator& a) { a.SetInteger("P", 3); }, true},
+        {T::Int, M::Equals, 3, [](Animator& a) { a.SetInteger("P", 4); }, false},
+        {T::Int, M::Greater, 3, [](Animator& a) { a.SetInteger("P", 4); }, true},
+        {T::Int, M::Less, 3, [](Animator& a) { a.SetInteger("P", 3); }, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        AnimatorController::Data data = {
+            "Test",
+            {{"P", c.type}},
+            {{"Base",
+              1,
+              {{"From", 1.0f, true}, {"To", 1.0f, true}},
+              "",
+              {{.from = "From", .to = "To", .conditions = {{"P", c.mode, c.threshold}}}}}}};
+        Make(std::move(data));
+        c.set(*animator);
+        engine.Step(kDt);
+        EXPECT_EQ(Current(), c.taken ? "To" : "From") << "case " << i;
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(AnimatorFixture, AnyStateTriggerLeavesEveryStateAndMayRestartItsTarget) {
+    for (bool toSelf : {true, false}) {
+        AnimatorController::Data data = {
+            "Test",
+            {{"Idle", AnimatorParameterType::Trigger}},
+            {{"Base",
+              1,
+              {{"Walk", 1.0f, true}, {"Idle", 1.0f, true, 1, "", {At(0, "idle0")}}},
+              "",
+              {{.from = AnimatorTransition::kAnyState,
+                .to = "Idle",
+                .conditions = {{"Idle"}},
+                .canTransitionToSelf = toSelf}}}}};
+        log.clear();
+        Make(std::move(data));
+        animator->SetTrigger("Idle");
+        engine.RunFrames(30, kDt);
+        EXPECT_EQ(Current(), "Idle");
+        animator->SetTrigger("Idle");
+        engine.Step(kDt);
+        // Restarting fires the entry event again; otherwise the trigger waits.
+        const Lines expected = toSelf ? Lines{"idle0@1", "idle0@31"} : Lines{"idle0@1"};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(animator->GetBool("Idle"), !toSelf);
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(AnimatorFixture, LoopOffersItsExitTimeOnEveryPass) {
+    AnimatorController::Data data = {
+        "Test",
+        {{"Go", AnimatorParameterType::Bool}},
+        {{"Base",
+          1,
+          {{"Loop", 1.0f, true}, {"Next", 1.0f, false, 1, "", {At(0, "next0")}}},
+          "",
+          {{.from = "Loop",
+            .to = "Next",
+            .conditions = {{"Go"}},
+            .hasExitTime = true,
+            .exitTime = 0.5f}}}}};
+    Make(std::move(data));
+    engine.RunFrames(40, kDt);
+    animator->SetBool("Go", true); // too late for this pass's 0.5
+    engine.RunFrames(49, kDt);
+    EXPECT_EQ(Current(), "Loop");
+    engine.Step(kDt); // frame 90: 1.5
+    EXPECT_EQ(Current(), "Next");
+    EXPECT_EQ(log, (Lines{"next0@90"}));
+    EXPECT_LT(Normalized(), 0.001f);
+}
+
+TEST_F(AnimatorFixture, TransitionWithDurationPlaysBothStates) {
+    AnimatorController::Data data = {
+        "Test",
+        {},
+        {{"Base",
+          1,
+          {{"A", 1.0f, false, 1, "", {At(1, "aEnd")}}, {"B", 1.0f, false, 1, "", {At(0, "b0")}}},
+          "",
+          {{.from = "A", .to = "B", .hasExitTime = true, .exitTime = 0.75f, .duration = 0.5f}}}}};
+    Make(std::move(data));
+    engine.RunFrames(45, kDt); // A reaches 0.75: the transition begins
+    EXPECT_TRUE(animator->IsInTransition(0));
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(animator->GetNextAnimatorStateInfo(0).name, "B");
+    EXPECT_EQ(log, (Lines{"b0@45"}));
+    engine.RunFrames(15, kDt); // A's end still fires while it fades out
+    EXPECT_EQ(log, (Lines{"b0@45", "aEnd@60"}));
+    engine.RunFrames(15, kDt);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_EQ(Current(), "B");
+    EXPECT_NEAR(Normalized(), 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, EventsOfALayerWithoutWeightDontFire) {
+    AnimatorController::Data data = OneState(true, {});
+    data.layers.push_back({"Shoot", 0, {{"Aim", 1.0f, true, 1, "", {At(0.5f, "Tick")}}}});
+    Make(std::move(data));
+    const int shoot = animator->GetLayerIndex("Shoot");
+    ASSERT_EQ(shoot, 1);
+    EXPECT_EQ(animator->GetLayerIndex("Missing"), -1);
+    engine.RunFrames(60, kDt);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Current(shoot), "Aim"); // it still plays
+    animator->SetLayerWeight(shoot, 1);
+    EXPECT_EQ(animator->GetLayerWeight(shoot), 1.0f);
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(log, (Lines{"Tick@90"}));
+
+    animator->SetLayerWeight(0, 0.2f);
+    EXPECT_EQ(animator->GetLayerWeight(0), 1.0f);
+}
+
+TEST_F(AnimatorFixture, SpeedsScaleTimeAndLength) {
+    struct Case {
+        float animatorSpeed, stateSpeed, multiplier;
+        float time;   // after 60 frames
+        float length; // reported seconds of one pass
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1, 0.5f, 2},     {2, 1, 1, 1, 2}, {1, 2, 1, 1, 1},
+        {1, 1, 0.5f, 0.25f, 4}, {1, 1, 0, 0, 2}, {0, 1, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        AnimatorController::Data data = {
+            "Test",
+            {{"VisualSpeed", AnimatorParameterType::Float, 1}},
+            {{"Base", 1, {{"Fly", 2.0f, true, c.stateSpeed, "VisualSpeed"}}}}};
+        Make(std::move(data));
+        animator->SetSpeed(c.animatorSpeed);
+        animator->SetFloat("VisualSpeed", c.multiplier);
+        engine.RunFrames(60, kDt);
+        EXPECT_NEAR(Normalized(), c.time, 1e-4f) << c.animatorSpeed << " " << c.stateSpeed;
+        EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).length, c.length);
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(AnimatorFixture, UnscaledModeRunsWhileTheGameIsPaused) {
+    Animator* normal = Make(OneState(true, {}));
+    Animator* unscaled = Make(OneState(true, {}));
+    unscaled->SetUpdateMode(AnimatorUpdateMode::UnscaledTime);
+    Time::SetTimeScale(0);
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(normal->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    EXPECT_NEAR(unscaled->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, HandlerThatDestroysTheObjectEndsTheStep) {
+    Make(OneState(true, {At(0.1f, "Die"), At(0.1f, "After"), At(0.2f, "Later")}));
+    // A second receiver after the animator must not hear of it either.
+    Listen();
+    const size_t before = engine.liveObjectCount();
+    receiver->onEvent = [this](const AnimationEvent&) { DestroyImmediate(go); };
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(log, (Lines{"Die@6"}));
+    EXPECT_EQ(engine.liveObjectCount(), before - 1);
+}
+
+TEST_F(AnimatorFixture, DisablingStartsAfresh) {
+    Make(Jumper());
+    animator->Play("Jump");
+    animator->SetTrigger("Jump");
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(Current(), "Busy");
+    EXPECT_FALSE(animator->GetBool("Jump"));
+    EXPECT_TRUE(animator->isInitialized());
+}
+
+TEST_F(AnimatorFixture, UnknownNamesWarnOnce) {
+    enginetest::LogCapture logs;
+    Make(Jumper());
+    animator->SetBool("Nope", true);
+    animator->SetBool("Nope", true);
+    animator->SetBool("Jump", true); // a trigger, not a bool
+    animator->Play("Nowhere");
+    EXPECT_EQ(logs.warnings.size(), 3u);
+    EXPECT_FALSE(animator->GetBool("Nope"));
+    EXPECT_EQ(Current(), "Busy");
+}
+
+TEST_F(AnimatorFixture, FaultyTransitionsAreLoggedAndLeftOut) {
+    enginetest::LogCapture logs;
+    AnimatorController::Data data = {
+        "Test",
+        {{"Speed", AnimatorParameterType::Float}},
+        {{"Base",
+          1,
+          {{"A", 1.0f}, {"B", 1.0f}},
+          "",
+          {{.from = "A", .to = "Nowhere", .hasExitTime = true},
+           {.from = "A", .to = "B", .conditions = {{"Speed", AnimatorConditionMode::If}}},
+           {.from = "A", .to = "B"}}}}};
+    Make(std::move(data));
+    EXPECT_EQ(logs.errors.size(), 3u);
+    engine.RunFrames(120, kDt);
+    EXPECT_EQ(Current(), "A");
+}
+
+} // namespace

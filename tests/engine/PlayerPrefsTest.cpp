@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "engine/PlayerPrefs.h"
+#include "tests/engine/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using enginetest::LogCapture;
+
+namespace {
+
+// A fresh folder for one test, removed afterwards.
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (fs::path(path) / name).string(); }
+    std::string path;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Size and modification time of the store's write-ahead log; it changes as a save is written.
+struct LogState {
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const LogState& o) const {
+        return size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+LogState LogStateOf(const std::string& databasePath) {
+    LogState state;
+    struct stat info {};
+    if (stat((databasePath + "-wal").c_str(), &info) == 0) {
+        state.size = info.st_size;
+        state.modified = info.st_mtim;
+    }
+    return state;
+}
+
+struct PlayerPrefsFixture : ::testing::Test {
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(PlayerPrefsFixture, EachTypeRoundTripsAndMissingKeysGiveTheDefault) {
+    PlayerPrefs::SetInt("coins", -42);
+    PlayerPrefs::SetFloat("volume", 0.1f);
+    PlayerPrefs::SetString("name", "ana");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), -42);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "ana");
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "none"), "none");
+    EXPECT_EQ(PlayerPrefs::GetInt("missing"), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("missing"), "");
+}
+
+TEST_F(PlayerPrefsFixture, AKeyReadAsAnotherTypeGivesTheDefault) {
+    PlayerPrefs::SetInt("int", 5);
+    PlayerPrefs::SetFloat("float", 5.0f);
+    PlayerPrefs::SetString("string", "5");
+    for (const char* key : {"int", "float", "string"}) {
+        const std::string k = key;
+        EXPECT_EQ(PlayerPrefs::GetInt(k, -1), k == "int" ? 5 : -1) << k;
+        EXPECT_EQ(PlayerPrefs::GetFloat(k, -1.0f), k == "float" ? 5.0f : -1.0f) << k;
+        EXPECT_EQ(PlayerPrefs::GetString(k, "-"), k == "string" ? "5" : "-") << k;
+    }
+    // Setting another type replaces the old one.
+    PlayerPrefs::SetString("int", "now text");
+    EXPECT_EQ(PlayerPrefs::GetInt("int", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetString("int"), "now text");
+}
+
+TEST_F(PlayerPrefsFixture, DeleteKeyAndDeleteAll) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::DeleteKey("a");
+    PlayerPrefs::DeleteKey("never there");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("b"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+    PlayerPrefs::Save();
+    EXPECT_TRUE(static_cast<MemoryPrefsStore&>(PlayerPrefs::store()).saved().empty());
+}
+
+TEST_F(PlayerPrefsFixture, ValuesReachTheStoreOnlyOnSave) {
+    auto& store = static_cast<MemoryPrefsStore&>(PlayerPrefs::store());
+    PlayerPrefs::SetInt("coins", 10);
+    EXPECT_TRUE(store.saved().empty());
+    PlayerPrefs::Save();
+    EXPECT_EQ(store.saved(), (PrefMap{{"coins", 10}}));
+    PlayerPrefs::Save(); // nothing changed: nothing written
+    EXPECT_EQ(store.saveCount(), 1);
+}
+
+TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
+    TempFolder folder;
+    const PrefMap values = {
+        {"coins", int32_t{-2147483647 - 1}},
+        {"volume", 0.1f},
+        {"record", std::string("zero\0byte\xff", 10)},
+        {"empty", std::string()},
+        {"it's'); DROP TABLE prefs; --", std::string("\"quoted\"")},
+    };
+    {
+        auto store = SqlitePrefsStore::Open(folder.File("prefs.sqlite"));
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Save(values));
+        EXPECT_EQ(store->Load(), values);
+    }
+    auto reopened = SqlitePrefsStore::Open(folder.File("prefs.sqlite"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Load(), values);
+    ASSERT_TRUE(reopened->Save({{"only", 1}}));
+    EXPECT_EQ(reopened->Load(), (PrefMap{{"only", 1}}));
+}
+
+TEST(SqlitePrefsStoreTest, UnsavedValuesAreWrittenWhenTheEngineEnds) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.sqlite");
+    {
+        Engine engine;
+        PlayerPrefs::SetStore(SqlitePrefsStore::Open(path));
+        PlayerPrefs::SetInt("coins", 3);
+    }
+    Engine engine;
+    PlayerPrefs::SetStore(SqlitePrefsStore::Open(path));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
+}
+
+// A file that is not our database is moved aside, and a fresh store takes its place.
+TEST(SqlitePrefsStoreTest, AnUnusableFileIsMovedAside) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"garbage",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << std::string(4096, '\x5a');
+         }},
+        {"a foreign table",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs (something)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.File("prefs.sqlite");
+        c.make(path);
+        const std::string before = ReadFile(path);
+
+        LogCapture log;
+        auto store = SqlitePrefsStore::Open(path);
+        ASSERT_NE(store, nullptr) << c.what;
+        EXPECT_EQ(log.errors.size(), 1u) << c.what;
+        EXPECT_TRUE(store->Load().empty()) << c.what;
+        EXPECT_TRUE(store->Save({{"fresh", 1}})) << c.what;
+        EXPECT_EQ(store->Load(), (PrefMap{{"fresh", 1}})) << c.what;
+
+        int movedAside = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path)) {
+            if (!entry.path().filename().string().starts_with("prefs.sqlite.corrupt-")) continue;
+            ++movedAside;
+            EXPECT_EQ(ReadFile(entry.path()), before) << c.what;
+        }
+        EXPECT_EQ(movedAside, 1) << c.what;
+    }
+}
+
+TEST(SqlitePrefsStoreTest, AFolderThatCantHoldTheStoreGivesNone) {
+    LogCapture log;
+    EXPECT_EQ(SqlitePrefsStore::Open("/nonexistent-folder/prefs.sqlite"), nullptr);
+    EXPECT_EQ(log.errors.size(), 1u);
+
+    Engine engine;
+    PlayerPrefs::SetStore(nullptr); // the game goes on with an in-memory store
+    PlayerPrefs::SetInt("coins", 1);
+    PlayerPrefs::Save();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 1);
+}
+
+// A child process saves large batches in a loop and is killed while a save is under way; the
+// database then holds one whole generation, never a mix.
+TEST(SqlitePrefsStoreTest, AProcessKilledDuringASaveLeavesOneWholeState) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.sqlite");
+    constexpr int kKeys = 2000;
+    auto generation = [](int gen) {
+        PrefMap values;
+        const std::string text = "generation " + std::to_string(gen) + std::string(64, '.');
+        for (int k = 0; k < kKeys; ++k) values["key" + std::to_string(k)] = text;
+        values["generation"] = gen;
+        return values;
+    };
+    int saved = 0;
+    {
+        auto store = SqlitePrefsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Save(generation(saved)));
+    }
+
+    for (int round = 0; round < 4; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            auto store = SqlitePrefsStore::Open(path);
+            if (store == nullptr) _exit(1);
+            int gen = std::get<int32_t>(store->Load().at("generation"));
+            for (;;) {
+                const PrefMap next = generation(++gen);
+                const char begun = 's';
+                if (write(pipeFds[1], &begun, 1) != 1) _exit(2);
+                store->Save(next);
+            }
+        }
+        close(pipeFds[1]);
+        // Let `round` saves complete; once the next one has begun, wait until it reaches the
+        // disk (its log file changes) and kill the child there.
+        int begun = 0;
+        char c = 0;
+        while (begun <= round && read(pipeFds[0], &c, 1) == 1) ++begun;
+        const LogState before = LogStateOf(path);
+        int status = 0;
+        bool ended = false;
+        while (LogStateOf(path) == before && !ended) ended = waitpid(child, &status, WNOHANG) != 0;
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+        while (read(pipeFds[0], &c, 1) == 1) ++begun;
+        close(pipeFds[0]);
+
+        auto store = SqlitePrefsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        const PrefMap found = store->Load();
+        ASSERT_TRUE(found.contains("generation"));
+        const int gen = std::get<int32_t>(found.at("generation"));
+        // Saves before the last one begun are complete; the last one may or may not be.
+        EXPECT_TRUE(gen == saved + begun - 1 || gen == saved + begun)
+            << "round " << round << ": generation " << gen << " after " << begun
+            << " saves begun from " << saved;
+        EXPECT_TRUE(found == generation(gen)) << "round " << round << ": a mixed state";
+        saved = gen;
+    }
+}
