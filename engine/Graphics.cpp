@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UICanvas.h"
 
 namespace engine {
 
@@ -29,6 +30,16 @@ public:
     bool SaveScreenshot(const std::string& path) override { return target_.SaveScreenshot(path); }
     Vector2 MeasureText(const std::string& text, float pixelSize) override {
         return target_.MeasureText(text, pixelSize);
+    }
+    // A mask inside the viewport clips to both.
+    void SetClipRect(std::optional<Rect> rect) override {
+        if (!rect) {
+            target_.SetClipRect(std::nullopt);
+            return;
+        }
+        float x0 = std::max(rect->xMin(), x0_), y0 = std::max(rect->yMin(), y0_);
+        float x1 = std::min(rect->xMax(), x1_), y1 = std::min(rect->yMax(), y1_);
+        target_.SetClipRect(Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)});
     }
     // Text can't be cut; it shows when its middle is inside.
     void DrawText(const std::string& text, Vector2 center, float pixelSize, Color color,
@@ -74,8 +85,10 @@ private:
     float x0_, y0_, x1_, y1_;
 };
 
+// A renderer, or a camera or world canvas, which sort together.
 struct Entry {
     Renderer* renderer;
+    Canvas* canvas;
     int layer;
     int order;
     float z;
@@ -117,8 +130,19 @@ void RenderScene(IRenderBackend& backend) {
     std::vector<Entry> entries;
     for (Renderer* r : Renderer::allRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
-        entries.push_back({r, SortingLayers::IndexOf(r->sortingLayerName()), r->sortingOrder(),
-                           r->transform()->position().z});
+        entries.push_back({r, nullptr, SortingLayers::IndexOf(r->sortingLayerName()),
+                           r->sortingOrder(), r->transform()->position().z});
+    }
+    // Camera and world canvases sort with the sprites; overlays draw over every camera.
+    std::vector<Entry> overlays;
+    if (auto* registry = Engine::Get().FindModule<CanvasRegistry>()) {
+        for (Canvas* c : registry->RootCanvases()) {
+            c->UpdateLayout();
+            Entry e{nullptr, c, SortingLayers::IndexOf(c->sortingLayerName()), c->sortingOrder(),
+                    c->transform()->position().z};
+            (c->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? overlays : entries)
+                .push_back(e);
+        }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -151,12 +175,28 @@ void RenderScene(IRenderBackend& backend) {
         const Rect visible = view.ViewBounds();
         const uint32_t mask = camera->cullingMask();
         for (const Entry& e : entries) {
-            int layer = e.renderer->gameObject()->layer();
+            const Component* drawn = e.renderer != nullptr ? static_cast<Component*>(e.renderer)
+                                                           : static_cast<Component*>(e.canvas);
+            int layer = drawn->gameObject()->layer();
             if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
+            if (e.canvas != nullptr) {
+                // A camera canvas shows only in its own camera.
+                if (e.canvas->effectiveRenderMode() == RenderMode::ScreenSpaceCamera &&
+                    e.canvas->worldCamera() != camera)
+                    continue;
+                detail::DrawCanvas(*e.canvas, target, &view);
+                continue;
+            }
             if (!Overlaps(e.renderer->bounds(), visible)) continue;
             e.renderer->Draw(view, target);
         }
     }
+
+    std::stable_sort(overlays.begin(), overlays.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order < b.order;
+    });
+    for (const Entry& e : overlays) detail::DrawCanvas(*e.canvas, backend, nullptr);
 
     backend.EndFrame();
 }

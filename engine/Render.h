@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
                           float degrees) = 0;
     // Pixel size of a text as DrawText would draw it.
     virtual Vector2 MeasureText(const std::string& text, float pixelSize) = 0;
+    // Limits drawing to a rectangle in back-end pixels until the next call; none lifts the
+    // limit. Every frame starts without one. Back ends that can't clip ignore it.
+    virtual void SetClipRect(std::optional<Rect> rect) { (void)rect; }
     virtual void EndFrame() = 0;
     // Writes the last finished frame as a PNG; false with a logged reason on failure.
     virtual bool SaveScreenshot(const std::string& path) = 0;

@@ -270,6 +270,7 @@ void SdlBackend::BeginFrame(Color clear) {
         }
         SDL_SetRenderTarget(renderer_, frame_);
     }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -328,9 +329,22 @@ Vector2 SdlBackend::MeasureText(const std::string& text, float pixelSize) {
     return {static_cast<float>(widest) * scale, static_cast<float>(tall) * scale};
 }
 
+void SdlBackend::SetClipRect(std::optional<Rect> rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels whose centres lie inside.
+    int x0 = Mathf::RoundToInt(rect->xMin()), y0 = Mathf::RoundToInt(rect->yMin());
+    int x1 = Mathf::RoundToInt(rect->xMax()), y1 = Mathf::RoundToInt(rect->yMax());
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
 void SdlBackend::EndFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ != nullptr) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);

@@ -37,6 +37,7 @@ public:
     void DrawText(const std::string& text, Vector2 center, float pixelSize, Color color,
                   float degrees) override;
     Vector2 MeasureText(const std::string& text, float pixelSize) override;
+    void SetClipRect(std::optional<Rect> rect) override;
     void EndFrame() override;
     bool SaveScreenshot(const std::string& path) override;
 

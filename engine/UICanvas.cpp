@@ -1,0 +1,337 @@
+#include "engine/UICanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UICanvasGroup.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
+#include "engine/UIScroll.h"
+
+namespace engine {
+
+namespace {
+
+// Raycast priorities: canvases answer before the world (priority 0), overlays before camera and
+// world canvases; inside each band the sorting layer, then the sorting order decide.
+constexpr int kOverlayBand = 1'500'000'000;
+constexpr int kCanvasBand = 1'000'000'000;
+constexpr int kLayerStride = 65536;
+// Spacing of the hit sort keys of canvases with equal priority (floats stay exact well past it).
+constexpr int kGraphicsPerCanvas = 100'000;
+
+Mask* EnabledMask(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (auto* m = dynamic_cast<Mask*>(c.get()); m != nullptr && m->isActiveAndEnabled())
+            return m;
+    return nullptr;
+}
+
+// Canvas groups on `go` applied to what the parent passes down; false when a nested canvas on it
+// is switched off, which hides its branch.
+bool ApplyNode(const GameObject* go, bool isRoot, float& alpha, bool& blocks) {
+    for (const auto& c : go->components()) {
+        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+            if (!group->isActiveAndEnabled()) continue;
+            alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+            blocks = group->ignoreParentGroups() ? group->blocksRaycasts()
+                                                 : blocks && group->blocksRaycasts();
+        } else if (auto* nested = dynamic_cast<const Canvas*>(c.get())) {
+            if (!isRoot && !nested->enabled()) return false;
+        }
+    }
+    return true;
+}
+
+// The axis-aligned box of an element's rectangle in back-end pixels.
+Rect BackendRect(RectTransform* rt, const CanvasDrawContext& context) {
+    std::array<Vector3, 4> corners;
+    rt->GetWorldCorners(corners);
+    Vector2 lo = context.ToBackend(corners[0]), hi = lo;
+    for (const Vector3& c : corners) {
+        Vector2 p = context.ToBackend(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>& clip,
+              bool isRoot) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    bool blocks = true;
+    if (!ApplyNode(go, isRoot, context.alpha, blocks)) return;
+
+    Mask* mask = EnabledMask(go);
+    for (const auto& c : go->components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
+        if (mask != nullptr && !mask->showMaskGraphic()) continue;
+        graphic->Draw(context);
+    }
+    if (t->childCount() == 0) return;
+
+    std::optional<Rect> childClip = clip;
+    if (mask != nullptr) {
+        Rect own = BackendRect(mask->rectTransform(), context);
+        childClip = clip ? Intersect(*clip, own) : own;
+        if (childClip->width <= 0 || childClip->height <= 0) return; // nothing shows through
+        context.backend->SetClipRect(childClip);
+    }
+    for (Transform* child : t->children()) DrawNode(child, context, childClip, false);
+    if (mask != nullptr) context.backend->SetClipRect(clip);
+}
+
+struct RaycastWalk {
+    Vector2 point;
+    const Camera* camera;
+    int drawIndex = 0;
+    std::vector<RaycastResult>* out;
+
+    void Visit(Transform* t, bool blocks, bool isRoot) {
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        float alpha = 1;
+        if (!ApplyNode(go, isRoot, alpha, blocks)) return;
+        // Outside a mask nothing of its branch can be hit, the mask's own graphic included.
+        if (Mask* mask = EnabledMask(go);
+            mask != nullptr && !RectTransformUtility::RectangleContainsScreenPoint(
+                                   mask->rectTransform(), point, camera))
+            return;
+        for (const auto& c : go->components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
+            ++drawIndex;
+            if (!blocks || !graphic->raycastTarget()) continue;
+            Hit(graphic);
+        }
+        for (Transform* child : t->children()) Visit(child, blocks, false);
+    }
+
+    void Hit(Graphic* graphic) {
+        RectTransform* rt = graphic->rectTransform();
+        Vector3 world;
+        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, point, camera, world))
+            return;
+        Vector2 local = rt->transform()->InverseTransformPoint(world).xy();
+        Rect r = rt->rect();
+        if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax())
+            return;
+        float distance = 0;
+        if (camera != nullptr) {
+            distance = Vector3::Dot(world - camera->transform()->position(),
+                                    camera->transform()->forward());
+            if (distance < 0) return; // behind the camera
+        }
+        out->push_back({graphic->gameObject(), distance, static_cast<float>(drawIndex), world, 0});
+    }
+};
+
+} // namespace
+
+// --- Canvas ---
+
+void Canvas::SetScaleFactor(float factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        Debug::LogError("Canvas \"" + name() + "\": scale factor must be positive, not " +
+                        std::to_string(factor));
+        return;
+    }
+    scaleFactor_ = factor;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform()->parent(); t != nullptr; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>() != nullptr) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    for (const Transform* t = transform()->parent(); t != nullptr; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+RenderMode Canvas::effectiveRenderMode() const {
+    if (renderMode_ == RenderMode::ScreenSpaceCamera && worldCamera_ == nullptr)
+        return RenderMode::ScreenSpaceOverlay;
+    return renderMode_;
+}
+
+Rect Canvas::pixelRect() const {
+    if (effectiveRenderMode() == RenderMode::ScreenSpaceCamera) return worldCamera_->pixelRect();
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Camera* Canvas::eventCamera() const {
+    switch (effectiveRenderMode()) {
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return worldCamera_.get();
+    case RenderMode::WorldSpace:
+        return worldCamera_ != nullptr ? worldCamera_.get() : Camera::main();
+    }
+    return nullptr;
+}
+
+Camera* Canvas::EventCameraFor(const Component* element) {
+    const Canvas* canvas = element->GetComponentInParent<Canvas>();
+    return canvas != nullptr ? canvas->rootCanvas()->eventCamera() : nullptr;
+}
+
+void Canvas::UpdateLayout() {
+    if (!isRootCanvas()) {
+        rootCanvas()->UpdateLayout();
+        return;
+    }
+    RectTransform* rt = RectTransform::Require(gameObject());
+    const RenderMode mode = effectiveRenderMode();
+    if (mode != RenderMode::WorldSpace) {
+        const Rect px = pixelRect();
+        if (const auto* scaler = GetComponent<CanvasScaler>();
+            scaler != nullptr && scaler->isActiveAndEnabled()) {
+            float factor = scaler->ScaleFactorFor({px.width, px.height});
+            if (factor > 0 && std::isfinite(factor)) scaleFactor_ = factor;
+        }
+        // World units per canvas unit, and where the canvas's middle goes.
+        float unit = scaleFactor_;
+        Vector3 centre{px.center().x, px.center().y, 0};
+        Quaternion rotation = Quaternion::identity();
+        if (mode == RenderMode::ScreenSpaceCamera) {
+            const Transform* cam = worldCamera_->transform();
+            unit =
+                2.0f * worldCamera_->orthographicSize() / std::max(px.height, 1.0f) * scaleFactor_;
+            centre = cam->position() + cam->forward() * planeDistance_;
+            rotation = cam->rotation();
+        }
+        Transform* t = transform();
+        if (!(t->position() == centre)) t->SetPosition(centre);
+        if (!(t->rotation() == rotation)) t->SetRotation(rotation);
+        if (!(t->localScale() == Vector3{unit, unit, unit})) t->SetLocalScale({unit, unit, unit});
+        if (!(rt->anchorMin() == Vector2::zero())) rt->SetAnchorMin(Vector2::zero());
+        if (!(rt->anchorMax() == Vector2::zero())) rt->SetAnchorMax(Vector2::zero());
+        if (!(rt->pivot() == Vector2{0.5f, 0.5f})) rt->SetPivot({0.5f, 0.5f});
+        Vector2 size{px.width / scaleFactor_, px.height / scaleFactor_};
+        if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
+    }
+    rt->ForceUpdateRectTransforms();
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (auto* registry = Engine::Get().FindModule<CanvasRegistry>()) registry->UpdateAll();
+}
+
+void Canvas::OnEnable() {
+    CanvasRegistry::Get().canvases_.push_back(this);
+    if (isRootCanvas()) UpdateLayout();
+}
+
+void Canvas::OnDisable() {
+    if (auto* registry = Engine::Get().FindModule<CanvasRegistry>())
+        std::erase(registry->canvases_, this);
+}
+
+// --- CanvasScaler ---
+
+float CanvasScaler::ScaleFactorFor(Vector2 screenSize) const {
+    if (uiScaleMode_ == ScaleMode::ConstantPixelSize) return scaleFactor_;
+    if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0 || screenSize.x <= 0 ||
+        screenSize.y <= 0)
+        return 1;
+    const float byWidth = screenSize.x / referenceResolution_.x;
+    const float byHeight = screenSize.y / referenceResolution_.y;
+    switch (screenMatchMode_) {
+    case ScreenMatchMode::MatchWidthOrHeight:
+        // Blended in log space, so halfway between 2x and 0.5x is 1x.
+        return std::exp2(
+            Mathf::LerpUnclamped(std::log2(byWidth), std::log2(byHeight), matchWidthOrHeight_));
+    case ScreenMatchMode::Expand:
+        return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Shrink:
+        return std::max(byWidth, byHeight);
+    }
+    return 1;
+}
+
+// --- GraphicRaycaster ---
+
+int GraphicRaycaster::priority() const {
+    const Canvas* canvas = GetComponent<Canvas>();
+    if (canvas == nullptr) return kCanvasBand;
+    const int band = canvas->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? kOverlayBand
+                                                                                     : kCanvasBand;
+    const int order = std::clamp(canvas->sortingOrder(), -kLayerStride / 2, kLayerStride / 2 - 1);
+    return band + SortingLayers::IndexOf(canvas->sortingLayerName()) * kLayerStride + order;
+}
+
+void GraphicRaycaster::Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) {
+    Canvas* canvas = GetComponent<Canvas>();
+    if (canvas == nullptr || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
+    canvas->UpdateLayout();
+    const RenderMode mode = canvas->effectiveRenderMode();
+    const Camera* camera = canvas->eventCamera();
+    if (mode != RenderMode::ScreenSpaceOverlay && camera == nullptr) return;
+    if (mode == RenderMode::ScreenSpaceCamera && !canvas->pixelRect().Contains(screenPosition))
+        return;
+    // Canvases that tie on priority draw in the order they were enabled; so do their hits.
+    std::vector<Canvas*> roots = CanvasRegistry::Get().RootCanvases();
+    auto place = std::find(roots.begin(), roots.end(), canvas) - roots.begin();
+    RaycastWalk walk{screenPosition, camera, static_cast<int>(place) * kGraphicsPerCanvas, &out};
+    walk.Visit(canvas->transform(), true, true);
+}
+
+void GraphicRaycaster::OnEnable() { PointerEvents::Get().AddRaycaster(this); }
+
+void GraphicRaycaster::OnDisable() {
+    if (auto* events = Engine::Get().FindModule<PointerEvents>()) events->RemoveRaycaster(this);
+}
+
+// --- CanvasRegistry ---
+
+CanvasRegistry::CanvasRegistry() {
+    hook_ = Engine::Get().AddHook(FramePhase::Input, [this] { UpdateAll(); });
+}
+
+CanvasRegistry::~CanvasRegistry() = default; // the engine drops its hooks as it goes
+
+std::vector<Canvas*> CanvasRegistry::RootCanvases() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    return roots;
+}
+
+void CanvasRegistry::UpdateAll() {
+    for (Canvas* c : RootCanvases()) c->UpdateLayout();
+}
+
+// --- Drawing ---
+
+namespace detail {
+
+void DrawCanvas(Canvas& canvas, IRenderBackend& backend, const CameraView* camera) {
+    CanvasDrawContext context;
+    context.backend = &backend;
+    context.camera = camera;
+    context.screenHeight = backend.height();
+    DrawNode(canvas.transform(), context, std::nullopt, true);
+}
+
+} // namespace detail
+
+} // namespace engine

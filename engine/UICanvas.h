@@ -1,0 +1,153 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Pointer.h"
+#include "engine/Ref.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+enum class RenderMode {
+    ScreenSpaceOverlay, // over everything, after the cameras; world units are screen pixels
+    ScreenSpaceCamera,  // in front of a camera at planeDistance, filling its view
+    WorldSpace,         // an object in the world like a sprite, drawn by every camera that sees it
+};
+
+// The root of a UI tree. Screen-space canvases place and size themselves to the screen (or their
+// camera's view) every frame, scaled by their CanvasScaler; the elements under them draw in
+// hierarchy order, later siblings on top. Canvases nested in another draw as part of it.
+class Canvas : public Component {
+public:
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    // The camera of a screen-space camera canvas (without one it draws as an overlay), and the
+    // camera that maps taps onto a world-space canvas (the main camera when none is set).
+    Camera* worldCamera() const { return worldCamera_.get(); }
+    void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+    // World units in front of the camera, for screen-space camera canvases.
+    float planeDistance() const { return planeDistance_; }
+    void SetPlaneDistance(float distance) { planeDistance_ = distance; }
+    // Overlays draw in increasing layer, then order; camera and world canvases sort with the
+    // sprites by the same keys, then by depth. Higher also takes taps first.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
+    // Screen pixels per canvas unit; a CanvasScaler on the canvas decides it when present.
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float factor);
+
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    // The render mode as drawn: a camera canvas without a camera is an overlay. A canvas lays
+    // itself out as soon as it is enabled, so a world-space one then keeps that placement until
+    // it is given its own.
+    RenderMode effectiveRenderMode() const;
+    // The screen area it covers: the screen, or its camera's viewport.
+    Rect pixelRect() const;
+    // The camera through which screen points map onto this canvas; null for overlays.
+    Camera* eventCamera() const;
+    // The event camera of the canvas that `element` is on (null for overlays or no canvas).
+    static Camera* EventCameraFor(const Component* element);
+
+    // Places a root screen-space canvas for the current screen and brings the layout of every
+    // element under it up to date. The engine does this for every canvas at the start of each
+    // frame and before drawing; call it after moving things when a position is needed at once.
+    void UpdateLayout();
+    static void ForceUpdateCanvases();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera_;
+    float planeDistance_ = 100;
+    int sortingOrder_ = 0;
+    std::string sortingLayerName_ = "Default";
+    float scaleFactor_ = 1;
+};
+
+// Sizes a screen-space canvas for the screen it is on.
+class CanvasScaler : public Component {
+public:
+    enum class ScaleMode {
+        ConstantPixelSize,  // the canvas scale factor is `scaleFactor`
+        ScaleWithScreenSize // a layout made for `referenceResolution` grows or shrinks with it
+    };
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight, // blends matching the width (0) and the height (1)
+        Expand,             // the whole reference area stays visible
+        Shrink,             // the reference area fills the screen, cut at the sides
+    };
+
+    ScaleMode uiScaleMode() const { return uiScaleMode_; }
+    void SetUiScaleMode(ScaleMode mode) { uiScaleMode_ = mode; }
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float factor) { scaleFactor_ = factor; }
+    Vector2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vector2 resolution) { referenceResolution_ = resolution; }
+    ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
+    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatchMode_ = mode; }
+    float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    void SetMatchWidthOrHeight(float match) { matchWidthOrHeight_ = Mathf::Clamp01(match); }
+
+    // The canvas scale factor for a screen (or camera view) of this many pixels.
+    float ScaleFactorFor(Vector2 screenSize) const;
+
+private:
+    ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
+    float scaleFactor_ = 1;
+    Vector2 referenceResolution_{800, 600};
+    ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight_ = 0;
+};
+
+// Finds the graphics of its canvas under a screen point for the pointer events. Canvases answer
+// before the world, overlays before camera and world canvases, higher sorting first; within a
+// canvas the graphic drawn last comes first. Only graphics that are raycast targets count, and
+// not those under a canvas group that doesn't block raycasts or outside an enclosing mask. Put it
+// on a root canvas: the root's raycaster covers nested canvases, and one on a nested canvas finds
+// nothing.
+class GraphicRaycaster : public Component, public IPointerRaycaster {
+public:
+    int priority() const override;
+    bool raycasterEnabled() const override { return isActiveAndEnabled(); }
+    void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The engine's enabled canvases; refreshes their layout at the start of every frame.
+class CanvasRegistry final : public EngineModule {
+public:
+    CanvasRegistry();
+    ~CanvasRegistry() override;
+
+    static CanvasRegistry& Get() { return Engine::Get().GetModule<CanvasRegistry>(); }
+
+    // Enabled root canvases on active objects, in the order they were enabled.
+    std::vector<Canvas*> RootCanvases() const;
+    void UpdateAll();
+
+private:
+    friend class Canvas;
+    std::vector<Canvas*> canvases_;
+    Engine::HookId hook_ = 0;
+};
+
+namespace detail {
+// Draws a root canvas: an overlay when `camera` is null, else as that camera sees it.
+void DrawCanvas(Canvas& canvas, IRenderBackend& backend, const CameraView* camera);
+} // namespace detail
+
+} // namespace engine
