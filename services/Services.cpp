@@ -355,6 +355,17 @@ void Services::SetNotifications() {
     if (notifications_) notifications_->InitNotifications();
 }
 
+bool Services::GetAnalyticsEnabledState() const {
+    return analytics_ != nullptr && analytics_->analyticsEnabled();
+}
+
+void Services::ShareText(const Action& postShare, const std::string& subject,
+                         const std::string& message) {
+    Log::d("Share Text...");
+    if (mediaShare_) mediaShare_->ShareText(subject, message);
+    if (postShare) postShare();
+}
+
 BoxedValue Services::GetMetadata(const std::string& key) {
     if (key == APPVERSION_METADATA_KEY) return std::string(ProjectConfig::APP_VERSION);
     return std::monostate{};

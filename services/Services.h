@@ -99,6 +99,10 @@ public:
     const std::string& getDynamicLinkURL() const { return dynamicLinkURL_; }
     void SetNotifications();
     static BoxedValue GetMetadata(const std::string& key);
+    bool GetAnalyticsEnabledState() const;
+    // Asset bundles are not used: there are never download errors.
+    std::map<std::string, std::string> GetDownloadingBundlesErrors() const { return {}; }
+    void ShareText(const Action& postShare, const std::string& subject, const std::string& message);
 
     // Handlers.
     void SetRestartGame(Action act) { restartGame_ = std::move(act); }
