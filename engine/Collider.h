@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Rigidbody;
+
+namespace detail {
+
+// Every collider shape in the play plane is a convex polygon of up to 8 corners (1 corner: a
+// point, 2: a segment) grown by a radius: a circle is a point grown, a capsule a segment grown, a
+// box a polygon of 4. A shape swept along a straight move is the hull of its start and end, which
+// is again one of these, so one overlap test serves still and moving shapes alike.
+struct PlaneShape {
+    static constexpr int kMaxPoints = 8;
+    Vector2 points[kMaxPoints];
+    int count = 0;
+    float radius = 0;
+    Vector2 lo, hi; // bounding box, radius included
+
+    void UpdateBounds();
+};
+
+// The shape covering every place `shape` took while moving by `move` to where it is now.
+PlaneShape Swept(const PlaneShape& shape, Vector2 move);
+bool Overlaps(const PlaneShape& a, const PlaneShape& b);
+bool Contains(const PlaneShape& shape, Vector2 point);
+// A point where two overlapping shapes touch.
+Vector2 ContactPoint(const PlaneShape& a, const PlaneShape& b);
+// The first point along a ray (unit direction) within maxDistance; a ray starting inside hits
+// at distance 0 with the normal facing back along the ray.
+bool Raycast(const PlaneShape& shape, Vector2 origin, Vector2 direction, float maxDistance,
+             float& distance, Vector2& normal);
+
+} // namespace detail
+
+// A shape in the play plane (x, y) that touches other colliders and answers queries. The z of
+// its transform is kept for depth (pointer raycasts) but plays no part in overlaps. The world
+// scale applies; the object's layer selects what it may touch (Physics::IgnoreLayerCollision).
+// An enabled collider on an active object is in the world; switching it off, deactivating or
+// destroying its object ends its contacts at once, with exits delivered on the spot.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    // A trigger reports OnTrigger* contacts to both sides instead of OnCollision*.
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool value) { isTrigger_ = value; }
+    // Offset of the shape from the object's origin, in its local space.
+    Vector3 center() const { return center_; }
+    void SetCenter(Vector3 center) { center_ = center; }
+
+    // World-space box around the shape; its z is the shape centre's depth, with no thickness.
+    Bounds bounds() const;
+    // The Rigidbody on this object or the nearest parent, or null.
+    Rigidbody* attachedRigidbody() const;
+    // Whether a world point in the plane lies inside the shape (z ignored).
+    bool OverlapPoint(Vector2 point) const;
+
+    // The shape in world units, as the transform places it now.
+    virtual detail::PlaneShape WorldShape() const = 0;
+
+protected:
+    Collider() = default;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    bool isTrigger_ = false;
+    Vector3 center_;
+    int32_t worldIndex_ = -1; // slot in the world's collider list, -1 when not in the world
+    int32_t contactCount_ = 0;
+};
+
+// A circle of `radius` around the centre; the larger of the x and y world scales applies.
+class SphereCollider final : public Collider {
+public:
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+    detail::PlaneShape WorldShape() const override;
+
+private:
+    float radius_ = 0.5f;
+};
+
+// A rectangle of `size` (z unused) around the centre, turned and scaled with the transform.
+class BoxCollider final : public Collider {
+public:
+    Vector3 size() const { return size_; }
+    void SetSize(Vector3 size);
+    detail::PlaneShape WorldShape() const override;
+
+private:
+    Vector3 size_ = Vector3::one();
+};
+
+enum class CapsuleDirection { X, Y };
+
+// A rounded bar along the local X or Y axis: `height` from end to end, caps included (a height
+// below twice the radius makes a circle). The scale along the axis stretches the height, the
+// scale across it the radius.
+class CapsuleCollider final : public Collider {
+public:
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+    float height() const { return height_; }
+    void SetHeight(float height);
+    CapsuleDirection direction() const { return direction_; }
+    void SetDirection(CapsuleDirection direction) { direction_ = direction; }
+    detail::PlaneShape WorldShape() const override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    CapsuleDirection direction_ = CapsuleDirection::Y;
+};
+
+} // namespace engine

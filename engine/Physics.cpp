@@ -1,0 +1,578 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Rigidbody.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+
+bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+// Out-of-range layers behave as the default layer.
+int LayerOf(const Collider& c) {
+    int layer = c.gameObject()->layer();
+    return ValidLayer(layer) ? layer : 0;
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    hook_ = Engine::Get().AddHook(FramePhase::Physics, [this] { Step(Time::fixedDeltaTime()); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (Engine::Exists()) Engine::Get().RemoveHook(hook_);
+}
+
+uint64_t PhysicsWorld::Key(int32_t a, int32_t b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// --- Layers and queries ---
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Debug::LogError("IgnoreLayerCollision: layers must be 0 to 31, not " + std::to_string(a) +
+                        " and " + std::to_string(b));
+        return;
+    }
+    const uint32_t bitA = 1u << a, bitB = 1u << b;
+    if (ignore) {
+        ignoredLayers_[a] |= bitB;
+        ignoredLayers_[b] |= bitA;
+    } else {
+        ignoredLayers_[a] &= ~bitB;
+        ignoredLayers_[b] &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Debug::LogError("GetIgnoreLayerCollision: layers must be 0 to 31, not " +
+                        std::to_string(a) + " and " + std::to_string(b));
+        return false;
+    }
+    return (ignoredLayers_[a] >> b) & 1u;
+}
+
+bool PhysicsWorld::QuerySees(const Collider& collider, uint32_t layerMask) const {
+    if (((layerMask >> LayerOf(collider)) & 1u) == 0) return false;
+    return queriesHitTriggers_ || !collider.isTrigger();
+}
+
+// --- Membership ---
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->worldIndex_ >= 0) return;
+    c->worldIndex_ = static_cast<int32_t>(colliders_.size());
+    colliders_.push_back(c);
+}
+
+void PhysicsWorld::ForgetCollider(Collider* c) {
+    if (c->worldIndex_ < 0) return;
+    auto i = static_cast<size_t>(c->worldIndex_);
+    colliders_[i] = colliders_.back();
+    colliders_[i]->worldIndex_ = static_cast<int32_t>(i);
+    colliders_.pop_back();
+    c->worldIndex_ = -1;
+    if (c->contactCount_ == 0) return;
+    std::erase_if(contacts_, [c](const auto& kv) {
+        const Contact& k = kv.second;
+        if (k.a != c && k.b != c) return false;
+        --k.a->contactCount_;
+        --k.b->contactCount_;
+        return true;
+    });
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->worldIndex_ < 0) return;
+    // The exits are owed to contacts whose enter went out; they go in contact order.
+    const size_t first = endedContacts_.size();
+    if (c->contactCount_ > 0) {
+        for (const auto& [key, k] : contacts_)
+            if ((k.a == c || k.b == c) && k.told) endedContacts_.push_back(k);
+    }
+    std::sort(endedContacts_.begin() + static_cast<std::ptrdiff_t>(first), endedContacts_.end(),
+              [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
+    ForgetCollider(c);
+    if (telling_ == 0) FlushEndedContacts();
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (b->worldIndex_ >= 0) return;
+    b->worldIndex_ = static_cast<int32_t>(bodies_.size());
+    b->stepMove_ = Vector2::zero();
+    bodies_.push_back(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->worldIndex_ < 0) return;
+    auto i = static_cast<size_t>(b->worldIndex_);
+    bodies_[i] = bodies_.back();
+    bodies_[i]->worldIndex_ = static_cast<int32_t>(i);
+    bodies_.pop_back();
+    b->worldIndex_ = -1;
+}
+
+// --- The step ---
+
+void PhysicsWorld::Step(float dt) {
+    if (telling_ > 0) {
+        Debug::LogError("Physics step asked for from inside a contact callback; ignored");
+        return;
+    }
+    ++stepCount_;
+    Integrate(dt);
+    FindTouchingPairs();
+    UpdateContacts();
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (Rigidbody* b : bodies_) {
+        Transform* t = b->transform();
+        const Vector3 from = t->position();
+        Vector3 to = b->hasMoveTarget_ ? b->moveTarget_ : from;
+        if (!b->isKinematic_) {
+            Vector3 a = b->acceleration_;
+            if (b->useGravity_) a += gravity_;
+            b->velocity_ += a * dt;
+            b->velocity_ *= 1.0f / (1.0f + b->drag_ * dt);
+            to += b->velocity_ * dt;
+        }
+        if (!(to == from)) t->SetPosition(to);
+        b->stepMove_ = (to - from).xy();
+        b->acceleration_ = Vector3::zero();
+        b->hasMoveTarget_ = false;
+    }
+}
+
+// An open-addressed table of the step's bodies by object: the colliders' look-up of their body
+// runs for every collider every step.
+size_t PhysicsWorld::BodySlot(const Transform* t) const {
+    auto h = static_cast<size_t>(reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull;
+    return (h >> 20) & (bodyTable_.size() - 1);
+}
+
+void PhysicsWorld::BuildBodyTable() {
+    size_t size = 16;
+    while (size < bodies_.size() * 2) size *= 2;
+    bodyTable_.assign(size, {nullptr, nullptr});
+    for (Rigidbody* b : bodies_) {
+        const Transform* t = b->transform();
+        size_t i = BodySlot(t);
+        while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & (size - 1);
+        if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
+    }
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
+    for (const Transform* t = c.transform(); t != nullptr; t = t->parent()) {
+        for (size_t i = BodySlot(t); bodyTable_[i].first != nullptr;
+             i = (i + 1) & (bodyTable_.size() - 1))
+            if (bodyTable_[i].first == t) return bodyTable_[i].second;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::FindTouchingPairs() {
+    swept_.clear();
+    boxes_.clear();
+    touching_.clear();
+    BuildBodyTable();
+    // Every field of an entry is set each step, so the list keeps its slots from step to step.
+    entries_.resize(colliders_.size());
+    size_t count = 0;
+    for (Collider* c : colliders_) {
+        Entry& e = entries_[count];
+        e.shape = c->WorldShape();
+        if (!std::isfinite(e.shape.lo.x + e.shape.lo.y + e.shape.hi.x + e.shape.hi.y))
+            continue; // lost far away: out of the step
+        ++count;
+        e.collider = c;
+        e.body = BodyOf(*c);
+        e.swept = -1;
+        e.move = e.body != nullptr ? e.body->stepMove_ : Vector2::zero();
+        e.id = c->GetInstanceID();
+        e.trigger = c->isTrigger();
+        e.simulated = e.body != nullptr && !e.body->isKinematic();
+        if (e.move == Vector2::zero()) {
+            boxes_.push_back({e.shape.lo, e.shape.hi, e.body != nullptr});
+        } else {
+            e.swept = static_cast<int32_t>(swept_.size());
+            const detail::PlaneShape& s = swept_.emplace_back(detail::Swept(e.shape, e.move));
+            boxes_.push_back({s.lo, s.hi, true});
+        }
+    }
+    entries_.resize(count);
+    if (entries_.empty()) return;
+    BuildGrid();
+
+    // Only colliders with a body look for partners: two still colliders never touch.
+    const auto n = static_cast<int32_t>(entries_.size());
+    stamps_.assign(entries_.size(), -1);
+    for (int32_t i = 0; i < n; ++i) {
+        const Box& a = boxes_[static_cast<size_t>(i)];
+        if (!a.hasBody) continue;
+        const CellRange r = cells_[static_cast<size_t>(i)];
+        for (int cy = r.y0; cy <= r.y1; ++cy) {
+            for (int cx = r.x0; cx <= r.x1; ++cx) {
+                const size_t cell = static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
+                                    static_cast<size_t>(cx);
+                for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                    const int32_t j = cellItems_[static_cast<size_t>(k)];
+                    int32_t& stamp = stamps_[static_cast<size_t>(j)];
+                    if (j == i || stamp == i) continue;
+                    stamp = i;
+                    const Box& b = boxes_[static_cast<size_t>(j)];
+                    if (b.hasBody && j < i) continue; // found from j's side
+                    if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y)
+                        continue;
+                    const Entry& ea = entries_[static_cast<size_t>(i)];
+                    const Entry& eb = entries_[static_cast<size_t>(j)];
+                    if (!PairTouches(ea, eb)) continue;
+                    if (ea.id < eb.id)
+                        touching_.emplace_back(i, j);
+                    else
+                        touching_.emplace_back(j, i);
+                }
+            }
+        }
+    }
+}
+
+PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
+    const float perCell = 1.0f / cellSize_;
+    auto cell = [perCell](float v, float origin, int count) {
+        float x = (v - origin) * perCell;
+        return static_cast<int>(x >= 0 ? std::min(x, static_cast<float>(count - 1)) : 0.0f);
+    };
+    return {cell(lo.x, gridOrigin_.x, gridWidth_), cell(lo.y, gridOrigin_.y, gridHeight_),
+            cell(hi.x, gridOrigin_.x, gridWidth_), cell(hi.y, gridOrigin_.y, gridHeight_)};
+}
+
+// A uniform grid over every collider's box (its swept box for a moving one), cells twice the
+// size of an average collider; colliders far apart coarsen it rather than blow it up.
+void PhysicsWorld::BuildGrid() {
+    Vector2 lo = boxes_[0].lo, hi = boxes_[0].hi;
+    float extent = 0;
+    for (const Box& b : boxes_) {
+        lo = {std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y)};
+        hi = {std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y)};
+        extent += std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y);
+    }
+    const double maxCells = 8.0 * static_cast<double>(entries_.size()) + 64;
+    cellSize_ = std::max(2 * extent / static_cast<float>(entries_.size()), 1e-3f);
+    const float width = std::min(hi.x - lo.x, 1e30f), height = std::min(hi.y - lo.y, 1e30f);
+    auto cellsAcross = [this](float span) {
+        return static_cast<double>(std::floor(span / cellSize_)) + 1;
+    };
+    for (double cells = cellsAcross(width) * cellsAcross(height); cells > maxCells;
+         cells = cellsAcross(width) * cellsAcross(height))
+        cellSize_ *= std::max(1.05f, static_cast<float>(std::sqrt(cells / maxCells)));
+    gridOrigin_ = lo;
+    gridWidth_ = static_cast<int>(cellsAcross(width));
+    gridHeight_ = static_cast<int>(cellsAcross(height));
+
+    // Counting sort of the entries into their cells.
+    cells_.clear();
+    for (const Box& b : boxes_) cells_.push_back(CellsOf(b.lo, b.hi));
+    cellStart_.assign(static_cast<size_t>(gridWidth_ * gridHeight_) + 1, 0);
+    for (const CellRange& r : cells_) {
+        for (int cy = r.y0; cy <= r.y1; ++cy)
+            for (int cx = r.x0; cx <= r.x1; ++cx)
+                ++cellStart_[static_cast<size_t>(cy * gridWidth_ + cx) + 1];
+    }
+    for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+    cellItems_.resize(static_cast<size_t>(cellStart_.back()));
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const CellRange r = cells_[i];
+        for (int cy = r.y0; cy <= r.y1; ++cy)
+            for (int cx = r.x0; cx <= r.x1; ++cx)
+                cellItems_[static_cast<size_t>(
+                    cellFill_[static_cast<size_t>(cy * gridWidth_ + cx)]++)] =
+                    static_cast<int32_t>(i);
+    }
+}
+
+bool PhysicsWorld::PairTouches(const Entry& a, const Entry& b) const {
+    if (a.body != nullptr && a.body == b.body) return false;
+    if ((ignoredLayers_[static_cast<size_t>(LayerOf(*a.collider))] >> LayerOf(*b.collider)) & 1u)
+        return false;
+    if (!a.trigger && !b.trigger && !a.simulated && !b.simulated) return false;
+    // Touching where both ended up settles it (and is cheaper than the sweep); otherwise, seen
+    // from b, a moved by the difference of their moves.
+    if (detail::Overlaps(a.shape, b.shape)) return true;
+    if (a.move == b.move) return false;
+    if (b.move == Vector2::zero()) return detail::Overlaps(SweptShape(a), b.shape);
+    if (a.move == Vector2::zero()) return detail::Overlaps(a.shape, SweptShape(b));
+    return detail::Overlaps(detail::Swept(a.shape, a.move - b.move), b.shape);
+}
+
+Vector3 PhysicsWorld::ContactPointOf(const Entry& a, const Entry& b) {
+    Vector2 p = detail::ContactPoint(a.shape, b.shape);
+    float za = a.collider->transform()->position().z;
+    float zb = b.collider->transform()->position().z;
+    return {p.x, p.y, (za + zb) * 0.5f};
+}
+
+void PhysicsWorld::UpdateContacts() {
+    toTell_.clear();
+    toEnd_.clear();
+    fresh_.clear();
+    for (const auto& [ia, ib] : touching_) {
+        const Entry& a = entries_[static_cast<size_t>(ia)];
+        const Entry& b = entries_[static_cast<size_t>(ib)];
+        const bool trigger = a.trigger || b.trigger;
+        auto it = contacts_.find(Key(a.id, b.id));
+        if (it != contacts_.end() && it->second.trigger != trigger) {
+            // A collider turned trigger (or back): the old kind of contact ends, a new begins.
+            Contact& k = it->second;
+            if (k.told) toEnd_.push_back(k);
+            --k.a->contactCount_;
+            --k.b->contactCount_;
+            contacts_.erase(it);
+            it = contacts_.end();
+        }
+        if (it == contacts_.end()) {
+            fresh_.emplace_back(ia, ib);
+            continue;
+        }
+        Contact& k = it->second;
+        k.lastStep = stepCount_;
+        if (k.bodyA.get() != a.body) k.bodyA = a.body;
+        if (k.bodyB.get() != b.body) k.bodyB = b.body;
+        if (!trigger) k.point = ContactPointOf(a, b);
+        toTell_.push_back({k.serial, it->first, Phase::Stay});
+    }
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        Contact& k = it->second;
+        if (k.lastStep == stepCount_) {
+            ++it;
+            continue;
+        }
+        if (k.told) toEnd_.push_back(k);
+        --k.a->contactCount_;
+        --k.b->contactCount_;
+        it = contacts_.erase(it);
+    }
+
+    // New contacts begin in the order their colliders were made.
+    std::sort(fresh_.begin(), fresh_.end(), [this](const auto& x, const auto& y) {
+        const Entry& xa = entries_[static_cast<size_t>(x.first)];
+        const Entry& ya = entries_[static_cast<size_t>(y.first)];
+        if (xa.id != ya.id) return xa.id < ya.id;
+        return entries_[static_cast<size_t>(x.second)].id <
+               entries_[static_cast<size_t>(y.second)].id;
+    });
+    for (const auto& [ia, ib] : fresh_) {
+        const Entry& a = entries_[static_cast<size_t>(ia)];
+        const Entry& b = entries_[static_cast<size_t>(ib)];
+        Contact k;
+        k.a = a.collider;
+        k.b = b.collider;
+        k.objectA = a.collider->gameObject();
+        k.objectB = b.collider->gameObject();
+        k.bodyA = a.body;
+        k.bodyB = b.body;
+        k.trigger = a.trigger || b.trigger;
+        if (!k.trigger) k.point = ContactPointOf(a, b);
+        k.serial = nextSerial_++;
+        k.lastStep = stepCount_;
+        ++k.a->contactCount_;
+        ++k.b->contactCount_;
+        const uint64_t key = Key(a.id, b.id);
+        toTell_.push_back({k.serial, key, Phase::Enter});
+        contacts_.emplace(key, std::move(k));
+    }
+    TellContacts();
+}
+
+void PhysicsWorld::TellContacts() {
+    // Told in the order the contacts began; callbacks may end contacts or add colliders, so
+    // every contact is looked up again before it is told.
+    std::sort(toTell_.begin(), toTell_.end(),
+              [](const Telling& x, const Telling& y) { return x.serial < y.serial; });
+    std::sort(toEnd_.begin(), toEnd_.end(),
+              [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
+    ++telling_;
+    for (const Telling& t : toTell_) {
+        auto it = contacts_.find(t.key);
+        if (it == contacts_.end() || it->second.serial != t.serial) continue;
+        if (t.phase == Phase::Enter) it->second.told = true;
+        Tell(it->second, t.phase);
+        FlushEndedContacts();
+    }
+    for (const Contact& k : toEnd_) {
+        Tell(k, Phase::Exit);
+        FlushEndedContacts();
+    }
+    --telling_;
+}
+
+void PhysicsWorld::FlushEndedContacts() {
+    ++telling_;
+    // Exits told here may end more contacts; they join the end of the list.
+    for (size_t i = 0; i < endedContacts_.size(); ++i) Tell(endedContacts_[i], Phase::Exit);
+    endedContacts_.clear();
+    --telling_;
+}
+
+namespace {
+
+// Objects destroyed during a frame stay allocated until its end, and contacts are told within the
+// frame that saw them, so the raw pointers below are safe to test.
+bool Alive(const Object* o) { return o != nullptr && o->liveness()->target != nullptr; }
+
+} // namespace
+
+void PhysicsWorld::Tell(const Contact& contact, Phase phase) {
+    // Taken before any callback runs: callbacks may end the contact.
+    Told t;
+    t.a = contact.a;
+    t.b = contact.b;
+    t.objectA = contact.objectA;
+    t.objectB = contact.objectB;
+    t.bodyA = contact.bodyA.get();
+    t.bodyB = contact.bodyB.get();
+    t.point = contact.point;
+    t.trigger = contact.trigger;
+    // A collider destroyed inside a callback takes its side out of the rest of the telling.
+    if (Alive(t.a)) TellObject(t.objectA, t.b, t.objectB, t.bodyA, t.bodyB, t, phase);
+    if (Alive(t.b)) TellObject(t.objectB, t.a, t.objectA, t.bodyB, t.bodyA, t, phase);
+}
+
+void PhysicsWorld::TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
+                              Rigidbody* selfBody, Rigidbody* otherBody, const Told& t,
+                              Phase phase) {
+    if (!receiver->activeInHierarchy()) return;
+    Collision collision;
+    if (!t.trigger) {
+        collision.collider = other;
+        collision.rigidbody = Alive(otherBody) ? otherBody : nullptr;
+        collision.gameObject = otherObject;
+        Vector3 mine = Alive(selfBody) ? selfBody->velocity() : Vector3::zero();
+        Vector3 theirs = Alive(otherBody) ? otherBody->velocity() : Vector3::zero();
+        collision.relativeVelocity = theirs - mine;
+        collision.point = t.point;
+    }
+    // A snapshot: callbacks may add, remove, switch off or destroy components (a destroyed one is
+    // switched off first). One list per depth of nested telling, kept between steps.
+    if (static_cast<size_t>(snapshotDepth_) == snapshots_.size())
+        snapshots_.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& targets = *snapshots_[static_cast<size_t>(snapshotDepth_++)];
+    for (const auto& c : receiver->components())
+        if (c->onEnableCalled_) targets.push_back(c.get());
+    for (Component* c : targets) {
+        if (!c->onEnableCalled_) continue;
+        if (t.trigger) {
+            switch (phase) {
+            case Phase::Enter:
+                c->OnTriggerEnter(other);
+                break;
+            case Phase::Stay:
+                c->OnTriggerStay(other);
+                break;
+            case Phase::Exit:
+                c->OnTriggerExit(other);
+                break;
+            }
+        } else {
+            switch (phase) {
+            case Phase::Enter:
+                c->OnCollisionEnter(collision);
+                break;
+            case Phase::Stay:
+                c->OnCollisionStay(collision);
+                break;
+            case Phase::Exit:
+                c->OnCollisionExit(collision);
+                break;
+            }
+        }
+    }
+    targets.clear();
+    --snapshotDepth_;
+}
+
+// --- The facade ---
+
+Vector3 Physics::gravity() { return PhysicsWorld::Get().gravity(); }
+void Physics::SetGravity(Vector3 gravity) { PhysicsWorld::Get().SetGravity(gravity); }
+bool Physics::queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers(); }
+void Physics::SetQueriesHitTriggers(bool value) {
+    PhysicsWorld::Get().SetQueriesHitTriggers(value);
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            uint32_t layerMask) {
+    std::vector<RaycastHit> hits;
+    Vector2 d = direction.xy();
+    if (d.sqrMagnitude() == 0) {
+        Debug::LogError("Physics raycast with no direction in the plane");
+        return hits;
+    }
+    d = d / d.magnitude();
+    const PhysicsWorld& world = PhysicsWorld::Get();
+    for (Collider* c : world.colliders()) {
+        if (!world.QuerySees(*c, layerMask)) continue;
+        RaycastHit hit;
+        if (!detail::Raycast(c->WorldShape(), origin.xy(), d, maxDistance, hit.distance,
+                             hit.normal))
+            continue;
+        hit.collider = c;
+        hit.point = origin.xy() + d * hit.distance;
+        hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return hits;
+}
+
+std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           uint32_t layerMask) {
+    std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, layerMask);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<Collider*> Physics::OverlapCircle(Vector3 center, float radius, uint32_t layerMask) {
+    std::vector<Collider*> found;
+    if (!(radius >= 0)) {
+        Debug::LogError("OverlapCircle: radius must be 0 or more, not " + std::to_string(radius));
+        return found;
+    }
+    detail::PlaneShape circle;
+    circle.points[0] = center.xy();
+    circle.count = 1;
+    circle.radius = radius;
+    circle.UpdateBounds();
+    const PhysicsWorld& world = PhysicsWorld::Get();
+    for (Collider* c : world.colliders())
+        if (world.QuerySees(*c, layerMask) && detail::Overlaps(c->WorldShape(), circle))
+            found.push_back(c);
+    return found;
+}
+
+std::vector<Collider*> Physics::OverlapPoint(Vector3 point, uint32_t layerMask) {
+    return OverlapCircle(point, 0, layerMask);
+}
+
+} // namespace engine

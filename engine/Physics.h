@@ -1,0 +1,222 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Rigidbody;
+
+// What OnCollisionEnter/Stay/Exit tell a component, seen from its own object's side.
+struct Collision {
+    Collider* collider = nullptr;     // the other collider
+    Rigidbody* rigidbody = nullptr;   // the other collider's body, or null
+    GameObject* gameObject = nullptr; // the other collider's object
+    Vector3 relativeVelocity;         // the other body's velocity minus this side's
+    Vector3 point;                    // where the two touch (z: midway between their depths)
+};
+
+// A ray's hit in the play plane.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector2 point;
+    Vector2 normal; // of the surface hit, unit length
+    float distance = 0;
+};
+
+// The physics of one engine: the colliders and bodies in play, the step that moves the bodies and
+// tracks contacts, and the queries. Made on first use; it runs once per fixed step, after
+// FixedUpdate. Each step:
+//   1. bodies move (see Rigidbody);
+//   2. every pair of colliders that overlaps is in contact, a moving body's colliders counting
+//      the whole way they moved in the step (so a fast body can't jump over a thin collider);
+//   3. contacts new in this step get Enter, those still touching Stay, then those that no longer
+//      touch Exit (each group in the order the contacts began).
+// A pair makes contacts when its layers don't ignore each other and one side has a body; two
+// solid colliders also need a body that is not kinematic (triggers report against kinematic and
+// static colliders, collisions only involve a simulated body). Colliders of one body never touch.
+// If either collider is a trigger both objects get OnTrigger*, else OnCollision*; the callbacks
+// go to the enabled components of the two collider objects while those are active, the older
+// collider's side (lower instance id) first. A collider that leaves the world (switched off, its
+// object deactivated or destroyed) ends its contacts at once with exits to whoever still listens;
+// one that leaves inside a contact callback has its exits told right after that contact's.
+class PhysicsWorld final : public EngineModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Get() { return Engine::Get().GetModule<PhysicsWorld>(); }
+
+    // One fixed step of `dt` seconds; the engine's physics hook runs it with the fixed step.
+    void Step(float dt);
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 gravity) { gravity_ = gravity; }
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool value) { queriesHitTriggers_ = value; }
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // Colliders in the world (enabled, on active objects), in no particular order.
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Whether a query with this layer mask sees the collider.
+    bool QuerySees(const Collider& collider, uint32_t layerMask) const;
+
+    size_t contactCount() const { return contacts_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    // Two colliders in touch. Colliders leave the world before they die, taking their contacts
+    // with them, so the collider pointers stay good; bodies may die unseen, hence Ref.
+    struct Contact {
+        Collider* a = nullptr; // the lower instance id
+        Collider* b = nullptr;
+        GameObject* objectA = nullptr;
+        GameObject* objectB = nullptr;
+        Ref<Rigidbody> bodyA, bodyB;
+        Vector3 point;
+        bool trigger = false;
+        bool told = false; // its Enter has gone out, so it owes an Exit
+        uint64_t serial = 0;
+        uint64_t lastStep = 0;
+    };
+    enum class Phase { Enter, Stay, Exit };
+    struct Telling {
+        uint64_t serial;
+        uint64_t key;
+        Phase phase;
+    };
+    // What telling a contact needs, copied out of it before any callback runs.
+    struct Told {
+        Collider* a;
+        Collider* b;
+        GameObject* objectA;
+        GameObject* objectB;
+        Rigidbody* bodyA;
+        Rigidbody* bodyB;
+        Vector3 point;
+        bool trigger;
+    };
+
+    // The step's view of one collider.
+    struct Entry {
+        Collider* collider;
+        Rigidbody* body; // in the step (enabled on an active object), or null
+        detail::PlaneShape shape;
+        int32_t swept = -1; // its shape over the step's move, in swept_, when it moved
+        Vector2 move;
+        int32_t id;
+        bool trigger;
+        bool simulated; // has a body that is not kinematic
+    };
+    // An entry's box (swept when it moved), packed for the pair search.
+    struct Box {
+        Vector2 lo, hi;
+        bool hasBody;
+    };
+    struct CellRange {
+        int x0, y0, x1, y1;
+    };
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void ForgetCollider(Collider* c);
+    void AddBody(Rigidbody* b);
+    void RemoveBody(Rigidbody* b);
+
+    void Integrate(float dt);
+    size_t BodySlot(const Transform* t) const;
+    void BuildBodyTable();
+    Rigidbody* BodyOf(const Collider& c) const;
+    void FindTouchingPairs();
+    void BuildGrid();
+    CellRange CellsOf(Vector2 lo, Vector2 hi) const;
+    bool PairTouches(const Entry& a, const Entry& b) const;
+    const detail::PlaneShape& SweptShape(const Entry& e) const {
+        return e.swept >= 0 ? swept_[static_cast<size_t>(e.swept)] : e.shape;
+    }
+    static Vector3 ContactPointOf(const Entry& a, const Entry& b);
+    void UpdateContacts();
+    void TellContacts();
+    void Tell(const Contact& contact, Phase phase);
+    void TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
+                    Rigidbody* selfBody, Rigidbody* otherBody, const Told& told, Phase phase);
+    void FlushEndedContacts();
+    static uint64_t Key(int32_t a, int32_t b);
+
+    Vector3 gravity_{0, -9.81f, 0};
+    bool queriesHitTriggers_ = true;
+    std::array<uint32_t, 32> ignoredLayers_{}; // bit b of row a: layers a and b don't touch
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::unordered_map<uint64_t, Contact> contacts_;
+    uint64_t stepCount_ = 0;
+    uint64_t nextSerial_ = 1;
+    int telling_ = 0;                    // > 0 while contact callbacks run
+    std::vector<Contact> endedContacts_; // owed exits of colliders that left the world
+
+    // Scratch of the step, kept to spare allocations.
+    std::vector<Entry> entries_;
+    std::vector<detail::PlaneShape> swept_;
+    std::vector<Box> boxes_;
+    std::vector<std::pair<const Transform*, Rigidbody*>> bodyTable_;
+    Vector2 gridOrigin_;
+    float cellSize_ = 1;
+    int gridWidth_ = 1, gridHeight_ = 1;
+    std::vector<CellRange> cells_; // of each entry
+    std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_;
+    std::vector<std::pair<int32_t, int32_t>> touching_; // entry indices, lower id first
+    std::vector<std::pair<int32_t, int32_t>> fresh_;
+    std::vector<Telling> toTell_;
+    std::vector<Contact> toEnd_;
+    std::vector<std::unique_ptr<std::vector<Component*>>> snapshots_; // one per telling depth
+    int snapshotDepth_ = 0;
+
+    Engine::HookId hook_ = 0;
+};
+
+// The physics facade the game calls; it works on the engine's PhysicsWorld.
+class Physics {
+public:
+    static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
+
+    // Default (0, -9.81, 0).
+    static Vector3 gravity();
+    static void SetGravity(Vector3 gravity);
+    // Whether queries (raycasts, overlaps, pointer raycasts) see triggers; default true.
+    static bool queriesHitTriggers();
+    static void SetQueriesHitTriggers(bool value);
+    // The layer matrix: ignored pairs of layers (0..31, either order) never touch.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+    // Rays in the play plane (z of origin and direction ignored); a ray starting inside a collider
+    // hits it at distance 0. The nearest hit, or all of them nearest first.
+    static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                             float maxDistance = Mathf::Infinity,
+                                             uint32_t layerMask = AllLayers);
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction,
+                                              float maxDistance = Mathf::Infinity,
+                                              uint32_t layerMask = AllLayers);
+    // Colliders whose shape meets a circle or holds a point in the plane.
+    static std::vector<Collider*> OverlapCircle(Vector3 center, float radius,
+                                                uint32_t layerMask = AllLayers);
+    static std::vector<Collider*> OverlapPoint(Vector3 point, uint32_t layerMask = AllLayers);
+};
+
+} // namespace engine

@@ -1,0 +1,640 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/InputScript.h"
+#include "engine/Physics.h"
+#include "engine/PhysicsRaycaster.h"
+#include "engine/Pointer.h"
+#include "engine/Rigidbody.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr float kStep = 0.02f; // one fixed step per frame
+
+// Writes every contact its object hears as "<object>.<Callback>(<other object>)".
+class ContactLog : public Component {
+public:
+    Lines* log = nullptr;
+    std::function<void(Collider*)> onEnter;
+    Collision lastCollision;
+
+protected:
+    void OnTriggerEnter(Collider* other) override {
+        Add("TriggerEnter", other);
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerStay(Collider* other) override { Add("TriggerStay", other); }
+    void OnTriggerExit(Collider* other) override { Add("TriggerExit", other); }
+    void OnCollisionEnter(const Collision& c) override {
+        lastCollision = c;
+        Add("CollisionEnter", c.collider);
+        if (onEnter) onEnter(c.collider);
+    }
+    void OnCollisionStay(const Collision& c) override { Add("CollisionStay", c.collider); }
+    void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c.collider); }
+
+private:
+    void Add(const char* what, Collider* other) {
+        log->push_back(name() + "." + what + "(" + other->name() + ")");
+    }
+};
+
+enum class Body { None, Kinematic, Dynamic };
+
+struct PhysicsFixture : ::testing::Test {
+    Lines log; // outlives the engine, whose teardown ends contacts with exits
+    Engine engine{Engine::Options{540, 960, kStep}};
+
+    GameObject* Make(const char* name, Vector3 position, Body body = Body::None) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<ContactLog>()->log = &log;
+        if (body != Body::None) {
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetIsKinematic(body == Body::Kinematic);
+        }
+        return go;
+    }
+    SphereCollider* Circle(GameObject* go, float radius, bool trigger = false) {
+        auto* c = go->AddComponent<SphereCollider>();
+        c->SetRadius(radius);
+        c->SetIsTrigger(trigger);
+        return c;
+    }
+    BoxCollider* Box(GameObject* go, Vector2 size, bool trigger = false) {
+        auto* c = go->AddComponent<BoxCollider>();
+        c->SetSize(size);
+        c->SetIsTrigger(trigger);
+        return c;
+    }
+    // One frame, one physics step; returns what was heard in it.
+    std::string Step() {
+        log.clear();
+        engine.Step(kStep);
+        return Joined();
+    }
+    std::string Joined() const {
+        std::string out;
+        for (const std::string& line : log) out += (out.empty() ? "" : " ") + line;
+        return out;
+    }
+};
+
+// Four steps in contact and out again, for each kind of pair: what both sides hear each step.
+TEST_F(PhysicsFixture, ContactsBeginStayAndEndByKindOfPair) {
+    struct Case {
+        const char* name;
+        Body moverBody;
+        bool moverTrigger;
+        Body targetBody;
+        bool targetTrigger;
+        bool ignoreLayers;
+        const char* kind; // "Trigger", "Collision" or "" for no contacts at all
+    };
+    const Case cases[] = {
+        {"dynamic against static", Body::Dynamic, false, Body::None, false, false, "Collision"},
+        {"dynamic trigger against static", Body::Dynamic, true, Body::None, false, false,
+         "Trigger"},
+        {"static trigger against dynamic", Body::None, true, Body::Dynamic, false, false,
+         "Trigger"},
+        {"kinematic against dynamic", Body::Kinematic, false, Body::Dynamic, false, false,
+         "Collision"},
+        {"kinematic against static", Body::Kinematic, false, Body::None, false, false, ""},
+        {"kinematic against kinematic", Body::Kinematic, false, Body::Kinematic, false, false, ""},
+        {"kinematic against static trigger", Body::Kinematic, false, Body::None, true, false,
+         "Trigger"},
+        {"kinematic trigger against kinematic", Body::Kinematic, true, Body::Kinematic, false,
+         false, "Trigger"},
+        {"static against static trigger", Body::None, false, Body::None, true, false, ""},
+        {"layers ignored", Body::Dynamic, false, Body::None, false, true, ""},
+        {"layers ignored, trigger", Body::Dynamic, true, Body::None, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* m = Make("m", {5, 0, 0}, c.moverBody);
+        Circle(m, 0.5f, c.moverTrigger);
+        GameObject* t = Make("t", {0, 0, 3}, c.targetBody); // depth plays no part
+        Box(t, {1, 1}, c.targetTrigger);
+        m->SetLayer(8);
+        t->SetLayer(9);
+        Physics::IgnoreLayerCollision(8, 9, c.ignoreLayers);
+
+        const std::string k = c.kind;
+        auto both = [&](const char* phase) {
+            return k.empty() ? std::string() : "m." + k + phase + "(t) t." + k + phase + "(m)";
+        };
+        Lines expected{"", both("Enter"), both("Stay"), both("Stay"), both("Exit"), ""};
+        Lines heard;
+        for (float x : {5.0f, 0.2f, 0.3f, 0.4f, 5.0f, 5.0f}) {
+            m->transform()->SetPosition({x, 0, 0});
+            heard.push_back(Step());
+        }
+        EXPECT_EQ(heard, expected);
+        DestroyImmediate(m);
+        DestroyImmediate(t);
+    }
+}
+
+TEST_F(PhysicsFixture, TheLayerMatrixIsSymmetricAndChecksItsLayers) {
+    Physics::IgnoreLayerCollision(3, 5);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(5, 3));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
+    Physics::IgnoreLayerCollision(5, 3, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 5));
+    enginetest::LogCapture capture;
+    Physics::IgnoreLayerCollision(3, 32);
+    EXPECT_EQ(capture.errors.size(), 1u);
+}
+
+// A collider leaving the world ends its contacts right away, with exits to whoever still hears.
+TEST_F(PhysicsFixture, LeavingTheWorldEndsContactsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* m)> leave;
+        Lines atOnce;         // heard during the call
+        std::string nextStep; // heard in the step after
+    };
+    const Case cases[] = {
+        {"collider switched off",
+         [](GameObject* m) { m->GetComponent<Collider>()->SetEnabled(false); },
+         {"m.TriggerExit(t)", "t.TriggerExit(m)"},
+         ""},
+        // The leaving object's own components go off first, so only the other side hears.
+        {"object deactivated",
+         [](GameObject* m) { m->SetActive(false); },
+         {"t.TriggerExit(m)"},
+         ""},
+        {"object destroyed at once",
+         [](GameObject* m) { DestroyImmediate(m); },
+         {"t.TriggerExit(m)"},
+         ""},
+        // A deferred destroy happens at the end of the frame: one more stay, then the exit.
+        {"object destroyed at the end of the frame",
+         [](GameObject* m) { Destroy(m); },
+         {},
+         "m.TriggerStay(t) t.TriggerStay(m) t.TriggerExit(m)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* m = Make("m", {0, 0, 0}, Body::Dynamic);
+        Ref<GameObject> mover(m);
+        Circle(m, 0.5f, true);
+        GameObject* t = Make("t", {0.5f, 0, 0});
+        Box(t, {1, 1});
+        ASSERT_EQ(Step(), "m.TriggerEnter(t) t.TriggerEnter(m)");
+        log.clear();
+        c.leave(m);
+        EXPECT_EQ(log, c.atOnce);
+        EXPECT_EQ(Step(), c.nextStep);
+        EXPECT_EQ(Step(), "");
+        if (mover != nullptr) DestroyImmediate(mover.get());
+        DestroyImmediate(t);
+    }
+}
+
+TEST_F(PhysicsFixture, ASwitchedBackColliderBeginsAgain) {
+    GameObject* m = Make("m", {0, 0, 0}, Body::Dynamic);
+    Collider* c = Circle(m, 0.5f, true);
+    Box(Make("t", {0.5f, 0, 0}), {1, 1});
+    Step();
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    EXPECT_EQ(Step(), "m.TriggerEnter(t) t.TriggerEnter(m)");
+    EXPECT_EQ(Step(), "m.TriggerStay(t) t.TriggerStay(m)");
+}
+
+// A bird hit by two projectiles in the same step handles the first by leaving: the second contact
+// is dropped unheard and the first ends with an exit after its enter has reached both sides.
+TEST_F(PhysicsFixture, ACallbackThatDeactivatesItsObjectEndsItsOtherContacts) {
+    GameObject* bird = Make("bird", {0, 0, 0}, Body::Kinematic);
+    Box(bird, {2, 1}, true);
+    Circle(Make("b1", {-0.8f, 0, 0}, Body::Dynamic), 0.2f);
+    Circle(Make("b2", {0.8f, 0, 0}, Body::Dynamic), 0.2f);
+    bird->GetComponent<ContactLog>()->onEnter = [bird](Collider*) { bird->SetActive(false); };
+    EXPECT_EQ(Step(), "bird.TriggerEnter(b1) b1.TriggerEnter(bird) b1.TriggerExit(bird)");
+    EXPECT_EQ(Step(), "");
+}
+
+// Destroying the other side and making new colliders from inside callbacks.
+TEST_F(PhysicsFixture, CallbacksMayDestroyAndSpawn) {
+    GameObject* bird = Make("bird", {0, 0, 0}, Body::Kinematic);
+    Box(bird, {2, 1}, true);
+    Circle(Make("b1", {-0.8f, 0, 0}, Body::Dynamic), 0.2f);
+    Circle(Make("b2", {0.8f, 0, 0}, Body::Dynamic), 0.2f);
+    bird->GetComponent<ContactLog>()->onEnter = [this](Collider* other) {
+        if (other->name() == "b1") {
+            DestroyImmediate(other->gameObject());
+            Circle(Make("spawned", {0, 0.3f, 0}), 0.2f);
+        }
+    };
+    EXPECT_EQ(Step(), "bird.TriggerEnter(b1) bird.TriggerExit(b1) bird.TriggerEnter(b2) "
+                      "b2.TriggerEnter(bird)");
+    EXPECT_EQ(Step(), "bird.TriggerStay(b2) b2.TriggerStay(bird) bird.TriggerEnter(spawned) "
+                      "spawned.TriggerEnter(bird)");
+}
+
+TEST_F(PhysicsFixture, ACollisionTellsEachSideAboutTheOther) {
+    GameObject* m = Make("m", {-0.6f, 0, 5}, Body::Dynamic);
+    Circle(m, 0.25f);
+    m->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0}); // reaches x = -0.54 in the step
+    GameObject* wall = Make("wall", {0, 0, 1});
+    Box(wall, {1, 1});
+    EXPECT_EQ(Step(), "m.CollisionEnter(wall) wall.CollisionEnter(m)");
+
+    const Collision& seenByMover = m->GetComponent<ContactLog>()->lastCollision;
+    EXPECT_EQ(seenByMover.gameObject, wall);
+    EXPECT_EQ(seenByMover.rigidbody, nullptr);
+    EXPECT_EQ(seenByMover.relativeVelocity, Vector3(-3, 0, 0));
+    const Collision& seenByWall = wall->GetComponent<ContactLog>()->lastCollision;
+    EXPECT_EQ(seenByWall.rigidbody, m->GetComponent<Rigidbody>());
+    EXPECT_EQ(seenByWall.relativeVelocity, Vector3(3, 0, 0));
+    // Inside both shapes, halfway between their depths.
+    Vector2 p = seenByWall.point.xy();
+    EXPECT_TRUE(m->GetComponent<Collider>()->OverlapPoint(p)) << p.x << ", " << p.y;
+    EXPECT_TRUE(wall->GetComponent<Collider>()->OverlapPoint(p)) << p.x << ", " << p.y;
+    EXPECT_EQ(seenByMover.point, seenByWall.point);
+    EXPECT_NEAR(seenByWall.point.z, 3, 1e-5f);
+}
+
+// A projectile at 26 units a second moves 0.52 a step: never inside a 0.05 wide wall at a step's
+// end, yet it must be seen going through.
+TEST_F(PhysicsFixture, FastBodiesDoNotPassThroughThinColliders) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> shape;
+        bool kinematic; // moved by MovePosition instead of its velocity
+    };
+    const Case cases[] = {
+        {"circle", [this](GameObject* go) { Circle(go, 0.05f); }, false},
+        {"box turned",
+         [this](GameObject* go) {
+             Box(go, {0.1f, 0.1f});
+             go->transform()->SetEulerAngles({0, 0, 30});
+         },
+         false},
+        {"capsule",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.03f);
+             c->SetHeight(0.2f);
+         },
+         false},
+        {"kinematic circle", [this](GameObject* go) { Circle(go, 0.05f); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* wall = Make("wall", {0, 0, 0});
+        Box(wall, {0.05f, 2}, true);
+        GameObject* bullet =
+            Make("bullet", {-1.3f, 0, 0}, c.kinematic ? Body::Kinematic : Body::Dynamic);
+        c.shape(bullet);
+        auto* rb = bullet->GetComponent<Rigidbody>();
+        rb->SetVelocity({26, 0, 0});
+        Lines heard;
+        for (int i = 0; i < 4; ++i) {
+            if (c.kinematic)
+                rb->MovePosition(bullet->transform()->position() + Vector3{0.52f, 0, 0});
+            heard.push_back(Step());
+        }
+        // Ends of the steps: -0.78, -0.26, 0.26, 0.78.
+        EXPECT_EQ(heard, (Lines{"", "", "wall.TriggerEnter(bullet) bullet.TriggerEnter(wall)",
+                                "wall.TriggerExit(bullet) bullet.TriggerExit(wall)"}));
+        EXPECT_NEAR(bullet->transform()->position().x, 0.78f, 1e-4f);
+        DestroyImmediate(wall);
+        DestroyImmediate(bullet);
+    }
+}
+
+TEST_F(PhysicsFixture, SweptBodiesTouchOnlyWhatTheirPathMeets) {
+    // Past a box's corner: the path's bounding box covers the corner, the path itself does not.
+    Box(Make("box", {0, 0, 0}), {1, 1}, true);
+    GameObject* bullet = Make("bullet", {-0.2f, 1.5f, 0}, Body::Dynamic);
+    Circle(bullet, 0.05f);
+    bullet->GetComponent<Rigidbody>()->SetVelocity({85, -85, 0}); // to (1.5, -0.2)
+    EXPECT_EQ(Step(), "");
+
+    // Two projectiles crossing each other within one step meet.
+    GameObject* left = Make("left", {-0.6f, 5, 0}, Body::Dynamic);
+    Circle(left, 0.05f, true);
+    left->GetComponent<Rigidbody>()->SetVelocity({40, 0, 0});
+    GameObject* right = Make("right", {0.6f, 5, 0}, Body::Dynamic);
+    Circle(right, 0.05f);
+    right->GetComponent<Rigidbody>()->SetVelocity({-40, 0, 0});
+    bullet->SetActive(false);
+    EXPECT_EQ(Step(), "left.TriggerEnter(right) right.TriggerEnter(left)");
+}
+
+TEST_F(PhysicsFixture, GravityAndDragIntegratePerStep) {
+    Physics::SetGravity({0, -10, 0});
+    GameObject* go = Make("body", {0, 0, 0}, Body::Dynamic);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    rb->SetDrag(0.5f);
+    rb->SetVelocity({2, 0, 0});
+    // v = (v + g dt) / (1 + drag dt), then p += v dt, with dt 0.02.
+    const Vector3 velocities[] = {{1.980198f, -0.198020f, 0}, {1.960592f, -0.394079f, 0}};
+    const Vector3 positions[] = {{0.039604f, -0.003960f, 0}, {0.078816f, -0.011842f, 0}};
+    for (int i = 0; i < 2; ++i) {
+        Step();
+        EXPECT_NEAR(rb->velocity().x, velocities[i].x, 1e-5f) << i;
+        EXPECT_NEAR(rb->velocity().y, velocities[i].y, 1e-5f) << i;
+        EXPECT_NEAR(go->transform()->position().x, positions[i].x, 1e-5f) << i;
+        EXPECT_NEAR(go->transform()->position().y, positions[i].y, 1e-5f) << i;
+    }
+}
+
+TEST_F(PhysicsFixture, ForceModesActOnceOrForOneStep) {
+    struct Case {
+        ForceMode mode;
+        float atOnce, afterStep, afterTwoSteps; // x velocity
+    };
+    // Mass 2, a push of 4 along x, steps of 0.02.
+    const Case cases[] = {
+        {ForceMode::Force, 0, 0.04f, 0.04f},
+        {ForceMode::Acceleration, 0, 0.08f, 0.08f},
+        {ForceMode::Impulse, 2, 2, 2},
+        {ForceMode::VelocityChange, 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameObject* go = Make("body", {0, 0, 0}, Body::Dynamic);
+        auto* rb = go->GetComponent<Rigidbody>();
+        rb->SetMass(2);
+        rb->AddForce({4, 0, 0}, c.mode);
+        EXPECT_FLOAT_EQ(rb->velocity().x, c.atOnce);
+        Step();
+        EXPECT_FLOAT_EQ(rb->velocity().x, c.afterStep);
+        EXPECT_FLOAT_EQ(go->transform()->position().x, c.afterStep * kStep);
+        Step();
+        EXPECT_FLOAT_EQ(rb->velocity().x, c.afterTwoSteps);
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(PhysicsFixture, KinematicBodiesKeepStillUnlessMoved) {
+    GameObject* go = Make("body", {1, 2, 0}, Body::Kinematic);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->SetUseGravity(true);
+    rb->SetVelocity({5, 0, 0});
+    Step();
+    EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 0));
+    rb->MovePosition({3, 2, 0});
+    EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 0)); // not before the step
+    Step();
+    EXPECT_EQ(go->transform()->position(), Vector3(3, 2, 0));
+}
+
+// World placement of each shape: centre offset, turn, and scale of the object and its parent.
+TEST_F(PhysicsFixture, ShapesFollowTheirTransform) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(GameObject*)> make;
+        Vector3 scale;
+        float degrees;
+        Vector2 lo, hi;
+    };
+    const Case cases[] = {
+        {"circle takes the larger scale",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<SphereCollider>();
+             c->SetRadius(0.5f);
+             c->SetCenter({1, 0, 0});
+             return c;
+         },
+         {1, 3, 1},
+         0,
+         {-0.5f, -1.5f},
+         {2.5f, 1.5f}},
+        {"box turned a quarter",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<BoxCollider>();
+             c->SetSize({2, 1, 0});
+             return c;
+         },
+         {1, 1, 1},
+         90,
+         {-0.5f, -1},
+         {0.5f, 1}},
+        {"capsule along x, stretched",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetDirection(CapsuleDirection::X);
+             c->SetRadius(0.5f);
+             c->SetHeight(4);
+             return c;
+         },
+         {2, 1, 1},
+         0,
+         {-4, -0.5f},
+         {4, 0.5f}},
+        {"capsule shorter than its caps is a circle",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(1);
+             c->SetHeight(1);
+             return c;
+         },
+         {1, 1, 1},
+         0,
+         {-1, -1},
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The scale and turn sit on a parent; the child is where the shape is.
+        GameObject* parent = GameObject::Create("parent");
+        parent->transform()->SetLocalScale(c.scale);
+        parent->transform()->SetEulerAngles({0, 0, c.degrees});
+        GameObject* child = GameObject::Create("child");
+        child->transform()->SetParent(parent->transform(), false);
+        parent->transform()->SetPosition({10, 20, 4});
+        Bounds b = c.make(child)->bounds();
+        EXPECT_NEAR(b.min().x, 10 + c.lo.x, 1e-4f);
+        EXPECT_NEAR(b.min().y, 20 + c.lo.y, 1e-4f);
+        EXPECT_NEAR(b.max().x, 10 + c.hi.x, 1e-4f);
+        EXPECT_NEAR(b.max().y, 20 + c.hi.y, 1e-4f);
+        EXPECT_FLOAT_EQ(b.center.z, 4);
+        DestroyImmediate(parent);
+    }
+}
+
+TEST_F(PhysicsFixture, TurnedBoxesAreOrientedNotJustTheirBounds) {
+    GameObject* go = GameObject::Create("box");
+    auto* box = go->AddComponent<BoxCollider>();
+    box->SetSize({2, 1, 0});
+    EXPECT_TRUE(box->OverlapPoint({0.9f, -0.4f}));
+    go->transform()->SetEulerAngles({0, 0, 45});
+    EXPECT_FALSE(box->OverlapPoint({0.9f, -0.4f}));
+    EXPECT_TRUE(box->OverlapPoint({0.9f, 0.4f}));
+    EXPECT_EQ(Physics::OverlapPoint({0.9f, 0.4f}).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapCircle({0.9f, -0.4f}, 0.1f).empty());
+    // Shrunk to nothing (as a frozen bird's box may be), it holds no point around it.
+    box->SetSize({0, 0, 0});
+    EXPECT_TRUE(Physics::OverlapCircle({0.45f, 0.45f}, 0.5f).empty()); // 0.64 away
+    EXPECT_EQ(Physics::OverlapCircle({0.3f, 0.3f}, 0.5f).size(), 1u);
+}
+
+TEST_F(PhysicsFixture, RaycastFindsTheNearestHit) {
+    GameObject* ball = GameObject::Create("ball");
+    auto* circle = ball->AddComponent<SphereCollider>();
+    circle->SetRadius(1);
+    ball->SetLayer(4);
+    // A square of diagonal 2 on its corner: its left corner is at x = 3.
+    GameObject* diamond = GameObject::Create("diamond");
+    diamond->transform()->SetPosition({4, 0, 0});
+    diamond->transform()->SetEulerAngles({0, 0, 45});
+    diamond->AddComponent<BoxCollider>()->SetSize({std::sqrt(2.0f), std::sqrt(2.0f), 0});
+
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        float maxDistance;
+        uint32_t mask;
+        bool ballIsTrigger;
+        bool hitTriggers;
+        const char* expected; // object hit, or "" for none
+        float distance;
+        Vector2 normal;
+    };
+    const float ballX = std::sqrt(1 - 0.0625f); // the ray at y 0.25 meets the ball at -ballX
+    const float r2 = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"nearest first",
+         {-5, 0.25f, 0},
+         Mathf::Infinity,
+         Physics::AllLayers,
+         false,
+         true,
+         "ball",
+         5 - ballX,
+         {-ballX, 0.25f}},
+        {"layer masked out",
+         {-5, 0.25f, 0},
+         Mathf::Infinity,
+         ~(1u << 4),
+         false,
+         true,
+         "diamond",
+         8.25f,
+         {-r2, r2}},
+        {"trigger unseen",
+         {-5, 0.25f, 0},
+         Mathf::Infinity,
+         Physics::AllLayers,
+         true,
+         false,
+         "diamond",
+         8.25f,
+         {-r2, r2}},
+        {"trigger seen",
+         {-5, 0.25f, 0},
+         Mathf::Infinity,
+         Physics::AllLayers,
+         true,
+         true,
+         "ball",
+         5 - ballX,
+         {-ballX, 0.25f}},
+        {"too short", {-5, 0.25f, 0}, 4, Physics::AllLayers, false, true, "", 0, {}},
+        {"from inside",
+         {0.5f, 0, 0},
+         Mathf::Infinity,
+         Physics::AllLayers,
+         false,
+         true,
+         "ball",
+         0,
+         {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        circle->SetIsTrigger(c.ballIsTrigger);
+        Physics::SetQueriesHitTriggers(c.hitTriggers);
+        std::optional<RaycastHit> hit =
+            Physics::Raycast(c.origin, Vector3::right(), c.maxDistance, c.mask);
+        if (std::string(c.expected).empty()) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->name(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(hit->point.x, c.origin.x + c.distance, 1e-4f);
+        EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-4f);
+    }
+    Physics::SetQueriesHitTriggers(true);
+    circle->SetIsTrigger(false);
+    std::vector<RaycastHit> all = Physics::RaycastAll({10, 0.25f, 0}, Vector3::left());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->name(), "diamond");
+    EXPECT_EQ(all[1].collider->name(), "ball");
+}
+
+class ClickLog : public Component, public IPointerClickHandler {
+public:
+    Lines* log = nullptr;
+    void OnPointerClick(PointerEventData&) override { log->push_back(name() + ".click"); }
+};
+
+// A camera at z -10 looks along +z at three squares stacked under the screen's centre.
+TEST_F(PhysicsFixture, PointerRaycastsHitTheNearestColliderInFront) {
+    GameObject* cam = GameObject::Create("camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    auto* raycaster = cam->AddComponent<PhysicsRaycaster>();
+    auto square = [this](const char* name, float z) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({0, 0, z});
+        go->AddComponent<BoxCollider>()->SetSize({2, 2, 0});
+        go->AddComponent<ClickLog>()->log = &log;
+        return go;
+    };
+    square("far", 5);
+    GameObject* near = square("near", 0);
+    square("behind", -12);
+    GameObject* aside = GameObject::Create("aside");
+    aside->transform()->SetPosition({2, 0, 0}); // 192 pixels right of the centre
+    aside->AddComponent<SphereCollider>();
+
+    std::vector<RaycastResult> hits = PointerEvents::Get().RaycastAll({270, 480});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject, near);
+    EXPECT_FLOAT_EQ(hits[0].distance, 10);
+    EXPECT_EQ(hits[1].gameObject->name(), "far");
+    EXPECT_FLOAT_EQ(hits[1].distance, 15);
+
+    std::string error;
+    auto script = InputScript::Parse("1 tap 270 480\n4 tap 270 480\n7 tap 270 480\n", error);
+    ASSERT_TRUE(script) << error;
+    engine.SetInputSource(&*script);
+    engine.RunFrames(3, kStep);
+    EXPECT_EQ(log, (Lines{"near.click"}));
+
+    // Out of the event mask, the near square lets the click through.
+    near->SetLayer(6);
+    raycaster->SetEventMask(~(1u << 6));
+    log.clear();
+    engine.RunFrames(3, kStep);
+    EXPECT_EQ(log, (Lines{"far.click"}));
+
+    raycaster->SetEnabled(false);
+    log.clear();
+    engine.RunFrames(3, kStep);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(PointerEvents::Get().RaycastAll({270, 480}).empty());
+}
+
+} // namespace
