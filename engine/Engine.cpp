@@ -373,7 +373,7 @@ void Engine::AddRoot(Scene* scene, GameObject* go, int index) {
 
 void Engine::RemoveRoot(GameObject* go) {
     if (go->rootScene_ == nullptr) return;
-    std::erase(go->rootScene_->roots_, go);
+    if (!go->rootScene_->unloading_) std::erase(go->rootScene_->roots_, go);
     go->rootScene_ = nullptr;
 }
 
@@ -630,8 +630,12 @@ void Engine::UnloadScene(Scene* scene) {
     if (scene == nullptr) return;
     std::vector<Ref<GameObject>> roots;
     for (GameObject* go : scene->roots_) roots.emplace_back(go);
+    scene->unloading_ = true;
     for (const Ref<GameObject>& ref : roots)
         if (GameObject* go = ref.get()) DestroyGameObjectNow(go);
+    scene->unloading_ = false;
+    // What the teardown callbacks made stays; everything destroyed goes.
+    std::erase_if(scene->roots_, [scene](GameObject* go) { return go->rootScene_ != scene; });
 }
 
 void Engine::ProcessSceneLoad() {

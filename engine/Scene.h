@@ -27,6 +27,7 @@ private:
 
     std::string name_;
     bool loaded_ = false;
+    bool unloading_ = false; // roots are dropped all at once at the end, not one by one
     std::vector<GameObject*> roots_;
 };
 
