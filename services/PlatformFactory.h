@@ -18,13 +18,14 @@ public:
     virtual std::unique_ptr<IFacebookInternal> NewFacebook() = 0;
     virtual std::unique_ptr<IStoreImpl> NewStore() = 0;
     virtual std::unique_ptr<IFirebase> NewFirebase() = 0;
-    virtual std::unique_ptr<IMediaShare> NewMediaShare() = 0;
+    virtual std::unique_ptr<IMediaSharePlatform> NewMediaShare() = 0;
     virtual std::unique_ptr<IHardware> NewHardware() = 0;
     virtual std::unique_ptr<INotifications> NewNotifications() = 0;
     virtual std::unique_ptr<IPermissions> NewPermissions() = 0;
 };
 
-// The factory in use: the plugin-backed implementations.
+// The factory in use: the plugin-backed implementations, each over the plugin's desktop
+// stand-in on this machine. Sharing has no plugin class on a computer and writes files instead.
 class PlatformFactoryAndroid final : public IPlatformFactory {
 public:
     std::unique_ptr<IGameServicesInternal> NewGameServices() override {
@@ -37,8 +38,8 @@ public:
     std::unique_ptr<IFirebase> NewFirebase() override {
         return std::make_unique<FirebaseDesktop>();
     }
-    std::unique_ptr<IMediaShare> NewMediaShare() override {
-        return std::make_unique<MediaShareAndroid>();
+    std::unique_ptr<IMediaSharePlatform> NewMediaShare() override {
+        return std::make_unique<MediaShareStandalone>();
     }
     std::unique_ptr<IHardware> NewHardware() override {
         return std::make_unique<HardwareAndroid>();
