@@ -10,6 +10,7 @@
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/Fader.h"
 
 using namespace engine;
 
@@ -38,6 +39,13 @@ void StartupStatusLabel::Update() {
     if (label != nullptr && MarrowgateUtils::Services::FullInitReady()) label->SetText("Ready");
 }
 
+void FadeInOnStart::Start() {
+    if (auto* fader = GetComponent<Fader>()) {
+        fader->SetAlpha(0);
+        fader->FadeIn(seconds);
+    }
+}
+
 void Spinner::Update() {
     transform()->Rotate({0, 0, degreesPerSecond * Time::unscaledDeltaTime()});
 }
@@ -50,7 +58,9 @@ void BuildLoadingScene() {
     camera->SetOrthographicSize(5);
     camera->SetBackgroundColor(BACKGROUND);
 
-    MakeText("Title", "Tower Crew", {0, 1.6f, 0}, 0.9f, TITLE);
+    GameObject* title = MakeText("Title", "Tower Crew", {0, 1.6f, 0}, 0.9f, TITLE);
+    title->AddComponent<Fader>();
+    title->AddComponent<FadeInOnStart>();
     MakeText("Loading", "Loading...", {0, -2.6f, 0}, 0.32f, TITLE)
         ->AddComponent<StartupStatusLabel>();
 

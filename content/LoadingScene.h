@@ -18,4 +18,13 @@ protected:
     void Update() override;
 };
 
+// Brings its object in from transparent when the scene starts.
+class FadeInOnStart : public engine::Component {
+public:
+    float seconds = 0.6f;
+
+protected:
+    void Start() override;
+};
+
 void BuildLoadingScene();

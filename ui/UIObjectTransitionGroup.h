@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+class UIObjectTransitionController;
+
+// Fans one enter or exit out to many controllers: the listed ones, then every controller on
+// this object and its active children (looked up on first use).
+class UIObjectTransitionGroup final : public engine::Component {
+public:
+    std::vector<engine::Ref<UIObjectTransitionController>> targets;
+
+    void Enter();
+    void Exit();
+
+    void PoolAwake(bool firstTime);
+    void PoolStart(bool firstTime);
+    void PoolOnDestroy();
+
+private:
+    const std::vector<engine::Ref<UIObjectTransitionController>>& Children();
+
+    std::vector<engine::Ref<UIObjectTransitionController>> children_;
+    bool childrenCached_ = false;
+};
