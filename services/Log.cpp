@@ -4,12 +4,16 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "services/RemoteGameDesign.h"
 
 namespace MarrowgateUtils {
 
 namespace {
 // Written only by the parameter registry, read from any thread.
 std::atomic<Log::LogLevel> g_level{Log::initialLogLevel};
+// The logger is in use from the first moment, so its tunable registers with the program's start.
+[[maybe_unused]] const bool LOG_PARAMS_REGISTERED =
+    (RemoteGameDesign::ProcessStaticParams<Log>(), true);
 } // namespace
 
 Log::LogLevel Log::Level() { return g_level.load(std::memory_order_relaxed); }

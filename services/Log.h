@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Format.h"
+#include "services/GameDesignParam.h"
 
 namespace engine {
 class GameObject;
@@ -30,6 +31,10 @@ public:
 
     static LogLevel Level();
     static void SetLevel(LogLevel level);
+
+    GAME_DESIGN_NESTED_ENUM(LogLevel, "LogLevel", {"NONE", 0}, {"ERROR", 1}, {"WARNING", 2},
+                            {"INFO", 3}, {"DEBUG", 4}, {"TRACE", 5});
+    GAME_DESIGN_PARAMS(Log, GD_STATIC_PROPERTY(currentLevel, Level, SetLevel, "DEBUG", ""));
 
     template <class... A>
     static void e(std::string_view fmt, const A&... vals) {

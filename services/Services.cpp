@@ -44,7 +44,9 @@ constexpr size_t MAX_SETTINGS_SIZE = 8u << 20;
 } // namespace
 
 Services::Services()
-    : iOSAttributionPath_(engine::Application::persistentDataPath() + "/JSON/sAdsResponse.json") {}
+    : iOSAttributionPath_(engine::Application::persistentDataPath() + "/JSON/sAdsResponse.json") {
+    RemoteGameDesign::ProcessStaticParams<Services>();
+}
 
 Services::~Services() {
     if (logHandler_ != 0) engine::Debug::logMessageReceived().RemoveListener(logHandler_);

@@ -13,6 +13,7 @@
 #include "engine/Debug.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "services/GameDesignParam.h"
 #include "services/IRemoteConfigReceiver.h"
 #include "services/PlatformServices.h"
 #include "services/Record.h"
@@ -55,6 +56,7 @@ public:
 
     // When true the next game restart wipes all saved data (a tunable of the store).
     static inline bool forceReset = false;
+    GAME_DESIGN_PARAMS(Services, GD_STATIC(forceReset, "STORE", ""));
     // Run after fetched remote values were applied.
     static inline Action OnReceivedDataFromRemoteConfig = [] {};
 
