@@ -12,6 +12,7 @@
 #include "services/DeviceServices.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/RemoteGameDesign.h"
 #include "services/Services.h"
 
 namespace MarrowgateUtils {
@@ -46,6 +47,7 @@ void PlatformServices::OnDestroy() {
 }
 
 void PlatformServices::Start() {
+    RemoteGameDesign::ProcessInstanceParams(*this);
     ResolutionHack();
     StartRoutine(WaitForServicesInit());
 }

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
+#include "services/GameDesignParam.h"
 #include "services/PlatformMessages.h"
 
 namespace MarrowgateUtils {
@@ -152,6 +153,7 @@ public:
 
     // (0, 0): no resolution is forced.
     engine::Vector2 forceResolution;
+    GAME_DESIGN_PARAMS(PlatformServices, GD_FIELD(forceResolution, "DEBUG", ""));
 
 protected:
     void Awake() override;
