@@ -12,9 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/BuildKeys.h"
-#include "services/Crypto.h"
 #include "services/RemoteGameDesign.h"
+#include "tools/SignedResource.h"
 
 using namespace MarrowgateUtils;
 using nlohmann::json;
@@ -117,19 +116,5 @@ int main(int argc, char** argv) {
     }
     RemoteGameDesignParamsHolder::SaveParamToStreamEnd(stream);
 
-    Crypto::Bytes packed = Crypto::Gzip(stream.bytes());
-    Crypto::Bytes mac = Crypto::HmacSha256(
-        BuildKeys::RESOURCE_KEY,
-        std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()));
-    const std::string out = argv[2];
-    std::ofstream data(out, std::ios::binary | std::ios::trunc);
-    std::ofstream sig(out + "_i", std::ios::binary | std::ios::trunc);
-    data.write(reinterpret_cast<const char*>(packed.data()),
-               static_cast<std::streamsize>(packed.size()));
-    sig.write(reinterpret_cast<const char*>(mac.data()), static_cast<std::streamsize>(mac.size()));
-    if (!data || !sig) {
-        std::fprintf(stderr, "gamedesign_writer: can't write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteSignedResource(stream.bytes(), argv[2], "gamedesign_writer") ? 0 : 1;
 }

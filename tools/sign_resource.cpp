@@ -7,8 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "services/BuildKeys.h"
-#include "services/Crypto.h"
+#include "tools/SignedResource.h"
 
 using namespace MarrowgateUtils;
 
@@ -17,7 +16,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sign_resource <source> <output>\n");
         return 2;
     }
-    const char* key = BuildKeys::RESOURCE_KEY;
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "sign_resource: can't read %s\n", argv[1]);
@@ -25,18 +23,5 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    Crypto::Bytes packed = Crypto::Gzip(text.str());
-    Crypto::Bytes mac = Crypto::HmacSha256(
-        key, std::string_view(reinterpret_cast<const char*>(packed.data()), packed.size()));
-    const std::string out = argv[2];
-    std::ofstream data(out, std::ios::binary | std::ios::trunc);
-    std::ofstream sig(out + "_i", std::ios::binary | std::ios::trunc);
-    data.write(reinterpret_cast<const char*>(packed.data()),
-               static_cast<std::streamsize>(packed.size()));
-    sig.write(reinterpret_cast<const char*>(mac.data()), static_cast<std::streamsize>(mac.size()));
-    if (!data || !sig) {
-        std::fprintf(stderr, "sign_resource: can't write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteSignedResource(text.str(), argv[2], "sign_resource") ? 0 : 1;
 }
