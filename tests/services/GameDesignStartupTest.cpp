@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/services/SignedAssets.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,7 +10,6 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/PersistentStorageLocal.h"
 #include "services/RemoteGameDesign.h"
@@ -40,30 +41,7 @@ struct Meadow {
     GAME_DESIGN_PARAMS(Meadow, GD_STATIC(yield, "Farm", ""));
 };
 
-// A private assets folder with resources signed as the build signs them.
-struct Assets {
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("tower-crew-gd-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Assets() { fs::create_directories(dir); }
-    ~Assets() { fs::remove_all(dir); }
-
-    void Write(const std::string& name, const Crypto::Bytes& bytes) const {
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    void Sign(const std::string& name, std::string_view content, bool corrupt = false) const {
-        Crypto::Bytes data = Crypto::Gzip(content);
-        Crypto::Bytes mac = Crypto::HmacSha256(
-            BuildKeys::RESOURCE_KEY,
-            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-        if (corrupt) mac[3] ^= 0x01;
-        Write(name, data);
-        Write(name + "_i", mac);
-    }
-};
+using Assets = SignedAssets;
 
 std::string Defaults(const char* cls, float yield) {
     Internal::GameDesignItemWriter w;
@@ -143,7 +121,7 @@ TEST_F(GameDesignStartupFixture, AnAbVersionReadsItsOwnDefaultsAndNoneWhenItIsNo
 
 TEST_F(GameDesignStartupFixture, AMissingVariantOrABadSignatureLoadsNoDefaults) {
     assets.Sign("gamedesign", Defaults("Meadow", 2.0f));
-    assets.Sign("gamedesign4", Defaults("Meadow", 4.0f), /*corrupt=*/true);
+    assets.Sign("gamedesign4", Defaults("Meadow", 4.0f), 32, /*corrupt=*/true);
     SaveEarlierRun(4, "cls_Meadow_yield", 9.0f);
     BootUntilReady();
     // Neither the plain resource nor the tampered variant was read, so the edit found no name.

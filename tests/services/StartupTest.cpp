@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/services/SignedAssets.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +15,6 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "monetisation/Store.h"
-#include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/GameSettings.h"
 #include "services/PersistentStorageGameServices.h"
@@ -26,33 +27,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// A private assets folder holding a settings resource signed as the build signs it.
-struct Assets {
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("tower-crew-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Assets() { fs::create_directories(dir); }
-    ~Assets() { fs::remove_all(dir); }
-
-    void Write(const std::string& name, const Crypto::Bytes& bytes) const {
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    // The resource and a companion of `companionSize` bytes (32 is the signature alone).
-    void Sign(const std::string& name, const std::string& json, size_t companionSize = 32,
-              bool corrupt = false) const {
-        Crypto::Bytes data = Crypto::Gzip(json);
-        Crypto::Bytes mac = Crypto::HmacSha256(
-            BuildKeys::RESOURCE_KEY,
-            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-        mac.resize(companionSize, 0x5A);
-        if (corrupt) mac[7] ^= 0x01;
-        Write(name, data);
-        Write(name + "_i", mac);
-    }
-};
+using Assets = SignedAssets;
 
 const char* kSettings =
     R"({"store": {"min_spent_no_ads": 1.0}, "adnetwork": {"min_ad_interval": 60}})";
