@@ -45,6 +45,8 @@ GameObject* Template::Build(Transform* parent, const Vector3* position,
         root = GameObject::Create(name_ + "(Clone)");
         root->sourceTemplate_ = this;
         if (builder_) builder_(*root);
+        ownPosition_ = root->transform()->position();
+        ownRotation_ = root->transform()->rotation();
         if (parent != nullptr) root->transform()->SetParent(parent, position != nullptr);
         if (position != nullptr) root->transform()->SetPosition(*position);
         if (rotation != nullptr) root->transform()->SetRotation(*rotation);

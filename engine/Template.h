@@ -33,6 +33,11 @@ public:
     // A copy as a child of `parent`, keeping the builder's local placement.
     GameObject* Instantiate(Transform* parent) const;
 
+    // The placement the builder gives the root: the template's own position and rotation. Known
+    // once any copy has been built (every build records it).
+    Vector3 position() const { return ownPosition_; }
+    Quaternion rotation() const { return ownRotation_; }
+
 private:
     Template(std::string name, Builder builder);
     GameObject* Build(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
@@ -40,6 +45,8 @@ private:
     std::string name_;
     Builder builder_;
     int32_t instanceId_;
+    mutable Vector3 ownPosition_;
+    mutable Quaternion ownRotation_;
 };
 
 // Free spellings in the engine's style.

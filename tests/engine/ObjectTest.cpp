@@ -334,3 +334,14 @@ TEST_F(ObjectFixture, QuitAndFocusNoticesReachEnabledComponents) {
     EXPECT_EQ(journal.lines,
               (Lines{"c.FocusLost", "c.Start", "c.Pause", "c.Quit", "c.OnDisable", "c.OnDestroy"}));
 }
+
+TEST_F(ObjectFixture, ATemplateKnowsItsOwnPlacementWhereverACopyWasPut) {
+    const Template& t = Template::Register("Placed", [](GameObject& root) {
+        root.transform()->SetPosition({3, 4, 0});
+        root.transform()->SetRotation(Quaternion::Euler(0, 0, 30));
+    });
+    GameObject* copy = t.Instantiate({1, 2, 0}, Quaternion::identity());
+    EXPECT_EQ(copy->transform()->position(), (Vector3{1, 2, 0}));
+    EXPECT_EQ(t.position(), (Vector3{3, 4, 0}));
+    EXPECT_NEAR(t.rotation().eulerAngles().z, 30, 1e-3);
+}

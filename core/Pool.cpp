@@ -1,0 +1,236 @@
+#include "core/Pool.h"
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "services/Log.h"
+#include "services/Services.h"
+
+using MarrowgateUtils::Log;
+
+// --- PoolHandler ---
+
+void PoolHandler::FindPoolables() {
+    poolables_.clear();
+    for (IPoolable* p : gameObject()->GetComponentsInChildren<IPoolable>(true))
+        poolables_.emplace_back(p);
+}
+
+void PoolHandler::DoAwake() {
+    FindPoolables();
+    poolablesAwakeCalled_.assign(poolables_.size(), false);
+    poolablesStartCalled_.assign(poolables_.size(), false);
+    remainingAwakes_ = remainingStarts_ = static_cast<int32_t>(poolables_.size());
+    awakeFrame_ = engine::Time::frameCount();
+    SetEnabled(true);
+    alive_ = true;
+    CallRemainingAwakes();
+}
+
+void PoolHandler::DoDestroy() {
+    firstTime_ = false;
+    alive_ = false;
+    FindPoolables();
+    // Copy first: a poolable's return may change the hierarchy.
+    const std::vector<engine::Ref<IPoolable>> poolables = poolables_;
+    for (const auto& p : poolables)
+        if (p != nullptr) p->PoolOnDestroy();
+}
+
+void PoolHandler::CallRemainingAwakes() {
+    for (size_t i = 0; i < poolables_.size(); ++i) {
+        IPoolable* p = poolables_[i].get();
+        if (poolablesAwakeCalled_[i] || p == nullptr) continue;
+        auto* c = dynamic_cast<engine::Component*>(p);
+        if (c == nullptr || !c->gameObject()->activeInHierarchy()) continue;
+        poolablesAwakeCalled_[i] = true;
+        --remainingAwakes_;
+        p->PoolAwake(firstTime_);
+        if (!alive_) return; // returned from inside its own hand-out
+    }
+}
+
+void PoolHandler::CallRemainingStarts() {
+    for (size_t i = 0; i < poolables_.size(); ++i) {
+        IPoolable* p = poolables_[i].get();
+        // A start never comes before its own awake.
+        if (poolablesStartCalled_[i] || !poolablesAwakeCalled_[i] || p == nullptr) continue;
+        auto* c = dynamic_cast<engine::Component*>(p);
+        if (c == nullptr || !c->gameObject()->activeInHierarchy()) continue;
+        poolablesStartCalled_[i] = true;
+        --remainingStarts_;
+        p->PoolStart(firstTime_);
+        if (!alive_) return;
+    }
+}
+
+void PoolHandler::Update() {
+    if (!alive_) return;
+    CallRemainingAwakes();
+    if (alive_ && engine::Time::frameCount() > awakeFrame_) CallRemainingStarts();
+    if (!alive_) return;
+    // Poolables destroyed since the hand-out wait for nothing.
+    int32_t awakes = 0, starts = 0;
+    for (size_t i = 0; i < poolables_.size(); ++i) {
+        if (poolables_[i] == nullptr) continue;
+        if (!poolablesAwakeCalled_[i]) ++awakes;
+        if (!poolablesStartCalled_[i]) ++starts;
+    }
+    remainingAwakes_ = awakes;
+    remainingStarts_ = starts;
+    if (remainingAwakes_ == 0 && remainingStarts_ == 0) SetEnabled(false);
+}
+
+void PoolHandler::OnDestroy() {
+    // Destroyed for real: every poolable hears of it once more, retired or not.
+    alive_ = true;
+    DoDestroy();
+}
+
+// --- Pool ---
+
+Pool* Pool::instance() {
+    if (instance_ == nullptr) {
+        Pool* found = engine::FindObjectOfType<Pool>(false);
+        if (found != nullptr) {
+            instance_ = found;
+            found->freeSpawns_.clear();
+        }
+    }
+    return instance_.get();
+}
+
+void Pool::Awake() {
+    if (instance() != this) {
+        Log::i("Pool instance already exists. Deleting this one.");
+        engine::Destroy(this);
+    }
+}
+
+engine::GameObject* Pool::Instantiate(const engine::Template& source) {
+    if (Pool* pool = instance()) return pool->InstantiateTemplate(source, nullptr, nullptr);
+    return source.Instantiate();
+}
+
+engine::GameObject* Pool::Instantiate(const engine::Template& source, engine::Vector3 position,
+                                      engine::Quaternion rotation) {
+    if (Pool* pool = instance()) return pool->InstantiateTemplate(source, &position, &rotation);
+    return source.Instantiate(position, rotation);
+}
+
+void Pool::Destroy(engine::GameObject* sceneObject) {
+    if (sceneObject == nullptr) {
+        Log::e("Pool.Destroy called with no object");
+        return;
+    }
+    if (Pool* pool = instance()) {
+        pool->DestroySpawn(sceneObject, false);
+    } else {
+        engine::Destroy(sceneObject);
+    }
+}
+
+void Pool::WeakDestroy(const engine::Ref<engine::GameObject>& sceneObject) {
+    if (sceneObject == nullptr) return;
+    if (Pool* pool = instance()) {
+        pool->DestroySpawn(sceneObject.get(), true);
+    } else {
+        engine::Destroy(sceneObject.get());
+    }
+}
+
+int32_t Pool::GetAvailableAmount(const engine::Template& source) {
+    Pool* pool = instance();
+    return pool != nullptr ? pool->AvailableAmount(source) : 0;
+}
+
+void Pool::DoFreeTemplatePool(const engine::Template& source) {
+    if (Pool* pool = instance()) pool->FreeTemplatePool(source);
+}
+
+int32_t Pool::AvailableAmount(const engine::Template& source) const {
+    auto it = freeSpawns_.find(source.GetInstanceID());
+    return it == freeSpawns_.end() ? 0 : static_cast<int32_t>(it->second.size());
+}
+
+void Pool::FreeTemplatePool(const engine::Template& source) {
+    auto it = freeSpawns_.find(source.GetInstanceID());
+    if (it == freeSpawns_.end()) return;
+    std::vector<engine::Ref<engine::GameObject>> copies = std::move(it->second);
+    it->second.clear();
+    for (const auto& copy : copies)
+        if (copy != nullptr) engine::Destroy(copy.get());
+}
+
+engine::GameObject* Pool::InstantiateTemplate(const engine::Template& source,
+                                              const engine::Vector3* position,
+                                              const engine::Quaternion* rotation) {
+    const int32_t key = source.GetInstanceID();
+    auto it = freeSpawns_.find(key);
+    if (it != freeSpawns_.end()) {
+        auto& copies = it->second;
+        // A retired copy destroyed by someone else is dropped, not handed out.
+        while (!copies.empty() && copies.back() == nullptr) copies.pop_back();
+        if (!copies.empty()) {
+            engine::GameObject* copy = copies.back().get();
+            copies.pop_back();
+            auto* handler = copy->GetComponent<PoolHandler>();
+            engine::Transform* t = copy->transform();
+            t->SetParent(nullptr, true);
+            t->SetPositionAndRotation(position ? *position : source.position(),
+                                      rotation ? *rotation : source.rotation());
+            copy->SetActive(true);
+            handler->DoAwake();
+            return copy;
+        }
+    }
+    engine::GameObject* copy =
+        position != nullptr ? source.Instantiate(*position, *rotation) : source.Instantiate();
+    auto* handler = copy->AddComponent<PoolHandler>();
+    handler->templateInstanceId_ = key;
+    copy->SetActive(true);
+    handler->DoAwake();
+    return copy;
+}
+
+void Pool::DestroySpawn(engine::GameObject* sceneObject, bool weak) {
+    auto* handler = sceneObject->GetComponent<PoolHandler>();
+    if (handler != nullptr && handler->IsDestroyed()) {
+        if (!weak)
+            Log::w("{0} ({1}) is already destroyed",
+                   static_cast<const engine::GameObject*>(sceneObject), sceneObject->name(),
+                   sceneObject->GetInstanceID());
+        return;
+    }
+    const auto destroyHandlers = sceneObject->GetComponentsInChildren<IPoolDestroyHandler>(true);
+    if (handler == nullptr && destroyHandlers.empty()) {
+        engine::Destroy(sceneObject);
+        return;
+    }
+    for (IPoolDestroyHandler* h : destroyHandlers) h->HandleDestroy();
+    if (handler == nullptr) return;
+
+    engine::Ref<engine::GameObject> copy(sceneObject);
+    handler->DoDestroy();
+    if (copy == nullptr) return; // a poolable destroyed its own object
+    freeSpawns_[handler->templateInstanceId_].push_back(copy);
+    sceneObject->SetActive(false);
+    sceneObject->transform()->SetParent(transform(), true);
+}
+
+// --- PoolStack ---
+
+void PoolStack::Awake() { StartRoutine(Fill()); }
+
+engine::Routine PoolStack::Fill() {
+    engine::RoutineHandle wait = MarrowgateUtils::Services::WaitForInit();
+    if (!wait.IsRunning()) co_return; // no hub to wait for (logged by the hub)
+    co_await wait;
+    for (const TemplateCount& entry : stack) {
+        if (entry.entryTemplate == nullptr) continue;
+        std::vector<engine::Ref<engine::GameObject>> copies;
+        for (int32_t i = 0; i < entry.count; ++i)
+            copies.emplace_back(Pool::Instantiate(*entry.entryTemplate));
+        for (const auto& copy : copies)
+            if (copy != nullptr) Pool::Destroy(copy.get());
+    }
+}

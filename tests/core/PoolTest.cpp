@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Pool.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Records every pool call in one shared journal, tagged with the frame it came in.
+struct Journal {
+    std::vector<std::string> calls;
+};
+Journal* gJournal = nullptr;
+
+class Probe : public engine::Component, public IPoolable {
+public:
+    std::string tag = "root";
+    int awakes = 0, starts = 0, returns = 0;
+    bool lastFirstTime = false;
+    int startedCalls = 0; // own Start
+
+    void PoolAwake(bool firstTime) override {
+        ++awakes;
+        lastFirstTime = firstTime;
+        Note("awake", firstTime);
+    }
+    void PoolStart(bool firstTime) override {
+        ++starts;
+        Note("start", firstTime);
+    }
+    void PoolOnDestroy() override {
+        ++returns;
+        if (gJournal) gJournal->calls.push_back(tag + ":return");
+    }
+
+protected:
+    void Start() override { ++startedCalls; }
+
+private:
+    void Note(const char* what, bool firstTime) {
+        if (gJournal)
+            gJournal->calls.push_back(tag + ":" + what + (firstTime ? "(first)" : "(again)"));
+    }
+};
+
+struct PoolFixture : ::testing::Test {
+    engine::Engine engine;
+    Journal journal;
+    std::vector<std::string> warnings;
+    engine::Debug::Sink previousSink;
+    Pool* pool = nullptr;
+
+    const engine::Template& plain = engine::Template::Register(
+        "PoolProbe", [](engine::GameObject& root) { root.AddComponent<Probe>(); });
+    const engine::Template& withChild =
+        engine::Template::Register("PoolProbeChild", [](engine::GameObject& root) {
+            root.AddComponent<Probe>();
+            auto* child = engine::GameObject::Create("child");
+            child->transform()->SetParent(root.transform(), false);
+            child->AddComponent<Probe>()->tag = "child";
+            child->SetActive(false);
+        });
+
+    void SetUp() override {
+        gJournal = &journal;
+        previousSink = engine::Debug::SetSink([this](engine::LogType t, std::string_view m) {
+            if (t != engine::LogType::Log) warnings.emplace_back(m);
+        });
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        gJournal = nullptr;
+        engine::Debug::SetSink(std::move(previousSink));
+    }
+    void MakePool() { pool = engine::GameObject::Create("Pool")->AddComponent<Pool>(); }
+};
+
+} // namespace
+
+TEST_F(PoolFixture, ReturnedCopiesComeBackLastInFirstOut) {
+    MakePool();
+    engine::GameObject* a = Pool::Instantiate(plain);
+    engine::GameObject* b = Pool::Instantiate(plain);
+    Pool::Destroy(a);
+    Pool::Destroy(b);
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 2);
+    EXPECT_EQ(b->transform()->parent(), pool->transform());
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_EQ(Pool::Instantiate(plain, {1, 2, 0}, engine::Quaternion::identity()), b);
+    EXPECT_EQ(Pool::Instantiate(plain), a);
+    EXPECT_EQ(b->transform()->parent(), nullptr);
+    EXPECT_FLOAT_EQ(b->transform()->position().x, 1);
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 0);
+}
+
+TEST_F(PoolFixture, FirstTimeHoldsUntilTheFirstReturnAndStartFollowsAFrameLater) {
+    MakePool();
+    engine::GameObject* copy = Pool::Instantiate(plain);
+    auto* probe = copy->GetComponent<Probe>();
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:awake(first)"}));
+    engine.Step(kDt);
+    EXPECT_EQ(probe->startedCalls, 1); // its own start came before
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:awake(first)", "root:start(first)"}));
+    engine.Step(kDt);
+    EXPECT_EQ(probe->starts, 1);
+
+    journal.calls.clear();
+    Pool::Destroy(copy);
+    EXPECT_EQ(Pool::Instantiate(plain), copy);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:return", "root:awake(again)"}));
+    engine.Step(kDt);
+    EXPECT_EQ(journal.calls.back(), "root:start(again)");
+}
+
+TEST_F(PoolFixture, APoolableOnAnInactiveChildWaitsUntilTheChildIsActive) {
+    MakePool();
+    engine::GameObject* copy = Pool::Instantiate(withChild);
+    engine.RunFrames(3, kDt);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:awake(first)", "root:start(first)"}));
+    journal.calls.clear();
+    copy->transform()->GetChild(0)->gameObject()->SetActive(true);
+    EXPECT_TRUE(journal.calls.empty());
+    engine.Step(kDt);
+    EXPECT_EQ(journal.calls,
+              (std::vector<std::string>{"child:awake(first)", "child:start(first)"}));
+    // Returning reaches the child too, active or not.
+    journal.calls.clear();
+    Pool::Destroy(copy);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:return", "child:return"}));
+}
+
+TEST_F(PoolFixture, ASecondReturnWarnsOnceAndLeavesOneEntry) {
+    MakePool();
+    engine::GameObject* copy = Pool::Instantiate(plain);
+    Pool::Destroy(copy);
+    warnings.clear();
+    Pool::Destroy(copy);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 1);
+    engine::GameObject* first = Pool::Instantiate(plain);
+    engine::GameObject* second = Pool::Instantiate(plain);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(PoolFixture, AWeakReturnOfARetiredCopyDoesNothing) {
+    MakePool();
+    engine::GameObject* copy = Pool::Instantiate(plain);
+    Pool::Destroy(copy);
+    journal.calls.clear();
+    warnings.clear();
+    Pool::WeakDestroy(copy);
+    Pool::WeakDestroy(nullptr);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(journal.calls.empty());
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 1);
+}
+
+TEST_F(PoolFixture, WithoutAPoolCopiesAreMadeAndDestroyedPlainly) {
+    engine::GameObject* copy = Pool::Instantiate(plain);
+    EXPECT_EQ(copy->GetComponent<PoolHandler>(), nullptr);
+    engine::Ref<engine::GameObject> ref(copy);
+    engine.Step(kDt);
+    Pool::Destroy(copy);
+    engine.Step(kDt);
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_TRUE(journal.calls.empty());
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 0);
+}
+
+TEST_F(PoolFixture, TearDownReachesRetiredCopiesToo) {
+    MakePool();
+    engine::GameObject* retired = Pool::Instantiate(plain);
+    engine::GameObject* out = Pool::Instantiate(plain);
+    retired->GetComponent<Probe>()->tag = "retired";
+    out->GetComponent<Probe>()->tag = "out";
+    Pool::Destroy(retired);
+    journal.calls.clear();
+    engine.Shutdown();
+    std::sort(journal.calls.begin(), journal.calls.end());
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"out:return", "retired:return"}));
+}
+
+TEST_F(PoolFixture, ASecondPoolRemovesItselfAndKeepsItsObject) {
+    MakePool();
+    auto* other = engine::GameObject::Create("Other");
+    other->AddComponent<Pool>();
+    engine.Step(kDt);
+    EXPECT_EQ(other->GetComponent<Pool>(), nullptr);
+    EXPECT_EQ(Pool::instance(), pool);
+}
+
+TEST_F(PoolFixture, FreeingATemplateDestroysItsRetiredCopies) {
+    MakePool();
+    engine::Ref<engine::GameObject> copy(Pool::Instantiate(plain));
+    Pool::Destroy(copy.get());
+    journal.calls.clear();
+    Pool::DoFreeTemplatePool(plain);
+    engine.Step(kDt);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 0);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:return"}));
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "core/Singleton.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class Keeper : public Singleton<Keeper> {
+public:
+    int ownAwakes = 0;
+
+protected:
+    void Awake() override {
+        Singleton::Awake();
+        if (IsDuplicate()) return;
+        ++ownAwakes;
+    }
+};
+
+struct SingletonFixture : ::testing::Test {
+    engine::Engine engine;
+    void TearDown() override { engine.Shutdown(); }
+};
+
+} // namespace
+
+TEST_F(SingletonFixture, ASecondInstanceDestroysItsWholeObjectAtOnce) {
+    auto* first = engine::GameObject::Create("First")->AddComponent<Keeper>();
+    auto* secondObject = engine::GameObject::Create("Second");
+    engine::Ref<engine::GameObject> second(secondObject);
+    secondObject->AddComponent<Keeper>();
+    EXPECT_EQ(second, nullptr); // gone before the end of the frame
+    EXPECT_EQ(Keeper::Instance(), first);
+    EXPECT_EQ(first->ownAwakes, 1);
+}
+
+TEST_F(SingletonFixture, InstanceFindsTheReplacementOfADestroyedOne) {
+    auto* first = engine::GameObject::Create("First")->AddComponent<Keeper>();
+    ASSERT_EQ(Keeper::GetInstance(), first);
+    engine::DestroyImmediate(first->gameObject());
+    EXPECT_EQ(Keeper::Instance(), nullptr);
+
+    // Made while none was registered, but found by the search before its own creation step.
+    Keeper* replacement = nullptr;
+    engine.BuildBatch([&] {
+        replacement = engine::GameObject::Create("Replacement")->AddComponent<Keeper>();
+        EXPECT_EQ(Keeper::Instance(), replacement);
+    });
+    EXPECT_EQ(Keeper::Instance(), replacement);
+    EXPECT_EQ(replacement->ownAwakes, 1);
+    engine.Step(kDt);
+    EXPECT_EQ(Keeper::Instance(), replacement);
+}
