@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+// Keeps a UI element over a world object (tags, labels). Idle and disabled until Setup gives
+// it a target; it disables itself again when the target is gone.
+class FollowIngameObject : public engine::Component {
+public:
+    engine::Vector3 ingameOffset = engine::Vector3::zero();
+    engine::Vector2 uiOffset = engine::Vector2::zero();
+
+    // An omitted offset keeps its earlier value.
+    void Setup(engine::Transform* newTarget, std::optional<engine::Vector3> newIngameOffset = {},
+               std::optional<engine::Vector2> newUiOffset = {});
+    engine::Transform* target() const { return target_.get(); }
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void Place();
+
+    engine::Ref<engine::Transform> target_;
+};
