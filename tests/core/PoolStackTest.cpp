@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/services/SignedAssets.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,8 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
-#include "services/BuildKeys.h"
-#include "services/Crypto.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 
@@ -31,34 +31,21 @@ public:
 
 // The hub boots from a private assets folder with a settings resource signed as the build does.
 struct PoolStackFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tower-crew-poolstack-" +
-                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    SignedAssets assets;
+    const fs::path& dir = assets.dir;
     engine::Engine engine;
 
     void SetUp() override {
-        fs::create_directories(dir);
         engine::Application::SetStreamingAssetsPath(dir.string());
         engine::Application::SetPersistentDataPath(dir.string());
         const std::string json =
             R"({"store": {"min_spent_no_ads": 1.0}, "adnetwork": {"min_ad_interval": 60}})";
-        Crypto::Bytes data = Crypto::Gzip(json);
-        Crypto::Bytes mac = Crypto::HmacSha256(
-            BuildKeys::RESOURCE_KEY,
-            std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-        Write("settings", data);
-        Write("settings_i", mac);
+        assets.Sign("settings", json);
         Counter::awakesFirst = Counter::awakesAgain = Counter::starts = Counter::returns = 0;
     }
     void TearDown() override {
         engine.Shutdown();
         Services::DestroyInstance();
-        fs::remove_all(dir);
-    }
-    void Write(const std::string& name, const Crypto::Bytes& bytes) const {
-        std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
     }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,18 +24,6 @@ using enginetest::LogCapture;
 namespace {
 
 // A fresh folder for one test, removed afterwards.
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (fs::path(path) / name).string(); }
-    std::string path;
-};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -122,7 +112,7 @@ TEST_F(PlayerPrefsFixture, ValuesReachTheStoreOnlyOnSave) {
 }
 
 TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
-    TempFolder folder;
+    TempDir folder{"prefs-test"};
     const PrefMap values = {
         {"coins", int32_t{-2147483647 - 1}},
         {"volume", 0.1f},
@@ -144,7 +134,7 @@ TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
 }
 
 TEST(SqlitePrefsStoreTest, UnsavedValuesAreWrittenWhenTheEngineEnds) {
-    TempFolder folder;
+    TempDir folder{"prefs-test"};
     const std::string path = folder.File("prefs.sqlite");
     {
         Engine engine;
@@ -176,7 +166,7 @@ TEST(SqlitePrefsStoreTest, AnUnusableFileIsMovedAside) {
          }},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        TempDir folder{"prefs-test"};
         const std::string path = folder.File("prefs.sqlite");
         c.make(path);
         const std::string before = ReadFile(path);
@@ -214,7 +204,7 @@ TEST(SqlitePrefsStoreTest, AFolderThatCantHoldTheStoreGivesNone) {
 // A child process saves large batches in a loop and is killed while a save is under way; the
 // database then holds one whole generation, never a mix.
 TEST(SqlitePrefsStoreTest, AProcessKilledDuringASaveLeavesOneWholeState) {
-    TempFolder folder;
+    TempDir folder{"prefs-test"};
     const std::string path = folder.File("prefs.sqlite");
     constexpr int kKeys = 2000;
     auto generation = [](int gen) {

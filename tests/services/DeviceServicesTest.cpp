@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,16 +27,6 @@ std::string Read(const fs::path& p) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("tower-crew-dev-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    TempDir() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 } // namespace
 
 TEST(HardwareTest, ATabletHasADiagonalAboveSixAndAHalfInches) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,17 +38,6 @@ struct Sent {
         for (const auto& m : messages) n.push_back(m.first);
         return n;
     }
-};
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("tower-crew-gs-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    TempDir() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
 };
 
 } // namespace

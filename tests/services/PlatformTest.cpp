@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,15 +29,13 @@ constexpr float kDt = 1.0f / 60.0f;
 // A platform-services object on a bare engine; its hub never gets far enough to matter, as the
 // tests step a frame or two.
 struct PlatformFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("tower-crew-platform-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    TempDir temp{"tower-crew-platform"};
+    fs::path dir = temp.path;
     std::unique_ptr<engine::Engine> engine;
     PlatformServices* ps = nullptr;
     std::vector<std::string> order;
 
     void SetUp() override {
-        fs::create_directories(dir);
         engine = std::make_unique<engine::Engine>();
         engine::Application::SetPersistentDataPath(dir.string());
         engine::Application::SetStreamingAssetsPath(dir.string());
@@ -47,7 +47,6 @@ struct PlatformFixture : ::testing::Test {
         engine.reset();
         Services::DestroyInstance();
         PlatformServices::ResetStaticEvents();
-        fs::remove_all(dir);
     }
 };
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,15 +7,12 @@
 
 #include "services/BuildKeys.h"
 #include "services/Crypto.h"
+#include "tests/support/TempDir.h"
 
 // A private assets folder for one test, with resources signed as the build signs them.
 struct SignedAssets {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("tower-crew-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SignedAssets() { std::filesystem::create_directories(dir); }
-    ~SignedAssets() { std::filesystem::remove_all(dir); }
+    TempDir folder{"tower-crew-assets"};
+    const std::filesystem::path& dir = folder.path;
 
     void Write(const std::string& name, const MarrowgateUtils::Crypto::Bytes& bytes) const {
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
