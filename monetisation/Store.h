@@ -18,6 +18,16 @@ class IPlatformServices;
 class Analytics;
 class GameMetrics;
 
+// A store timer: rounds that are used up and refill after a cooldown.
+class IGameTimer {
+public:
+    virtual ~IGameTimer() = default;
+    // Uses one round and starts the refill.
+    virtual void ConsumeRound() = 0;
+    // A round is refilling.
+    virtual bool IsWaitting() = 0;
+};
+
 // The store service as the game sees it.
 class IStore {
 public:
@@ -26,6 +36,10 @@ public:
     virtual bool IsReady() = 0;
     // The balance of a virtual currency ("coins", "gems").
     virtual int GetVCCount(const std::string& type) = 0;
+    // The timer of that id, or null (logged) when there is none.
+    virtual IGameTimer* GetTimer(const std::string& id) = 0;
+    virtual float GetProductPriceFactor(const std::string& sku) = 0;
+    virtual void ResetProductPriceFactor(const std::string& sku, float factor) = 0;
 };
 
 // The store service: currencies, features, products and purchases, timers and dailies. Start-up
@@ -39,6 +53,9 @@ public:
 
     bool IsReady() override;
     int GetVCCount(const std::string& type) override;
+    IGameTimer* GetTimer(const std::string& id) override;
+    float GetProductPriceFactor(const std::string& sku) override;
+    void ResetProductPriceFactor(const std::string& sku, float factor) override;
     bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
                                const std::string&) override {
         return false;

@@ -1,0 +1,3 @@
+#include "ui/PauseScreen.h"
+
+void PauseScreen::ExitWithCountdown() { RemoveScreen(); }
