@@ -11,6 +11,7 @@
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "ui/Fader.h"
+#include "ui/LoadingController.h"
 
 using namespace engine;
 
@@ -68,6 +69,7 @@ void BuildLoadingScene() {
     GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
     platform->AddComponent<MarrowgateUtils::PlatformServices>();
     platform->AddComponent<PersistentSettings>();
+    GameObject::Create("LoadingController")->AddComponent<LoadingController>();
 
     GameObject* spinner = GameObject::Create("Spinner");
     spinner->transform()->SetPosition({0, -1.0f, 0});

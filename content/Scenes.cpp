@@ -1,6 +1,10 @@
 #include "content/Scenes.h"
 
+#include "content/GameScene.h"
 #include "content/LoadingScene.h"
 #include "engine/Scene.h"
 
-void RegisterContent() { engine::SceneManager::Register("Loading", BuildLoadingScene); }
+void RegisterContent() {
+    engine::SceneManager::Register("Loading", BuildLoadingScene);
+    engine::SceneManager::Register("Game", BuildGameScene);
+}

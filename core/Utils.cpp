@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "avatars/AvatarSettings.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -94,5 +95,63 @@ void Utils::AddTimeToStringBuilder(std::string* builder, int hours, int minutes,
         if (i > 0) builder->push_back(':');
         if (parts[i] <= 9) builder->push_back('0');
         builder->append(std::to_string(parts[i]));
+    }
+}
+
+namespace {
+int32_t RarityOf(const engine::Template* avatarTemplate) {
+    const AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate);
+    return settings != nullptr ? static_cast<int32_t>(settings->rarity) : -1;
+}
+
+const engine::Template* PickUniform(const std::vector<const engine::Template*>& group) {
+    return group[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(group.size())))];
+}
+} // namespace
+
+const engine::Template*
+Utils::SelectAvatarByRarity(const std::vector<const engine::Template*>& avatars, float basicW,
+                            float commonW, float rareW, float epicW, float legendaryW) {
+    constexpr int RARITIES = static_cast<int>(Avatar::AvatarRarity::Length);
+    const float weights[RARITIES] = {basicW, commonW, rareW, epicW, legendaryW};
+    std::vector<const engine::Template*> groups[RARITIES];
+    for (const engine::Template* avatar : avatars) {
+        int32_t rarity = RarityOf(avatar);
+        if (rarity >= 0 && rarity < RARITIES) groups[rarity].push_back(avatar);
+    }
+    float sum = 0;
+    for (int i = 0; i < RARITIES; ++i) {
+        if (!groups[i].empty()) sum += weights[i];
+    }
+    // All weights of the filled groups 0: the probabilities are not numbers, and the walk stops
+    // at the first filled group. The walk only ever stops on a filled group; should rounding
+    // carry it past the end, the last filled group is taken.
+    float u = engine::Random::value();
+    int chosen = -1;
+    for (int i = 0; i < RARITIES; ++i) {
+        if (groups[i].empty()) continue;
+        chosen = i;
+        float probability = weights[i] / sum;
+        if (!(u > probability)) break;
+        u -= probability;
+    }
+    if (chosen < 0) return nullptr;
+    return PickUniform(groups[chosen]);
+}
+
+const engine::Template*
+Utils::GetRandomAvatarOfRarity(const std::vector<const engine::Template*>& candidates,
+                               int32_t rarity) {
+    while (true) {
+        std::vector<const engine::Template*> group;
+        for (const engine::Template* avatar : candidates) {
+            if (RarityOf(avatar) == rarity) group.push_back(avatar);
+        }
+        if (!group.empty()) return PickUniform(group);
+        if (rarity <= static_cast<int32_t>(Avatar::AvatarRarity::Basic)) {
+            MarrowgateUtils::Log::w("No avatar of any rarity available to give.");
+            return nullptr;
+        }
+        --rarity;
     }
 }

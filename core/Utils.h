@@ -23,6 +23,7 @@ class Camera;
 class Canvas;
 class GameObject;
 class Renderer;
+class Template;
 } // namespace engine
 
 // A real-time wait: ends once the real-time clock, read at each check, reaches its end.
@@ -115,6 +116,16 @@ public:
     static void Swap(T& lhs, T& rhs) {
         std::swap(lhs, rhs);
     }
+
+    // A roulette over the five rarities (weights renormalised over the rarities that have
+    // candidates), then a uniform pick within the rarity drawn. None without candidates.
+    static const engine::Template*
+    SelectAvatarByRarity(const std::vector<const engine::Template*>& avatars, float basicW,
+                         float commonW, float rareW, float epicW, float legendaryW);
+    // A uniform pick among the candidates of that rarity, falling back to lower rarities; none
+    // (logged) when no rarity at or below it has a candidate.
+    static const engine::Template*
+    GetRandomAvatarOfRarity(const std::vector<const engine::Template*>& candidates, int32_t rarity);
 
     // Appends hh:mm:ss; nothing without a builder.
     static void AddTimeToStringBuilder(std::string* builder, int hours, int minutes, int seconds);

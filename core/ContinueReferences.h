@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+namespace engine {
+class Template;
+}
+
+// The main menu's scene data.
+class ContinueReferences : public engine::Component {
+public:
+    // Where the camera goes for this visit, and its zoom.
+    engine::Ref<engine::Transform> cameraReference;
+    float cameraZoom = 0;
+    engine::Ref<engine::GameObject> context;
+    engine::Ref<engine::Transform> fusionCameraReference;
+    engine::Ref<engine::Transform> genieReference;
+    engine::Ref<engine::GameObject> background;
+    engine::Ref<engine::Transform> titleReference;
+    // The main screen shown in the menu.
+    const engine::Template* mainScreen = nullptr;
+    // Where the storage jar stands in the menu.
+    engine::Ref<engine::Transform> storageVaseReference;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// The main menu between runs.
+class ContinueState : public GameState {
+public:
+    static constexpr const char* CONTNUE_SOUND_STATE = "genie";
+
+    engine::Routine OnEnter() override;
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return false; }
+    bool UnpauseWithTimer() override { return false; }
+    std::string_view Name() const override { return "ContinueState"; }
+};

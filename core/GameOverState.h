@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// A lost run: the continue countdown on the game-over screen.
+class GameOverState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return false; }
+    bool UnpauseWithTimer() override { return false; }
+    std::string_view Name() const override { return "GameOverState"; }
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// Touch-to-shoot input of the defend phase.
+class DefendInputController : public engine::Component {};

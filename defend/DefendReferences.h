@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
+
+// A defend phase's scene data; one for the normal phase and one for the tutorial's.
+class DefendReferences : public engine::Component {
+public:
+    enum class DefendKind : int32_t { Generic = 0, Tutorial = 1 };
+
+    DefendKind defendKind = DefendKind::Generic;
+    engine::Ref<engine::Transform> cameraReference;
+    float cameraZoom = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <algorithm>
+
+#include "core/GameState.h"
+
+// The timed defend phase: avatars shoot the birds that try to carry them off.
+class DefendState : public GameState {
+public:
+    // Seconds left of the phase.
+    float defendTimeLeft = 0;
+
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return true; }
+    bool UnpauseWithTimer() override { return true; }
+    float RemainingTime() override { return std::max(0.0f, defendTimeLeft); }
+    bool ShowTotalHeight() override { return false; }
+    std::string_view Name() const override { return "DefendState"; }
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// The first game's defend phase: no HUD, no timer, no unlock bird; the tutorial's dropping jar
+// moves it on.
+class TutorialDefendState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return false; }
+    bool UnpauseWithTimer() override { return true; }
+    bool ShowCoins() override { return false; }
+    bool ShowGems() override { return false; }
+    bool ShowTotalHeight() override { return false; }
+    bool ShowPartialHeight() override { return false; }
+    bool ShowNextUnlockDist() override { return false; }
+    std::string_view Name() const override { return "TutorialDefendState"; }
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// The first game's visit to the genie.
+class TutorialGenieState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return false; }
+    bool UnpauseWithTimer() override { return false; }
+    bool ShowCoins() override { return false; }
+    bool ShowGems() override { return false; }
+    bool ShowTotalHeight() override { return false; }
+    bool ShowPartialHeight() override { return false; }
+    bool ShowNextUnlockDist() override { return false; }
+    std::string_view Name() const override { return "TutorialGenieState"; }
+};

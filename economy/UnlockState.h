@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// A gem unlock: the unlocked avatar is presented on the unlock stage.
+class UnlockState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return true; }
+    bool UnpauseWithTimer() override { return false; }
+    std::string_view Name() const override { return "UnlockState"; }
+};

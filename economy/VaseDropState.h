@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// The genie's visit at a jar-drop height.
+class VaseDropState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return true; }
+    bool UnpauseWithTimer() override { return false; }
+    std::string_view Name() const override { return "VaseDropState"; }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/GameState.h"
+
+// A jar has opened: play starts with the avatars it gave.
+class VaseOpenedState : public GameState {
+public:
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() override { return true; }
+    bool UnpauseWithTimer() override { return false; }
+    bool ShowTotalHeight() override { return false; }
+    std::string_view Name() const override { return "VaseOpenedState"; }
+};
