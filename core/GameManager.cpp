@@ -124,7 +124,12 @@ void GameManager::Start() {
 engine::Routine GameManager::StartupRoutine() {
     // The loading scene opens the game scene only once the hub is ready, so normally the whole
     // start-up runs at once, inside the start step.
-    if (!Services::GetInstance().InitReady()) co_await Services::WaitForInit();
+    if (!Services::GetInstance().InitReady()) {
+        engine::RoutineHandle wait = Services::WaitForInit();
+        if (wait.IsRunning()) co_await wait;
+        // Without the hub's scene object there is nothing to wait on: keep polling.
+        while (!Services::GetInstance().InitReady()) co_await engine::WaitForSeconds(0.1f);
+    }
 
     if (gameplayStats != nullptr) gameplayStats->Initialize();
     difficultyLevel = difficultyInit;
