@@ -3,6 +3,7 @@
 #include "core/Pool.h"
 #include "core/Utils.h"
 #include "engine/GameObject.h"
+#include "engine/Trace.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
 #include "services/I18NSupport.h"
@@ -64,6 +65,7 @@ engine::Routine DialogScreen::Show(std::string text, Callback newCallback, std::
     }
     co_await Utils::WaitUnscaledTime(transitionDuration);
     SetInteractable(true);
+    engine::Trace::Emit("DialogOpen");
 }
 
 engine::Routine DialogScreen::Hide(ExitState state) {
@@ -76,6 +78,7 @@ engine::Routine DialogScreen::Hide(ExitState state) {
     // Taken first: the callback may show another dialog that reuses nothing of this one.
     Callback done = std::move(callback);
     callback = nullptr;
+    engine::Trace::Emit("DialogClosed", {{"state", static_cast<int>(state)}});
     if (done) done(state);
     Pool::Destroy(gameObject());
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(false);

@@ -6,6 +6,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/Trace.h"
 #include "engine/UICanvasGroup.h"
 #include "ui/GeneralUI.h"
 #include "ui/MainScreen.h"
@@ -227,6 +228,10 @@ void ScreenCanvas::FinishTransitionCheck() {
 void ScreenCanvas::EndSwitchScreen() {
     currentScreen = nextScreen;
     nextScreen.Reset();
+    engine::Trace::Emit("ScreenFocused",
+                        {{"screen", currentScreen != nullptr && currentScreen->prefab_ != nullptr
+                                        ? currentScreen->prefab_->name()
+                                        : ""}});
     if (currentScreen != nullptr) currentScreen->ScreenCanvasFocus();
     GameEventDispatcher::EndEnterScreenCanvas(currentScreen.get());
     // The focus handler above may itself have started a switch.

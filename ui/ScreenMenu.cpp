@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "engine/UIControls.h"
 #include "engine/UIRectTransform.h"
 #include "ui/UICameraController.h"
@@ -83,6 +84,7 @@ void ScreenMenu::GoTo(int32_t tabIndex) {
     if (uiCameraController != nullptr) uiCameraController->MoveTo({x, 0}, 0, false);
 
     currentTab = tabIndex;
+    engine::Trace::Emit("MenuTab", {{"tab", tabIndex}});
     if (static_cast<size_t>(tabIndex) < toggles.size()) {
         engine::Toggle* toggle = toggles[static_cast<size_t>(tabIndex)].get();
         if (toggle != nullptr && !toggle->isOn()) toggle->SetIsOn(true);
