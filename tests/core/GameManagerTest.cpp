@@ -25,6 +25,7 @@
 #include "engine/Time.h"
 #include "services/Services.h"
 #include "tests/support/TempDir.h"
+#include "ui/UIWidgetMaker.h"
 
 namespace {
 
@@ -418,6 +419,34 @@ TEST_F(GameManagerFixture, AWaitableIsListedFromItsHandOutUntilItsDeathOrReturn)
     tmpl.Instantiate();
     engine.Step(kDt);
     EXPECT_TRUE(manager->waitables.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameManagerFixture, AReloadWithTheCurtainWaitsRealTimeEvenWhilePaused) {
+    auto* widgets = engine::GameObject::Create("Widgets")->AddComponent<UIWidgetMaker>();
+    int restarts = 0;
+    GameEventDispatcher::OnGameRestart.AddListener([&] { ++restarts; });
+    manager->ChangeState<DefendState>();
+    manager->playStarted = true;
+    BuildState::firstBuild = false;
+    CoinsVase::gameOverOpenings = 3;
+    manager->Pause(nullptr);
+
+    manager->ReloadScene(true);
+    EXPECT_TRUE(widgets->IsScreenLocked());
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
+    EXPECT_EQ(restarts, 0);
+    for (int i = 0; i < 15; ++i) engine.Step(kDt);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(widgets->IsScreenLocked());
+    EXPECT_FALSE(manager->Paused);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(manager->playStarted);
+    EXPECT_TRUE(BuildState::firstBuild);
+    EXPECT_EQ(CoinsVase::gameOverOpenings, 1);
 }
 
 } // namespace
