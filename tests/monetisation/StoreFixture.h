@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "monetisation/Analytics.h"
 #include "monetisation/Store.h"
 #include "monetisation/StoreAndroid.h"
