@@ -338,10 +338,15 @@ std::vector<std::string> Store::GetAllItemsInInventory() {
 // --- Purchases ---
 
 void Store::ReportFailure(const std::string& sku) {
-    if (platform_ != nullptr)
-        platform_->SendPurchaseFailed(sku);
-    else
+    if (platform_ == nullptr) {
         Log::w("Purchase of {0} failed and nothing reports it", sku);
+        return;
+    }
+    // The report comes back to OnPlatformPurchaseFailed, which must not take another purchase
+    // of the same SKU off the awaited list.
+    reportingFailure_ = true;
+    platform_->SendPurchaseFailed(sku);
+    reportingFailure_ = false;
 }
 
 void Store::ReportSuccess(const std::string& sku) {
@@ -428,6 +433,7 @@ void Store::AnswerTimedOut(uint64_t purchase) {
 }
 
 void Store::OnPlatformPurchaseFailed(const std::string& sku) {
+    if (reportingFailure_) return;
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->second == sku) {
             pending_.erase(it);

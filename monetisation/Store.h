@@ -215,6 +215,7 @@ private:
     std::map<uint64_t, std::string> pending_;
     std::multiset<std::string> timedOut_;
     uint64_t purchaseSerial_ = 0;
+    bool reportingFailure_ = false;
     // Turns false when the store goes, so a purchase's time-out routine never touches it after.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -207,3 +207,16 @@ TEST_F(PurchaseFixture, MetadataCallbacksWriteTheirValueUnlessNone) {
     EXPECT_EQ(std::get<std::string>(storage->metadata().at("appVersion")), "2.0");
     EXPECT_EQ(storage->metadata().count("nothing"), 0u);
 }
+
+TEST_F(PurchaseFixture, EachOfTwoUnansweredPurchasesFailsOnItsOwnTime) {
+    billing->purchaseAnswer = PurchaseAnswer::Silent;
+    store->StartPurchase("skyrampart.inapp.gems1");
+    for (int i = 0; i < 30 * 60; ++i) Frame();
+    store->StartPurchase("skyrampart.inapp.gems1");
+    for (int i = 0; i < 31 * 60; ++i) Frame();
+    EXPECT_EQ(platform->reports, std::vector<std::string>{"failed skyrampart.inapp.gems1"});
+    EXPECT_EQ(store->pendingPurchases(), 1u);
+    for (int i = 0; i < 30 * 60; ++i) Frame();
+    EXPECT_EQ(platform->reports.size(), 2u);
+    EXPECT_EQ(store->pendingPurchases(), 0u);
+}
