@@ -220,3 +220,13 @@ TEST_F(PurchaseFixture, EachOfTwoUnansweredPurchasesFailsOnItsOwnTime) {
     EXPECT_EQ(platform->reports.size(), 2u);
     EXPECT_EQ(store->pendingPurchases(), 0u);
 }
+
+TEST_F(PurchaseFixture, ARecordSavedWithoutLifetimeTotalsGetsThemFromTheBalances) {
+    store->AddVC("gems", 40, "test");
+    store->AddVC("coins", 70, "test");
+    store->memento().absGems.clear();
+    storage->SaveAll();
+    Make(kCatalogue);
+    EXPECT_EQ(store->memento().absGems.at("gems"), 40);
+    EXPECT_EQ(store->memento().absGems.at("coins"), 70);
+}
