@@ -28,13 +28,6 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Waits out a platform purchase's answer on the platform-services object.
-engine::Routine AwaitPlatformAnswer(std::weak_ptr<bool> alive, Store* store, uint64_t purchase,
-                                    void (Store::*timedOut)(uint64_t)) {
-    co_await engine::WaitForSecondsRealtime(Store::PURCHASE_ANSWER_TIMEOUT);
-    if (!alive.expired()) (store->*timedOut)(purchase);
-}
-
 } // namespace
 
 Store::VCPolicy Store::PolicyOf(const std::string& type) {
@@ -405,8 +398,13 @@ void Store::AwaitAnswer(const std::string& sku) {
     const uint64_t purchase = ++purchaseSerial_;
     pending_[purchase] = sku;
     engine::Component* host = platform_ != nullptr ? platform_->GetSceneScript() : nullptr;
-    if (host != nullptr)
-        host->StartRoutine(AwaitPlatformAnswer(alive_, this, purchase, &Store::AnswerTimedOut));
+    if (host != nullptr) host->StartRoutine(AnswerDeadline(alive_, purchase));
+}
+
+engine::Routine Store::AnswerDeadline(std::weak_ptr<bool> alive, uint64_t purchase) {
+    co_await engine::WaitForSecondsRealtime(PURCHASE_ANSWER_TIMEOUT);
+    // The routine lives on the platform-services object, which may outlive the store.
+    if (!alive.expired()) AnswerTimedOut(purchase);
 }
 
 bool Store::TakeAwaited(const std::string& sku) {

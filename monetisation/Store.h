@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Routine.h"
 #include "monetisation/IGameDaily.h"
 #include "monetisation/IGameTimer.h"
 #include "monetisation/IProduct.h"
@@ -188,6 +189,7 @@ private:
     // Real-money purchases awaiting the platform's answer.
     void AwaitAnswer(const std::string& sku);
     bool TakeAwaited(const std::string& sku);
+    engine::Routine AnswerDeadline(std::weak_ptr<bool> alive, uint64_t purchase);
     void AnswerTimedOut(uint64_t purchase);
 
     std::unique_ptr<IStoreImpl> impl_;
