@@ -449,6 +449,11 @@ void Store::OnProductActivation(const MessageProductActivation& msg) {
     Log::d("OnProductActivation: {0}", msg.ToString());
     IProduct* p = FindProduct(msg.sku);
     if (p == nullptr) return;
+    // The platform store never sells what is paid in game currency.
+    if (!p->IsRealMoney()) {
+        Log::w("Activation of {0}, which the platform store does not sell; ignored", msg.sku);
+        return;
+    }
     // An order is applied once as a grant and once as a withdrawal, however often the platform
     // repeats it.
     const bool hasOrder = !msg.orderId.empty();

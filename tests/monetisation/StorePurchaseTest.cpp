@@ -92,7 +92,10 @@ TEST_F(PurchaseFixture, AReplayedActivationIsAppliedOnce) {
 
 TEST_F(PurchaseFixture, AnActivationNobodyAskedForGrantsNothing) {
     Activation(Grant("skyrampart.inapp.gems1", "forged.1"));
-    Activation(Grant("ingame.coins1", "forged.2")); // paid in game currency, never by the platform
+    // Paid in game currency, so never sold by the platform, granted or taken away.
+    Activation(Grant("ingame.coins1", "forged.2"));
+    Activation(Grant("ingame.coins1", "forged.3", true));
+    Activation(Withdraw("ingame.coins1", "forged.4"));
     EXPECT_EQ(store->GetVCCount("gems"), 0);
     EXPECT_EQ(store->GetVCCount("coins"), 0);
     EXPECT_TRUE(Warned("matches no purchase started here"));
