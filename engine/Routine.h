@@ -205,6 +205,10 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
+// A routine destroyed while suspended on a co_await expression that made a lambda temporary
+// (WaitUntil([copy] { ... })) has that lambda destroyed twice by GCC 12. Conditions capture only
+// what they borrow (pointers, references, this); whatever must be owned is named before the
+// co_await.
 class WaitUntil : public CustomYieldInstruction {
 public:
     explicit WaitUntil(std::function<bool()> cond) : cond_(std::move(cond)) {}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "monetisation/ProductListing.h"
+
 namespace MarrowgateUtils {
 
 class IGameServicesInternal;
@@ -14,6 +16,9 @@ class IAnalyticsDriver {
 public:
     virtual ~IAnalyticsDriver() = default;
     virtual void EnterScreen(const std::string& screenClass, const std::string& screenName) = 0;
+    // A real-money purchase, with the listing whose reference price counts as spend.
+    virtual void RegisterPurchase(const ProductListing& /*listing*/, const std::string& /*orderId*/,
+                                  const std::string& /*productType*/) {}
 };
 
 // The analytics hub as the game sees it.
@@ -32,6 +37,19 @@ public:
     void EnterScreen(const std::string& screenClass, const std::string& screenName) override {
         for (IAnalyticsDriver* d : drivers_) d->EnterScreen(screenClass, screenName);
     }
+    // Store reports; until the analytics work only the purchase reaches the drivers (the
+    // player metrics count its spend there).
+    void SourceVirtualResource(const std::string& /*type*/, int /*count*/,
+                               const std::string& /*itemType*/, const std::string& /*itemId*/) {}
+    void SinkVirtualResource(const std::string& /*type*/, int /*count*/,
+                             const std::string& /*itemType*/, const std::string& /*itemId*/) {}
+    void RegisterPurchase(const ProductListing& listing, const std::string& orderId,
+                          const std::string& /*storeName*/, const std::string& productType,
+                          const std::string& /*cartType*/, const std::string& /*receipt*/,
+                          const std::string& /*signature*/) {
+        for (IAnalyticsDriver* d : drivers_) d->RegisterPurchase(listing, orderId, productType);
+    }
+    void NoMoreTimers(bool /*allConsumed*/) {}
     void LoadMementoFromStorage() {}
     bool analyticsEnabled() const { return analyticsEnabled_; }
     void EnableTracking() { tracking_ = true; }

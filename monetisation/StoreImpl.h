@@ -1,22 +1,22 @@
 #pragma once
 
+#include <string>
+
 namespace MarrowgateUtils {
 
-// The store's adapter to the platform store.
+// The store's adapter to the platform store. Results come back as platform messages.
 class IStoreImpl {
 public:
     virtual ~IStoreImpl() = default;
+    // Consumable products can be bought again and again; features cannot.
+    virtual void RegisterProduct(const std::string& sku, bool consumable) = 0;
     virtual void Init() = 0;
     // The platform store can sell.
     virtual bool IsReady() = 0;
-};
-
-// The adapter over the platform plugin's store class. Until the plugin's billing is wired it is
-// ready at once and sells nothing.
-class StoreAndroid final : public IStoreImpl {
-public:
-    void Init() override {}
-    bool IsReady() override { return true; }
+    virtual void StartPurchase(const std::string& sku) = 0;
+    virtual void RestorePurchases() = 0;
+    virtual void RequestReview() = 0;
+    virtual bool IsFirstInstall() = 0;
 };
 
 } // namespace MarrowgateUtils

@@ -8,9 +8,10 @@
 
 namespace platform {
 
-// The maker's billing plugin class. A purchase is answered with "SendProductActivation" and
-// then "SendPurchaseSuccess", or with "SendPurchaseFailed"; a restore with
-// "SendRestorePurchasesFinished" or "SendRestorePurchasesFailed".
+// The maker's billing plugin class. Init is answered with one "SendProductListing" per
+// registered product; a purchase with "SendProductActivation" and then "SendPurchaseSuccess",
+// or with "SendPurchaseFailed"; a restore with "SendRestorePurchasesFinished" or
+// "SendRestorePurchasesFailed".
 class IStorePlugin {
 public:
     virtual ~IStorePlugin() = default;
@@ -22,13 +23,21 @@ public:
     virtual bool IsFirstInstall() = 0;
 };
 
-// No money changes hands on the desktop: a registered product is granted at once, anything
-// else refused, and there is never anything to restore.
+// How a billing stand-in answers a purchase: granted, refused, or never answered (what a
+// platform store that lost the request does).
+enum class PurchaseAnswer { Approve, Refuse, Silent };
+
+// No money changes hands on the desktop: every registered product is listed as free, a
+// purchase of one is answered by `purchaseAnswer` (granted unless told otherwise), anything
+// else refused, and there is never anything to restore. Answers are messages, so they arrive
+// on a later frame as the device's do.
 class DesktopStore final : public IStorePlugin {
 public:
     explicit DesktopStore(MessageSender send = MessageQueue::Sender()) : send_(std::move(send)) {}
+    PurchaseAnswer purchaseAnswer = PurchaseAnswer::Approve;
+
     void RegisterProduct(const std::string& sku, bool) override { skus_.insert(sku); }
-    void Init() override { ready_ = true; }
+    void Init() override;
     bool IsReady() override { return ready_; }
     void StartPurchase(const std::string& sku) override;
     void RestorePurchases() override { send_("SendRestorePurchasesFinished", ""); }
@@ -41,10 +50,10 @@ private:
     int orders_ = 0;
 };
 
-// Scripted billing for tests.
+// Scripted billing for tests: records every call and answers purchases by `purchaseAnswer`.
 class FakeStore final : public IStorePlugin, public CallLog {
 public:
-    enum class Answer { Approve, Refuse, Silent };
+    using Answer = PurchaseAnswer;
     explicit FakeStore(MessageSender send = MessageQueue::Sender()) : send_(std::move(send)) {}
     Answer purchaseAnswer = Answer::Approve;
     bool ready = true;
@@ -70,6 +79,7 @@ public:
 
 private:
     MessageSender send_;
+    int orders_ = 0;
 };
 
 } // namespace platform

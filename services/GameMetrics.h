@@ -25,12 +25,19 @@ public:
         : storage_(storage), facebook_(facebook), gameServices_(gameServices), store_(store) {}
     void LoadStateFromStorage() {}
     void EnterScreen(const std::string&, const std::string&) override {}
+    void RegisterPurchase(const ProductListing& listing, const std::string&,
+                          const std::string&) override {
+        totalSpent_ += listing.referencePrice;
+    }
+    // The player's real-money spend, as a sum of reference prices.
+    double GetTotalSpent() const { return totalSpent_; }
 
 private:
     IPersistentStorage* storage_;
     IFacebook* facebook_;
     IGameServices* gameServices_;
     Store* store_;
+    double totalSpent_ = 0;
 };
 
 } // namespace MarrowgateUtils

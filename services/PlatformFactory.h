@@ -4,7 +4,7 @@
 
 #include "monetisation/Analytics.h"
 #include "monetisation/Facebook.h"
-#include "monetisation/StoreImpl.h"
+#include "monetisation/StoreAndroid.h"
 #include "services/DeviceServices.h"
 #include "services/GameServices.h"
 

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "monetisation/Store.h"
 #include "platform/MessageQueue.h"
 #include "services/DeviceServices.h"
 #include "services/IPersistentStorage.h"
@@ -100,6 +101,29 @@ void PlatformServices::CheckForBackKey() {
     } else {
         Log::d("System exit app dialog.");
     }
+}
+
+void PlatformServices::SetStore(Store* store) {
+    store_ = store;
+    if (store == nullptr) {
+        targets.addToPurchasedList = nullptr;
+        targets.onProductListing = nullptr;
+        targets.onProductActivation = nullptr;
+        targets.purchaseFailed = nullptr;
+        return;
+    }
+    targets.addToPurchasedList = [store](const std::string& sku, bool forcedActive) {
+        store->AddToPurchasedList(sku, forcedActive);
+    };
+    targets.onProductListing = [store](const MessageProductListing& msg) {
+        store->OnProductListing(msg);
+    };
+    targets.onProductActivation = [store](const MessageProductActivation& msg) {
+        store->OnProductActivation(msg);
+    };
+    targets.purchaseFailed = [store](const std::string& sku) {
+        store->OnPlatformPurchaseFailed(sku);
+    };
 }
 
 // --- Back key ---
@@ -233,6 +257,7 @@ void PlatformServices::SendPurchaseUpdate(const std::string& sku) {
 void PlatformServices::SendPurchaseFailed(const std::string& sku) {
     Log::d("Got SendPurchaseFailed({0}) from platform!", sku);
     OnPurchaseFailed.Raise(sku);
+    if (targets.purchaseFailed) targets.purchaseFailed(sku);
 }
 
 void PlatformServices::SendPurchaseSuccess(const std::string& sku) {

@@ -92,6 +92,8 @@ public:
         std::function<void(const std::string& sku, bool forcedActive)> addToPurchasedList;
         std::function<void(const MessageProductListing&)> onProductListing;
         std::function<void(const MessageProductActivation&)> onProductActivation;
+        // The platform store refused a purchase.
+        std::function<void(const std::string& sku)> purchaseFailed;
         // The rewarded SKU when a reward was pending.
         std::function<std::optional<std::string>()> collectReward;
         std::function<void(const std::string& network)> adNetworkDisplayedAd;
@@ -138,7 +140,8 @@ public:
 
     // --- IPlatformServices ---
     engine::Component* GetSceneScript() override { return this; }
-    void SetStore(Store* store) override { store_ = store; }
+    // Also points the store's messages at it.
+    void SetStore(Store* store) override;
     void SetAdNetwork(AdNetwork* adNetwork) override { adNetwork_ = adNetwork; }
     void SetAnalytics(Analytics* analytics) override { analytics_ = analytics; }
     void SetRemoteGameDesignParamsHolder(RemoteGameDesignParamsHolder*) override {}

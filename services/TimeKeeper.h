@@ -1,13 +1,41 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace MarrowgateUtils {
 
-// The clock of the store's game timers: UTC, so a change of time zone never moves it.
+// The clocks of the store: UTC for the game timers, so a change of time zone never moves them,
+// and the device's local clock for the dailies and the gift budget, which follow the calendar.
+// Tests fix both through the hooks.
 class TimeKeeper {
 public:
-    static std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
+    using Clock = std::chrono::system_clock;
+    using TimePoint = Clock::time_point;
+    using LocalTime = std::chrono::local_time<Clock::duration>;
+
+    static TimePoint Now();
+    static LocalTime LocalNow();
+    static LocalTime ToLocal(TimePoint utc);
+
+    // Saved records keep instants as milliseconds since 1970-01-01 on their own clock.
+    static int64_t ToMillis(TimePoint t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    }
+    static int64_t ToMillis(LocalTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    }
+    static TimePoint FromMillis(int64_t ms) { return TimePoint(std::chrono::milliseconds(ms)); }
+    static LocalTime LocalFromMillis(int64_t ms) {
+        return LocalTime(std::chrono::milliseconds(ms));
+    }
+
+    // Replaces the device clock; none puts it back.
+    static void SetClock(std::function<TimePoint()> clock);
+    // Fixes the local clock's distance from UTC; none goes back to the device's time zone.
+    static void SetUtcOffset(std::optional<std::chrono::seconds> offset);
 };
 
 } // namespace MarrowgateUtils

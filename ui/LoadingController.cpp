@@ -49,7 +49,8 @@ engine::Routine LoadingController::LoadingSequence() {
 
     if (UIWidgetMaker* widgets = UIWidgetMaker::Instance()) widgets->MakeTransition();
     co_await engine::WaitForSeconds(0.5f);
-    co_await engine::WaitUntil([operation = services.LoadSceneAsync(SCENE_TO_LOAD)] {
-        return operation == nullptr || operation->isDone();
-    });
+    // Named, not a temporary of the co_await: the routine is destroyed mid-wait by the very
+    // load it waits for.
+    std::shared_ptr<engine::AsyncOperation> operation = services.LoadSceneAsync(SCENE_TO_LOAD);
+    while (operation != nullptr && !operation->isDone()) co_await engine::NextFrame{};
 }

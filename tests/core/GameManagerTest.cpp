@@ -10,17 +10,22 @@
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/Pool.h"
+#include "core/Waitable.h"
 #include "defend/BossState.h"
 #include "defend/DefendState.h"
+#include "defend/Life.h"
 #include "defend/TutorialDefendState.h"
 #include "economy/CoinsVase.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "services/Services.h"
 #include "tests/support/TempDir.h"
+#include "ui/UIWidgetMaker.h"
 
 namespace {
 
@@ -382,6 +387,66 @@ TEST_F(GameManagerFixture, EndingARunResetsTheRunFlagsAndTheDifficulty) {
     EXPECT_TRUE(BuildState::firstBuild);
     EXPECT_EQ(CoinsVase::gameOverOpenings, GameManager::GAMEOVER_OPENINGS_START);
     EXPECT_FLOAT_EQ(manager->difficultyLevel, GameManager::difficultyInit);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameManagerFixture, AWaitableIsListedFromItsHandOutUntilItsDeathOrReturn) {
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    const engine::Template& tmpl =
+        engine::Template::Register("GameManagerWaitable", [](engine::GameObject& root) {
+            root.AddComponent<Life>();
+            root.AddComponent<Waitable>();
+        });
+    engine::GameObject* first = Pool::Instantiate(tmpl);
+    EXPECT_TRUE(manager->waitables.empty()) << "listed from the copy's next step";
+    engine.Step(kDt);
+    ASSERT_EQ(manager->waitables.size(), 1u);
+    first->GetComponent<Life>()->Die(true);
+    EXPECT_TRUE(manager->waitables.empty());
+
+    // Back to the pool before dying; then reused and listed again.
+    Pool::Destroy(first);
+    engine::GameObject* again = Pool::Instantiate(tmpl);
+    engine.Step(kDt);
+    ASSERT_EQ(manager->waitables.size(), 1u);
+    Pool::Destroy(again);
+    EXPECT_TRUE(manager->waitables.empty());
+
+    // A copy the pool did not make never registers.
+    tmpl.Instantiate();
+    engine.Step(kDt);
+    EXPECT_TRUE(manager->waitables.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameManagerFixture, AReloadWithTheCurtainWaitsRealTimeEvenWhilePaused) {
+    auto* widgets = engine::GameObject::Create("Widgets")->AddComponent<UIWidgetMaker>();
+    int restarts = 0;
+    GameEventDispatcher::OnGameRestart.AddListener([&] { ++restarts; });
+    manager->ChangeState<DefendState>();
+    manager->playStarted = true;
+    BuildState::firstBuild = false;
+    CoinsVase::gameOverOpenings = 3;
+    manager->Pause(nullptr);
+
+    manager->ReloadScene(true);
+    EXPECT_TRUE(widgets->IsScreenLocked());
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
+    EXPECT_EQ(restarts, 0);
+    for (int i = 0; i < 15; ++i) engine.Step(kDt);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(widgets->IsScreenLocked());
+    EXPECT_FALSE(manager->Paused);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(manager->playStarted);
+    EXPECT_TRUE(BuildState::firstBuild);
+    EXPECT_EQ(CoinsVase::gameOverOpenings, 1);
 }
 
 } // namespace

@@ -6,19 +6,27 @@
 #include "core/ActivatedPerPlatform.h"
 #include "core/AdjustBordersAgainstRatio.h"
 #include "core/AutoDestroy.h"
+#include "core/CameraController.h"
 #include "core/CopyRectTransformSize.h"
 #include "core/DeactivateOnSD.h"
 #include "core/DelayedFollowParent.h"
 #include "core/FollowIngameObject.h"
+#include "core/GameEventDispatcher.h"
 #include "core/PlatformDetect.h"
 #include "core/Pool.h"
 #include "core/PrintFramesPerSec.h"
 #include "core/QualitySelector.h"
 #include "core/ResizeByRenderer.h"
 #include "core/ResizeByTarget.h"
+#include "core/ScreenAutoKill.h"
 #include "core/SmoothFollow.h"
+#include "core/SmoothFollowSpawningParent.h"
+#include "core/TimeAutoKill.h"
 #include "core/TransformFollow.h"
+#include "core/ViewportAnchor.h"
 #include "core/Visibility.h"
+#include "defend/AreaSpawner.h"
+#include "defend/Life.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/DeviceInfo.h"
@@ -491,3 +499,120 @@ TEST_F(SceneHelpersFixture, FrameRateIsMeasuredOverJustOverASecond) {
 }
 
 } // namespace
+
+// --- Auto-kill timers and anchors --------------------------------------------------------
+
+TEST_F(SceneHelpersFixture, TimeAutoKillReturnsAPlainCopyAndKillsALivingOneOnce) {
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    const engine::Template& plain =
+        engine::Template::Register("SceneHelpersTimeAutoKill", [](engine::GameObject& root) {
+            root.AddComponent<TimeAutoKill>()->lifetime = 0.25f;
+        });
+    const engine::Template& living =
+        engine::Template::Register("SceneHelpersTimeAutoKillLife", [](engine::GameObject& root) {
+            root.AddComponent<Life>();
+            root.AddComponent<TimeAutoKill>()->lifetime = 0.25f;
+        });
+    engine::GameObject* copy = Pool::Instantiate(plain);
+    engine::GameObject* bird = Pool::Instantiate(living);
+    int deaths = 0;
+    bird->GetComponent<Life>()->OnDeath.AddListener(
+        [&](engine::GameObject*, bool killed) { deaths += killed ? 100 : 1; });
+    engine.RunFrames(2, kDt);
+    EXPECT_TRUE(copy->activeSelf());
+    engine.RunFrames(1, kDt); // 0.3 s > 0.25 s
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 1);
+    EXPECT_EQ(deaths, 1) << "a death that is not the player's kill";
+    engine.RunFrames(3, kDt);
+    EXPECT_EQ(deaths, 1);
+
+    // Reused, the clock starts over; ForceKill ends it now when time moves.
+    EXPECT_EQ(Pool::Instantiate(plain), copy);
+    engine.RunFrames(1, kDt);
+    copy->GetComponent<TimeAutoKill>()->ForceKill();
+    EXPECT_EQ(Pool::GetAvailableAmount(plain), 1);
+}
+
+TEST_F(VisibilityFixture, ScreenAutoKillKillsOnceSeenAndGoneAndIdlesWhilePaused) {
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    const engine::Template& tmpl =
+        engine::Template::Register("SceneHelpersScreenAutoKill", [](engine::GameObject& root) {
+            root.AddComponent<Life>();
+            root.AddComponent<ScreenAutoKill>();
+            engine::GameObject* art = engine::GameObject::Create("Art");
+            art->transform()->SetParent(root.transform(), false);
+            art->AddComponent<engine::SpriteRenderer>();
+            art->AddComponent<Visibility>();
+        });
+    // Born off screen: it is not killed before it has been seen.
+    engine::GameObject* bird = Pool::Instantiate(tmpl, {20, 0, 0}, {});
+    auto* life = bird->GetComponent<Life>();
+    engine.RunFrames(3, kDt);
+    EXPECT_FALSE(life->IsDead());
+
+    bird->transform()->SetPosition({0, 0, 0});
+    engine.RunFrames(1, kDt);
+    GameEventDispatcher::GamePaused();
+    EXPECT_FALSE(bird->GetComponent<ScreenAutoKill>()->enabled());
+    bird->transform()->SetPosition({20, 0, 0});
+    engine.RunFrames(2, kDt);
+    EXPECT_FALSE(life->IsDead()) << "idle while paused";
+    GameEventDispatcher::GameUnpaused();
+    engine.RunFrames(1, kDt);
+    EXPECT_TRUE(life->IsDead());
+    Pool::Destroy(bird);
+    GameEventDispatcher::GamePaused();
+    EXPECT_TRUE(bird->GetComponent<ScreenAutoKill>()->enabled())
+        << "a copy in the pool no longer listens";
+}
+
+TEST_F(VisibilityFixture, ViewportAnchorsPinToTheEdgesOfTheView) {
+    engine::GameObject::Create("Rig")->AddComponent<CameraController>();
+    struct Case {
+        ViewportAnchor::HorizontalAnchor h;
+        ViewportAnchor::VerticalAnchor v;
+        engine::Vector3 expected;
+    };
+    using H = ViewportAnchor::HorizontalAnchor;
+    using V = ViewportAnchor::VerticalAnchor;
+    const float halfWidth = 5.0f * 540.0f / 960.0f;
+    const Case cases[] = {
+        {H::left, V::bottom, {-halfWidth + 0.5f, -5 + 0.25f, 7}},
+        {H::right, V::top, {halfWidth + 0.5f, 5 + 0.25f, 7}},
+        {H::center, V::middle, {0.5f, 0.25f, 7}},
+        {H::none, V::top, {3, 5.25f, 7}},
+        {H::right, V::none, {halfWidth + 0.5f, 4, 7}},
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* go = engine::GameObject::Create("Anchored");
+        go->transform()->SetPosition({3, 4, 7});
+        auto* anchor = go->AddComponent<ViewportAnchor>();
+        anchor->horizontalAnchor = c.h;
+        anchor->verticalAnchor = c.v;
+        anchor->horizontalOffset = 0.5f;
+        anchor->verticalOffset = 0.25f;
+        engine.RunFrames(1, kDt);
+        engine::Vector3 p = go->transform()->position();
+        EXPECT_NEAR(p.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(p.y, c.expected.y, 1e-3f);
+        EXPECT_FLOAT_EQ(p.z, 7);
+    }
+}
+
+TEST_F(SceneHelpersFixture, ASpawningParentTrailsTheSpawnerAndTakesItsSpawns) {
+    engine::GameObject* spawnerGo = engine::GameObject::Create("Spawner");
+    spawnerGo->transform()->SetPosition({2, 1, 0});
+    auto* spawner = spawnerGo->AddComponent<AreaSpawner>();
+    auto* parent = spawnerGo->AddComponent<SmoothFollowSpawningParent>();
+    parent->parentName = "Trail";
+    parent->speed = 2;
+    engine.RunFrames(1, kDt);
+    ASSERT_NE(spawner->spawnParent, nullptr);
+    EXPECT_EQ(spawner->spawnParent->gameObject()->name(), "Trail");
+    EXPECT_EQ(spawner->spawnParent->parent(), nullptr);
+    spawnerGo->transform()->SetPosition({4, 1, 0});
+    engine.RunFrames(1, kDt);
+    float x = spawner->spawnParent->position().x;
+    EXPECT_GT(x, 2);
+    EXPECT_LT(x, 4);
+}

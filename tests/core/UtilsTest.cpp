@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarSettings.h"
 #include "core/RoutineHost.h"
 #include "core/Utils.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 
 namespace {
@@ -179,4 +184,85 @@ TEST_F(UtilsFixture, IsVisibleTestsEnabledRenderersAgainstTheView) {
     EXPECT_FALSE(Utils::IsVisible(camera, thing));
     near->SetActive(true);
     EXPECT_FALSE(Utils::IsVisible(nullptr, thing));
+}
+
+namespace {
+
+// Avatar kinds by rarity: templates with their settings registered.
+struct RarityFixture : UtilsFixture {
+    std::vector<const engine::Template*> avatars[5];
+
+    const engine::Template* Kind(Avatar::AvatarRarity rarity, int index) {
+        const engine::Template& t = engine::Template::Register(
+            "UtilsAvatar" + std::to_string(static_cast<int>(rarity)) + "_" + std::to_string(index),
+            [](engine::GameObject&) {});
+        auto* settings = engine::GameObject::Create("Settings")->AddComponent<AvatarSettings>();
+        settings->avatarTemplate = &t;
+        settings->rarity = rarity;
+        AvatarSettings::Add(settings);
+        avatars[static_cast<int>(rarity)].push_back(&t);
+        return &t;
+    }
+    static int RarityOf(const engine::Template* t) {
+        return t == nullptr ? -1 : static_cast<int>(AvatarSettings::GetSettings(t)->rarity);
+    }
+};
+
+} // namespace
+
+TEST_F(RarityFixture, TheRouletteOnlyLandsOnRaritiesThatHaveCandidates) {
+    using R = Avatar::AvatarRarity;
+    const engine::Template* rare = Kind(R::Rare, 0);
+    const engine::Template* epic1 = Kind(R::Epic, 0);
+    const engine::Template* epic2 = Kind(R::Epic, 1);
+    struct Case {
+        std::vector<const engine::Template*> candidates;
+        float weights[5];
+        std::vector<int> allowed; // rarities the pick may have
+    };
+    const Case cases[] = {
+        // Weight on empty groups only: the filled group's probability is not a number and the
+        // walk stops at the first filled group.
+        {{rare}, {1, 1, 0, 0, 0}, {2}},
+        {{rare, epic1, epic2}, {1, 1, 0, 0, 0}, {2}},
+        {{rare, epic1, epic2}, {5, 5, 0, 1, 0}, {3}},
+        {{rare, epic1, epic2}, {0, 0, 1, 1, 0}, {2, 3}},
+        {{}, {1, 1, 1, 1, 1}, {-1}},
+    };
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int draw = 0; draw < 200; ++draw) {
+            const engine::Template* pick = Utils::SelectAvatarByRarity(
+                c.candidates, c.weights[0], c.weights[1], c.weights[2], c.weights[3], c.weights[4]);
+            seen.insert(RarityOf(pick));
+        }
+        EXPECT_EQ(seen, std::set<int>(c.allowed.begin(), c.allowed.end()))
+            << c.candidates.size() << " candidates";
+    }
+}
+
+TEST_F(RarityFixture, TheRouletteWeighsRaritiesAndPicksUniformlyWithin) {
+    using R = Avatar::AvatarRarity;
+    Kind(R::Common, 0);
+    Kind(R::Legendary, 0);
+    Kind(R::Legendary, 1);
+    std::vector<const engine::Template*> all = {avatars[1][0], avatars[4][0], avatars[4][1]};
+    std::map<const engine::Template*, int> counts;
+    engine::Random::InitState(7);
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i) ++counts[Utils::SelectAvatarByRarity(all, 0, 3, 9, 0, 1)];
+    // Common 3/4, Legendary 1/4 split between its two kinds.
+    EXPECT_NEAR(counts[avatars[1][0]] / double(draws), 0.75, 0.03);
+    EXPECT_NEAR(counts[avatars[4][0]] / double(draws), 0.125, 0.03);
+    EXPECT_NEAR(counts[avatars[4][1]] / double(draws), 0.125, 0.03);
+}
+
+TEST_F(RarityFixture, TheFallbackPickWalksDownAndGivesNoneBelowBasic) {
+    using R = Avatar::AvatarRarity;
+    const engine::Template* basic = Kind(R::Basic, 0);
+    const engine::Template* rare = Kind(R::Rare, 0);
+    EXPECT_EQ(Utils::GetRandomAvatarOfRarity({basic, rare}, 3), rare);
+    EXPECT_EQ(Utils::GetRandomAvatarOfRarity({basic, rare}, 1), basic);
+    EXPECT_EQ(Utils::GetRandomAvatarOfRarity({rare}, 1), nullptr);
+    EXPECT_EQ(Utils::GetRandomAvatarOfRarity({}, 4), nullptr);
 }

@@ -299,3 +299,46 @@ TEST_F(RoutineFixture, EndOfFrameResumesAfterTheFramesOtherWork) {
     EXPECT_EQ(l[l.size() - 2], "eof1");
     EXPECT_EQ(l[l.size() - 1], "eof2");
 }
+
+namespace {
+
+// Owns `keep` in its frame; the condition only borrows it. (A condition that captured an owning
+// copy would trip GCC 12's double destruction of lambda temporaries in co_await expressions.)
+Routine HoldOn(std::shared_ptr<int> keep) {
+    const int* value = keep.get();
+    co_await WaitUntil([value] { return *value < 0; });
+}
+
+Routine WaitOnNested(std::shared_ptr<int> keep) { co_await HoldOn(keep); }
+
+Routine WaitOnStarted(Host* host, std::shared_ptr<int> keep) {
+    co_await host->StartRoutine(HoldOn(keep));
+}
+
+} // namespace
+
+// A routine stopped while it waits on a temporary (a condition, a nested routine, another
+// routine's handle) releases what the temporary holds exactly once.
+TEST_F(RoutineFixture, StoppingARoutineMidWaitReleasesItsAwaitedTemporariesOnce) {
+    struct Case {
+        const char* name;
+        std::function<Routine(std::shared_ptr<int>)> make;
+    };
+    const Case cases[] = {
+        {"condition", [](std::shared_ptr<int> k) { return HoldOn(std::move(k)); }},
+        {"nested routine", [](std::shared_ptr<int> k) { return WaitOnNested(std::move(k)); }},
+        {"started routine",
+         [this](std::shared_ptr<int> k) { return WaitOnStarted(host, std::move(k)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto keep = std::make_shared<int>(7);
+        RoutineHandle handle = host->StartRoutine(c.make(keep));
+        engine.Step(kDt);
+        host->StopRoutine(handle);
+        host->StopAllRoutines();
+        engine.Step(kDt);
+        EXPECT_EQ(keep.use_count(), 1);
+        EXPECT_EQ(*keep, 7);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "monetisation/IGameTimer.h"
+
+namespace MarrowgateUtils {
+
+// A store daily: one reward of its sequence falls due each local calendar day.
+class IGameDaily {
+public:
+    virtual ~IGameDaily() = default;
+    // The local midnight after the day of the last reward has passed.
+    virtual bool HaveReward() = 0;
+    virtual TimeSpan TimeToNextReward() = 0;
+    // The SKU due next; empty when the daily lists no reward.
+    virtual std::string RewardSku() = 0;
+    virtual int RewardOrder() = 0;
+    virtual std::vector<std::string> GetRewardsSku() = 0;
+};
+
+} // namespace MarrowgateUtils

@@ -1,0 +1,54 @@
+#include "monetisation/RemoteValue.h"
+
+#include "services/Log.h"
+
+namespace MarrowgateUtils::Internal {
+
+int32_t Low32(const nlohmann::json& integer) {
+    const uint64_t bits = integer.is_number_unsigned()
+                              ? integer.get<uint64_t>()
+                              : static_cast<uint64_t>(integer.get<int64_t>());
+    return static_cast<int32_t>(static_cast<uint32_t>(bits & 0xFFFFFFFFu));
+}
+
+RemoteValue::RemoteValue(const std::string& text) {
+    value_ = nlohmann::json::parse(text, nullptr, false);
+    if (value_.is_discarded()) value_ = text; // a bare word is a string
+}
+
+bool RemoteValue::Refuse(const std::string& key, const char* kind) const {
+    Log::e("Remote value {0} for {1} is not {2}", value_.dump(), key, kind);
+    return false;
+}
+
+bool RemoteValue::ReadInt(const std::string& key, int32_t& out) const {
+    if (!value_.is_number_integer()) return Refuse(key, "an integer");
+    out = Low32(value_);
+    return true;
+}
+
+bool RemoteValue::ReadFloat(const std::string& key, float& out) const {
+    if (!value_.is_number_float()) return Refuse(key, "a decimal");
+    out = static_cast<float>(value_.get<double>());
+    return true;
+}
+
+bool RemoteValue::ReadDouble(const std::string& key, double& out) const {
+    if (!value_.is_number_float()) return Refuse(key, "a decimal");
+    out = value_.get<double>();
+    return true;
+}
+
+bool RemoteValue::ReadBool(const std::string& key, bool& out) const {
+    if (!value_.is_boolean()) return Refuse(key, "a boolean");
+    out = value_.get<bool>();
+    return true;
+}
+
+bool RemoteValue::ReadString(const std::string& key, std::string& out) const {
+    if (!value_.is_string()) return Refuse(key, "a string");
+    out = value_.get<std::string>();
+    return true;
+}
+
+} // namespace MarrowgateUtils::Internal

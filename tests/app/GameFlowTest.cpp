@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "tests/services/SignedAssets.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Trace.h"
+#include "services/Services.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// The game as it ships: the loading scene boots the hub, then opens the game scene, whose
+// manager starts up and enters the intro.
+TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
+    SignedAssets assets;
+    assets.Sign("settings", R"({"store": {}})");
+    const std::string tracePath = (assets.dir / "trace.jsonl").string();
+    {
+        engine::Engine engine;
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        ASSERT_TRUE(engine::Trace::Open(tracePath));
+        RegisterContent();
+        engine.LoadFirstScene(FIRST_SCENE);
+        for (int i = 0; i < 60 * 12 && GameManager::Instance() == nullptr; ++i) engine.Step(kDt);
+        ASSERT_NE(GameManager::Instance(), nullptr) << "the game scene did not open";
+        engine.Step(kDt);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
+        ASSERT_NE(GameManager::Instance()->gameState, nullptr);
+        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
+        engine.Shutdown();
+        engine::Trace::Close();
+    }
+    GameEventDispatcher::ClearAll();
+    MarrowgateUtils::Services::DestroyInstance();
+
+    std::vector<std::string> changes;
+    std::ifstream in(tracePath);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"StateChanged\"") != std::string::npos) changes.push_back(line);
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_NE(changes[0].find(R"("from":"","to":"IntroState")"), std::string::npos);
+    EXPECT_NE(changes[1].find(R"("from":"IntroState","to":"TutorialAnimationState")"),
+              std::string::npos);
+}
+
+} // namespace
