@@ -39,12 +39,26 @@ void UIWidgetMaker::OnDestroy() { Singleton<UIWidgetMaker>::OnDestroy(); }
 
 // --- Instantiating ---
 
+namespace {
+
+// A scene singleton on a template destroys a new copy as it wakes when one is already live (a
+// second curtain, a second screen with a swipe gesture); the copy is then none.
+bool IsGone(GameObject* made, const engine::Template& source) {
+    if (engine::Ref<GameObject>(made) != nullptr) return false;
+    engine::Debug::LogError("UIWidgetMaker: the copy of " + source.name() +
+                            " destroyed itself as it was made");
+    return true;
+}
+
+} // namespace
+
 GameObject* UIWidgetMaker::InstantiateInUI(const WidgetUI& uiWidget, bool modifyScale) {
     if (uiWidget.widget == nullptr) {
         engine::Debug::LogError("UIWidgetMaker: a widget kind has no template");
         return nullptr;
     }
     GameObject* widget = uiWidget.widget->Instantiate();
+    if (IsGone(widget, *uiWidget.widget)) return nullptr;
     widget->SetName(uiWidget.widget->name());
     widget->transform()->SetParent(transform(), false);
     SetOrder(uiWidget, widget);
@@ -278,6 +292,7 @@ GameObject* UIWidgetMaker::MakeTransition() {
         return nullptr;
     }
     GameObject* curtain = transitionScreen.widget->Instantiate();
+    if (IsGone(curtain, *transitionScreen.widget)) return nullptr;
     engine::DontDestroyOnLoad(curtain);
     if (auto* handler = curtain->GetComponentInChildren<TransitionHandler>(true)) {
         handler->Register();

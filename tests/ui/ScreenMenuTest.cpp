@@ -217,3 +217,15 @@ TEST_F(GestureFixture, ADragShorterThanATenthOfTheScreenDoesNothing) {
     EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), nullptr);
     EXPECT_FALSE(ScreenCanvas::InTransition());
 }
+
+TEST_F(GestureFixture, ASecondScreenWithAGestureIsRefusedWithoutHoldingTheLock) {
+    const engine::Template* second =
+        MakeScreen("GestureSecond",
+                   {.extra = [](GameObject& root) { root.AddComponent<SwitchScreenGesture>(); }});
+    engine::Debug::Sink previous = engine::Debug::SetSink([](engine::LogType, std::string_view) {});
+    EXPECT_EQ(ScreenCanvas::AddScreen(second), nullptr);
+    engine::Debug::SetSink(std::move(previous));
+    EXPECT_FALSE(ScreenCanvas::InTransition());
+    EXPECT_FALSE(maker->IsScreenLocked());
+    EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas()->prefab(), swiped);
+}
