@@ -3,17 +3,18 @@
 #include "core/GameEventDispatcher.h"
 #include "core/Pool.h"
 #include "engine/Audio.h"
-#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
 #include "engine/UICanvasGroup.h"
+#include "services/Log.h"
 #include "ui/GeneralUI.h"
 #include "ui/MainScreen.h"
 #include "ui/UICameraController.h"
 #include "ui/UIWidgetMaker.h"
 
 using engine::Vector2;
+using MarrowgateUtils::Log;
 
 namespace {
 
@@ -73,13 +74,13 @@ ScreenCanvas* ScreenCanvas::InstanciateScreen(const engine::Template* screenTemp
     if (const MainScreen::Pages* pages = MainScreen::PagesOf(screenTemplate)) {
         screenTemplate = MainScreen::GetNextScreen(*pages);
         if (screenTemplate == nullptr) {
-            engine::Debug::LogError("The main screen has no page for this moment");
+            Log::e("The main screen has no page for this moment");
             return nullptr;
         }
     }
     UIWidgetMaker* maker = UIWidgetMaker::Instance();
     if (maker == nullptr) {
-        engine::Debug::LogError("No widget factory to make the screen " + screenTemplate->name());
+        Log::e("No widget factory to make the screen {0}", screenTemplate->name());
         return nullptr;
     }
     ScreenCanvas* screen = maker->MakeScreenCanvas(*screenTemplate);

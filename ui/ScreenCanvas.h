@@ -49,10 +49,12 @@ public:
     bool instantMovement = false;
     bool overrideScreens = false;
 
-    // Pushes a screen made from the template; see the source for the cases that return the
-    // current screen or none.
+    // Pushes a screen made from the template (queued while a switch runs) and returns it. The
+    // focused screen's own template gives that screen back; none, the template of the screen
+    // switched to, or the last one asked for while adds wait give none.
     static ScreenCanvas* AddScreen(const engine::Template* newScreen);
-    // Leaves the current screen for the one below it. Always true.
+    // Leaves the current screen for the one below it; asked for during a switch, once that
+    // switch has completed. Always true.
     static bool RemoveScreen();
     static ScreenCanvas* GetCurrentScreenCanvas() { return currentScreen.get(); }
     static ScreenCanvas* GetNextScreenCanvas() { return nextScreen.get(); }

@@ -6,7 +6,6 @@
 #include "core/Pool.h"
 #include "core/Utils.h"
 #include "economy/BuyLoadingDialog.h"
-#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
@@ -17,9 +16,12 @@
 #include "engine/UIRectTransform.h"
 #include "services/I18NSupport.h"
 #include "services/IQueueable.h"
+#include "services/Log.h"
 #include "services/Services.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/TransitionHandler.h"
+
+using MarrowgateUtils::Log;
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -35,8 +37,6 @@ void UIWidgetMaker::Awake() {
     queuedPamphlets.clear();
 }
 
-void UIWidgetMaker::OnDestroy() { Singleton<UIWidgetMaker>::OnDestroy(); }
-
 // --- Instantiating ---
 
 namespace {
@@ -45,8 +45,7 @@ namespace {
 // second curtain, a second screen with a swipe gesture); the copy is then none.
 bool IsGone(GameObject* made, const engine::Template& source) {
     if (engine::Ref<GameObject>(made) != nullptr) return false;
-    engine::Debug::LogError("UIWidgetMaker: the copy of " + source.name() +
-                            " destroyed itself as it was made");
+    Log::e("UIWidgetMaker: the copy of {0} destroyed itself as it was made", source.name());
     return true;
 }
 
@@ -54,7 +53,7 @@ bool IsGone(GameObject* made, const engine::Template& source) {
 
 GameObject* UIWidgetMaker::InstantiateInUI(const WidgetUI& uiWidget, bool modifyScale) {
     if (uiWidget.widget == nullptr) {
-        engine::Debug::LogError("UIWidgetMaker: a widget kind has no template");
+        Log::e("UIWidgetMaker: a widget kind has no template");
         return nullptr;
     }
     GameObject* widget = uiWidget.widget->Instantiate();
@@ -106,7 +105,7 @@ ScreenCanvas* UIWidgetMaker::MakeScreenCanvas(const engine::Template& screen) {
     if (made == nullptr) return nullptr;
     auto* canvasScreen = made->GetComponent<ScreenCanvas>();
     if (canvasScreen == nullptr) {
-        engine::Debug::LogError("UIWidgetMaker: template " + screen.name() + " is not a screen");
+        Log::e("UIWidgetMaker: template {0} is not a screen", screen.name());
         engine::DestroyImmediate(made);
     }
     return canvasScreen;
@@ -122,7 +121,7 @@ void UIWidgetMaker::MakeDialog(const std::string& text, DialogScreen::Callback c
     auto* dialog = widget != nullptr ? widget->GetComponent<DialogScreen>() : nullptr;
     if (dialog == nullptr) {
         // Nothing would ever release the lock.
-        engine::Debug::LogError("UIWidgetMaker: the dialog template has no dialog");
+        Log::e("UIWidgetMaker: the dialog template has no dialog");
         if (widget != nullptr) engine::Destroy(widget);
         LockScreen(false);
         return;
@@ -159,7 +158,7 @@ void UIWidgetMaker::MakeBuyLoadingDialog(const std::string&, DialogScreen::Callb
     auto* dialog =
         buyLoadingDialog != nullptr ? buyLoadingDialog->GetComponent<BuyLoadingDialog>() : nullptr;
     if (dialog == nullptr) {
-        engine::Debug::LogError("UIWidgetMaker: the purchase overlay template has no overlay");
+        Log::e("UIWidgetMaker: the purchase overlay template has no overlay");
         return;
     }
     LockScreen(true);
@@ -277,7 +276,7 @@ GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {
     if (widget == nullptr) return nullptr;
     auto* button = widget->GetComponentInChildren<engine::Button>(true);
     if (button == nullptr) {
-        engine::Debug::LogError("UIWidgetMaker: the over-button template has no button");
+        Log::e("UIWidgetMaker: the over-button template has no button");
         return widget;
     }
     if (callback) button->onClick.AddListener(std::move(callback), this);
@@ -288,7 +287,7 @@ GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {
 
 GameObject* UIWidgetMaker::MakeTransition() {
     if (transitionScreen.widget == nullptr) {
-        engine::Debug::LogError("UIWidgetMaker: no curtain template");
+        Log::e("UIWidgetMaker: no curtain template");
         return nullptr;
     }
     GameObject* curtain = transitionScreen.widget->Instantiate();
@@ -297,7 +296,7 @@ GameObject* UIWidgetMaker::MakeTransition() {
     if (auto* handler = curtain->GetComponentInChildren<TransitionHandler>(true)) {
         handler->Register();
     } else {
-        engine::Debug::LogError("UIWidgetMaker: the curtain template has no curtain");
+        Log::e("UIWidgetMaker: the curtain template has no curtain");
     }
     return curtain;
 }

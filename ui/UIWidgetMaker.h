@@ -130,7 +130,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     engine::GameObject* InstantiateInUI(const WidgetUI& uiWidget, bool modifyScale);
