@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "avatars/RarityTag.h"
 #include "core/FollowIngameObject.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
@@ -269,6 +270,17 @@ GameObject* UIWidgetMaker::MakeRewardInfoLabel(Transform* target) {
         Utils::WorldToCanvas(target->position(), GetComponent<engine::Canvas>()));
     if (auto* follow = widget->GetComponent<FollowIngameObject>()) follow->Setup(target);
     return widget;
+}
+
+RarityTag* UIWidgetMaker::MakeRarityLabel(Avatar::AvatarRarity rarity, Transform* target) {
+    GameObject* widget = MakeFollower(rarityLabel, target);
+    auto* tag = widget != nullptr ? widget->GetComponent<RarityTag>() : nullptr;
+    if (tag == nullptr) {
+        Log::e("UIWidgetMaker: the rarity label template has no rarity tag");
+        return nullptr;
+    }
+    tag->SetRarity(rarity);
+    return tag;
 }
 
 GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "avatars/Avatar.h"
 #include "core/Singleton.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
@@ -24,6 +25,7 @@ namespace MarrowgateUtils {
 class IQueueable;
 }
 
+class RarityTag;
 class ScreenCanvas;
 
 // The one factory that puts interface widgets on the main UI canvas at run time, each kind from
@@ -108,6 +110,7 @@ public:
     engine::GameObject* MakeCurrencyLabel(engine::Transform* target);
     engine::GameObject* MakeStoredLabel(engine::Vector3 worldPosition);
     engine::GameObject* MakeRewardInfoLabel(engine::Transform* target);
+    RarityTag* MakeRarityLabel(Avatar::AvatarRarity rarity, engine::Transform* target);
     // The button's scene object, with `callback` listening to its clicks.
     engine::GameObject* MakeOverButton(GenericCallback callback);
 

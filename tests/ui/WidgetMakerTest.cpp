@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "avatars/RarityTag.h"
+#include "core/FollowIngameObject.h"
 #include "economy/BuyLoadingDialog.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -212,6 +214,29 @@ TEST_F(WidgetFixture, TheNewestPamphletShowsAndTheOlderComesBackWhenItGoes) {
     engine::DestroyImmediate(older->gameObject());
     EXPECT_TRUE(maker->queuedPamphlets.empty());
     maker->RemoveFromQueue(older); // not queued: nothing
+}
+
+TEST_F(WidgetFixture, ARarityLabelFollowsItsTargetAndShowsOnlyItsRarity) {
+    maker->rarityLabel = {
+        &Template::Register("WidgetRarity",
+                            [](GameObject& root) {
+                                engine::RectTransform::Require(&root);
+                                root.AddComponent<FollowIngameObject>();
+                                root.AddComponent<RarityTag>();
+                                for (int i = 0; i < 5; ++i) {
+                                    GameObject::Create("Rarity")->transform()->SetParent(
+                                        root.transform(), false);
+                                }
+                            }),
+        Order::Last};
+    GameObject* target = GameObject::Create("Avatar");
+    RarityTag* tag = maker->MakeRarityLabel(Avatar::AvatarRarity::Rare, target->transform());
+    ASSERT_NE(tag, nullptr);
+    std::vector<bool> shown;
+    for (int i = 0; i < 5; ++i)
+        shown.push_back(tag->transform()->GetChild(i)->gameObject()->activeSelf());
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_EQ(tag->GetComponent<FollowIngameObject>()->target(), target->transform());
 }
 
 TEST_F(WidgetFixture, AFadingLabelForACanvasPointStandsOnItUnchanged) {
