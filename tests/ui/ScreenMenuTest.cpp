@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/BuildState.h"
+#include "core/ContinueState.h"
+#include "core/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/InputScript.h"
 #include "engine/UIControls.h"
 #include "tests/ui/ScreenTestSupport.h"
 #include "ui/ScreenMenu.h"
+#include "ui/SwitchScreenCanvasBtnInMain.h"
 #include "ui/SwitchScreenGesture.h"
 
 using engine::GameObject;
@@ -228,4 +233,59 @@ TEST_F(GestureFixture, ASecondScreenWithAGestureIsRefusedWithoutHoldingTheLock) 
     EXPECT_FALSE(ScreenCanvas::InTransition());
     EXPECT_FALSE(maker->IsScreenLocked());
     EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas()->prefab(), swiped);
+}
+
+namespace {
+
+// The menu over a run of the game.
+class MenuInRunFixture : public MenuFixture {
+protected:
+    GameManager* manager = nullptr;
+    const engine::Template* pausePage = MakeScreen("MenuPausePage");
+
+    void BuildMore() override {
+        MenuFixture::BuildMore();
+        manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    }
+    void SetUp() override {
+        MenuFixture::SetUp();
+        Frames(1);
+        manager->pauseScreen = pausePage;
+    }
+};
+
+} // namespace
+
+TEST_F(MenuInRunFixture, LeavingTheMainTabDuringARunPausesItWithThePausePage) {
+    manager->gameState = std::make_shared<BuildState>();
+    toggles[2]->SetIsOn(true);
+    EXPECT_TRUE(manager->Paused);
+    ASSERT_NE(ScreenCanvas::GetNextScreenCanvas(), nullptr);
+    EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas()->prefab(), pausePage);
+    EXPECT_TRUE(menu->IsActivated()); // the bar shows again on pause
+}
+
+TEST_F(MenuInRunFixture, TheMainMenuButtonActsOnlyFromAnIdleMainMenu) {
+    manager->gameState = std::make_shared<ContinueState>();
+    const engine::Template* main = MakeScreen("MenuMain");
+    const engine::Template* page = MakeScreen("MenuPage");
+    SwitchScreenCanvasBtnInMain* button = nullptr;
+    engine.BuildBatch([&] {
+        GameObject* go = GameObject::Create("Button");
+        go->AddComponent<engine::Button>();
+        button = go->AddComponent<SwitchScreenCanvasBtnInMain>();
+    });
+    button->screen = page;
+    button->mainScreenPrefab = main;
+    button->OnClick(); // no main menu yet
+    EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), nullptr);
+
+    ScreenCanvas::AddScreen(main);
+    ASSERT_GT(Settle(), 0);
+    button->OnClick();
+    ScreenCanvas* opened = ScreenCanvas::GetNextScreenCanvas();
+    ASSERT_NE(opened, nullptr);
+    button->OnClick(); // a quick second tap: the switch is pending
+    EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), opened);
+    EXPECT_TRUE(ScreenCanvas::screensToAdd.empty());
 }
