@@ -2,17 +2,22 @@
 
 #include "tests/services/SignedAssets.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "defend/DefendState.h"
+#include "economy/RewardAppearState.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "monetisation/Store.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "services/TimeKeeper.h"
 
 namespace {
 
@@ -20,6 +25,15 @@ constexpr float kDt = 1.0f / 60.0f;
 using Lines = std::vector<std::string>;
 using MarrowgateUtils::PlatformServices;
 using MarrowgateUtils::Services;
+
+const MarrowgateUtils::TimeKeeper::TimePoint kNoon{
+    std::chrono::sys_days(std::chrono::year{2026} / std::chrono::March / 10)};
+
+const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
+    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1},
+                    {"timer": "reward2", "cooldown": 600, "rounds": 1}],
+    "ingame_boosts": [{"sku": "boost.open_vase_continue", "pay_gem": "coins",
+                       "pay_count": 2000, "price_increment_factor": 0.1}]}})";
 
 struct GameStartupFixture : ::testing::Test {
     SignedAssets assets;
@@ -29,7 +43,9 @@ struct GameStartupFixture : ::testing::Test {
     void SetUp() override {
         engine::Application::SetStreamingAssetsPath(assets.dir.string());
         engine::Application::SetPersistentDataPath(assets.dir.string());
-        assets.Sign("settings", R"({"store": {}})");
+        // A fixed clock: the timers refill on it.
+        MarrowgateUtils::TimeKeeper::SetClock([] { return kNoon; });
+        assets.Sign("settings", kSettings);
         engine::GameObject::Create(PlatformServices::OBJECT_NAME)->AddComponent<PlatformServices>();
         for (int i = 0; i < 1000 && !Services::FullInitReady(); ++i) engine.Step(kDt);
         ASSERT_TRUE(Services::FullInitReady());
@@ -47,6 +63,7 @@ struct GameStartupFixture : ::testing::Test {
     }
     void TearDown() override {
         engine.Shutdown();
+        MarrowgateUtils::TimeKeeper::SetClock(nullptr);
         GameEventDispatcher::ClearAll();
         // The events that outlive a scene keep test handlers too.
         GameEventDispatcher::OnNewAvatarDiscover.Reset();
@@ -77,6 +94,43 @@ TEST_F(GameStartupFixture, AResumedGameRaisesGameStartRightAfterRequestingTheMai
                           "GameStart"}));
     EXPECT_EQ(manager->gameState->Name(), "ContinueState");
     EXPECT_FLOAT_EQ(manager->difficultyLevel, GameManager::difficultyInit);
+}
+
+MarrowgateUtils::IGameTimer* Timer(const char* id) {
+    return Services::GetInstance().GetStore()->GetTimer(id);
+}
+
+TEST_F(GameStartupFixture, AGameOverCountsOnceUntilTheContinueTimerHasRefilled) {
+    GameManager* manager = MakeManager(37);
+    engine.Step(kDt);
+    Services::GetInstance().GetStore()->ResetProductPriceFactor(GameManager::CONTINUE_VASE_SKU,
+                                                                3.0f);
+    // In the main menu, before play started, nothing counts.
+    manager->ConsumeGameOver();
+    EXPECT_FALSE(Timer("gameOver")->IsWaitting());
+
+    manager->ChangeState<DefendState>();
+    manager->playStarted = true;
+    manager->ConsumeGameOver();
+    EXPECT_TRUE(Timer("gameOver")->IsWaitting());
+    EXPECT_FLOAT_EQ(manager->coinsLevel(), 3.0f);
+
+    // A second call while the timer refills counts nothing.
+    Services::GetInstance().GetStore()->ResetProductPriceFactor(GameManager::CONTINUE_VASE_SKU,
+                                                                5.0f);
+    manager->ConsumeGameOver();
+    EXPECT_FLOAT_EQ(manager->coinsLevel(), 3.0f);
+    EXPECT_TRUE(Timer("gameOver")->IsWaitting());
+}
+
+TEST_F(GameStartupFixture, QuittingWhileTheRewardAppearsAlsoUsesARoundOfTheRewardTimer) {
+    GameManager* manager = MakeManager(37);
+    engine.Step(kDt);
+    manager->SetRewardLevel(2);
+    manager->ChangeState<RewardAppearState>();
+    engine.Shutdown();
+    EXPECT_TRUE(Timer("gameOver")->IsWaitting()) << "a game over counts in the reward states";
+    EXPECT_TRUE(Timer("reward2")->IsWaitting());
 }
 
 } // namespace
