@@ -320,6 +320,7 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     menu->slideDuration = 0.45f;
     menu->slideCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     menu->buttonsAnimDuration = 0.4f;
+    menu->buttonsAnimVerticalDisplacement = 160; // the whole bar goes below the window
     RectTransform* tabsRoot = Stretch(Node("Tabs", tabsLayer));
     menu->screensRoot = tabsRoot->transform();
     std::array<Transform*, 4> tabs{};
