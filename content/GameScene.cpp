@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/ScreenTemplates.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
@@ -92,6 +93,10 @@ void BuildGameScene() {
     MakeShape("Base", towerGo->transform(), {0, 0, 0}, {1.8f, 0.9f}, TOWER_BASE,
               SpriteShape::RoundedRectangle, -1);
 
+    // The interface layer and the screens the game core pushes; made before the manager so that
+    // the interface hears its first state change.
+    const InterfaceTemplates screens = BuildInterface();
+
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
     managerGo->AddComponent<ConditionOfDefeat>();
@@ -112,11 +117,14 @@ void BuildGameScene() {
     manager->spawnController =
         MakeHolder<SpawnController>("SpawnController", singletons->transform());
 
+    manager->pauseScreen = screens.pauseScreen;
+    manager->gameplayScreen = screens.gameplayScreen;
+
     // Per-state scene data; the camera looks at the tower until the states place it.
     GameObject* references = GameObject::Create("References");
     Transform* refs = references->transform();
     MakeHolder<IntroReferences>("Intro", refs)->cameraReference = cameraGo->transform();
-    MakeHolder<ContinueReferences>("Continue", refs);
+    MakeHolder<ContinueReferences>("Continue", refs)->mainScreen = screens.mainScreen;
     MakeHolder<GameOverReferences>("GameOver", refs);
     MakeHolder<BuildReferences>("Build", refs);
     MakeHolder<DefendReferences>("Defend", refs)->defendKind =

@@ -72,8 +72,8 @@ void GameEventDispatcher::LevelItemReached(LevelItem* lvlItem) {
 }
 void GameEventDispatcher::NotEnoughCoins() { OnNotEnoughCoins.Raise(); }
 void GameEventDispatcher::NotEnoughGems() { OnNotEnoughGems.Raise(); }
-void GameEventDispatcher::StartSwitchScreenCanvas(ScreenCanvas* screen) {
-    OnStartSwitchScreenCanvas.Raise(screen);
+void GameEventDispatcher::StartSwitchScreenCanvas(const engine::Template* screenPrefab) {
+    OnStartSwitchScreenCanvas.Raise(screenPrefab);
 }
 void GameEventDispatcher::EndEnterScreenCanvas(ScreenCanvas* screen) {
     OnEndEnterScreenCanvas.Raise(screen);

@@ -8,6 +8,7 @@
 
 namespace engine {
 class GameObject;
+class Template;
 } // namespace engine
 
 // Owners of the objects the events carry; the bus only passes them along.
@@ -78,7 +79,8 @@ public:
     static inline engine::Event<LevelItem*> OnLevelItemReached;
     static inline engine::Event<> OnNotEnoughCoins;
     static inline engine::Event<> OnNotEnoughGems;
-    static inline engine::Event<ScreenCanvas*> OnStartSwitchScreenCanvas;
+    // Carries the template of the screen about to become current (none for no screen).
+    static inline engine::Event<const engine::Template*> OnStartSwitchScreenCanvas;
     static inline engine::Event<ScreenCanvas*> OnEndEnterScreenCanvas;
     static inline engine::Event<Avatar*> OnFusionSuccess;
     static inline engine::Event<> OnFusionFail;
@@ -140,7 +142,7 @@ public:
     static void LevelItemReached(LevelItem* lvlItem);
     static void NotEnoughCoins();
     static void NotEnoughGems();
-    static void StartSwitchScreenCanvas(ScreenCanvas* screen);
+    static void StartSwitchScreenCanvas(const engine::Template* screenPrefab);
     static void EndEnterScreenCanvas(ScreenCanvas* screen);
     static void FusionSuccess(Avatar* newAv);
     static void FusionFail();

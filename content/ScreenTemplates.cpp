@@ -1,0 +1,614 @@
+#include "content/ScreenTemplates.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/GameManager.h"
+#include "economy/BuyLoadingDialog.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
+#include "engine/UICanvas.h"
+#include "engine/UICanvasGroup.h"
+#include "engine/UIControls.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
+#include "ui/BackButton.h"
+#include "ui/DialogScreen.h"
+#include "ui/GameplayScreen.h"
+#include "ui/GeneralUI.h"
+#include "ui/MainScreen.h"
+#include "ui/OverlayScreen.h"
+#include "ui/PauseButton.h"
+#include "ui/PauseScreen.h"
+#include "ui/PostPauseCountdownScreen.h"
+#include "ui/ScreenCanvasSwitcherReceiver.h"
+#include "ui/ScreenMenu.h"
+#include "ui/SimpleScreenCanvas.h"
+#include "ui/SwitchScreenCanvasBtn.h"
+#include "ui/SwitchScreenCanvasBtnInMain.h"
+#include "ui/SwitchScreenGesture.h"
+#include "ui/TransitionHandler.h"
+#include "ui/UICameraController.h"
+#include "ui/UIObjectTransition.h"
+#include "ui/UIObjectTransitionController.h"
+#include "ui/UIObjectTransitionGroup.h"
+#include "ui/UIScreenAlphaHider.h"
+#include "ui/UIWidgetMaker.h"
+
+using namespace engine;
+
+namespace {
+
+// The window is 540 by 960; the layout is made for that and scales with it.
+constexpr Vector2 REFERENCE{540, 960};
+constexpr float TAB_WIDTH = 540;
+
+constexpr Color INK = Color::FromRgb(0x2B2B3A);
+constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
+constexpr Color PANEL = Color::FromRgb(0x2B4C7E);
+constexpr Color BUTTON = Color::FromRgb(0xF2A541);
+constexpr Color BUTTON_DARK = Color::FromRgb(0x6C8EBF);
+constexpr Color COIN = Color::FromRgb(0xF5C542);
+constexpr Color GEM = Color::FromRgb(0x4FC3F7);
+constexpr Color DIM = Color::FromRgb(0x000000, 0.55f);
+constexpr std::array<Color, 4> TAB_TINTS{
+    Color::FromRgb(0x8E7CC3, 0.35f), Color::FromRgb(0xFFFFFF, 0.0f), Color::FromRgb(0xF2A541, 0.3f),
+    Color::FromRgb(0x6AA84F, 0.3f)};
+constexpr std::array<const char*, 4> TAB_NAMES{"Options", "Main", "Shop", "Collection"};
+
+// --- Building blocks ---
+
+// Parents are given as any component of the parent object (its Transform or RectTransform).
+RectTransform* Node(const char* name, const Component* parent) {
+    GameObject* go = GameObject::Create(name);
+    if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
+    return RectTransform::Require(go);
+}
+
+RectTransform* Stretch(RectTransform* rect) {
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    return rect;
+}
+
+RectTransform* Place(RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
+    rect->SetAnchorMin(anchor);
+    rect->SetAnchorMax(anchor);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+Image* Box(const Component* parent, const char* name, Color color,
+           SpriteShape shape = SpriteShape::RoundedRectangle) {
+    auto* image = Node(name, parent)->gameObject()->AddComponent<Image>();
+    Sprite sprite;
+    sprite.shape = shape;
+    sprite.cornerRadius = 14;
+    image->SetSprite(sprite);
+    image->SetColor(color);
+    return image;
+}
+
+Text* Label(const Component* parent, const char* name, const std::string& text, int size,
+            Color color = CREAM, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    auto* label = Node(name, parent)->gameObject()->AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+// A labelled button; `place` gives its spot.
+Button* MakeButton(const Component* parent, const char* name, const std::string& caption,
+                   Vector2 anchor, Vector2 position, Vector2 size, Color color = BUTTON) {
+    Image* image = Box(parent, name, color);
+    Place(image->rectTransform(), anchor, position, size);
+    auto* button = image->gameObject()->AddComponent<Button>();
+    Stretch(Label(image->transform(), "Caption", caption, 26, INK)->rectTransform());
+    return button;
+}
+
+// A standard screen whose content fades in and out with its entry and exit, and fades away while
+// a dialog covers it.
+struct ScreenParts {
+    SimpleScreenCanvas* screen = nullptr;
+    const Component* content = nullptr;
+};
+
+template <class T>
+ScreenParts StandardScreen(GameObject& root, float duration = 0.3f) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    auto* screen = root.AddComponent<T>();
+    screen->enterDuration = duration;
+    screen->exitDuration = duration;
+
+    RectTransform* fade = Stretch(Node("Fade", root.transform()));
+    fade->gameObject()->AddComponent<CanvasGroup>();
+    auto* controller = fade->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* transition = fade->gameObject()->AddComponent<UIObjectCanvasGroupTransition>();
+    transition->enterParams.time = duration;
+    transition->exitParams.time = duration;
+    screen->onEnter.AddListener([controller](Vector2 dir) { controller->Enter(dir); }, controller);
+    screen->onExit.AddListener([controller](Vector2 dir) { controller->Exit(dir); }, controller);
+
+    RectTransform* content = Stretch(Node("Content", fade));
+    content->gameObject()->AddComponent<CanvasGroup>();
+    auto* hider = content->gameObject()->AddComponent<UIScreenAlphaHider>();
+    screen->onShow.AddListener([hider](bool fromEnter) { hider->OnShow(fromEnter); }, hider);
+    screen->onHide.AddListener([hider](bool toExit) { hider->OnHide(toExit); }, hider);
+    return {screen, content};
+}
+
+// A page of its own over the menu: a panel with a title.
+Transform* Page(const Component* content, const std::string& title) {
+    Image* panel = Box(content, "Panel", PANEL);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, -20}, {480, 640});
+    Place(Label(panel->transform(), "Title", title, 44)->rectTransform(), {0.5f, 1}, {0, -60},
+          {440, 70});
+    return panel->transform();
+}
+
+// --- HUD ---
+
+void SetShown(CanvasGroup* group, bool shown) {
+    group->SetAlpha(shown ? 1.0f : 0.0f);
+    group->SetInteractable(shown);
+    group->SetBlocksRaycasts(shown);
+}
+
+// Binds a HUD part to its root: shown and hidden at once.
+void BindPart(GeneralUiPart& part, RectTransform* root) {
+    part.root = root->gameObject();
+    auto* group = root->gameObject()->AddComponent<CanvasGroup>();
+    SetShown(group, false);
+    part.show.AddListener([group] { SetShown(group, true); }, group);
+    part.hide.AddListener([group] { SetShown(group, false); }, group);
+}
+
+void BuildBackPart(GeneralUI& hud, const Component* parent) {
+    Button* button = MakeButton(parent, "Back", "< Back", {0, 1}, {75, -48}, {120, 60});
+    GameObject* go = button->gameObject();
+    auto* group = go->AddComponent<CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    auto* controller = go->AddComponent<UIObjectTransitionController>();
+    auto* fade = go->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = 0.2f;
+    fade->exitParams.time = 0.2f;
+    auto* back = go->AddComponent<BackButton>();
+    button->onClick.Add(back, &BackButton::OnBack);
+    hud.back.root = go;
+    // The part's events fire on every request; the key changes hands only when it turns.
+    auto shown = std::make_shared<bool>(false);
+    hud.back.show.AddListener(
+        [controller, group, shown] {
+            group->SetBlocksRaycasts(true);
+            if (!*shown) controller->Enter();
+            *shown = true;
+        },
+        controller);
+    hud.back.hide.AddListener(
+        [controller, group, shown] {
+            group->SetBlocksRaycasts(false);
+            if (*shown) controller->Exit();
+            *shown = false;
+        },
+        controller);
+}
+
+void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsPage,
+              const Template* mainMenu) {
+    BuildBackPart(hud, parent);
+
+    Button* settings =
+        MakeButton(parent, "Settings", "Settings", {0, 1}, {75, -48}, {120, 60}, BUTTON_DARK);
+    auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
+    toSettings->screen = settingsPage;
+    toSettings->mainScreenPrefab = mainMenu;
+    BindPart(hud.settings, settings->image()->rectTransform());
+
+    Button* pause = MakeButton(parent, "Pause", "II", {1, 1}, {-50, -48}, {70, 60});
+    auto* pauseButton = pause->gameObject()->AddComponent<PauseButton>();
+    pauseButton->images.push_back({pause->image(), BUTTON, Color::FromRgb(0x9FD36B)});
+    pause->onClick.Add(pauseButton, &PauseButton::OnPause);
+    BindPart(hud.pause, pause->image()->rectTransform());
+
+    Image* currency = Box(parent, "Currency", Color::FromRgb(0x000000, 0.35f));
+    Place(currency->rectTransform(), {0.5f, 1}, {0, -48}, {220, 56});
+    Image* coin = Box(currency->transform(), "Coin", COIN, SpriteShape::Ellipse);
+    Place(coin->rectTransform(), {0, 0.5f}, {28, 0}, {34, 34});
+    Place(Label(currency->transform(), "Coins", "0", 26, CREAM, TextAnchor::MiddleLeft)
+              ->rectTransform(),
+          {0, 0.5f}, {80, 0}, {60, 40});
+    Image* gem = Box(currency->transform(), "Gem", GEM, SpriteShape::Ellipse);
+    Place(gem->rectTransform(), {0.5f, 0.5f}, {18, 0}, {30, 30});
+    Place(Label(currency->transform(), "Gems", "0", 26, CREAM, TextAnchor::MiddleLeft)
+              ->rectTransform(),
+          {0.5f, 0.5f}, {70, 0}, {60, 40});
+    // The detailed display adds the store's plus sign.
+    Text* plus = Label(currency->transform(), "Plus", "+", 30, COIN);
+    Place(plus->rectTransform(), {1, 0.5f}, {-16, 0}, {28, 40});
+    plus->gameObject()->SetActive(false);
+    hud.currency.detail.AddListener([plus] { plus->gameObject()->SetActive(true); }, plus);
+    hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
+    BindPart(hud.currency, currency->rectTransform());
+
+    Text* best = Label(parent, "BestHeight", "Best 0", 24);
+    Place(best->rectTransform(), {0.5f, 1}, {0, -100}, {220, 34});
+    BindPart(hud.bestHeight, best->rectTransform());
+    Text* partial = Label(parent, "PartialHeight", "0", 34);
+    Place(partial->rectTransform(), {0.5f, 1}, {0, -104}, {220, 40});
+    BindPart(hud.partialHeight, partial->rectTransform());
+
+    Image* unlock = Box(parent, "NextUnlock", Color::FromRgb(0x000000, 0.35f));
+    Place(unlock->rectTransform(), {1, 1}, {-85, -108}, {150, 40});
+    Stretch(Label(unlock->transform(), "Text", "Next unlock", 20)->rectTransform());
+    BindPart(hud.nextUnlock, unlock->rectTransform());
+
+    // Parts whose buttons and displays come with the screens they lead to.
+    for (GeneralUiPart* part :
+         {&hud.heights, &hud.fusion, &hud.progress, &hud.footer, &hud.specialOffer}) {
+        BindPart(*part, Stretch(Node("Part", parent)));
+    }
+}
+
+// --- Main menu ---
+
+void BuildTabBar(ScreenMenu& menu, const Component* parent, const std::array<Transform*, 4>& tabs) {
+    RectTransform* bar = Place(Node("TabBar", parent), {0.5f, 0}, {0, 60}, {520, 92});
+    bar->gameObject()->AddComponent<Image>()->SetColor(Color::FromRgb(0x000000, 0.4f));
+    auto* group = bar->gameObject()->AddComponent<ToggleGroup>();
+    menu.groupTransform = bar;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        Image* back = Box(bar, TAB_NAMES[i], BUTTON_DARK);
+        Place(back->rectTransform(), {0, 0.5f}, {65 + 130 * static_cast<float>(i), 0}, {122, 76});
+        auto* toggle = back->gameObject()->AddComponent<Toggle>();
+        Image* check = Box(back->transform(), "On", BUTTON);
+        Stretch(check->rectTransform());
+        check->SetRaycastTarget(false);
+        toggle->SetGraphic(check);
+        toggle->SetGroup(group);
+        Stretch(Label(back->transform(), "Caption", TAB_NAMES[i], 21, INK)->rectTransform());
+        toggle->onValueChanged.AddListener([&menu, toggle](bool) { menu.OnToggleChange(toggle); },
+                                           &menu);
+        menu.toggles.emplace_back(toggle);
+        menu.tabs.emplace_back(tabs[i]);
+    }
+    menu.mainToggle = menu.toggles[1];
+}
+
+// The main menu's screen: what the HUD shows over the menu; the tabs belong to the scene.
+void BuildMainMenu(GameObject& root) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.config = true;
+    parts.screen->requiredButtons.currency = true;
+    parts.screen->requiredButtons.height = HeightMode::Best;
+    parts.screen->requiredButtons.nextUnlock = true;
+    parts.screen->screenFocusWiseState = "main";
+}
+
+// The title on the main tab, shown only while the main menu is the screen switched to.
+void BuildTitle(const Component* tab, const Template* mainMenu) {
+    RectTransform* title = Stretch(Node("Title", tab));
+    auto* group = title->gameObject()->AddComponent<CanvasGroup>();
+    group->SetAlpha(0);
+    group->SetBlocksRaycasts(false);
+    Place(Label(title, "Name", "Tower Crew", 64)->rectTransform(), {0.5f, 1}, {0, -230}, {500, 90});
+    Place(Label(title, "Hint", "Swipe or pick a tab below", 24)->rectTransform(), {0.5f, 1},
+          {0, -300}, {500, 40});
+    auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
+    receiver->listeningScreens = {mainMenu};
+    receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
+    receiver->noContainEv.AddListener([group] { group->SetAlpha(0); }, group);
+}
+
+// The tab contents under the screens and the tab bar over them, with the menu that switches them.
+void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Template* settingsPage,
+               const Template* mainMenu) {
+    auto* menu = tabsLayer->gameObject()->AddComponent<ScreenMenu>();
+    menu->slideDuration = 0.45f;
+    menu->slideCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    menu->buttonsAnimDuration = 0.4f;
+    menu->buttonsAnimVerticalDisplacement = 160; // the whole bar goes below the window
+    RectTransform* tabsRoot = Stretch(Node("Tabs", tabsLayer));
+    menu->screensRoot = tabsRoot->transform();
+    std::array<Transform*, 4> tabs{};
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        RectTransform* tab = Stretch(Node(TAB_NAMES[i], tabsRoot));
+        tab->SetAnchoredPosition({TAB_WIDTH * (static_cast<float>(i) - 1), 0});
+        Image* tint = Box(tab, "Tint", TAB_TINTS[i], SpriteShape::Rectangle);
+        Stretch(tint->rectTransform());
+        tint->SetRaycastTarget(false);
+        tabs[i] = tab->transform();
+    }
+
+    BuildTitle(tabs[1], mainMenu);
+    Place(Label(tabs[0], "Title", "Options", 48)->rectTransform(), {0.5f, 1}, {0, -200}, {500, 70});
+    Button* settings =
+        MakeButton(tabs[0], "SettingsButton", "Settings", {0.5f, 0.5f}, {0, 60}, {260, 70});
+    auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
+    toSettings->screen = settingsPage;
+    toSettings->mainScreenPrefab = mainMenu;
+    Button* help = MakeButton(tabs[0], "HelpButton", "Help", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
+                      &HelpDialogButton::OnClick);
+    Place(Label(tabs[2], "Title", "Shop", 48)->rectTransform(), {0.5f, 1}, {0, -200}, {500, 70});
+    Place(Label(tabs[3], "Title", "Collection", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+          {500, 70});
+
+    BuildTabBar(*menu, barLayer, tabs);
+}
+
+void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.back = true;
+    parts.screen->requiredButtons.currency = true;
+    parts.screen->cameraPosition = {0, -1};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "Settings");
+    Button* about = MakeButton(page, "AboutButton", "About", {0.5f, 0.5f}, {0, 60}, {260, 70});
+    about->gameObject()->AddComponent<SwitchScreenCanvasBtn>()->screen = aboutPage;
+    Button* help = MakeButton(page, "HelpButton", "Help", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
+                      &HelpDialogButton::OnClick);
+    Place(Label(page, "Swipe", "Swipe right to go back", 22)->rectTransform(), {0.5f, 0}, {0, 60},
+          {440, 40});
+    auto* gesture = root.AddComponent<SwitchScreenGesture>();
+    gesture->right = {true, true, nullptr};
+}
+
+void BuildAboutPage(GameObject& root) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.back = true;
+    parts.screen->cameraPosition = {0, -2};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "About");
+    Text* text =
+        Label(page, "Text",
+              "Grow the tower floor by floor,\nand keep your crew safe\nfrom the birds.", 28);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, 20}, {440, 200});
+}
+
+void BuildPausePage(GameObject& root) {
+    ScreenParts parts = StandardScreen<PauseScreen>(root, 0.25f);
+    auto* page = static_cast<PauseScreen*>(parts.screen);
+    page->requiredButtons.pause = true;
+    page->requiredButtons.currency = true;
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+
+    RectTransform* slide = Stretch(Node("Slide", parts.content));
+    auto* controller = slide->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* move = slide->gameObject()->AddComponent<UIObjectMoveTransition>();
+    move->enterPosition = {0, -400, 0};
+    move->exitPosition = {0, -1000, 0};
+    move->enterParams.time = 0.25f;
+    move->exitParams.time = 0.35f;
+    auto* group = slide->gameObject()->AddComponent<UIObjectTransitionGroup>();
+    page->axisTransitions = group;
+    page->onEnter.AddListener([controller](Vector2) { controller->Enter(); }, controller);
+    Place(Label(slide, "Title", "Paused", 64)->rectTransform(), {0.5f, 0.5f}, {0, 120}, {440, 90});
+    Button* resume = MakeButton(slide, "Resume", "Resume", {0.5f, 0.5f}, {0, -20}, {280, 80});
+    resume->onClick.Add(resume->gameObject()->AddComponent<ResumeButton>(), &ResumeButton::OnClick);
+
+    RectTransform* countdown = Stretch(Node("Countdown", root.transform()));
+    countdown->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+    countdown->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* fade = countdown->gameObject()->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = 0.2f;
+    fade->exitParams.time = 0.2f;
+    auto* counter = countdown->gameObject()->AddComponent<PostPauseCountdownScreen>();
+    Text* number = Label(countdown, "Number", "", 180, CREAM);
+    Place(number->rectTransform(), {0.5f, 0.5f}, {0, 40}, {400, 240});
+    counter->countdownLabel = number;
+    page->countdownScreen = counter;
+}
+
+void BuildGameplayScreen(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    auto* screen = root.AddComponent<GameplayScreen>();
+    screen->enterDuration = 0.2f;
+    screen->exitDuration = 0.2f;
+    screen->requiredButtons.pause = true;
+    screen->requiredButtons.currency = true;
+    screen->requiredButtons.height = HeightMode::Partial;
+    screen->requiredButtons.nextUnlock = true;
+}
+
+// --- Widgets ---
+
+void BuildDialog(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    auto* dialog = root.AddComponent<DialogScreen>();
+    dialog->cg = root.AddComponent<CanvasGroup>();
+
+    Image* dim = Box(root.transform(), "Background", DIM, SpriteShape::Rectangle);
+    Stretch(dim->rectTransform());
+    auto* dimController = dim->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* dimFade = dim->gameObject()->AddComponent<UIObjectAlphaTransition>();
+    dimFade->defaultAlpha = DIM.a;
+    dimFade->enterParams.time = 0.3f;
+    dimFade->exitParams.time = 0.3f;
+    dialog->background = dimFade;
+
+    Image* panel = Box(root.transform(), "Panel", CREAM);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {460, 380});
+    panel->gameObject()->AddComponent<CanvasGroup>();
+    auto* panelController = panel->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* grow = panel->gameObject()->AddComponent<UIObjectScaleTransition>();
+    grow->enterScale = {0.6f, 0.6f, 1};
+    grow->exitScale = {0.6f, 0.6f, 1};
+    grow->enterParams.time = 0.3f;
+    grow->exitParams.time = 0.3f;
+    auto* fade = panel->gameObject()->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = 0.3f;
+    fade->exitParams.time = 0.3f;
+    dialog->transitionElements = {dimController, panelController};
+
+    Image* genie = Box(panel->transform(), "Genie", Color::FromRgb(0x7E57C2), SpriteShape::Ellipse);
+    Place(genie->rectTransform(), {0.5f, 1}, {0, 0}, {110, 110});
+    dialog->genie = genie->gameObject();
+    Text* text = Label(panel->transform(), "Text", "", 28, INK);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, 30}, {400, 180});
+    dialog->dialogText = text;
+
+    Button* ok = MakeButton(panel->transform(), "Ok", "OK", {0.5f, 0}, {-100, 60}, {180, 70});
+    ok->onClick.Add(dialog, &DialogScreen::OkDialog);
+    dialog->okButton = ok->gameObject();
+    dialog->okButtonText = ok->GetComponentInChildren<Text>();
+    Button* cancel = MakeButton(panel->transform(), "Cancel", "Cancel", {0.5f, 0}, {100, 60},
+                                {180, 70}, BUTTON_DARK);
+    cancel->onClick.Add(dialog, &DialogScreen::CancelDialog);
+    dialog->cancelButton = cancel->gameObject();
+    dialog->cancelButtonText = cancel->GetComponentInChildren<Text>();
+}
+
+void BuildLockPanel(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<Image>()->SetColor(Color::clear());
+}
+
+std::shared_ptr<const AnimatorController> OverlayAnimator() {
+    static const auto controller = AnimatorController::Create(
+        {.name = "BuyLoading",
+         .parameters = {{.name = "Visible", .type = AnimatorParameterType::Bool}},
+         .layers = {{.name = "Base", .states = {{.name = "Idle", .loop = true}}}}});
+    return controller;
+}
+
+void BuildBuyLoading(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    root.AddComponent<Animator>()->SetRuntimeAnimatorController(OverlayAnimator());
+    Stretch(Box(root.transform(), "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Place(Label(root.transform(), "Text", "...", 64)->rectTransform(), {0.5f, 0.5f}, {0, 0},
+          {300, 100});
+    root.AddComponent<BuyLoadingDialog>();
+}
+
+std::shared_ptr<const AnimatorController> CurtainAnimator() {
+    static const auto controller = AnimatorController::Create(
+        {.name = "Curtain",
+         .parameters = {{.name = "exit", .type = AnimatorParameterType::Trigger}},
+         .layers = {{.name = "Base",
+                     .states = {{.name = "Close", .length = 0.6f},
+                                {.name = TransitionHandler::ANIMATOR_STATE_EXIT, .length = 0.6f}},
+                     .transitions = {{.from = "Close",
+                                      .to = TransitionHandler::ANIMATOR_STATE_EXIT,
+                                      .conditions = {{.parameter = "exit"}}}}}}});
+    return controller;
+}
+
+void BuildCurtain(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    auto* canvas = root.AddComponent<Canvas>();
+    canvas->SetSortingOrder(100);
+    auto* scaler = root.AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution(REFERENCE);
+    root.AddComponent<GraphicRaycaster>();
+    root.AddComponent<CanvasGroup>()->SetAlpha(0);
+    auto* animator = root.AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(CurtainAnimator());
+    Stretch(Box(root.transform(), "Cover", Color::FromRgb(0x2B4C7E), SpriteShape::Rectangle)
+                ->rectTransform());
+    root.AddComponent<TransitionHandler>()->transitionAnimator = animator;
+    root.AddComponent<CurtainLook>();
+}
+
+void RegisterWidgets(UIWidgetMaker& maker) {
+    using Order = UIWidgetMaker::Order;
+    maker.dialogScreen = {&Template::Register("DialogScreen", BuildDialog), Order::Dialogs};
+    maker.lockingScreen = {&Template::Register("LockingScreen", BuildLockPanel), Order::Dialogs};
+    maker.BuyloadingScreen = {&Template::Register("BuyLoadingScreen", BuildBuyLoading),
+                              Order::Dialogs};
+    maker.transitionScreen = {&Template::Register("TransitionScreen", BuildCurtain),
+                              Order::Transition};
+}
+
+void BuildOverlay() {
+    GameObject* go = GameObject::Create("OverlayScreen");
+    go->transform()->SetPosition({0, 0, -1});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetSize({40, 40});
+    sprite->SetColor(DIM);
+    sprite->SetSortingOrder(50);
+    go->AddComponent<BoxCollider>()->SetSize({40, 40, 1});
+    go->AddComponent<OverlayScreen>();
+}
+
+} // namespace
+
+void CurtainLook::LateUpdate() {
+    auto* animator = GetComponent<Animator>();
+    auto* group = GetComponent<CanvasGroup>();
+    if (animator == nullptr || group == nullptr) return;
+    AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    float t = Mathf::Clamp01(state.normalizedTime);
+    group->SetAlpha(state.IsName(TransitionHandler::ANIMATOR_STATE_EXIT) ? 1 - t : t);
+}
+
+void HelpDialogButton::OnClick() {
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
+        maker->MakeDialog("Tap to build the tower.\nSwipe from a crew member\nto shoot the birds.",
+                          nullptr, "OK", "Cancel", true, true, true);
+    }
+}
+
+void ResumeButton::OnClick() {
+    if (ScreenCanvas::InTransition()) return;
+    if (GameManager* manager = GameManager::Instance()) manager->UnpauseWithCoundown();
+}
+
+InterfaceTemplates BuildInterface() {
+    GameObject* cameraGo = GameObject::Create("UI Camera");
+    auto* uiCamera = cameraGo->AddComponent<UICameraController>();
+    uiCamera->tweenCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+
+    GameObject* canvasGo = GameObject::Create("UI");
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->SetSortingOrder(10);
+    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution(REFERENCE);
+    scaler->SetMatchWidthOrHeight(0.5f);
+    canvasGo->AddComponent<GraphicRaycaster>();
+    RectTransform::Require(canvasGo);
+    auto* maker = canvasGo->AddComponent<UIWidgetMaker>();
+    maker->canvas = canvas;
+    RegisterWidgets(*maker);
+
+    // Back to front: the menu's tabs, the screens, the tab bar, the HUD, the last layer; the
+    // factory's dialogs and locks come after them all.
+    RectTransform* tabsLayer = Stretch(Node("Menu", canvasGo->transform()));
+    maker->screenCanvasParent = Stretch(Node("Screens", canvasGo->transform()));
+    RectTransform* barLayer = Stretch(Node("TabBarLayer", canvasGo->transform()));
+    RectTransform* hudRoot = Stretch(Node("HUD", canvasGo->transform()));
+    maker->lastLastParent = Stretch(Node("Last", canvasGo->transform()));
+
+    InterfaceTemplates made;
+    const Template* about = &Template::Register("AboutScreen", BuildAboutPage);
+    const Template* settings = &Template::Register(
+        "SettingsScreen", [about](GameObject& root) { BuildSettingsPage(root, about); });
+    const Template* mainMenu = &Template::Register(GeneralUI::MAIN_MENU_SCREEN, BuildMainMenu);
+    made.pauseScreen = &Template::Register("PauseScreen", BuildPausePage);
+    made.gameplayScreen = &Template::Register("GameplayScreen", BuildGameplayScreen);
+    made.mainScreen = &MainScreen::Register("MainScreen", {mainMenu, made.pauseScreen});
+
+    auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
+    BuildHud(*hud, hudRoot, settings, mainMenu);
+    BuildMenu(tabsLayer, barLayer, settings, mainMenu);
+    BuildOverlay();
+    return made;
+}

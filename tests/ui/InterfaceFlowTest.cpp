@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/ScreenTemplates.h"
+#include "core/BuildState.h"
+#include "core/ContinueState.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/InputScript.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "tests/services/SignedAssets.h"
+#include "ui/DialogScreen.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/ScreenMenu.h"
+
+using engine::GameObject;
+using MarrowgateUtils::Services;
+
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+
+// The shipped interface on a booted hub, played with taps and keys at window coordinates.
+class InterfaceFlow : public testing::Test {
+protected:
+    SignedAssets assets;
+    engine::Engine engine;
+    GameManager* manager = nullptr;
+    InterfaceTemplates screens;
+    std::optional<engine::InputScript> script;
+
+    void SetUp() override {
+        ScreenCanvas::ResetAll();
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
+        engine.BuildBatch([&] {
+            GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME)
+                ->AddComponent<MarrowgateUtils::PlatformServices>();
+        });
+        for (int i = 0; i < 1000 && !Services::FullInitReady(); ++i) engine.Step(DT);
+        ASSERT_TRUE(Services::FullInitReady());
+        engine.BuildBatch([&] {
+            screens = BuildInterface();
+            manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+        });
+        engine.Step(DT);
+        manager->pauseScreen = screens.pauseScreen;
+        manager->gameplayScreen = screens.gameplayScreen;
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        ScreenCanvas::ResetAll();
+        GameEventDispatcher::ClearAll();
+        Services::DestroyInstance();
+        engine::Time::SetTimeScale(1);
+    }
+    // Plays one line of input on the next frame, then runs `seconds`.
+    void Do(const std::string& line, float seconds = 1.5f) {
+        std::string error;
+        std::string text = std::to_string(engine::Time::frameCount() + 1) + " " + line + "\n";
+        if (line.starts_with("swipe")) {
+            // "swipe x0 x1 y": a quick flick over a few frames.
+            int x0 = 0, x1 = 0, y = 0;
+            std::sscanf(line.c_str(), "swipe %d %d %d", &x0, &x1, &y);
+            int64_t f = engine::Time::frameCount() + 1;
+            text = std::to_string(f) + " down " + std::to_string(x0) + " " + std::to_string(y) +
+                   "\n" + std::to_string(f + 2) + " move " + std::to_string((x0 + x1) / 2) + " " +
+                   std::to_string(y) + "\n" + std::to_string(f + 4) + " up " + std::to_string(x1) +
+                   " " + std::to_string(y) + "\n";
+        }
+        script = engine::InputScript::Parse(text, error);
+        ASSERT_TRUE(script) << error;
+        engine.SetInputSource(&*script);
+        engine.RunFrames(static_cast<int>(seconds / DT), DT);
+    }
+    std::string Current() const {
+        const engine::Template* t = ScreenCanvas::GetCurrentScreenCanvasPrefab();
+        return t != nullptr ? t->name() : "";
+    }
+};
+
+} // namespace
+
+TEST_F(InterfaceFlow, TabsDialogPagesAndTheWayBackInTheMainMenu) {
+    manager->gameState = std::make_shared<ContinueState>();
+    ScreenCanvas::AddScreen(screens.mainScreen);
+    engine.RunFrames(60, DT);
+    ASSERT_EQ(Current(), "ContinueScreen");
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+    menu->Activate(true); // as the manager's first state change does in the game
+
+    Do("tap 335 60"); // the shop tab's button
+    EXPECT_EQ(menu->currentTab, 2);
+    Do("swipe 420 250 500"); // a flick to the left: the next tab
+    EXPECT_EQ(menu->currentTab, 3);
+    Do("swipe 150 330 500");
+    EXPECT_EQ(menu->currentTab, 2);
+    Do("tap 75 60");
+    EXPECT_EQ(menu->currentTab, 0);
+
+    Do("tap 270 440"); // help
+    auto* dialog = engine::FindObjectOfType<DialogScreen>(false);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->cancelButton->activeSelf());
+    Do("tap 170 350"); // OK
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+
+    Do("tap 270 540"); // settings, from the options tab
+    EXPECT_EQ(Current(), "SettingsScreen");
+    Do("tap 270 520"); // about
+    EXPECT_EQ(Current(), "AboutScreen");
+    Do("key escape");
+    EXPECT_EQ(Current(), "SettingsScreen");
+    Do("key escape");
+    EXPECT_EQ(Current(), "ContinueScreen");
+}
+
+TEST_F(InterfaceFlow, PauseAndResumeThroughTheCountdown) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    ASSERT_EQ(Current(), "GameplayScreen");
+
+    Do("tap 490 912"); // the HUD's pause button
+    EXPECT_TRUE(manager->Paused);
+    EXPECT_EQ(Current(), "PauseScreen");
+    Do("tap 270 460", 3.0f); // resume: still counting
+    EXPECT_TRUE(manager->Paused);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    engine.RunFrames(40, DT);
+    EXPECT_FALSE(manager->Paused);
+    engine.RunFrames(60, DT);
+    EXPECT_EQ(Current(), "GameplayScreen");
+}

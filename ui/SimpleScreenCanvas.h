@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/Event.h"
+#include "engine/Routine.h"
+#include "ui/ScreenCanvas.h"
+
+// The ordinary screen: its notifications fire editor event lists, and its entry and exit end
+// after fixed durations of unscaled time, counted only once the UI camera is free to move.
+class SimpleScreenCanvas : public ScreenCanvas {
+public:
+    float enterDuration = 0;
+    float exitDuration = 0;
+    engine::Event<engine::Vector2> onEnter;
+    engine::Event<engine::Vector2> onExit;
+    engine::Event<bool> onShow;
+    engine::Event<bool> onHide;
+    engine::Event<> onFocus;
+    engine::Event<> onUnfocus;
+    // The pending end-of-transition report.
+    std::function<void()> finisher;
+    float finisherTime = 0;
+    float t = 0;
+
+protected:
+    void OnEnter(engine::Vector2 transitionDir) override;
+    void OnShow(bool fromEnter) override;
+    void OnFocus() override;
+    void OnUnfocus() override;
+    void OnHide(bool toExit) override;
+    void OnExit(engine::Vector2 transitionDir) override;
+    void Update() override;
+
+private:
+    void WaitAndFinish(float seconds, std::function<void()> report);
+    engine::Routine WaitForCamera(float duration, std::function<void()> report);
+    engine::Routine FireWhenCameraFree(engine::Event<>* event);
+};
