@@ -18,13 +18,11 @@
 #include "core/LevelController.h"
 #include "core/Tower.h"
 #include "core/Utils.h"
-#include "core/Waitable.h"
 #include "defend/BossReferences.h"
 #include "defend/ConditionOfDefeat.h"
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
-#include "defend/SpawnController.h"
 #include "economy/CoinsVase.h"
 #include "economy/GenieReferences.h"
 #include "economy/RewardAppearState.h"
@@ -90,7 +88,6 @@ void GameManager::Awake() {
     GameEventDispatcher::OnBirdSpawn.Add(this, &GameManager::HandleBirdSpawn);
     GameEventDispatcher::OnBirdDeath.Add(this, &GameManager::HandleBirdDeath);
     GameEventDispatcher::OnAvatarSwapped.Add(this, &GameManager::HandleAvatarSwapped);
-    handlersAdded_ = true;
 }
 
 void GameManager::FindReferences() {
@@ -446,15 +443,12 @@ void GameManager::OnDestroy() {
         return;
     }
     engine::Time::SetTimeScale(timeScaleOrig);
-    if (handlersAdded_) {
-        GameEventDispatcher::OnGameRestart.Remove(this, &GameManager::HandleGameRestart);
-        GameEventDispatcher::OnContinueOver.Remove(this, &GameManager::HandleContinueOver);
-        GameEventDispatcher::OnAvatarSentToLimbo.Remove(this,
-                                                        &GameManager::HandleAvatarSentToLimbo);
-        GameEventDispatcher::OnBirdSpawn.Remove(this, &GameManager::HandleBirdSpawn);
-        GameEventDispatcher::OnBirdDeath.Remove(this, &GameManager::HandleBirdDeath);
-        GameEventDispatcher::OnAvatarSwapped.Remove(this, &GameManager::HandleAvatarSwapped);
-    }
+    GameEventDispatcher::OnGameRestart.Remove(this, &GameManager::HandleGameRestart);
+    GameEventDispatcher::OnContinueOver.Remove(this, &GameManager::HandleContinueOver);
+    GameEventDispatcher::OnAvatarSentToLimbo.Remove(this, &GameManager::HandleAvatarSentToLimbo);
+    GameEventDispatcher::OnBirdSpawn.Remove(this, &GameManager::HandleBirdSpawn);
+    GameEventDispatcher::OnBirdDeath.Remove(this, &GameManager::HandleBirdDeath);
+    GameEventDispatcher::OnAvatarSwapped.Remove(this, &GameManager::HandleAvatarSwapped);
     GameEventDispatcher::ClearAll();
     ScreenCanvas::ResetAll();
     Singleton::OnDestroy();

@@ -170,5 +170,4 @@ private:
 
     engine::RoutineHandle changeStateRoutine_;
     engine::Ref<ConditionOfDefeat> gameOverCondition_;
-    bool handlersAdded_ = false;
 };

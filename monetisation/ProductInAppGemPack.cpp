@@ -18,8 +18,7 @@ void ProductInAppGemPack::Register(IStoreImpl& storeDelegate, StoreMemento& meme
 
 void ProductInAppGemPack::Activate(StoreMemento& memento, bool active, Analytics* analytics) {
     if (!active) return;
-    memento.gems[gemType_] += count_;
-    memento.absGems[gemType_] += count_;
+    memento.AddGems(gemType_, count_);
     if (analytics != nullptr)
         analytics->SourceVirtualResource(gemType_, count_, GetProductType(), sku_);
 }

@@ -246,8 +246,7 @@ void Store::RegisterAdditionalMetadata(const std::string& key, MetadataProvider 
 void Store::AddVC(const std::string& type, int count, const std::string& location) {
     // Earned currency is never dropped, even of a type no product declared.
     memento_->CheckGemInit(type);
-    memento_->gems[type] += count;
-    memento_->absGems[type] += count;
+    memento_->AddGems(type, count);
     SetLocalMetadata();
     if (analytics_ != nullptr) analytics_->SourceVirtualResource(type, count, "game_add", location);
 }
@@ -290,8 +289,7 @@ bool Store::GiftVC(const std::string& type, int count, const std::string& locati
 
 void Store::TransferGemsFromBatch(const std::string& type, int count) {
     if (type != "coins") memento_->gemsBatch[type].count -= count;
-    memento_->gems[type] += count;
-    memento_->absGems[type] += count;
+    memento_->AddGems(type, count);
     SetLocalMetadata();
     storage_->SaveAll();
 }

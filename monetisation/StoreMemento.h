@@ -62,6 +62,11 @@ struct StoreMemento {
 
     // Balance, lifetime total and (for a budgeted currency) budget of a currency type.
     void CheckGemInit(const std::string& type);
+    // Adds to a balance and to its lifetime total together.
+    void AddGems(const std::string& type, int32_t count) {
+        gems[type] += count;
+        absGems[type] += count;
+    }
     // Logs and adds switched off a feature the configuration did not declare.
     void CheckFeatureInit(const std::string& feature);
     void CheckTimerInit(const std::string& timer);
