@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/Pool.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -16,8 +17,8 @@ class SpriteRenderer;
 } // namespace engine
 
 // Editor-placed start of one interpolation of its own object, when the object is made or taken
-// again from the pool. The pool calls PoolAwake, PoolStart and PoolOnDestroy.
-class Interpolator : public engine::Component {
+// again from the pool; returned to the pool, the object gets its saved value back.
+class Interpolator : public engine::Component, public IPoolable {
 public:
     bool useCustomInterpolationFunction = false;
     bool interpolateFromCurrent = false;
@@ -33,9 +34,9 @@ public:
     virtual void Clear() = 0;
     virtual void BeginInterpolation() = 0;
 
-    virtual void PoolAwake(bool firstTime);
-    virtual void PoolStart(bool firstTime);
-    virtual void PoolOnDestroy();
+    void PoolAwake(bool firstTime) override;
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override;
 
 protected:
     // Saves the original value, then starts.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/Pool.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -17,8 +18,8 @@ class SpriteRenderer;
 
 // An editor-placed animation of one property of its own object along a curve: once, looping or
 // back and forth, in scaled or unscaled time. Advances itself; independent of the interpolation
-// controller. The pool calls PoolAwake, PoolStart and PoolOnDestroy.
-class Tween : public engine::Component {
+// controller. Taken from the pool it starts afresh with its delay; returned, it stops.
+class Tween : public engine::Component, public IPoolable {
 public:
     enum class LoopType : int32_t { Simple = 0, Loop = 1, PingPong = 2 };
     enum class ResetType : int32_t { ResetToStart = 0, ResetToEnd = 1, Reset = 2, None = 3 };
@@ -36,9 +37,9 @@ public:
     bool paused = false;
     float currentDelay = 0;
 
-    virtual void PoolAwake(bool firstTime);
-    virtual void PoolStart(bool firstTime);
-    virtual void PoolOnDestroy();
+    void PoolAwake(bool firstTime) override;
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override;
     virtual void Play();
     // Applies the value t to the property.
     virtual void OnUpdate(float t) = 0;

@@ -1,5 +1,6 @@
 #include "ui/UIObjectTransitionController.h"
 
+#include "core/Pool.h"
 #include "engine/GameObject.h"
 
 UIObjectTransitionController::UIObjectTransitionController() {
@@ -20,8 +21,9 @@ void UIObjectTransitionController::DoneExit() {
     // Every handler but the initial empty one must have reported; a listener that is not a
     // transition never reports, and then the element stays.
     if (doneDelegates < static_cast<int>(OnExit.count()) - 1) return;
-    // Without a pool in the scene, a pooled object is simply destroyed.
-    if (!gameObject()->IsDestroyRequested()) engine::Destroy(gameObject());
+    // The pool takes its own copies back and destroys anything else (also every object when the
+    // scene has no pool).
+    if (!gameObject()->IsDestroyRequested()) Pool::Destroy(gameObject());
 }
 
 void UIObjectTransitionController::Start() {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/Pool.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
 
 // Tells every transition of its element to enter or exit, optionally from or towards a side,
-// and can return the element to the pool once all the exits are done. The pool calls
-// PoolAwake, PoolStart and PoolOnDestroy.
-class UIObjectTransitionController final : public engine::Component {
+// and can return the element to the pool once all the exits are done. Taken again from the pool
+// it enters again when it enters by itself.
+class UIObjectTransitionController final : public engine::Component, public IPoolable {
 public:
     UIObjectTransitionController();
 
@@ -25,9 +26,9 @@ public:
     // Each transition reports the end of its exit here.
     void DoneExit();
 
-    void PoolAwake(bool firstTime);
-    void PoolStart(bool firstTime);
-    void PoolOnDestroy();
+    void PoolAwake(bool firstTime) override;
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override;
 
 protected:
     void Start() override;

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "core/Pool.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UICanvasGroup.h"
 #include "ui/InterpolationController.h"
@@ -157,27 +159,24 @@ TEST_F(InterpolationFixture, StopLeavesTheValueAndStopGameObjectSparesChildren) 
 }
 
 TEST_F(InterpolationFixture, AnInterpolatorBackInThePoolRestoresItsValueThenKeepsMoving) {
-    GameObject* go = nullptr;
-    ScaleInterpolator* interpolator = nullptr;
-    engine.BuildBatch([&] {
-        go = GameObject::Create("Pulse");
-        interpolator = go->AddComponent<ScaleInterpolator>();
+    const engine::Template& pulse = engine::Template::Register("PooledPulse", [](GameObject& root) {
+        auto* interpolator = root.AddComponent<ScaleInterpolator>();
         interpolator->from = {0, 0, 0};
         interpolator->to = {2, 2, 2};
     });
-    ASSERT_EQ(InterpolationController::interpolations.size(), 1u);
+    GameObject::Create("Pool")->AddComponent<Pool>();
+    GameObject* go = Pool::Instantiate(pulse);
+    ASSERT_EQ(InterpolationController::interpolations.size(), 1u) << "made: started once";
     engine.RunFrames(5, DT); // progress 0.5
     EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f);
 
-    interpolator->PoolOnDestroy();
+    Pool::Destroy(go);
     EXPECT_EQ(go->transform()->localScale(), Vector3::one());
     engine.Step(DT);
     EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.25f);
 
-    interpolator->PoolAwake(true);
-    EXPECT_EQ(InterpolationController::interpolations.size(), 1u);
-    interpolator->PoolAwake(false);
-    EXPECT_EQ(InterpolationController::interpolations.size(), 2u);
+    ASSERT_EQ(Pool::Instantiate(pulse), go);
+    EXPECT_EQ(InterpolationController::interpolations.size(), 2u) << "handed out again: again";
 }
 
 TEST_F(InterpolationFixture, ASecondControllerRemovesItselfAndOnlyOneTicks) {

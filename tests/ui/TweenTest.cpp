@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/Pool.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "ui/Tween.h"
 
@@ -139,20 +141,36 @@ TEST_F(TweenFixture, OnlyAnUnscaledTweenRunsWhileTheGameIsPaused) {
     EXPECT_FLOAT_EQ(X(unscaled), 0.5f);
 }
 
-TEST_F(TweenFixture, ReturningToThePoolStopsWithTheFinishingActionAndResets) {
+TEST_F(TweenFixture, ThePoolStopsAReturnedTweenAndReplaysItWithItsDelayWhenHandedOutAgain) {
     int finished = 0;
-    TweenScale* tween = MakeScaleTween([&](TweenScale& t) {
-        t.delay = 0.5f;
-        t.playOnStart = true;
-        t.finishingAction = [&] { ++finished; };
-    });
-    tween->PoolStart(false);
-    engine.RunFrames(3, 0.25f); // 0.5 -> 0.25 -> 0 -> -0.25: three held frames
-    EXPECT_EQ(tween->timer, 0.0f);
-    engine.Step(0.25f);
-    EXPECT_FLOAT_EQ(X(tween), 0.25f);
-    tween->PoolOnDestroy();
-    EXPECT_EQ(finished, 1);
+    const engine::Template& pulse =
+        engine::Template::Register("PooledPulse", [&](GameObject& root) {
+            auto* tween = root.AddComponent<TweenScale>();
+            tween->from = {0, 0, 0};
+            tween->to = {1, 0, 0};
+            tween->delay = 0.5f;
+            tween->playOnStart = true;
+            tween->finishingAction = [&] { ++finished; };
+        });
+    GameObject::Create("Pool")->AddComponent<Pool>();
+    GameObject* copy = Pool::Instantiate(pulse);
+    auto* tween = copy->GetComponent<TweenScale>();
+    engine.RunFrames(6, 0.25f);
+    ASSERT_TRUE(tween->playing);
+    EXPECT_GT(X(tween), 0.0f);
+
+    Pool::Destroy(copy);
+    EXPECT_EQ(finished, 1) << "a return stops the tween with its finishing action";
     EXPECT_FALSE(tween->playing);
     EXPECT_EQ(X(tween), 0.0f);
+
+    ASSERT_EQ(Pool::Instantiate(pulse), copy);
+    engine.Step(0.25f); // the hand-out's start: plays again with the delay loaded
+    EXPECT_TRUE(tween->playing);
+    EXPECT_EQ(tween->currentDelay, 0.5f);
+    engine.RunFrames(3, 0.25f); // 0.5 -> 0.25 -> 0 -> -0.25: three held frames
+    EXPECT_EQ(X(tween), 0.0f);
+    engine.Step(0.25f);
+    EXPECT_FLOAT_EQ(X(tween), 0.25f);
+    EXPECT_EQ(finished, 1);
 }

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "core/Pool.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIRectTransform.h"
@@ -141,6 +143,59 @@ TEST_F(TransitionFixture, AutoDestroyWaitsForEveryTransitionAndNotForOtherListen
         EXPECT_EQ(panel == nullptr, !extraListener);
         if (panel != nullptr) engine::DestroyImmediate(go);
     }
+}
+
+TEST_F(TransitionFixture, AnElementFromThePoolGoesBackAfterItsExitsAndEntersWhenHandedOutAgain) {
+    const engine::Template& panelTemplate =
+        engine::Template::Register("PooledPanel", [](GameObject& root) {
+            auto* controller = root.AddComponent<UIObjectTransitionController>();
+            controller->autoEnterOnStart = true;
+            controller->autoDestroyOnExit = true;
+            auto* t = root.AddComponent<RecordingTransition>();
+            t->enterParams = Params(0, 0.25f);
+            t->exitParams = Params(0, 0.25f);
+        });
+    GameObject::Create("Pool")->AddComponent<Pool>();
+    GameObject* panel = Pool::Instantiate(panelTemplate);
+    auto* controller = panel->GetComponent<UIObjectTransitionController>();
+    auto* transition = panel->GetComponent<RecordingTransition>();
+    engine.RunFrames(4, DT);
+    EXPECT_EQ(transition->enterDone, 1);
+
+    controller->Exit();
+    engine.RunFrames(4, DT);
+    ASSERT_EQ(transition->exitDone, 1);
+    EXPECT_EQ(Pool::GetAvailableAmount(panelTemplate), 1) << "returned, not destroyed";
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(controller->doneDelegates, 0);
+
+    ASSERT_EQ(Pool::Instantiate(panelTemplate), panel);
+    engine.Step(DT);
+    EXPECT_EQ(transition->enters, 2) << "handed out again, it enters by itself";
+}
+
+TEST_F(TransitionFixture, AGroupLooksItsChildrenUpAgainAfterAReturnToThePool) {
+    const engine::Template& screenTemplate = engine::Template::Register(
+        "PooledFan", [](GameObject& root) { root.AddComponent<UIObjectTransitionGroup>(); });
+    GameObject::Create("Pool")->AddComponent<Pool>();
+    auto addChild = [](GameObject* parent) {
+        GameObject* child = GameObject::Create("Child");
+        child->transform()->SetParent(parent->transform(), false);
+        child->AddComponent<UIObjectTransitionController>();
+        auto* t = child->AddComponent<RecordingTransition>();
+        t->enterParams = Params(0, 0.25f);
+        return t;
+    };
+    GameObject* screen = Pool::Instantiate(screenTemplate);
+    RecordingTransition* first = addChild(screen);
+    screen->GetComponent<UIObjectTransitionGroup>()->Enter();
+    EXPECT_EQ(first->enters, 1);
+
+    Pool::Destroy(screen);
+    ASSERT_EQ(Pool::Instantiate(screenTemplate), screen);
+    RecordingTransition* second = addChild(screen);
+    screen->GetComponent<UIObjectTransitionGroup>()->Enter();
+    EXPECT_EQ(second->enters, 1) << "a child added since the last hand-out is reached";
 }
 
 TEST_F(TransitionFixture, AGroupIsInteractableOnlyOnceItsEnterEnds) {
