@@ -1,5 +1,7 @@
 #include "engine/InputScript.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -17,6 +19,16 @@ std::vector<std::string> Words(const std::string& line) {
     return out;
 }
 
+// A coordinate must be a finite number: nan or inf would be a touch nowhere on the screen.
+bool TryParseCoordinate(const std::string& text, float& out) {
+    return TryParse(text, out) && std::isfinite(out);
+}
+
+std::string Quoted(const std::string& line) {
+    if (line.size() <= InputScript::MAX_QUOTED_LINE) return "\"" + line + "\"";
+    return "\"" + line.substr(0, InputScript::MAX_QUOTED_LINE) + "...\"";
+}
+
 } // namespace
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
@@ -27,11 +39,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + " in \"" + line + "\"";
+            error = "line " + std::to_string(lineNo) + ": " + why + " in " + Quoted(line);
             return std::nullopt;
         };
         int64_t frame = 0;
-        if (!TryParse(w[0], frame) || frame < 1) return fail("the frame must be a number from 1");
+        if (!TryParse(w[0], frame) || frame < 1 || frame > MAX_FRAME)
+            return fail("the frame must be a number from 1 to " + std::to_string(MAX_FRAME));
         if (w.size() < 2) return fail("a command is missing");
         const std::string& cmd = w[1];
         InputFrame& f = script.frames_[frame];
@@ -39,7 +52,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
             float x = 0, y = 0;
             int finger = 0;
-            if (w.size() < 4 || w.size() > 5 || !TryParse(w[2], x) || !TryParse(w[3], y) ||
+            if (w.size() < 4 || w.size() > 5 || !TryParseCoordinate(w[2], x) ||
+                !TryParseCoordinate(w[3], y) ||
                 (w.size() == 5 && (!TryParse(w[4], finger) || finger < 0)))
                 return fail("expected '" + cmd + " X Y [FINGER]'");
             using Kind = InputFrame::Pointer::Kind;
@@ -73,14 +87,32 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    // A folder, a device or a pipe is not a script, and a huge file is not one either.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = ec ? "can't read " + path : path + " is not a regular file";
+        return std::nullopt;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > MAX_FILE_SIZE) {
+        error = ec ? "can't read " + path
+                   : path + " is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "can't read " + path;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto script = Parse(text.str(), error);
+    // Read no more than the limit, even if the file grew since it was measured.
+    std::string text(MAX_FILE_SIZE + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > MAX_FILE_SIZE) {
+        error = path + " is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes";
+        return std::nullopt;
+    }
+    auto script = Parse(text, error);
     if (!script) error = path + ": " + error;
     return script;
 }

@@ -21,6 +21,14 @@ namespace engine {
 // Frames count from 1, the engine's first frame.
 class InputScript final : public IInputSource {
 public:
+    // Frames past this (about 19 days at 60 frames a second) are refused: no run gets there, and
+    // a release frame computed from one can't overflow.
+    static constexpr int64_t MAX_FRAME = 100'000'000;
+    // Only a regular file up to this size is read.
+    static constexpr uintmax_t MAX_FILE_SIZE = 4u << 20;
+    // Longer bad lines are cut short when quoted in a message.
+    static constexpr size_t MAX_QUOTED_LINE = 60;
+
     // Parses a script; on a fault returns nothing and sets `error` to one line naming it.
     static std::optional<InputScript> Parse(const std::string& text, std::string& error);
     static std::optional<InputScript> Load(const std::string& path, std::string& error);

@@ -1,6 +1,7 @@
 #include "engine/Pointer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -66,6 +67,8 @@ void PointerEvents::RemoveRaycaster(IPointerRaycaster* raycaster) {
 
 std::vector<RaycastResult> PointerEvents::RaycastAll(Vector2 screenPosition) const {
     std::vector<RaycastResult> hits;
+    // A point with a nan or infinite coordinate is on no screen and hits nothing.
+    if (!std::isfinite(screenPosition.x) || !std::isfinite(screenPosition.y)) return hits;
     for (IPointerRaycaster* r : std::vector<IPointerRaycaster*>(raycasters_)) {
         if (!r->raycasterEnabled()) continue;
         size_t first = hits.size();

@@ -128,8 +128,10 @@ struct RaycastWalk {
             return;
         Vector2 local = rt->transform()->InverseTransformPoint(world).xy();
         Rect r = rt->rect();
-        if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax())
-            return;
+        // Written as "inside" so that a nan point, for which every comparison is false, misses.
+        const bool inside = local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() &&
+                            local.y <= r.yMax();
+        if (!inside) return;
         float distance = 0;
         if (camera != nullptr) {
             distance = Vector3::Dot(world - camera->transform()->position(),

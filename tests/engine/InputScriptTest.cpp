@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "tests/engine/TestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -78,6 +80,13 @@ TEST(InputScript, MalformedLinesAreNamedWithTheirLineNumber) {
         {"1 focus maybe", "expected 'focus lost' or 'focus gained'"},
         {"1", "a command is missing"},
         {"1 quit now", "'quit' takes no arguments"},
+        // A release frame one past these would overflow.
+        {"9223372036854775807 tap 1 2", "line 1: the frame must be a number from 1 to 100000000"},
+        {"100000001 key escape", "the frame must be a number from 1 to 100000000"},
+        // A touch that is nowhere on the screen.
+        {"1 tap nan 2", "expected 'tap X Y [FINGER]'"},
+        {"1 down 1 inf", "expected 'down X Y [FINGER]'"},
+        {"1 move -inf 1", "expected 'move X Y [FINGER]'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -87,4 +96,45 @@ TEST(InputScript, MalformedLinesAreNamedWithTheirLineNumber) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/script.txt", error));
     EXPECT_NE(error.find("can't read"), std::string::npos);
+}
+
+TEST(InputScript, TheLastAcceptedFrameStillGetsItsRelease) {
+    std::string error;
+    auto script = InputScript::Parse("100000000 tap 1 2", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->lastFrame(), 100000001);
+}
+
+TEST(InputScript, AQuotedBadLineIsCutShort) {
+    const std::string line = "1 jump " + std::string(5000, 'x');
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(line, error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_NE(error.find("unknown command"), std::string::npos);
+    EXPECT_NE(error.find("in \"1 jump xxx"), std::string::npos) << error;
+    EXPECT_NE(error.find("...\""), std::string::npos) << error;
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+    TempDir dir{"input-script"};
+    const std::string big = (dir.path / "big.txt").string();
+    {
+        std::ofstream out(big);
+        const std::string line = "1 key escape\n";
+        for (uintmax_t n = 0; n <= InputScript::MAX_FILE_SIZE; n += line.size()) out << line;
+    }
+    struct Case {
+        std::string path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {dir.path.string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {big, "is larger than"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(c.path, error)) << c.path;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.path << " -> " << error;
+    }
 }

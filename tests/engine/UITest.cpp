@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -317,6 +318,24 @@ TEST_F(UIFixture, UIOverTheWorldTakesTheTapAndTheRestGoesToTheWorld) {
         ->SetRaycastTarget(false);
     Play("1 tap 270 480\n3 tap 20 20\n5 tap 270 780\n", 6);
     EXPECT_EQ(log, (Lines{"ui.click", "world.click", "world.click"}));
+}
+
+TEST_F(UIFixture, APointWithANanOrInfiniteCoordinateHitsNothing) {
+    GameObject::Create("world")->AddComponent<WorldRaycaster>()->log = &log;
+    Canvas* canvas = MakeCanvas("canvas");
+    MakeButton("everywhere", canvas, {0, 0}, {540, 960});
+    auto* graphics = canvas->GetComponent<GraphicRaycaster>();
+    ASSERT_EQ(PointerEvents::Get().RaycastAll({270, 480}).size(), 2u);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vector2 p :
+         {Vector2{nan, 480}, Vector2{270, nan}, Vector2{inf, 480}, Vector2{270, -inf}}) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(PointerEvents::Get().RaycastAll(p).empty());
+        std::vector<RaycastResult> hits;
+        graphics->Raycast(p, hits);
+        EXPECT_TRUE(hits.empty()) << "the canvas alone misses it too";
+    }
 }
 
 TEST_F(UIFixture, AMaskKeepsTapsOffTheHiddenPartOfItsChildren) {
