@@ -22,7 +22,7 @@ public:
     void SetAnalytics(Analytics* analytics) { analytics_ = analytics; }
     void SetStore(Store* store) { store_ = store; }
     // `settings` is the "adnetwork" section, or null when the resource had none.
-    void Setup(const nlohmann::json* /*settings*/) {}
+    void Setup(const nlohmann::ordered_json* /*settings*/) {}
     void Init() {}
     bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
                                const std::string&) override {

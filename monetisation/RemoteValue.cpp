@@ -4,12 +4,18 @@
 
 namespace MarrowgateUtils::Internal {
 
-int32_t Low32(const nlohmann::json& integer) {
+namespace {
+template <class Json>
+int32_t LowBits(const Json& integer) {
     const uint64_t bits = integer.is_number_unsigned()
-                              ? integer.get<uint64_t>()
-                              : static_cast<uint64_t>(integer.get<int64_t>());
+                              ? integer.template get<uint64_t>()
+                              : static_cast<uint64_t>(integer.template get<int64_t>());
     return static_cast<int32_t>(static_cast<uint32_t>(bits & 0xFFFFFFFFu));
 }
+} // namespace
+
+int32_t Low32(const nlohmann::json& integer) { return LowBits(integer); }
+int32_t Low32(const nlohmann::ordered_json& integer) { return LowBits(integer); }
 
 RemoteValue::RemoteValue(const std::string& text) {
     value_ = nlohmann::json::parse(text, nullptr, false);

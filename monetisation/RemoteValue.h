@@ -28,5 +28,6 @@ private:
 
 // Low 32 bits of a JSON integer, as the store keeps its counts.
 int32_t Low32(const nlohmann::json& integer);
+int32_t Low32(const nlohmann::ordered_json& integer);
 
 } // namespace MarrowgateUtils::Internal

@@ -73,7 +73,7 @@ void Store::LoadRecords() {
     SetLocalMetadata();
 }
 
-void Store::Setup(const nlohmann::json* settings, bool ignoreStorage) {
+void Store::Setup(const nlohmann::ordered_json* settings, bool ignoreStorage) {
     memento_->CheckGemInit("gems");
     memento_->CheckGemInit("coins");
     if (!ignoreStorage) LoadRecords();

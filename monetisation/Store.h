@@ -119,7 +119,7 @@ public:
     void SetPlatformServices(IPlatformServices* platform) { platform_ = platform; }
     void SetGameMetrics(GameMetrics* metrics) { gameMetrics_ = metrics; }
     // `settings` is the "store" section, or null when the resource had none.
-    void Setup(const nlohmann::json* settings, bool ignoreStorage);
+    void Setup(const nlohmann::ordered_json* settings, bool ignoreStorage);
     // A new empty record; a Setup always follows.
     void ResetAll();
     void LongTick() { batchHandler_.Check(*memento_); }

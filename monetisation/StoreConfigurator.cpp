@@ -16,7 +16,7 @@
 
 namespace MarrowgateUtils {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using namespace Internal;
 
 namespace {

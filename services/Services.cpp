@@ -97,7 +97,7 @@ Routine Services::InitAsync(IPlatformServices* platformObject) {
     MarkStep(5);
     initDoneInstantiate_ = true;
     {
-        std::optional<nlohmann::json> settings = ReadSettings();
+        std::optional<nlohmann::ordered_json> settings = ReadSettings();
         if (!settings) co_return; // the game is quitting
         adNetwork_->Setup(Section(settings, "adnetwork"));
         store_->Setup(Section(settings, "store"), false);
@@ -416,7 +416,16 @@ int Services::GetAbVersion() {
     return ab ? ab->version : 0;
 }
 
-std::optional<nlohmann::json> Services::ReadSettings() {
+namespace {
+// Settings that can't be used stop the game the way a wrong signature does.
+std::nullopt_t SettingsFailed() {
+    Log::e("Hash failed for settings! Aborting game...");
+    engine::Application::Quit();
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<nlohmann::ordered_json> Services::ReadSettings() {
     const int v = GetAbVersion();
     std::string name = v > 0 ? "settings" + std::to_string(v) : "settings";
     if (v > 0 && !engine::Resources::Exists(name)) {
@@ -426,23 +435,30 @@ std::optional<nlohmann::json> Services::ReadSettings() {
     }
     auto data = engine::Resources::LoadBytes(name);
     auto data_i = engine::Resources::LoadBytes(name + "_i");
-    if (!CheckResourceHash(data, data_i)) {
-        Log::e("Hash failed for settings! Aborting game...");
-        engine::Application::Quit();
-        return std::nullopt;
-    }
+    if (!CheckResourceHash(data, data_i)) return SettingsFailed();
     auto text = Crypto::Gunzip(*data, MAX_SETTINGS_SIZE);
     if (!text) {
         Log::e("The settings resource does not decompress");
-        return std::nullopt;
+        return SettingsFailed();
     }
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_object()) return std::nullopt;
+    // Read in file order: where members repeat a setting, the last one in the file wins.
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (!parsed.is_object()) {
+        Log::e("The settings resource is not a JSON object");
+        return SettingsFailed();
+    }
+    for (const char* section : {"store", "adnetwork"}) {
+        auto it = parsed.find(section);
+        if (it == parsed.end() || !it->is_object()) {
+            Log::e("The settings resource has no \"{0}\" object", section);
+            return SettingsFailed();
+        }
+    }
     return parsed;
 }
 
-const nlohmann::json* Services::Section(const std::optional<nlohmann::json>& settings,
-                                        const char* name) {
+const nlohmann::ordered_json*
+Services::Section(const std::optional<nlohmann::ordered_json>& settings, const char* name) {
     if (!settings) return nullptr;
     auto it = settings->find(name);
     return it != settings->end() && it->is_object() ? &*it : nullptr;

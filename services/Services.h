@@ -128,9 +128,10 @@ public:
     // Signed resources.
     static bool CheckResourceHash(const std::optional<std::vector<uint8_t>>& data,
                                   const std::optional<std::vector<uint8_t>>& data_i);
-    // The settings resource's top-level object; none when its check fails (the game is then
-    // quitting) or it is not a JSON object.
-    std::optional<nlohmann::json> ReadSettings();
+    // The settings resource's top-level object, members in file order; none when its check
+    // fails (the game is then quitting): a wrong signature, or a resource that is not an object
+    // with a "store" and an "adnetwork" object.
+    std::optional<nlohmann::ordered_json> ReadSettings();
     int GetAbVersion();
     bool IsAbFeatureActive(int version) { return GetAbVersion() >= version; }
 
@@ -163,8 +164,8 @@ private:
     void HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType type);
     void MarkStep(int step);
     // The settings' section `name` when it is an object.
-    static const nlohmann::json* Section(const std::optional<nlohmann::json>& settings,
-                                         const char* name);
+    static const nlohmann::ordered_json*
+    Section(const std::optional<nlohmann::ordered_json>& settings, const char* name);
 
     IPlatformServices* platformServices_ = nullptr;
     std::unique_ptr<IPlatformFactory> platformFactory_;

@@ -23,7 +23,7 @@ constexpr float kDt = 1.0f / 60.0f;
 // manager starts up and enters the intro.
 TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
     SignedAssets assets;
-    assets.Sign("settings", R"({"store": {}})");
+    assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
     const std::string tracePath = (assets.dir / "trace.jsonl").string();
     {
         engine::Engine engine;

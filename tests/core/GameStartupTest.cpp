@@ -33,7 +33,8 @@ const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
     "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1},
                     {"timer": "reward2", "cooldown": 600, "rounds": 1}],
     "ingame_boosts": [{"sku": "boost.open_vase_continue", "pay_gem": "coins",
-                       "pay_count": 2000, "price_increment_factor": 0.1}]}})";
+                       "pay_count": 2000, "price_increment_factor": 0.1}]},
+    "adnetwork": {}})";
 
 struct GameStartupFixture : ::testing::Test {
     SignedAssets assets;

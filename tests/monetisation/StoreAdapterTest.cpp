@@ -76,7 +76,7 @@ TEST_F(StoreRemoteFixture, StoreWideRemoteKeys) {
     EXPECT_EQ(store->batchHandler().lowBatchLevel, 9);
     EXPECT_TRUE(store->IsDisabledAds()); // a spend of 0 reaches a threshold of 0
     // Timers are disabled at the next setup: full and never waiting.
-    const nlohmann::json section = nlohmann::json::parse(R"({"min_spent_no_ads": 5.0,
+    const auto section = nlohmann::ordered_json::parse(R"({"min_spent_no_ads": 5.0,
         "game_timers": [{"timer": "t", "cooldown": 60}]})");
     store->Setup(&section, true);
     store->GetTimer("t")->ConsumeRound();
@@ -89,7 +89,7 @@ TEST_F(StoreRemoteFixture, WithTheDummyAdapterAPurchaseStillEndsInAFailure) {
     store = std::make_unique<Store>(std::make_unique<StoreDummy>(), storage.get());
     store->SetPlatformServices(platform);
     platform->store = store.get();
-    const nlohmann::json section = nlohmann::json::parse(
+    const auto section = nlohmann::ordered_json::parse(
         R"({"min_spent_no_ads": 5.0, "inapp_consumables": [{"sku": "skyrampart.inapp.gems1",
             "gem": "gems", "count": 100, "price": 0.99}]})");
     store->Setup(&section, false);

@@ -120,17 +120,37 @@ TEST_F(ConfiguratorFixture, EverySetupAppendsTheUnlockOrderAndTheLastBatchWins) 
       "batch": {"coins": {"low_batch_level": 1, "minutes_to_fill": 2, "batch_fill_count": 3},
                 "gems": {"low_batch_level": 7, "minutes_to_fill": 8, "batch_fill_count": 9}}})";
     Make(settings);
-    const nlohmann::json section = nlohmann::json::parse(settings);
+    const auto section = nlohmann::ordered_json::parse(settings);
     store->ResetAll();
     store->Setup(&section, true);
     EXPECT_EQ(store->unlockOrder(), (std::vector<std::string>{"a", "b", "a", "b"}));
-    // Members are walked in the order the settings reader keeps them: "gems" after "coins".
     EXPECT_EQ(store->batchHandler().lowBatchLevel, 7);
     EXPECT_EQ(store->batchHandler().minutesToFill, 8);
     EXPECT_EQ(store->batchHandler().batchFillCount, 9);
     // A remote index moves a timer wherever it stood.
     EXPECT_TRUE(store->UpdateParamFromRemote({"store", "unlock_order", "0"}, 1, "\"b\""));
     EXPECT_EQ(store->unlockOrder(), (std::vector<std::string>{"b", "a", "a"}));
+}
+
+TEST_F(ConfiguratorFixture, TheLastBatchMemberInTheFileWinsWhateverItsName) {
+    const char* coins = R"("coins": {"low_batch_level": 1, "minutes_to_fill": 2,
+                                     "batch_fill_count": 3})";
+    const char* gems = R"("gems": {"low_batch_level": 7, "minutes_to_fill": 8,
+                                   "batch_fill_count": 9})";
+    struct Case {
+        const char* first;
+        const char* second;
+        int32_t low, minutes, fill;
+    };
+    for (const Case& c : {Case{coins, gems, 7, 8, 9}, Case{gems, coins, 1, 2, 3}}) {
+        const std::string settings = std::string(R"({"min_spent_no_ads": 1.0, "batch": {)") +
+                                     c.first + ", " + c.second + "}}";
+        SCOPED_TRACE(settings);
+        Make(settings);
+        EXPECT_EQ(store->batchHandler().lowBatchLevel, c.low);
+        EXPECT_EQ(store->batchHandler().minutesToFill, c.minutes);
+        EXPECT_EQ(store->batchHandler().batchFillCount, c.fill);
+    }
 }
 
 TEST_F(ConfiguratorFixture, ARestartKeepsTimerProgressUnderTheNewConfiguration) {

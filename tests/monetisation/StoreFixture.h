@@ -121,7 +121,7 @@ struct StoreFixture : ::testing::Test {
         store->SetPlatformServices(platform);
         store->SetGameMetrics(metrics.get());
         platform->store = store.get();
-        const nlohmann::json section = nlohmann::json::parse(settings);
+        const auto section = nlohmann::ordered_json::parse(settings);
         store->Setup(&section, false);
         store->Init();
         return *store;

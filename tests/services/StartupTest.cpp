@@ -186,6 +186,33 @@ TEST_F(StartupFixture, SettingsThatFailTheirCheckQuitTheGame) {
     EXPECT_EQ(errors, (std::vector<std::string>{"Hash failed for settings! Aborting game..."}));
 }
 
+// Correctly signed, yet no settings the game can run with: the same stop as a wrong signature.
+struct UnusableSettings : StartupFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnusableSettings, QuitTheGameAsAFailedCheck) {
+    assets.Sign("settings", GetParam());
+    errors.clear();
+    EXPECT_FALSE(Services::GetInstance().ReadSettings().has_value());
+    EXPECT_TRUE(engine::Application::quitRequested());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Hash failed for settings! Aborting game...");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnusableSettings,
+                         ::testing::Values("[1, 2]", "\"store\"", "not json", R"({"store": {}})",
+                                           R"({"adnetwork": {}})",
+                                           R"({"store": 5, "adnetwork": {}})",
+                                           R"({"store": {}, "adnetwork": []})"));
+
+TEST_F(StartupFixture, AStartWithSettingsLackingASectionStopsAtStepFive) {
+    assets.Sign("settings", R"({"store": {"min_spent_no_ads": 1.0}})");
+    Boot();
+    engine.RunFrames(300, kDt);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(Services::GetInstance().startupTimeline().back().step, 5);
+    EXPECT_FALSE(Services::FullInitReady());
+}
+
 TEST_F(StartupFixture, AStartThatFailsTheSettingsCheckStopsAtStepFive) {
     assets.Sign("settings", kSettings, 32, true);
     Boot();
