@@ -1,5 +1,6 @@
 #include "monetisation/GameTimer.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "monetisation/RemoteValue.h"
@@ -196,7 +197,15 @@ TimeSpan GameTimer::RentExpireTime() {
 int GameTimer::SecondsTillFull() {
     if (!IsActive() || IsLocked()) return 0;
     UpdateTimer();
-    return cooldown_ * (Max() - activeRounds_);
+    return Saturate32(static_cast<int64_t>(cooldown_) *
+                      (static_cast<int64_t>(Max()) - activeRounds_));
+}
+
+void GameTimer::ClampLoaded() {
+    expire_ = TimeKeeper::ClampMillis(expire_);
+    rentExpire_ = TimeKeeper::ClampMillis(rentExpire_);
+    activeRounds_ = std::max(activeRounds_, 0);
+    freeRounds_ = std::max(freeRounds_, 0);
 }
 
 std::string GameTimer::ToString() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monetisation/IGameTimer.h"
+#include "monetisation/Saturate.h"
 #include "services/IRemoteConfigReceiver.h"
 #include "services/TimeKeeper.h"
 
@@ -74,6 +75,8 @@ public:
     bool WasAllConsumed() const { return wasAllConsumed_; }
     void ResetWasAllConsumed() { wasAllConsumed_ = false; }
     int SecondsTillFull();
+    // Saved values read back: instants into the clock's span, no negative rounds.
+    void ClampLoaded();
     void SetPriceFactor(float factor) { priceFactor_ = factor; }
     const std::string& GetId() const { return id_; }
     int32_t GetCooldown() const { return cooldown_; }
@@ -97,7 +100,7 @@ public:
 private:
     static int64_t Year1900();
     bool FeatureActive();
-    int32_t Max() const { return rounds_ + inventoryRounds_; }
+    int32_t Max() const { return SaturatingAdd(rounds_, inventoryRounds_); }
     void CheckRounds();
 
     // Configuration, restored by every store setup.

@@ -57,6 +57,7 @@ void Store::LoadRecords() {
     if (storage_->HasKey(SAVE_KEY) && storage_->GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
         memento_ = storage_->Load<Memento>(SAVE_KEY, false);
         memento_->RebuildLifetimeTotals();
+        memento_->ClampLoaded();
     } else {
         // Another version is dropped, never converted.
         memento_ = std::make_shared<Memento>();

@@ -27,7 +27,9 @@ void StoreMemento::CheckTimerInit(const std::string& timer) {
 }
 
 int32_t StoreMemento::AddInventory(const std::string& item, int32_t count) {
-    return inventory[item] += count;
+    int32_t& held = inventory[item];
+    held = SaturatingAdd(held, count);
+    return held;
 }
 
 int32_t StoreMemento::CountInventory(const std::string& item) const {
@@ -43,6 +45,20 @@ void StoreMemento::RebuildLifetimeTotals() {
     };
     absGems["gems"] = balance("gems");
     absGems["coins"] = balance("coins");
+}
+
+void StoreMemento::ClampLoaded() {
+    auto noNegative = [](SerializableDictionary<std::string, int32_t>& counts, const char* what) {
+        for (auto& [type, count] : counts) {
+            if (count >= 0) continue;
+            Log::w("Saved {0} of {1} is negative ({2}); reading it as 0", what, type, count);
+            count = 0;
+        }
+    };
+    noNegative(gems, "balance");
+    noNegative(absGems, "lifetime total");
+    for (auto& [type, batch] : gemsBatch) batch.lastFill = TimeKeeper::ClampMillis(batch.lastFill);
+    for (auto& [id, timer] : timers) timer.ClampLoaded();
 }
 
 } // namespace MarrowgateUtils

@@ -5,6 +5,7 @@
 
 #include "monetisation/GameDaily.h"
 #include "monetisation/GameTimer.h"
+#include "monetisation/Saturate.h"
 #include "services/SerializableDictionary.h"
 #include "services/TimeKeeper.h"
 
@@ -62,10 +63,10 @@ struct StoreMemento {
 
     // Balance, lifetime total and (for a budgeted currency) budget of a currency type.
     void CheckGemInit(const std::string& type);
-    // Adds to a balance and to its lifetime total together.
+    // Adds to a balance and to its lifetime total together; both stop at the 32-bit bounds.
     void AddGems(const std::string& type, int32_t count) {
-        gems[type] += count;
-        absGems[type] += count;
+        gems[type] = SaturatingAdd(gems[type], count);
+        absGems[type] = SaturatingAdd(absGems[type], count);
     }
     // Logs and adds switched off a feature the configuration did not declare.
     void CheckFeatureInit(const std::string& feature);
@@ -74,6 +75,9 @@ struct StoreMemento {
     int32_t CountInventory(const std::string& item) const;
     // Records saved before lifetime totals existed get them from the balances.
     void RebuildLifetimeTotals();
+    // A record read back: a negative balance or lifetime total reads as 0 (with a warning), and
+    // saved instants and timer counts are brought into the range the store can work with.
+    void ClampLoaded();
 };
 
 } // namespace MarrowgateUtils

@@ -21,7 +21,7 @@ bool StoreVCBatchHandler::WaitIsOver(int64_t lastFill) const {
 
 void StoreVCBatchHandler::Fill(StoreMemento& memento) const {
     StoreMemento::BatchInfo& batch = memento.gemsBatch["gems"];
-    batch.count += batchFillCount;
+    batch.count = SaturatingAdd(batch.count, batchFillCount);
     batch.lastFill = TimeKeeper::ToMillis(TimeKeeper::LocalNow());
     Log::d("Refilled gem batch with {0} gems. ({1})", batchFillCount, batch.count);
 }

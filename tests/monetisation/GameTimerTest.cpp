@@ -1,5 +1,9 @@
 #include "tests/monetisation/StoreFixture.h"
 
+#include <limits>
+#include <map>
+#include <type_traits>
+
 using namespace storetest;
 
 namespace {
@@ -194,4 +198,82 @@ TEST_F(GameTimerFixture, RemoteRoundsBelowOneBecomeOne) {
     EXPECT_DOUBLE_EQ(Timer("one")->RemainingTime().count(), 30.0);
     EXPECT_FALSE(store->UpdateParamFromRemote({"store", "timer", "one", "colour"}, 1, "1"));
     EXPECT_FALSE(store->UpdateParamFromRemote({"store", "timer", "none", "rounds"}, 1, "2"));
+}
+
+namespace {
+
+// Writes saved fields of a record by name, as a stored record could hold them.
+struct SavedFields {
+    std::map<std::string, int64_t> values;
+    template <class T>
+    void operator()(const char* name, T& field) {
+        if constexpr (std::is_integral_v<T>) {
+            auto it = values.find(name);
+            if (it != values.end()) field = static_cast<T>(it->second);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(GameTimerFixture, SavedValuesAtTheExtremesAreClampedOnLoadAndStayFinite) {
+    constexpr int64_t kFar = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kPast = std::numeric_limits<int64_t>::min();
+    constexpr double kYears174 = 174.0 * 365.25 * 86400;
+    const int64_t soon = TimeKeeper::ToMillis(now + seconds(300));
+    struct Case {
+        const char* what;
+        const char* timer;
+        std::map<std::string, int64_t> saved;
+        int rounds;          // after loading
+        double minRemaining; // of the cooldown, or of the rental for "rental"
+        double maxRemaining;
+        int secondsTillFull;
+    };
+    const Case cases[] = {
+        {"an expiry at the 64-bit maximum",
+         "one",
+         {{"expire", kFar}, {"activeRounds", 0}},
+         0,
+         100.0 * 365 * 86400,
+         kYears174,
+         600},
+        {"an expiry at the 64-bit minimum",
+         "one",
+         {{"expire", kPast}, {"activeRounds", 0}},
+         1,
+         -130.0 * 365.25 * 86400,
+         0,
+         0},
+        {"rounds at the 32-bit minimum",
+         "one",
+         {{"expire", soon}, {"activeRounds", std::numeric_limits<int32_t>::min()}},
+         0,
+         300,
+         300,
+         600},
+        {"a rental expiring at the 64-bit maximum",
+         "rental",
+         {{"rented", 1}, {"rentExpire", kFar}, {"activeRounds", 1}},
+         1,
+         100.0 * 365 * 86400,
+         kYears174,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(kTimers);
+        SavedFields fields{c.saved};
+        store->memento().timers.at(c.timer).Visit(fields);
+        storage->SaveAll();
+        Make(kTimers);
+        Internal::GameTimer& timer = store->memento().timers.at(c.timer);
+        EXPECT_EQ(timer.RemainingRounds(), c.rounds);
+        const double remaining = std::string(c.timer) == "rental" ? timer.RentExpireTime().count()
+                                                                  : timer.RemainingTime().count();
+        EXPECT_GE(remaining, c.minRemaining);
+        EXPECT_LE(remaining, c.maxRemaining);
+        EXPECT_EQ(timer.SecondsTillFull(), c.secondsTillFull);
+        engine::PlayerPrefs::DeleteAll();
+    }
 }

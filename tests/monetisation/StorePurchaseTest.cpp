@@ -1,5 +1,7 @@
 #include "tests/monetisation/StoreFixture.h"
 
+#include <limits>
+
 using namespace storetest;
 using platform::PurchaseAnswer;
 
@@ -232,4 +234,39 @@ TEST_F(PurchaseFixture, ARecordSavedWithoutLifetimeTotalsGetsThemFromTheBalances
     Make(kCatalogue);
     EXPECT_EQ(store->memento().absGems.at("gems"), 40);
     EXPECT_EQ(store->memento().absGems.at("coins"), 70);
+}
+
+TEST_F(PurchaseFixture, ANegativeSavedBalanceOrLifetimeTotalReadsAsZeroWithAWarning) {
+    store->AddVC("gems", 40, "test");
+    store->memento().gems["coins"] = -500;
+    store->memento().absGems["gems"] = -1;
+    storage->SaveAll();
+    warnings.clear();
+    Make(kCatalogue);
+    EXPECT_EQ(store->GetVCCount("coins"), 0);
+    EXPECT_EQ(store->GetVCCount("gems"), 40);
+    EXPECT_EQ(store->memento().absGems.at("gems"), 0);
+    EXPECT_TRUE(Warned("Saved balance of coins is negative (-500); reading it as 0"));
+    EXPECT_TRUE(Warned("Saved lifetime total of gems is negative (-1); reading it as 0"));
+}
+
+TEST_F(PurchaseFixture, BalancesTotalsBudgetsAndItemsStopAtThe32BitMaximum) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    store->AddVC("gems", kMax - 10, "test");
+    store->AddVC("gems", 100, "test");
+    EXPECT_EQ(store->GetVCCount("gems"), kMax);
+    EXPECT_EQ(store->memento().absGems.at("gems"), kMax);
+    store->memento().gems["gems"] = 0; // spent, yet the lifetime total stays at the top
+    store->AddVC("gems", 5, "test");
+    EXPECT_EQ(store->GetVCCount("gems"), 5);
+    EXPECT_EQ(store->memento().absGems.at("gems"), kMax);
+
+    store->memento().AddInventory("item", kMax);
+    EXPECT_EQ(store->memento().AddInventory("item", 1), kMax);
+
+    // A refill of a budget near the top tops it up.
+    store->memento().gemsBatch["gems"].count = kMax - 1;
+    store->memento().gemsBatch["gems"].lastFill = TimeKeeper::MIN_MILLIS;
+    store->batchHandler().TryToFillIfNeeded(store->memento(), kMax);
+    EXPECT_EQ(store->memento().gemsBatch["gems"].count, kMax);
 }
