@@ -93,8 +93,10 @@ bool ReadBoxed(pugi::xml_node element, BoxedValue& v) {
 }
 
 bool Parse(std::string_view text, pugi::xml_document& doc) {
-    // No doctype node and no entity expansion past the predefined ones: a record is plain data.
-    unsigned flags = pugi::parse_default & ~pugi::parse_doctype;
+    // A record is plain data: one with a document type (and so perhaps entity declarations) is
+    // refused. The parser must keep the doctype node for that check to see it; no entity
+    // past the five predefined ones is ever expanded.
+    const unsigned flags = pugi::parse_default | pugi::parse_doctype;
     pugi::xml_parse_result r =
         doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
     if (!r) return false;

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefsStore.h"
+#include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/PersistentStorageGameServices.h"
 
@@ -208,6 +211,9 @@ TEST_F(StorageFixture, RecordTextOutsideTheClosedListIsRefused) {
         {"<Other><n>four</n></Other>", false},
         {"<Memento><n>4</n></Memento>", false}, // another class
         {"<!DOCTYPE Other [<!ENTITY e \"9\">]><Other><n>&e;</n></Other>", false},
+        // Refused for the document type alone, whatever the body holds.
+        {"<!DOCTYPE Other [<!ENTITY e \"9\">]><Other><n>4</n></Other>", false},
+        {"<!DOCTYPE Other><Other><n>4</n></Other>", false},
         {"<Other><n>4</n>", false},
     };
     for (const Case& c : cases)
@@ -216,6 +222,29 @@ TEST_F(StorageFixture, RecordTextOutsideTheClosedListIsRefused) {
         "<Memento><anything><item><key><string>k</string></key><value><System.IO.File>x"
         "</System.IO.File></value></item></anything></Memento>");
     EXPECT_FALSE(boxed.has_value());
+}
+
+TEST_F(StorageFixture, ASignedRecordWithADocumentTypeGivesAFreshOneWithAWarning) {
+    std::vector<std::string> warnings;
+    auto previous = engine::Debug::SetSink([&](engine::LogType t, std::string_view m) {
+        if (t == engine::LogType::Warning) warnings.emplace_back(m);
+    });
+    // Signed as the game signs, so only the document type can make it fail.
+    const std::string xml = "<!DOCTYPE Other [<!ENTITY big \"lots\">]><Other><n>4</n></Other>";
+    const std::string data = Crypto::Base64Encode(Crypto::Gzip(xml));
+    PlayerPrefs::SetString("OTHER", data);
+    PlayerPrefs::SetString(
+        "OTHER_i", Crypto::Base64Encode(Crypto::HmacSha256(BuildKeys::LOCAL_SAVE_KEY, data)));
+    PlayerPrefs::SetInt("OTHER_v", PersistentStorageLocal::MakeFullVersion(1));
+    auto s = Make();
+    ASSERT_TRUE(s->HasKey("OTHER"));
+    auto r = s->Load<OtherRecord>("OTHER", false);
+    engine::Debug::SetSink(std::move(previous));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->n, 0);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "Record OTHER could not be read; starting from a fresh one"),
+              warnings.end());
 }
 
 TEST_F(StorageFixture, EmptyMapsRoundTrip) {
