@@ -86,41 +86,43 @@ private:
     IInputSource* b_;
 };
 
-} // namespace
-
-int RunGame(const CommandLine& options) {
+// The data folder the command line names, or the user's; none (with a message) when it can't
+// be made.
+std::optional<std::string> PrepareDataFolder(const CommandLine& options) {
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
         std::fprintf(stderr, "game: can't use the data folder %s: %s\n", dataDir.c_str(),
                      ec.message().c_str());
-        return 1;
+        return std::nullopt;
     }
+    return dataDir;
+}
 
-    std::optional<InputScript> script;
-    if (!options.inputPath.empty()) {
-        std::string error;
-        script = InputScript::Load(options.inputPath, error);
-        if (!script) {
-            std::fprintf(stderr, "game: input script %s\n", error.c_str());
-            return 2;
-        }
-    }
+// False (with a message) when a script was asked for and can't be played.
+bool LoadInputScript(const CommandLine& options, std::optional<InputScript>& script) {
+    if (options.inputPath.empty()) return true;
+    std::string error;
+    script = InputScript::Load(options.inputPath, error);
+    if (!script) std::fprintf(stderr, "game: input script %s\n", error.c_str());
+    return script.has_value();
+}
 
-    Engine engine;
+void UseFoldersAndSeed(const CommandLine& options, const std::string& dataDir) {
     Application::SetPersistentDataPath(dataDir);
     Application::SetStreamingAssetsPath(AssetsDir());
     // A store that can't be opened leaves the in-memory one: the game plays, nothing is kept.
     PlayerPrefs::SetStore(SqlitePrefsStore::Open((fs::path(dataDir) / "prefs.sqlite").string()));
-    if (options.seed)
-        Random::InitState(*options.seed);
-    else
-        Random::InitState(std::random_device{}());
-    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
+    Random::InitState(options.seed ? *options.seed : std::random_device{}());
+}
 
+// A window when one is wanted and can be opened, else headless: drawn off screen when a
+// screenshot is asked for, since drawing without a display still gives a true picture of the
+// frame. True for a window.
+bool ChooseBackEnd(Engine& engine, const CommandLine& options,
+                   std::unique_ptr<SdlInputSource>& windowInput) {
     bool windowed = !options.headless && HasDisplay();
-    std::unique_ptr<SdlInputSource> windowInput;
     if (windowed) {
         if (auto window = SdlBackend::CreateWindow(TITLE, WIDTH, HEIGHT)) {
             engine.SetRenderBackend(std::move(window));
@@ -131,16 +133,14 @@ int RunGame(const CommandLine& options) {
         }
     }
     if (!windowed && !options.screenshotPath.empty()) {
-        // Drawing without a display still gives a true picture of the frame.
         if (auto offscreen = SdlBackend::CreateOffscreen(WIDTH, HEIGHT))
             engine.SetRenderBackend(std::move(offscreen));
     }
-    MergedInput input(windowInput.get(), script ? &*script : nullptr);
-    engine.SetInputSource(&input);
+    return windowed;
+}
 
-    RegisterContent();
-    engine.LoadFirstScene(FIRST_SCENE);
-
+// Steps the game until the frame count or a quit; returns the frames run.
+int PlayFrames(Engine& engine, const CommandLine& options, bool windowed) {
     const bool wallClock = windowed && !options.dt;
     const float fixedDt = options.dt.value_or(DEFAULT_DT);
     const int frames = options.frames.value_or(windowed ? 0 : HEADLESS_FRAMES);
@@ -165,29 +165,81 @@ int RunGame(const CommandLine& options) {
         engine.Step(dt);
         ++ran;
     }
+    return ran;
+}
 
-    int status = 0;
-    if (!options.screenshotPath.empty()) {
-        if (engine.renderBackend().SaveScreenshot(options.screenshotPath)) {
-            std::printf("Screenshot saved to %s\n", options.screenshotPath.c_str());
-        } else {
-            std::fprintf(stderr, "game: the screenshot could not be saved\n");
-            status = 1;
-        }
+bool SaveScreenshot(Engine& engine, const std::string& path) {
+    if (path.empty()) return true;
+    if (!engine.renderBackend().SaveScreenshot(path)) {
+        std::fprintf(stderr, "game: the screenshot could not be saved to %s\n", path.c_str());
+        return false;
     }
-    const std::string scene = SceneManager::GetActiveScene().name();
-    const size_t objects = engine.liveObjectCount();
-    const float gameTime = Time::time();
-    const bool servicesReady = MarrowgateUtils::Services::FullInitReady();
+    std::printf("Screenshot saved to %s\n", path.c_str());
+    return true;
+}
+
+// What the headless summary reports, read before the engine shuts down.
+struct RunSummary {
+    int frames = 0;
+    float gameTime = 0;
+    std::string scene;
+    size_t objects = 0;
+    bool servicesReady = false;
+};
+
+RunSummary Summarise(const Engine& engine, int frames) {
+    return {frames, Time::time(), SceneManager::GetActiveScene().name(), engine.liveObjectCount(),
+            MarrowgateUtils::Services::FullInitReady()};
+}
+
+void ShutDown(Engine& engine) {
     engine.Shutdown();
     MarrowgateUtils::Services::DestroyInstance();
-    Trace::Close();
-    if (!windowed) {
-        std::printf("%s ran headless: %d frames, %.2f s of game time; scene \"%s\" with %zu "
-                    "objects; services %s; %ld trace lines; saves in %s\n",
-                    TITLE, ran, gameTime, scene.c_str(), objects,
-                    servicesReady ? "ready" : "still starting", Trace::linesWritten(),
-                    dataDir.c_str());
+}
+
+// False (with a message) when a line of the trace, or the file itself, could not be written.
+bool CloseTrace(const CommandLine& options) {
+    if (options.tracePath.empty()) return true;
+    if (!Trace::Close()) {
+        std::fprintf(stderr, "game: the trace could not be written to %s\n",
+                     options.tracePath.c_str());
+        return false;
     }
-    return status;
+    return true;
+}
+
+void PrintSummary(const RunSummary& run, const std::string& dataDir) {
+    std::printf("%s ran headless: %d frames, %.2f s of game time; scene \"%s\" with %zu "
+                "objects; services %s; %ld trace lines; saves in %s\n",
+                TITLE, run.frames, run.gameTime, run.scene.c_str(), run.objects,
+                run.servicesReady ? "ready" : "still starting", Trace::linesWritten(),
+                dataDir.c_str());
+}
+
+} // namespace
+
+int RunGame(const CommandLine& options) {
+    const std::optional<std::string> dataDir = PrepareDataFolder(options);
+    if (!dataDir) return 1;
+    std::optional<InputScript> script;
+    if (!LoadInputScript(options, script)) return 2;
+
+    Engine engine;
+    UseFoldersAndSeed(options, *dataDir);
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
+    std::unique_ptr<SdlInputSource> windowInput;
+    const bool windowed = ChooseBackEnd(engine, options, windowInput);
+    MergedInput input(windowInput.get(), script ? &*script : nullptr);
+    engine.SetInputSource(&input);
+
+    RegisterContent();
+    engine.LoadFirstScene(FIRST_SCENE);
+    const int ran = PlayFrames(engine, options, windowed);
+
+    bool ok = SaveScreenshot(engine, options.screenshotPath);
+    const RunSummary summary = Summarise(engine, ran);
+    ShutDown(engine);
+    ok = CloseTrace(options) && ok;
+    if (!windowed) PrintSummary(summary, *dataDir);
+    return ok ? 0 : 1;
 }

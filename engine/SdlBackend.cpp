@@ -5,8 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -378,13 +382,75 @@ SDL_Surface* SdlBackend::CopyFrame() {
     return copy;
 }
 
+namespace {
+
+std::vector<uint8_t>& BufferOf(SDL_RWops* stream) {
+    return *static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1);
+}
+
+// An SDL stream that appends what is written to a byte buffer.
+SDL_RWops* BufferStream(std::vector<uint8_t>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* s) { return static_cast<Sint64>(BufferOf(s).size()); };
+    rw->seek = [](SDL_RWops* s, Sint64 offset, int whence) -> Sint64 {
+        // Append only: the one seek answered asks where the end is.
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+            return static_cast<Sint64>(BufferOf(s).size());
+        return SDL_SetError("a screenshot buffer can't seek");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* s, const void* data, size_t size, size_t count) -> size_t {
+        const auto* p = static_cast<const uint8_t*>(data);
+        BufferOf(s).insert(BufferOf(s).end(), p, p + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* s) -> int {
+        SDL_FreeRW(s);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes the whole file or reports why not: a full disk shows only at the flush or the close.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    if (!ok) why = std::strerror(errno);
+    if (std::fclose(f) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
 bool SdlBackend::SaveScreenshot(const std::string& path) {
     SDL_Surface* frame = CopyFrame();
     if (frame == nullptr) return false;
-    bool ok = IMG_SavePNG(frame, path.c_str()) == 0;
+    // Encoded in memory first, so that every failure to write the file is seen and reported.
+    std::vector<uint8_t> png;
+    SDL_RWops* stream = BufferStream(png);
+    const bool encoded = stream != nullptr && IMG_SavePNG_RW(frame, stream, 1) == 0;
     SDL_FreeSurface(frame);
-    if (!ok) Debug::LogError("Screenshot " + path + " could not be written: " + IMG_GetError());
-    return ok;
+    if (!encoded) {
+        Debug::LogError("Screenshot " + path + " could not be encoded: " + IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!WriteFile(path, png, why)) {
+        Debug::LogError("Screenshot " + path + " could not be written: " + why);
+        return false;
+    }
+    return true;
 }
 
 Color SdlBackend::ReadPixel(int x, int y) {

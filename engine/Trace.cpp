@@ -1,6 +1,9 @@
 #include "engine/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -11,7 +14,9 @@ namespace engine {
 namespace {
 struct TraceFile {
     std::FILE* file = nullptr;
+    std::string path;
     long lines = 0;
+    bool failed = false;
     ~TraceFile() {
         if (file != nullptr) std::fclose(file);
     }
@@ -30,15 +35,29 @@ bool Trace::Open(const std::string& path) {
         return false;
     }
     Sink().file = f;
+    Sink().path = path;
     Sink().lines = 0;
+    Sink().failed = false;
     return true;
 }
 
-void Trace::Close() {
-    TraceFile& s = Sink();
-    if (s.file != nullptr) std::fclose(s.file);
-    s.file = nullptr;
+namespace {
+void Fail(TraceFile& s) {
+    if (s.failed) return;
+    s.failed = true;
+    Debug::LogError("Can't write the trace file " + s.path + ": " + std::strerror(errno));
 }
+} // namespace
+
+bool Trace::Close() {
+    TraceFile& s = Sink();
+    if (s.file == nullptr) return !s.failed;
+    if (std::fclose(s.file) != 0) Fail(s);
+    s.file = nullptr;
+    return !s.failed;
+}
+
+bool Trace::failed() { return Sink().failed; }
 
 bool Trace::IsOpen() { return Sink().file != nullptr; }
 
@@ -46,7 +65,7 @@ long Trace::linesWritten() { return Sink().lines; }
 
 void Trace::Emit(std::string_view event, const Fields& fields) {
     TraceFile& s = Sink();
-    if (s.file == nullptr) return;
+    if (s.file == nullptr || s.failed) return;
     Fields line = Fields::object();
     bool engine = Engine::Exists();
     line["frame"] = engine ? Time::frameCount() : 0;
@@ -55,9 +74,12 @@ void Trace::Emit(std::string_view event, const Fields& fields) {
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::string text = line.dump();
-    std::fputs(text.c_str(), s.file);
-    std::fputc('\n', s.file);
-    std::fflush(s.file);
+    text += '\n';
+    // Flushed at every line, so a run that crashes keeps its trace; a failure shows here.
+    if (std::fputs(text.c_str(), s.file) == EOF || std::fflush(s.file) != 0) {
+        Fail(s);
+        return;
+    }
     ++s.lines;
 }
 

@@ -15,7 +15,11 @@ public:
 
     // Starts writing to `path` (truncated); false with a logged reason when it can't be opened.
     static bool Open(const std::string& path);
-    static void Close();
+    // Finishes the file; false with a logged reason when any line or the file itself could not
+    // be written (a full disk, say). Lines after a failed one are not written.
+    static bool Close();
+    // A write has failed since Open.
+    static bool failed();
     static bool IsOpen();
     static void Emit(std::string_view event, const Fields& fields = Fields::object());
     // Lines written since Open (for the headless summary).
