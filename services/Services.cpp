@@ -37,6 +37,11 @@ using engine::WaitForSeconds;
 
 namespace {
 std::unique_ptr<Services>& Instance() {
+    // The hub leaves the log event when destroyed. Statics go in the reverse order of their
+    // making, so the event is made first: at an exit that never destroyed the hub, it is then
+    // still there when the hub goes.
+    static auto& logEvent = engine::Debug::logMessageReceived();
+    (void)logEvent;
     static std::unique_ptr<Services> instance;
     return instance;
 }

@@ -252,3 +252,26 @@ TEST_F(StartupFixture, GameSettingsDefaultToCloudSaveOnAndStayOnTheDevice) {
     EXPECT_EQ(storage.values().count(GameSettings::SAVE_KEY), 0u); // local only
     EXPECT_TRUE(storage.localStorage().HasKey(GameSettings::SAVE_KEY));
 }
+
+// The game may end without destroying the hub (a quit from deep inside, a signal handler's exit):
+// the static hub is then destroyed among the other statics, after the start-up registered it
+// with the log event. That must not touch an event already gone.
+TEST(ServicesAtExit, ExitingWithoutDestroyingTheHubIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: statics made in game order
+    EXPECT_EXIT(
+        {
+            SignedAssets assets;
+            engine::Engine engine;
+            engine::Application::SetStreamingAssetsPath(assets.dir.string());
+            engine::Application::SetPersistentDataPath(assets.dir.string());
+            Services::GetInstance(); // before anything is logged, as at the game's start
+            assets.Sign("settings", kSettings);
+            engine::GameObject::Create(PlatformServices::OBJECT_NAME)
+                ->AddComponent<PlatformServices>();
+            for (int i = 0; i < 600 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+            std::error_code ec;
+            fs::remove_all(assets.dir, ec);
+            std::exit(Services::FullInitReady() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
