@@ -73,8 +73,11 @@ void DialogLabel::LateUpdate() {
         float cameraX = camera->transform()->position().x;
         if (std::abs(target.x - cameraX) < MAX_X_PIVOT_SEPARATION) target.x = cameraX;
     }
+    // The fraction interpolation / frame time; a paused frame (time 0) takes its limit, so a
+    // bubble keeps to its target while the game is paused.
     float dt = engine::Time::deltaTime();
-    float u = dt > 0 ? std::clamp(interpolation / dt, 0.0f, 1.0f) : 0.0f;
+    float u =
+        dt > 0 ? std::clamp(interpolation / dt, 0.0f, 1.0f) : (interpolation > 0 ? 1.0f : 0.0f);
     Vector3 here = transform()->position();
     transform()->SetPosition(here + (target - here) * u);
 }

@@ -183,9 +183,15 @@ TEST_F(GameEventDispatcherFixture, RaiseCallsHandlersInOrderAndADuplicateNeedsTw
 }
 
 TEST_F(GameEventDispatcherFixture, RaisingWithoutSubscribersIsHarmless) {
+    // One event never subscribed to, one emptied again: raising either runs nothing and leaves
+    // the bus as empty as it was.
+    int removedRan = 0;
+    const auto id = D::OnCurrencySpent.AddListener([&](float, std::string) { ++removedRan; });
+    D::OnCurrencySpent.RemoveListener(id);
     D::BirdSpawn(nullptr);
     D::CurrencySpent(1.5f, "gems");
     D::ProgressLoaded();
     D::OpenRewardVase(nullptr, true, false);
-    SUCCEED();
+    EXPECT_EQ(removedRan, 0);
+    for (const D::EventEntry& entry : D::AllEvents()) EXPECT_EQ(entry.count(), 0u) << entry.name;
 }

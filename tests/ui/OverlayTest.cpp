@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "engine/Time.h"
 #include "ui/DialogLabel.h"
 #include "ui/OverlayObject.h"
 #include "ui/OverlayScreen.h"
@@ -150,6 +151,19 @@ TEST_F(BubbleFixture, ATargetNearTheCameraCentreIsDrawnOnTheCentreLine) {
         EXPECT_FLOAT_EQ(bubble->transform()->position().x, c.drawnX) << c.x;
         EXPECT_FLOAT_EQ(bubble->transform()->position().y, 2);
     }
+}
+
+TEST_F(BubbleFixture, ItKeepsFollowingItsTargetWhileTheGameIsPaused) {
+    target->transform()->SetPosition({5, 2, 0});
+    engine.Step(DT);
+    engine::Time::SetTimeScale(0);
+    target->transform()->SetPosition({-6, 3, 0});
+    engine.Step(DT);
+    EXPECT_EQ(bubble->transform()->position(), (engine::Vector3{-6, 3, 0}));
+    bubble->interpolation = 0; // a bubble that never moves stays put, paused or not
+    target->transform()->SetPosition({7, 1, 0});
+    engine.Step(DT);
+    EXPECT_EQ(bubble->transform()->position(), (engine::Vector3{-6, 3, 0}));
 }
 
 TEST_F(BubbleFixture, AChangeBringsItToTheFrontForTwoSeconds) {

@@ -104,6 +104,36 @@ TEST_F(StackFixture, QueuedScreensEnterOnePerCompletedSwitch) {
     EXPECT_EQ(Locks(), 0u);
 }
 
+// A screen that opens another as it gets the focus (a hint, a reward) goes before the screens
+// already waiting: they keep waiting for a switch to complete with none running, so each screen
+// still gets the focus in turn and enters over the one it will cover.
+TEST_F(StackFixture, ASwitchStartedAsAScreenGetsTheFocusGoesBeforeTheQueuedScreens) {
+    const Template* popup = MakeScreen("StackPopup");
+    Push(a);
+    ScreenCanvas* entering = ScreenCanvas::AddScreen(b);
+    ScreenCanvas* queued = ScreenCanvas::AddScreen(c);
+    ScreenCanvas* opened = nullptr;
+    GameEventDispatcher::OnEndEnterScreenCanvas.AddListener([&](ScreenCanvas* s) {
+        if (s == entering && opened == nullptr) opened = ScreenCanvas::AddScreen(popup);
+    });
+
+    while (ScreenCanvas::GetCurrentScreenCanvas() != entering) engine.Step(DT);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), opened);
+    EXPECT_FALSE(queued->entering());
+    EXPECT_EQ(ScreenCanvas::screensToAdd.size(), 1u);
+
+    while (ScreenCanvas::GetCurrentScreenCanvas() != opened) engine.Step(DT);
+    EXPECT_TRUE(queued->entering());
+    EXPECT_GT(Settle(), 0);
+    EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas(), queued);
+    EXPECT_EQ(ScreenCanvas::screensStack.size(), 4u);
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_EQ(std::vector<ScreenCanvas*>(ends.end() - 3, ends.end()),
+              (std::vector<ScreenCanvas*>{entering, opened, queued}));
+    EXPECT_EQ(Locks(), 0u);
+}
+
 TEST_F(StackFixture, AnOverrideExitsEveryStackedScreenAndCompletesAtTheLastTransition) {
     Push(a);
     Push(b);
