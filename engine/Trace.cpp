@@ -57,8 +57,6 @@ bool Trace::Close() {
     return !s.failed;
 }
 
-bool Trace::failed() { return Sink().failed; }
-
 bool Trace::IsOpen() { return Sink().file != nullptr; }
 
 long Trace::linesWritten() { return Sink().lines; }

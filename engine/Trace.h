@@ -18,8 +18,6 @@ public:
     // Finishes the file; false with a logged reason when any line or the file itself could not
     // be written (a full disk, say). Lines after a failed one are not written.
     static bool Close();
-    // A write has failed since Open.
-    static bool failed();
     static bool IsOpen();
     static void Emit(std::string_view event, const Fields& fields = Fields::object());
     // Lines written since Open (for the headless summary).
