@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/Pool.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -142,15 +144,16 @@ TEST_F(TweenFixture, OnlyAnUnscaledTweenRunsWhileTheGameIsPaused) {
 }
 
 TEST_F(TweenFixture, ThePoolStopsAReturnedTweenAndReplaysItWithItsDelayWhenHandedOutAgain) {
-    int finished = 0;
+    // Outlives the test body: the engine's teardown destroys the copy, which stops it again.
+    auto finished = std::make_shared<int>(0);
     const engine::Template& pulse =
-        engine::Template::Register("PooledPulse", [&](GameObject& root) {
+        engine::Template::Register("PooledPulse", [finished](GameObject& root) {
             auto* tween = root.AddComponent<TweenScale>();
             tween->from = {0, 0, 0};
             tween->to = {1, 0, 0};
             tween->delay = 0.5f;
             tween->playOnStart = true;
-            tween->finishingAction = [&] { ++finished; };
+            tween->finishingAction = [finished] { ++*finished; };
         });
     GameObject::Create("Pool")->AddComponent<Pool>();
     GameObject* copy = Pool::Instantiate(pulse);
@@ -160,7 +163,7 @@ TEST_F(TweenFixture, ThePoolStopsAReturnedTweenAndReplaysItWithItsDelayWhenHande
     EXPECT_GT(X(tween), 0.0f);
 
     Pool::Destroy(copy);
-    EXPECT_EQ(finished, 1) << "a return stops the tween with its finishing action";
+    EXPECT_EQ(*finished, 1) << "a return stops the tween with its finishing action";
     EXPECT_FALSE(tween->playing);
     EXPECT_EQ(X(tween), 0.0f);
 
@@ -172,5 +175,5 @@ TEST_F(TweenFixture, ThePoolStopsAReturnedTweenAndReplaysItWithItsDelayWhenHande
     EXPECT_EQ(X(tween), 0.0f);
     engine.Step(0.25f);
     EXPECT_FLOAT_EQ(X(tween), 0.25f);
-    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(*finished, 1);
 }
