@@ -5,6 +5,7 @@
 #include "engine/Parse.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/GameMetrics.h"
@@ -219,6 +220,9 @@ void PersistentStorageGameServices::SaveToCloud() {
     Log::d("Saving game state to cloud.");
     const TimeSpan playTime = gameMetrics_ != nullptr ? gameMetrics_->GetPlayTime() : TimeSpan{0};
     gameServices_->SaveGameState(playTime, blob);
+    engine::Trace::Emit("CloudSaveUploaded",
+                        {{"playtime", GameServicesAndroid::ToMilliseconds(playTime)},
+                         {"records", memento_.values.size()}});
     SaveLocalMetadata();
     localStorage_->SaveAll();
 }
@@ -251,7 +255,16 @@ bool PersistentStorageGameServices::LoadFromCloud(int64_t playTime, const std::s
                 ? GameServicesAndroid::ToMilliseconds(gameMetrics_->GetPlayTime())
             : std::holds_alternative<int64_t>(local) ? std::get<int64_t>(local)
                                                      : 0;
-        if (localPlayTime < playTime) return ProcessCloudData(payload);
+        if (localPlayTime < playTime) {
+            const bool kept = ProcessCloudData(payload);
+            engine::Trace::Emit(
+                "CloudSaveDelivered",
+                {{"playtime", playTime}, {"localPlaytime", localPlayTime}, {"kept", kept}});
+            return kept;
+        }
+        engine::Trace::Emit(
+            "CloudSaveDelivered",
+            {{"playtime", playTime}, {"localPlaytime", localPlayTime}, {"kept", false}});
         Log::d("Current playtime {0} is greater than cloud memento playtime {1}. Ignoring...",
                localPlayTime, playTime);
     }
@@ -332,6 +345,7 @@ const SaveMetadata& PersistentStorageGameServices::RemoteMetadata() const {
 
 void PersistentStorageGameServices::ConflictResolveRemote() {
     Log::d("Cloud save conflict resolved by REMOTE.");
+    engine::Trace::Emit("CloudConflictResolved", {{"answer", "REMOTE"}});
     if (!pendingMemento_) {
         Log::w("No cloud save is pending; the local save stays");
         return;
@@ -348,12 +362,14 @@ void PersistentStorageGameServices::ConflictResolveRemote() {
 
 void PersistentStorageGameServices::ConflictResolveLocal() {
     Log::d("Cloud save conflict resolved by LOCAL.");
+    engine::Trace::Emit("CloudConflictResolved", {{"answer", "LOCAL"}});
     pendingMemento_.reset();
     loaded_ = true;
 }
 
 void PersistentStorageGameServices::ConflictResolveDisable() {
     Log::d("Cloud save conflict resolved by DISABLE.");
+    engine::Trace::Emit("CloudConflictResolved", {{"answer", "DISABLE"}});
     if (gameSettings_ != nullptr) gameSettings_->SetBool(GameSettings::KEY_CLOUDSAVE, false);
     pendingMemento_.reset();
     loaded_ = false;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/Format.h"
+#include "engine/Trace.h"
 #include "monetisation/AdNetwork.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
@@ -116,6 +117,7 @@ void Services::ResetAll() {
     }
     gameServices_->DeleteGameState();
     Log::d("******* RESET ALL DONE !!! *******");
+    engine::Trace::Emit("GameReset");
 }
 
 void Services::RegisterReset(const std::string& name, Action reset) {

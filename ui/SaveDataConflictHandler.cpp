@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Trace.h"
 #include "services/Log.h"
 #include "services/Services.h"
 #include "ui/ResolveConflictScreen.h"
@@ -72,4 +73,5 @@ void SaveDataConflictHandler::CreateScreen(const SaveMetadata& local, const Save
     }
     screen_ = screen;
     screen->Setup(local, remote);
+    engine::Trace::Emit("CloudConflictShown", {{"scene", Services::GetActiveSceneName()}});
 }
