@@ -95,6 +95,10 @@ void Services::CheckResetAll() {
 }
 
 void Services::ResetAll() {
+    if (!initDoneLoadResources_) {
+        Log::e("The services are still starting; there is nothing to reset yet");
+        return;
+    }
     Log::d("********* RESET ALL *************");
     storage_->DeleteAll();
     storage_->RegisterABKey();
@@ -139,6 +143,10 @@ void Services::ResetGameDesignParam(const std::string& name) {
 }
 
 void Services::ReloadGameState(bool ignoreStorage) {
+    if (!initDoneLoadResources_) {
+        Log::e("The services are still starting; the game state is not reloaded");
+        return;
+    }
     const std::optional<nlohmann::json> settings = ReadSettings();
     if (!settings) return; // the game is quitting
     store_->ResetAll();
@@ -153,6 +161,7 @@ void Services::ReloadGameState(bool ignoreStorage) {
 }
 
 void Services::ResetGameState() {
+    if (!initDoneLoadResources_) return;
     ReloadGameState(true);
     store_->SetLocalMetadata();
     storage_->setRestartingCloudSave(true);
