@@ -220,9 +220,8 @@ void PersistentStorageGameServices::SaveToCloud() {
     Log::d("Saving game state to cloud.");
     const TimeSpan playTime = gameMetrics_ != nullptr ? gameMetrics_->GetPlayTime() : TimeSpan{0};
     gameServices_->SaveGameState(playTime, blob);
-    engine::Trace::Emit("CloudSaveUploaded",
-                        {{"playtime", GameServicesAndroid::ToMilliseconds(playTime)},
-                         {"records", memento_.values.size()}});
+    // Play times follow the device clock, so they stay out of the trace: a replay gives the same.
+    engine::Trace::Emit("CloudSaveUploaded", {{"records", memento_.values.size()}});
     SaveLocalMetadata();
     localStorage_->SaveAll();
 }
@@ -243,33 +242,36 @@ bool PersistentStorageGameServices::LoadFromCloud(int64_t playTime, const std::s
         }
         parts.push_back(rest);
     }
-    if (parts.size() < 2) {
+    if (data.size() > MAX_BLOB_SIZE) {
+        Log::e("Cloud memento of {0} bytes is too large to read",
+               static_cast<int64_t>(data.size()));
+    } else if (parts.size() < 2) {
         Log::e("Invalid cloud memento, split did not find two parts!");
     } else if (const std::vector<uint8_t> payload(parts[1].begin(), parts[1].end());
                !CheckCloudData(payload, std::string(parts[0]))) {
         Log::e("Failed hash check for cloud load!");
     } else {
-        const BoxedValue& local = (*memento_.metadata)[METADATA_PLAYTIME];
-        const int64_t localPlayTime =
-            gameMetrics_ != nullptr
-                ? GameServicesAndroid::ToMilliseconds(gameMetrics_->GetPlayTime())
-            : std::holds_alternative<int64_t>(local) ? std::get<int64_t>(local)
-                                                     : 0;
+        const int64_t localPlayTime = LocalPlayTime();
         if (localPlayTime < playTime) {
             const bool kept = ProcessCloudData(payload);
-            engine::Trace::Emit(
-                "CloudSaveDelivered",
-                {{"playtime", playTime}, {"localPlaytime", localPlayTime}, {"kept", kept}});
+            engine::Trace::Emit("CloudSaveDelivered", {{"kept", kept}});
             return kept;
         }
-        engine::Trace::Emit(
-            "CloudSaveDelivered",
-            {{"playtime", playTime}, {"localPlaytime", localPlayTime}, {"kept", false}});
+        engine::Trace::Emit("CloudSaveDelivered", {{"kept", false}});
         Log::d("Current playtime {0} is greater than cloud memento playtime {1}. Ignoring...",
                localPlayTime, playTime);
     }
     loaded_ = true;
     return false;
+}
+
+int64_t PersistentStorageGameServices::LocalPlayTime() const {
+    if (gameMetrics_ != nullptr)
+        return GameServicesAndroid::ToMilliseconds(gameMetrics_->GetPlayTime());
+    auto it = memento_.metadata->find(METADATA_PLAYTIME);
+    const int64_t* saved =
+        it != memento_.metadata->end() ? std::get_if<int64_t>(&it->second) : nullptr;
+    return saved != nullptr ? *saved : 0;
 }
 
 bool PersistentStorageGameServices::CheckCloudData(const std::vector<uint8_t>& dataB,

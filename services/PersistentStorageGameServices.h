@@ -118,6 +118,8 @@ private:
     };
 
     void SaveLocalMetadata();
+    // Whole milliseconds, as the metadata keeps it.
+    int64_t LocalPlayTime() const;
     void Wipe();
     bool CloudSaveOn() const;
     bool UploadUnconfirmed() const;
