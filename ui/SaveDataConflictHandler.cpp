@@ -57,6 +57,11 @@ void SaveDataConflictHandler::Update() {
 }
 
 void SaveDataConflictHandler::CreateScreen(const SaveMetadata& local, const SaveMetadata& remote) {
+    if (screen_ != nullptr && !screen_->answered()) {
+        // A newer cloud save came while the player is still choosing: the same screen shows it.
+        screen_->Setup(local, remote);
+        return;
+    }
     UIWidgetMaker* maker = UIWidgetMaker::Instance();
     if (maker == nullptr) {
         Log::e("No interface to show the cloud conflict on; the cloud save keeps waiting");

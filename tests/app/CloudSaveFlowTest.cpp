@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Scenes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -24,6 +26,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "monetisation/IStore.h"
+#include "platform/Files.h"
 #include "platform/GameServicesPlugin.h"
 #include "services/PersistentStorageGameServices.h"
 #include "services/Services.h"
@@ -151,6 +154,14 @@ TEST_F(CloudFlowFixture, TwoDataFoldersSharingOneCloudResolveAConflictOnTheConfl
     EXPECT_EQ(screen->remoteCoins->text(), "77");
     EXPECT_EQ(screen->localCoins->text(), "0");
     EXPECT_EQ(screen->localGems->text(), "0");
+
+    // The same cloud save delivered again while the player chooses: still one screen, one lock.
+    const nlohmann::json saved = platform::ReadJsonObject((cloud.path / "savegame.json").string());
+    Services::GetInstance().LoadGameStateFromCloud(saved.at("playtime").get<int64_t>() + 1,
+                                                   saved.at("data").get<std::string>());
+    run.engine.Step(kDt);
+    EXPECT_EQ(engine::FindObjectsOfType<ResolveConflictScreen>().size(), 1u);
+    EXPECT_EQ(UIWidgetMaker::Instance()->lockingPanels.size(), 1u);
 
     engine::GameObject* useCloud = nullptr;
     for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>())
