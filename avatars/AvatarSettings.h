@@ -20,6 +20,8 @@ public:
     static AvatarSettings* GetSettings(const engine::Template* avatarTemplate);
     static void Add(AvatarSettings* settings);
     static void Remove(AvatarSettings* settings);
+    // The number of avatars of the game.
+    static size_t Count() { return settingsDic_.size(); }
 
     // Reads or creates the saved record.
     void Load() {}

@@ -12,6 +12,7 @@
 #include "services/Services.h"
 #include "ui/Fader.h"
 #include "ui/LoadingController.h"
+#include "ui/SaveDataConflictHandler.h"
 
 using namespace engine;
 
@@ -70,6 +71,7 @@ void BuildLoadingScene() {
     platform->AddComponent<MarrowgateUtils::PlatformServices>();
     platform->AddComponent<PersistentSettings>();
     GameObject::Create("LoadingController")->AddComponent<LoadingController>();
+    GameObject::Create("SaveDataConflictHandler")->AddComponent<SaveDataConflictHandler>();
 
     GameObject* spinner = GameObject::Create("Spinner");
     spinner->transform()->SetPosition({0, -1.0f, 0});

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/CloudConflictScreen.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
 #include "engine/Animator.h"
@@ -535,6 +536,8 @@ void RegisterWidgets(UIWidgetMaker& maker) {
                               Order::Dialogs};
     maker.transitionScreen = {&Template::Register("TransitionScreen", BuildCurtain),
                               Order::Transition};
+    maker.cloudConflictScreen = {
+        &Template::Register("CloudConflictScreen", BuildCloudConflictScreen), Order::Dialogs};
 }
 
 void BuildOverlay() {

@@ -24,6 +24,8 @@ public:
     // `settings` is the "adnetwork" section, or null when the resource had none.
     void Setup(const nlohmann::ordered_json* /*settings*/) {}
     void Init() {}
+    // Not built yet: the ad-network record starts afresh here on a full reset.
+    void ResetAll() {}
     bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
                                const std::string&) override {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
     virtual void SetGameMetrics(GameMetrics* metrics) = 0;
     virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
     virtual void ActivateApp() = 0;
+    virtual void SubmitScore(int32_t score) = 0;
 };
 
 // The SDK-backed service. Without the SDK nobody is logged in and no deep link ever arrives.
@@ -33,6 +35,8 @@ public:
         deepLink_ = std::move(callback);
     }
     void ActivateApp() override {}
+    // Not built yet: scores reach the social network once a player can log in.
+    void SubmitScore(int32_t /*score*/) override {}
     bool IsLoggedIn() const override { return false; }
 
 private:

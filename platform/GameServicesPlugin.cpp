@@ -1,6 +1,7 @@
 #include "platform/GameServicesPlugin.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@ constexpr const char* ACCOUNT_FILE = "/account.json";
 constexpr const char* LEADERBOARDS_FILE = "/leaderboards.json";
 constexpr const char* ACHIEVEMENTS_FILE = "/achievements.json";
 constexpr const char* EVENTS_FILE = "/events.json";
-constexpr const char* CLOUD_FILE = "/cloud/savegame.json";
+constexpr const char* CLOUD_FILE = "/savegame.json";
 
 void Update(const std::string& path, const std::function<void(json&)>& change) {
     json j = ReadJsonObject(path);
@@ -31,9 +32,12 @@ void Update(const std::string& path, const std::function<void(json&)>& change) {
 DesktopGameServices::DesktopGameServices(std::string folder, MessageSender send)
     : folder_(folder.empty() ? engine::Application::persistentDataPath() + "/game_services"
                              : std::move(folder)),
-      send_(std::move(send)) {}
+      send_(std::move(send)) {
+    const char* shared = std::getenv(CLOUD_DIR_VARIABLE);
+    cloudFolder_ = shared != nullptr && *shared != '\0' ? shared : folder_ + "/cloud";
+}
 
-std::string DesktopGameServices::CloudFile() const { return folder_ + CLOUD_FILE; }
+std::string DesktopGameServices::CloudFile() const { return cloudFolder_ + CLOUD_FILE; }
 
 void DesktopGameServices::SetSignedIn(bool signedIn) {
     if (signedIn_ == signedIn) return; // the account did not change: no update

@@ -42,7 +42,12 @@ public:
     static constexpr const char* LOCAL_PLAYER_ID = "local_player";
     static constexpr const char* LOCAL_PLAYER_NAME = "Local Player";
 
-    // `folder` empty: "game_services" in the application's data folder.
+    // Names a folder for the saved game that several data folders may share, as devices share
+    // one account's cloud.
+    static constexpr const char* CLOUD_DIR_VARIABLE = "TOWERCREW_CLOUD_DIR";
+
+    // `folder` empty: "game_services" in the application's data folder. The saved game is kept
+    // in the folder CLOUD_DIR_VARIABLE names, or else in "cloud" inside `folder`.
     explicit DesktopGameServices(std::string folder = {},
                                  MessageSender send = MessageQueue::Sender());
 
@@ -71,6 +76,7 @@ private:
     void SetSignedIn(bool signedIn);
 
     std::string folder_;
+    std::string cloudFolder_;
     MessageSender send_;
     bool signedIn_ = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "monetisation/Analytics.h"
+#include "services/TimeKeeper.h"
 
 namespace MarrowgateUtils {
 
@@ -24,6 +26,11 @@ public:
                 Store* store)
         : storage_(storage), facebook_(facebook), gameServices_(gameServices), store_(store) {}
     void LoadStateFromStorage() {}
+    // Not built yet: the saved profile; until then play time counts from when it was made or
+    // last reset, and there is no best score.
+    std::chrono::duration<double> GetPlayTime() const { return TimeKeeper::Now() - startTime_; }
+    int GetMaxScoreAchieved() const { return 0; }
+    void ResetAll() { startTime_ = TimeKeeper::Now(); }
     void EnterScreen(const std::string&, const std::string&) override {}
     void RegisterPurchase(const ProductListing& listing, const std::string&,
                           const std::string&) override {
@@ -38,6 +45,7 @@ private:
     IGameServices* gameServices_;
     Store* store_;
     double totalSpent_ = 0;
+    TimeKeeper::TimePoint startTime_ = TimeKeeper::Now();
 };
 
 } // namespace MarrowgateUtils

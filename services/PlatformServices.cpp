@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/DeviceInfo.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
 #include "platform/MessageQueue.h"
 #include "services/DeviceServices.h"
@@ -124,6 +126,47 @@ void PlatformServices::SetStore(Store* store) {
     targets.purchaseFailed = [store](const std::string& sku) {
         store->OnPlatformPurchaseFailed(sku);
     };
+}
+
+// --- Application lifecycle ---
+
+// Leaving the game reports a focus loss and a pause, so the hub may save twice; coming back
+// reports the end of the pause and the focus return, and the clock is checked once.
+void PlatformServices::OnApplicationQuit() {
+    if (!Services::FullInitReady()) return;
+    Services::GetInstance().OnMaybeClosing();
+}
+
+void PlatformServices::OnApplicationPause(bool paused) {
+    if (!Services::FullInitReady()) return;
+    // Not built yet: the analytics hub is told of the pause and of the return.
+    if (paused) {
+        engine::Audio::Suspend(false);
+        Services::GetInstance().OnMaybeClosing();
+    } else {
+        if (facebook_) facebook_->ActivateApp();
+        engine::Audio::WakeupFromSuspend();
+    }
+}
+
+void PlatformServices::OnApplicationFocus(bool hasFocus) {
+    if (!Services::FullInitReady()) return;
+    Services& hub = Services::GetInstance();
+    if (!hasFocus) {
+        hub.ApplicationPause();
+        engine::Audio::Suspend(false);
+        hub.OnMaybeClosing();
+    } else {
+        if (facebook_) facebook_->ActivateApp();
+        engine::Audio::WakeupFromSuspend();
+        hub.ApplicationResume();
+        ApplicationResume();
+    }
+}
+
+void PlatformServices::ApplicationResume() {
+    Log::d("OnApplicationResume");
+    if (OnApplicationResume) OnApplicationResume();
 }
 
 // --- Back key ---

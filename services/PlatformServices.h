@@ -138,6 +138,9 @@ public:
     void SendQuitGame(const std::string& text);
     void SendFaceData(const std::string& json) override;
 
+    // Focus came back: runs OnApplicationResume when set.
+    static void ApplicationResume();
+
     // --- IPlatformServices ---
     engine::Component* GetSceneScript() override { return this; }
     // Also points the store's messages at it.
@@ -163,6 +166,10 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Each does nothing until the hub is ready.
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool hasFocus) override;
 
 private:
     engine::Routine LongTick();

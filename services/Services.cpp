@@ -220,6 +220,7 @@ void Services::WireSystems() {
     adNetwork_->SetStore(store_.get());
     storage_->SetGameSettings(gameSettings_.get());
     facebook_->SetGameMetrics(gameMetrics_.get());
+    WireMessageTargets();
 }
 
 void Services::LoadSoundBank() {

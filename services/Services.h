@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "services/IRemoteConfigReceiver.h"
 #include "services/PlatformServices.h"
 #include "services/Record.h"
+#include "services/TimeKeeper.h"
 
 namespace MarrowgateUtils {
 
@@ -46,6 +48,7 @@ class IPermissions;
 class AdNetwork;
 class IAdNetwork;
 class CampaignReceiver;
+struct SaveMetadata;
 
 // The service hub: one object for the whole run that creates every service, wires them, runs the
 // start-up sequence on the platform-services scene object and tells the game when all is ready.
@@ -140,6 +143,41 @@ public:
 
     void OnLongTick();
 
+    // --- Application lifecycle, restart and reset (ServicesLifecycle.cpp) ---
+    // The largest backward step of the clock across a pause that is tolerated, in seconds.
+    static constexpr double MAX_SECS_TOLERANCE = -2.0;
+    static constexpr const char* FORCE_RESET_PARAM = "cls_Services_forceReset";
+    using CloudConflictHandler =
+        std::function<void(const SaveMetadata& local, const SaveMetadata& remote)>;
+
+    void OnMaybeClosing();
+    void ApplicationPause();
+    void ApplicationResume();
+    void RestartGame();
+    void ResetAll();
+    void ResetGameDesignParam(const std::string& name);
+    void ReloadGameState(bool ignoreStorage);
+    void ResetGameState();
+    bool RestartingCloudSave();
+    void LoadGameStateFromCloud(int64_t playTime, const std::string& data);
+    void CloudConflictResolveRemote();
+    void CloudConflictResolveLocal();
+    void CloudConflictResolveDisable();
+    void CloudGameStateNotFound();
+    void GameServicesAccountChange();
+    void FacebookAccountChange();
+    // The game's save-conflict handler. A conflict that came during start-up, before the handler
+    // was installed, is handed to it now.
+    void SetResolveCloudConflict(CloudConflictHandler handler);
+    // State that lives outside the services and the scene (records whose owners survive scene
+    // loads) registers how it starts afresh; ResetAll runs every registered reset in order.
+    // Registering a name again replaces its reset.
+    void RegisterReset(const std::string& name, Action reset);
+    void UnregisterReset(const std::string& name);
+    PersistentStorageGameServices* GetCloudStorage() { return storage_.get(); }
+    // UTC, so that a change of time zone or of summer time is not taken for a clock change.
+    TimeKeeper::TimePoint pauseTime() const { return pauseTime_; }
+
     // When each start-up step began (for the trace and the tests).
     struct StepRecord {
         int step;
@@ -163,6 +201,8 @@ private:
     bool ComeFromSearchAds();
     void HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType type);
     void MarkStep(int step);
+    void WireMessageTargets();
+    void CheckResetAll();
     // The settings' section `name` when it is an object.
     static const nlohmann::ordered_json*
     Section(const std::optional<nlohmann::ordered_json>& settings, const char* name);
@@ -187,6 +227,10 @@ private:
     std::unique_ptr<CampaignReceiver> campaignReceiver_;
 
     Action restartGame_, pauseGame_, resumeGame_;
+    CloudConflictHandler resolveCloudConflict_;
+    bool conflictAwaitsHandler_ = false;
+    std::vector<std::pair<std::string, Action>> resets_;
+    TimeKeeper::TimePoint pauseTime_{}; // the earliest instant until the first focus loss
 
     bool soundBankLoaded_ = false;
     bool initDoneInstantiate_ = false;

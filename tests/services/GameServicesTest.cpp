@@ -18,6 +18,7 @@
 #include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/GameServices.h"
+#include "services/IGameSettings.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 
@@ -228,6 +229,8 @@ TEST(DesktopPlatformTest, StartUpSignsInLocallyAndACloudSaveIsFoundByTheNextRun)
         EXPECT_EQ(updates, 1);
         gs->SaveGameState(std::chrono::seconds(90), "saved by the first run");
         run.engine.Step(kDt); // the confirmation reaches the cloud storage
+        // Quitting uploads the game's own save, which would replace this one.
+        Services::GetInstance().GetGameSettings()->SetBool("_CLOUDSAVE", false);
     }
     {
         GameRun run(dir.path);
