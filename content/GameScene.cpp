@@ -14,6 +14,7 @@
 #include "core/GameManager.h"
 #include "core/GameOverReferences.h"
 #include "core/GamePlayStats.h"
+#include "core/HeightTextUI.h"
 #include "core/IntroReferences.h"
 #include "core/LevelController.h"
 #include "core/Pool.h"
@@ -33,7 +34,9 @@
 #include "engine/GameObject.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UIGraphics.h"
 #include "services/RemoteGameDesign.h"
+#include "ui/GeneralUI.h"
 #include "ui/TutorialAnimationReferences.h"
 
 using namespace engine;
@@ -84,6 +87,12 @@ void BuildGameScene() {
     // The interface layer and the screens the game core pushes; made before the manager so that
     // the interface hears its first state change.
     const InterfaceTemplates screens = BuildInterface();
+    // The HUD's number of the current game counts its floors.
+    if (GeneralUI* hud = GeneralUI::Instance();
+        hud != nullptr && hud->partialHeight.root != nullptr) {
+        GameObject* label = hud->partialHeight.root.get();
+        label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
+    }
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();

@@ -180,9 +180,13 @@ CameraRig BuildCameraRig() {
 
 TowerWorld BuildTower() {
     TowerWorld world;
-    GameObject* ground = Shape("Ground", nullptr, {0, -1.2f, 0}, {12, 2.4f}, palette::GROUND,
-                               SpriteShape::Rectangle, -10);
-    world.groundColor = ground->AddComponent<ColorOverride>();
+    GameObject* ground = Node("Ground", nullptr);
+    GameObject* grass = Shape("Grass", ground->transform(), {0, -1.2f, 0}, {12, 2.4f},
+                              palette::GROUND, SpriteShape::Rectangle, -10);
+    // The tower's footing: where it rises, before its first floor.
+    Shape("Footing", ground->transform(), {0, -0.1f, 0}, {2.2f, 0.3f}, palette::BRICK_DARK,
+          SpriteShape::RoundedRectangle, -9);
+    world.groundColor = grass->AddComponent<ColorOverride>();
     world.groundColor->color = palette::GROUND;
 
     GameObject* towerGo = GameObject::Create("Tower");

@@ -44,6 +44,7 @@ engine::Routine Fade(std::vector<Channel<T>> channels, float duration) {
     for (Channel<T>& c : channels) c.start = c.get();
     float t = 0;
     while (true) {
+        co_await engine::NextFrame{};
         t += engine::Time::deltaTime();
         if (duration <= 0 || t >= duration) {
             for (Channel<T>& c : channels) c.set(c.target);
@@ -51,7 +52,6 @@ engine::Routine Fade(std::vector<Channel<T>> channels, float duration) {
         }
         const float k = std::min(t / duration, 1.0f);
         for (Channel<T>& c : channels) c.set(Lerp(c.start, c.target, k));
-        co_await engine::NextFrame{};
     }
 }
 
