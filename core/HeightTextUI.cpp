@@ -34,6 +34,8 @@ engine::Routine WaitForHub() {
 std::string HeightTextUI::DistanceText(int32_t floors) {
     std::string format = DISTANCE_FORMAT;
     if (auto* i18n = Services::GetInstance().GetI18NSupport()) format = i18n->GetString(format);
+    // A table without the format gives back its key: the bare number still reads right.
+    if (format == DISTANCE_FORMAT) format = "{0}";
     return engine::Format(format, floors);
 }
 

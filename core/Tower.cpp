@@ -40,11 +40,17 @@ engine::Vector3 Tower::GetPositionAtHeight(int32_t height) const {
     return {0, sectionHeight * static_cast<float>(height), 0};
 }
 
+size_t Tower::ArtIndex(int32_t floor) const {
+    // The height may be written directly, so a floor number can be negative.
+    const auto count = static_cast<int32_t>(sections.size());
+    return static_cast<size_t>(((floor % count) + count) % count);
+}
+
 int32_t Tower::GetLastSectionIndex() const {
     const auto count = static_cast<int32_t>(sections.size());
     if (count == 0) return -1;
     if (height_ <= 0) return count - 1;
-    return (height_ - 1) % count;
+    return static_cast<int32_t>(ArtIndex(height_ - 1));
 }
 
 void Tower::SetHeight(int32_t height) {
@@ -111,9 +117,8 @@ void Tower::AddSection(bool quiet) {
         // can fill the window of a shorter rebuilt tower; they must not take the ground along.
         if (height_ + 1 > window) RemoveGround(false);
         SetupSection();
-        const auto count = static_cast<int32_t>(sections.size());
         if (avatarSlots != nullptr) {
-            avatarSlots->SetLocalPosition({sections[height_ % count].xCenterOffset, 0, 0});
+            avatarSlots->SetLocalPosition({sections[ArtIndex(height_)].xCenterOffset, 0, 0});
         }
     }
     ++height_;
@@ -131,10 +136,9 @@ void Tower::SetupSection() {
     }
     engine::GameObject* floor = Pool::Instantiate(*sectionTemplate);
     if (floor == nullptr) return;
-    const auto count = static_cast<int32_t>(sections.size());
     if (auto* renderer = floor->GetComponent<engine::SpriteRenderer>()) {
         renderer->SetSharedMaterial(sectionMaterialClone());
-        renderer->SetSprite(sections[height_ % count].sprite);
+        renderer->SetSprite(sections[ArtIndex(height_)].sprite);
         renderer->SetSortingOrder(lastSectionSortingOrder_++);
     }
     engine::Transform* parent =

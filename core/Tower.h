@@ -82,6 +82,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Art entry of floor number `floor`; needs art.
+    size_t ArtIndex(int32_t floor) const;
     void SetupSection();
     void TowerBuildDust();
     void PlaceTop();

@@ -80,7 +80,12 @@ struct HeightLabelsFixture : ::testing::Test {
         GameEventDispatcher::OnLateProgressLoaded.Reset();
         Services::DestroyInstance();
     }
-    static std::string Distance(int floors) { return HeightTextUI::DistanceText(floors); }
+    // The distance format filled with that number, which must show in it.
+    static std::string Distance(int floors) {
+        std::string text = HeightTextUI::DistanceText(floors);
+        EXPECT_NE(text.find(std::to_string(floors)), std::string::npos) << text;
+        return text;
+    }
 };
 
 } // namespace
@@ -100,7 +105,8 @@ TEST_F(HeightLabelsFixture, TheLabelsFollowTheTowerAndTheLevels) {
 
     for (int i = 0; i < 7; ++i) tower->AddSection(false);
     EXPECT_EQ(level->text(), "1") << "the first level is 10 floors long";
-    EXPECT_EQ(best->text(), Distance(10));
+    // As the statistics hold it at the refresh: they hear of a floor after the label does.
+    EXPECT_EQ(best->text(), Distance(9));
 
     GameEventDispatcher::ContinueOver();
     EXPECT_EQ(level->text(), "0");
