@@ -5,10 +5,11 @@
 
 namespace engine {
 
-// Critically damped approach of `current` to `target`; `smoothTime` is the time scale of the
-// approach (about two thirds of the way after it, nine tenths after twice it). The velocity lives in the caller's `velocity` between calls, the change per second is
-// capped by `maxSpeed`, and the result never passes the target. The exponential is the usual
-// rational approximation, exact enough for frame steps.
+// Critically damped approach of `current` to `target`. `smoothTime` is the time scale of the
+// approach: about three fifths of the way after it, nine tenths after twice it. The velocity lives
+// in the caller's `velocity` between calls, the change per second is capped by `maxSpeed`, and
+// the result never passes the target. The exponential is the usual rational approximation,
+// exact enough for frame steps.
 inline float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                         float deltaTime, float maxSpeed = std::numeric_limits<float>::infinity()) {
     smoothTime = std::max(0.0001f, smoothTime);
