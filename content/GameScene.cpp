@@ -4,7 +4,9 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/WorldContent.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
@@ -12,6 +14,7 @@
 #include "core/GameManager.h"
 #include "core/GameOverReferences.h"
 #include "core/GamePlayStats.h"
+#include "core/HeightTextUI.h"
 #include "core/IntroReferences.h"
 #include "core/LevelController.h"
 #include "core/Pool.h"
@@ -31,20 +34,19 @@
 #include "engine/GameObject.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UIGraphics.h"
+#include "services/RemoteGameDesign.h"
+#include "ui/GeneralUI.h"
 #include "ui/TutorialAnimationReferences.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color SKY = Color::FromRgb(0x8FC7E8);
-constexpr Color GROUND = Color::FromRgb(0x5E8C3A);
-constexpr Color TOWER_BASE = Color::FromRgb(0xB08150);
-constexpr Color SLOT = Color::FromRgb(0xFFF4D6);
+constexpr Color SLOT = palette::SLOT;
 
-// Where the tower stands, and its four slots: two on each side of the top floor, the outer
-// pair a step lower so every avatar stays in view.
-constexpr Vector3 TOWER_PLACE{0, -3.2f, 0};
+// The tower's four slots: two on each side of the top floor, the outer pair a step lower so
+// every avatar stays in view.
 constexpr std::array<Vector3, 4> SLOT_PLACES{{
     {-0.55f, 0.55f, 0},
     {0.55f, 0.55f, 0},
@@ -75,34 +77,29 @@ T* MakeHolder(const char* name, Transform* parent) {
 } // namespace
 
 void BuildGameScene() {
-    GameObject* cameraGo = GameObject::Create("Main Camera");
-    cameraGo->SetTag("MainCamera");
-    cameraGo->transform()->SetPosition({0, 0, -10});
-    auto* camera = cameraGo->AddComponent<Camera>();
-    camera->SetOrthographicSize(5);
-    camera->SetBackgroundColor(SKY);
-    cameraGo->AddComponent<PhysicsRaycaster>();
-    cameraGo->AddComponent<CameraController>();
+    const CameraRig rig = BuildCameraRig();
 
     GameObject::Create("Pool")->AddComponent<Pool>();
 
-    MakeShape("Ground", nullptr, {0, -4.4f, 0}, {12, 2.4f}, GROUND, SpriteShape::Rectangle, -10);
-    GameObject* towerGo = GameObject::Create("Tower");
-    towerGo->transform()->SetPosition(TOWER_PLACE);
-    towerGo->AddComponent<Tower>();
-    MakeShape("Base", towerGo->transform(), {0, 0, 0}, {1.8f, 0.9f}, TOWER_BASE,
-              SpriteShape::RoundedRectangle, -1);
+    const TowerWorld world = BuildTower();
+    const Scenery scenery = BuildScenery(rig.position);
 
     // The interface layer and the screens the game core pushes; made before the manager so that
     // the interface hears its first state change.
     const InterfaceTemplates screens = BuildInterface();
+    // The HUD's number of the current game counts its floors.
+    if (GeneralUI* hud = GeneralUI::Instance();
+        hud != nullptr && hud->partialHeight.root != nullptr) {
+        GameObject* label = hud->partialHeight.root.get();
+        label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
+    }
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();
     for (size_t i = 0; i < SLOT_PLACES.size(); ++i) {
-        GameObject* slotGo = MakeShape("AvatarSlot", towerGo->transform(), SLOT_PLACES[i],
+        GameObject* slotGo = MakeShape("AvatarSlot", world.avatarSlots, SLOT_PLACES[i],
                                        {0.5f, 0.16f}, SLOT, SpriteShape::Ellipse, 0);
         auto* slot = slotGo->AddComponent<AvatarSlot>();
         slot->zOrder = static_cast<int>(i) + 1;
@@ -110,7 +107,9 @@ void BuildGameScene() {
     }
 
     GameObject* singletons = GameObject::Create("Controllers");
-    MakeHolder<LevelController>("LevelController", singletons->transform());
+    LevelController* levels =
+        MakeHolder<LevelController>("LevelController", singletons->transform());
+    levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
     MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform());
@@ -123,8 +122,14 @@ void BuildGameScene() {
     // Per-state scene data; the camera looks at the tower until the states place it.
     GameObject* references = GameObject::Create("References");
     Transform* refs = references->transform();
-    MakeHolder<IntroReferences>("Intro", refs)->cameraReference = cameraGo->transform();
-    MakeHolder<ContinueReferences>("Continue", refs)->mainScreen = screens.mainScreen;
+    // The intro looks at the foot of the tower; the main menu then at its top.
+    GameObject* introView = GameObject::Create("IntroView");
+    introView->transform()->SetParent(refs, false);
+    introView->transform()->SetPosition({0, 3.2f, 0});
+    MakeHolder<IntroReferences>("Intro", refs)->cameraReference = introView->transform();
+    auto* menu = MakeHolder<ContinueReferences>("Continue", refs);
+    menu->mainScreen = screens.mainScreen;
+    menu->cameraReference = world.topView;
     MakeHolder<GameOverReferences>("GameOver", refs);
     MakeHolder<BuildReferences>("Build", refs);
     MakeHolder<DefendReferences>("Defend", refs)->defendKind =
@@ -133,8 +138,12 @@ void BuildGameScene() {
         DefendReferences::DefendKind::Tutorial;
     MakeHolder<BossReferences>("Boss", refs);
     MakeHolder<GalleryReferences>("Gallery", refs);
-    MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs);
-    MakeHolder<GenieReferences>("Genie", refs);
+    MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs)->groundColor =
+        world.groundColor;
+    auto* genie = MakeHolder<GenieReferences>("Genie", refs);
+    genie->background = scenery.clouds;
+    genie->background2 = scenery.clouds2;
+    genie->towerSections = world.sections;
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
     MakeHolder<VaseDropReferences>("VaseDrop", refs);
     MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);

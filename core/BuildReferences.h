@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Template.h"
 #include "engine/Transform.h"
 
 // The build phase's scene data.
@@ -10,4 +11,7 @@ public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // The effect played where the floors are built, and that place.
+    const engine::Template* towerBuildFx = nullptr;
+    engine::Ref<engine::Transform> context;
 };

@@ -356,7 +356,7 @@ engine::Routine GameManager::ReloadRoutine(bool withTransition) {
 
 void GameManager::ResetTimers() {
     MarrowgateUtils::Log::d("CHEAT - RESETING GAME PROGRESS!");
-    if (gameplayStats != nullptr) gameplayStats->height = 0;
+    if (gameplayStats != nullptr) gameplayStats->SetHeight(0);
     difficultyLevel = difficultyInit;
     if (LevelController* levels = LevelController::Instance()) levels->ResetTimers();
 }
@@ -367,22 +367,22 @@ ConditionOfDefeat* GameManager::GameOverCondition() {
 }
 
 bool GameManager::rewardAvailable() const {
-    return gameplayStats != nullptr && gameplayStats->rewardAvailable;
+    return gameplayStats != nullptr && gameplayStats->rewardAvailable();
 }
 void GameManager::SetRewardAvailable(bool value) {
-    if (gameplayStats != nullptr) gameplayStats->rewardAvailable = value;
+    if (gameplayStats != nullptr) gameplayStats->SetRewardAvailable(value);
 }
 int32_t GameManager::rewardLevel() const {
-    return gameplayStats != nullptr ? gameplayStats->rewardLevel : 0;
+    return gameplayStats != nullptr ? gameplayStats->rewardLevel() : 0;
 }
 void GameManager::SetRewardLevel(int32_t value) {
-    if (gameplayStats != nullptr) gameplayStats->rewardLevel = value;
+    if (gameplayStats != nullptr) gameplayStats->SetRewardLevel(value);
 }
 float GameManager::coinsLevel() const {
-    return gameplayStats != nullptr ? gameplayStats->coinsLevel : 1.0f;
+    return gameplayStats != nullptr ? gameplayStats->coinsLevel() : 1.0f;
 }
 void GameManager::SetCoinsLevel(float value) {
-    if (gameplayStats != nullptr) gameplayStats->coinsLevel = value;
+    if (gameplayStats != nullptr) gameplayStats->SetCoinsLevel(value);
 }
 
 void GameManager::HandleGameRestart() {

@@ -1,15 +1,24 @@
 #include "core/IntroState.h"
 
+#include "core/CameraController.h"
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/IntroReferences.h"
 #include "engine/Audio.h"
 #include "ui/TutorialAnimationState.h"
 
 engine::Routine IntroState::OnEnter() {
     engine::Audio::StopAll();
-    if (GameManager* manager = GameManager::Instance()) manager->UpdateAvatarsSoundState();
+    GameManager* manager = GameManager::Instance();
+    CameraController* rig = CameraController::Instance();
+    if (rig != nullptr && manager != nullptr && manager->introReferences != nullptr &&
+        manager->introReferences->cameraReference != nullptr) {
+        rig->SetPosition(manager->introReferences->cameraReference->position());
+        rig->SetZoom(0);
+    }
+    if (manager != nullptr) manager->UpdateAvatarsSoundState();
     AdvanceState();
     co_return;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
@@ -10,4 +11,8 @@ public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // The scenery the colour theme tints: the two background cloud layers and the tower's floors.
+    engine::Ref<engine::GameObject> background;
+    engine::Ref<engine::GameObject> background2;
+    engine::Ref<engine::Transform> towerSections;
 };

@@ -119,6 +119,25 @@ Bounds SpriteRenderer::bounds() const {
     return Bounds::FromMinMax(lo, hi);
 }
 
+void SpriteRenderer::SetSprite(const WorldSprite& sprite) {
+    shape_ = sprite.shape;
+    size_ = sprite.size;
+    color_ = sprite.color;
+    cornerRadius_ = sprite.cornerRadius;
+    polygon_ = sprite.polygon;
+    imagePath_ = sprite.imagePath;
+    warnedNoImage_ = false;
+}
+
+Material& SpriteRenderer::material() {
+    if (!ownsMaterial_ || sharedMaterial_ == nullptr) {
+        sharedMaterial_ = sharedMaterial_ != nullptr ? sharedMaterial_->Clone()
+                                                     : std::make_shared<Material>(name());
+        ownsMaterial_ = true;
+    }
+    return *sharedMaterial_;
+}
+
 void SpriteRenderer::Draw(const CameraView& view, IRenderBackend& backend) const {
     std::vector<Vector2> outline = Outline();
     if (outline.size() < 3) return; // a polygon not set up yet
@@ -135,6 +154,11 @@ void SpriteRenderer::Draw(const CameraView& view, IRenderBackend& backend) const
             fill = {1, 0, 1, 1};
         }
     }
+    if (sharedMaterial_ != nullptr) fill = sharedMaterial_->Shade(fill);
+    Vector2 uvOffset =
+        sharedMaterial_ != nullptr ? sharedMaterial_->mainTextureOffset() : Vector2{};
+    Vector2 uvScale =
+        sharedMaterial_ != nullptr ? sharedMaterial_->mainTextureScale() : Vector2::one();
 
     const Matrix4x4& m = transform()->localToWorldMatrix();
     std::vector<RenderVertex> corners;
@@ -143,6 +167,7 @@ void SpriteRenderer::Draw(const CameraView& view, IRenderBackend& backend) const
         // Texture coordinates follow the unflipped point, so a flip mirrors the image.
         Vector2 uv{size_.x != 0 ? p.x / size_.x + 0.5f : 0.5f,
                    size_.y != 0 ? 0.5f - p.y / size_.y : 0.5f};
+        uv = {uv.x * uvScale.x + uvOffset.x, uv.y * uvScale.y - uvOffset.y};
         corners.push_back({view.WorldToBackendPoint(m.MultiplyPoint(Flip(p))), fill, uv});
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
 
@@ -51,6 +53,17 @@ private:
 
 enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse, Polygon, Image };
 
+// A picture a sprite renderer can show, as art lists hold them: shape, size, fill and, for the
+// Image shape, the image.
+struct WorldSprite {
+    SpriteShape shape = SpriteShape::Rectangle;
+    Vector2 size = Vector2::one();
+    Color color = Color::white();
+    float cornerRadius = 0.1f;
+    std::vector<Vector2> polygon;
+    std::string imagePath;
+};
+
 // A flat shape or image of `size` world units centred on its transform.
 class SpriteRenderer : public Renderer {
 public:
@@ -75,6 +88,18 @@ public:
     bool flipY() const { return flipY_; }
     void SetFlipY(bool flip) { flipY_ = flip; }
 
+    // Takes on every part of the picture.
+    void SetSprite(const WorldSprite& sprite);
+
+    // The material shared with other renderers (none draws the plain colour). `material()` gives
+    // this renderer a copy of its own on first use, as editing one renderer's material should.
+    const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
+    void SetSharedMaterial(std::shared_ptr<Material> material) {
+        sharedMaterial_ = std::move(material);
+        ownsMaterial_ = false;
+    }
+    Material& material();
+
     Bounds bounds() const override;
     void Draw(const CameraView& view, IRenderBackend& backend) const override;
 
@@ -92,6 +117,8 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     mutable bool warnedNoImage_ = false;
+    std::shared_ptr<Material> sharedMaterial_;
+    bool ownsMaterial_ = false;
 };
 
 } // namespace engine

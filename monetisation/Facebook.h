@@ -13,6 +13,8 @@ class IFacebook {
 public:
     virtual ~IFacebook() = default;
     virtual bool IsLoggedIn() const = 0;
+    // Posts the score to the player's scores when publishing is allowed; nothing otherwise.
+    virtual void SubmitScore(int32_t score) = 0;
 };
 
 // The service library's own view of it.
@@ -38,6 +40,8 @@ public:
     // Not built yet: scores reach the social network once a player can log in.
     void SubmitScore(int32_t /*score*/) override {}
     bool IsLoggedIn() const override { return false; }
+    // Nobody is ever logged in without the SDK, so there is nowhere to publish.
+    void SubmitScore(int32_t /*score*/) override {}
 
 private:
     GameMetrics* metrics_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "monetisation/Store.h"
+#include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "services/TimeKeeper.h"
@@ -74,7 +75,13 @@ struct GameStartupFixture : ::testing::Test {
     }
     GameManager* MakeManager(int savedHeight) {
         engine::GameObject* go = engine::GameObject::Create("GameManager");
-        go->AddComponent<GamePlayStats>()->height = savedHeight;
+        // The saved progress the manager's start-up loads.
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = savedHeight;
+        auto& storage = Services::GetInstance().GetPersistentStorage();
+        storage.Register(GamePlayStats::SAVE_KEY, saved, GamePlayStats::SAVE_VERSION, false);
+        storage.SaveAll();
+        go->AddComponent<GamePlayStats>();
         return go->AddComponent<GameManager>();
     }
 };

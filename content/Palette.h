@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Math.h"
+
+// The game world's colours, in one place: sky and ground, the tower's floors, the scenery and
+// the colour theme's sets.
+namespace palette {
+
+using engine::Color;
+
+constexpr Color SKY = Color::FromRgb(0x8FC7E8);
+constexpr Color GROUND = Color::FromRgb(0x5E8C3A);
+constexpr Color ROCK = Color::FromRgb(0x7D7A74);
+constexpr Color SLOT = Color::FromRgb(0xFFF4D6);
+
+// Floors, cycled up the tower: warm brick, a lighter band, sandstone and a darker band.
+constexpr Color BRICK = Color::FromRgb(0xB08150);
+constexpr Color BRICK_LIGHT = Color::FromRgb(0xC99A66);
+constexpr Color SANDSTONE = Color::FromRgb(0xD8B27A);
+constexpr Color BRICK_DARK = Color::FromRgb(0x8E6440);
+
+// Background cloud layers: far and near.
+constexpr Color CLOUD_FAR = Color::FromRgb(0xDCEEF8);
+constexpr Color CLOUD_NEAR = Color::FromRgb(0xFFFFFF);
+
+// Skies of the colour theme's sets.
+constexpr Color SKY_WAVE_YELLOW = Color::FromRgb(0xF2C46B);
+constexpr Color SKY_WAVE_RED = Color::FromRgb(0xE07A5F);
+constexpr Color SKY_WAVE_PURPLE = Color::FromRgb(0x8E7CC3);
+constexpr Color SKY_VASE = Color::FromRgb(0x5FA8A0);
+constexpr Color SKY_GENIE = Color::FromRgb(0x3D3B7A);
+constexpr Color SKY_UNLOCK = Color::FromRgb(0xF5D76E);
+constexpr Color SKY_PARTY_1 = Color::FromRgb(0xF28DB2);
+constexpr Color SKY_PARTY_2 = Color::FromRgb(0x7FD1B9);
+constexpr Color SKY_PARTY_3 = Color::FromRgb(0xF5C542);
+constexpr Color SKY_PARTY_4 = Color::FromRgb(0x6C8EBF);
+
+} // namespace palette
