@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/AvatarTemplates.h"
 #include "content/ScreenTemplates.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
@@ -139,4 +140,8 @@ void BuildGameScene() {
     MakeHolder<VaseDropReferences>("VaseDrop", refs);
     MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
     MakeHolder<UnlockReferences>("Unlock", refs);
+
+    // The avatars' settings live below the manager, which loads their records at start-up.
+    BuildAvatarSettings(managerGo->transform());
+    SeatStartingCrew(manager->avatarSlots);
 }
