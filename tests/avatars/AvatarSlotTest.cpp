@@ -40,6 +40,7 @@ struct AvatarSlotFixture : ::testing::Test {
         auto* avatar = go->AddComponent<Avatar>();
         avatar->avatarName = name;
         avatar->art = art->transform();
+        avatar->Initialize(nullptr);
         return avatar;
     }
 };
