@@ -12,11 +12,14 @@
 
 using MarrowgateUtils::Log;
 
-bool Avatar::RegisterParams() {
-    invincibilityAfterClimb = 3;
-    fusionLayerIndex = -1;
-    MarrowgateUtils::RemoteGameDesign::ProcessStaticParams<Avatar>();
-    return true;
+Avatar::StaticInit::StaticInit() {
+    static const bool done = [] {
+        invincibilityAfterClimb = 3;
+        fusionLayerIndex = -1;
+        MarrowgateUtils::RemoteGameDesign::ProcessStaticParams<Avatar>();
+        return true;
+    }();
+    (void)done;
 }
 
 int Avatar::dancingHash() {
@@ -24,11 +27,7 @@ int Avatar::dancingHash() {
     return hash;
 }
 
-Avatar::Avatar() {
-    static const bool registered = RegisterParams();
-    (void)registered;
-    targetable_ = true;
-}
+Avatar::Avatar() { targetable_ = true; }
 
 void Avatar::Initialize(const engine::Template* template_) {
     avatarTemplate = template_;

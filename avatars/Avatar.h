@@ -29,6 +29,12 @@ class Flippable;
 // fusion platform: a copy of its kind's template, bound to it with Initialize. Game states switch
 // it between its idle, build and defend behaviour by queueing changes, which run one at a time.
 class Avatar : public engine::Component {
+    // Made first, so the class's statics hold their tunables before any part of the first avatar
+    // (its defend state reads one) is made.
+    struct StaticInit {
+        StaticInit();
+    } staticInit_;
+
 public:
     enum class AvatarRarity : int32_t {
         Basic = 0,
@@ -153,8 +159,6 @@ protected:
     void Update() override;
 
 private:
-    static bool RegisterParams();
-
     void ChangeStateTo(AvatarState* state);
     engine::Routine ChangeStateRoutine();
 

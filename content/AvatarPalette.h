@@ -44,6 +44,9 @@ constexpr std::array<Color, static_cast<size_t>(Avatar::AvatarId::Lenght)> AVATA
     Color::FromRgb(0x8D6E63), // hormigo
 }};
 
+// The placeholder on a free slot.
+constexpr Color AVATAR_GHOST = Color::FromRgb(0xFFFFFF, 0.35f);
+
 // The eyes every avatar has, so its facing shows.
 constexpr Color AVATAR_EYE = Color::FromRgb(0xFFFFFF);
 constexpr Color AVATAR_PUPIL = Color::FromRgb(0x212121);

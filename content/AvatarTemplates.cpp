@@ -6,6 +6,7 @@
 #include "avatars/AvatarMotion.h"
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
+#include "avatars/AvatarSlotGhost.h"
 #include "content/AvatarPalette.h"
 #include "core/SortWithParent.h"
 #include "defend/AnimationMove.h"
@@ -74,6 +75,12 @@ std::vector<Vector2> Regular(int sides, float radius) {
         float a = Mathf::PI / 2 + 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
         points.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
+    return points;
+}
+
+std::vector<Vector2> Circle(float radius, Vector2 centre) {
+    std::vector<Vector2> points = Regular(16, radius);
+    for (Vector2& p : points) p = p + centre;
     return points;
 }
 
@@ -169,11 +176,13 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     Paint(artGo, Scaled(body, FRAME_SCALE), palette::RarityColor(kind.rarity));
     Piece("Body", artGo->transform(), {0, 0, -0.01f}, body,
           palette::AVATAR_BODY[static_cast<size_t>(kind.id)]);
-    // The eyes look the way the avatar faces; the flip mirrors them.
-    Piece("Eye", artGo->transform(), {0.09f, 0.06f, -0.02f},
-          Box(SpriteShape::Ellipse, {0.15f, 0.15f}), palette::AVATAR_EYE);
-    Piece("Pupil", artGo->transform(), {0.12f, 0.06f, -0.03f},
-          Box(SpriteShape::Ellipse, {0.07f, 0.07f}), palette::AVATAR_PUPIL);
+    // The eyes look the way the avatar faces. They sit off centre in their outlines, not in their
+    // places, so the flip mirrors them once however often it is told the same facing (our
+    // animations write no positions for it to start from).
+    Piece("Eye", artGo->transform(), {0, 0, -0.02f}, Poly(Circle(0.075f, {0.09f, 0.06f})),
+          palette::AVATAR_EYE);
+    Piece("Pupil", artGo->transform(), {0, 0, -0.03f}, Poly(Circle(0.035f, {0.12f, 0.06f})),
+          palette::AVATAR_PUPIL);
     auto* flippable = artGo->AddComponent<Flippable>();
     artGo->AddComponent<Animator>()->SetRuntimeAnimatorController(AvatarAnimator());
     artGo->AddComponent<AnimationMove>();
@@ -327,6 +336,19 @@ void BuildAvatarSettings(Transform* parent) {
         settings->descriptionKey = kind.descriptionKey;
         go->AddComponent<MarrowgateUtils::GameDesignParamOverride>(name);
         go->SetActive(true);
+    }
+}
+
+void BuildSlotGhosts(const std::vector<Ref<AvatarSlot>>& slots) {
+    for (const Ref<AvatarSlot>& slot : slots) {
+        if (slot == nullptr) continue;
+        GameObject* ghostGo = GameObject::Create("Ghost");
+        ghostGo->transform()->SetParent(slot->transform(), false);
+        GameObject* graphic = GameObject::Create("Placeholder");
+        graphic->transform()->SetParent(ghostGo->transform(), false);
+        graphic->transform()->SetLocalPosition({0, ART_HEIGHT, 0});
+        Paint(graphic, Box(SpriteShape::Ellipse, {0.5f, 0.5f}), palette::AVATAR_GHOST);
+        ghostGo->AddComponent<AvatarSlotGhost>()->root = graphic;
     }
 }
 

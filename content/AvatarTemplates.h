@@ -73,5 +73,9 @@ std::shared_ptr<const engine::AnimatorController> AvatarAnimator();
 // tunables' name.
 void BuildAvatarSettings(engine::Transform* parent);
 
+// A faint placeholder avatar on each slot, shown while the slot is free and avatars are being
+// brought onto the tower.
+void BuildSlotGhosts(const std::vector<engine::Ref<AvatarSlot>>& slots);
+
 // The crew a new scene shows on the tower: a copy of each kind that starts unlocked, one a slot.
 void SeatStartingCrew(const std::vector<engine::Ref<AvatarSlot>>& slots);

@@ -143,5 +143,6 @@ void BuildGameScene() {
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());
+    BuildSlotGhosts(manager->avatarSlots);
     SeatStartingCrew(manager->avatarSlots);
 }
