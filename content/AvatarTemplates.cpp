@@ -62,7 +62,7 @@ constexpr float ART_HEIGHT = 0.32f;
 constexpr int CLIMB_STATES = 4;
 constexpr float CLIMB_LENGTH = 1.5f;
 
-struct ShapeSpec {
+struct ShapeLook {
     SpriteShape shape = SpriteShape::Ellipse;
     Vector2 size{0.5f, 0.5f};
     float cornerRadius = 0.1f;
@@ -84,22 +84,22 @@ std::vector<Vector2> Circle(float radius, Vector2 centre) {
     return points;
 }
 
-ShapeSpec Poly(std::vector<Vector2> points) {
-    ShapeSpec spec;
-    spec.shape = SpriteShape::Polygon;
-    spec.polygon = std::move(points);
-    return spec;
+ShapeLook Poly(std::vector<Vector2> points) {
+    ShapeLook look;
+    look.shape = SpriteShape::Polygon;
+    look.polygon = std::move(points);
+    return look;
 }
 
-ShapeSpec Box(SpriteShape shape, Vector2 size, float corner = 0.1f) {
-    ShapeSpec spec;
-    spec.shape = shape;
-    spec.size = size;
-    spec.cornerRadius = corner;
-    return spec;
+ShapeLook Box(SpriteShape shape, Vector2 size, float corner = 0.1f) {
+    ShapeLook look;
+    look.shape = shape;
+    look.size = size;
+    look.cornerRadius = corner;
+    return look;
 }
 
-ShapeSpec BodyShape(AvatarShape shape) {
+ShapeLook BodyShape(AvatarShape shape) {
     switch (shape) {
     case S::Circle:
         return Box(SpriteShape::Ellipse, {0.5f, 0.5f});
@@ -137,30 +137,30 @@ ShapeSpec BodyShape(AvatarShape shape) {
     return {};
 }
 
-ShapeSpec Scaled(ShapeSpec spec, float k) {
-    spec.size = spec.size * k;
-    spec.cornerRadius *= k;
-    for (Vector2& p : spec.polygon) p = p * k;
-    return spec;
+ShapeLook Scaled(ShapeLook look, float k) {
+    look.size = look.size * k;
+    look.cornerRadius *= k;
+    for (Vector2& p : look.polygon) p = p * k;
+    return look;
 }
 
-SpriteRenderer* Paint(GameObject* go, const ShapeSpec& spec, Color color) {
+SpriteRenderer* Paint(GameObject* go, const ShapeLook& look, Color color) {
     auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetShape(spec.shape);
-    sprite->SetSize(spec.size);
-    sprite->SetCornerRadius(spec.cornerRadius);
-    if (!spec.polygon.empty()) sprite->SetPolygon(spec.polygon);
+    sprite->SetShape(look.shape);
+    sprite->SetSize(look.size);
+    sprite->SetCornerRadius(look.cornerRadius);
+    if (!look.polygon.empty()) sprite->SetPolygon(look.polygon);
     sprite->SetColor(color);
     return sprite;
 }
 
 // A piece drawn with the art's frame, a little in front of it.
-GameObject* Piece(const char* name, Transform* art, Vector3 place, const ShapeSpec& spec,
+GameObject* Piece(const char* name, Transform* art, Vector3 place, const ShapeLook& look,
                   Color color) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(art, false);
     go->transform()->SetLocalPosition(place);
-    Paint(go, spec, color);
+    Paint(go, look, color);
     go->AddComponent<SortWithParent>();
     return go;
 }
@@ -172,7 +172,7 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     GameObject* artGo = GameObject::Create("Art");
     artGo->transform()->SetParent(root.transform(), false);
     artGo->transform()->SetLocalPosition({0, ART_HEIGHT, 0});
-    const ShapeSpec body = BodyShape(kind.shape);
+    const ShapeLook body = BodyShape(kind.shape);
     Paint(artGo, Scaled(body, FRAME_SCALE), palette::RarityColor(kind.rarity));
     Piece("Body", artGo->transform(), {0, 0, -0.01f}, body,
           palette::AVATAR_BODY[static_cast<size_t>(kind.id)]);
