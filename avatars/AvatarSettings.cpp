@@ -88,6 +88,11 @@ void AvatarSettings::Reset() { Reset(Services::GetInstance().GetPersistentStorag
 
 void AvatarSettings::Reset(IPersistentStorage& storage) {
     persistentState_ = std::make_shared<Persistent>(0, false, false);
+    if (persistentName.empty()) {
+        // Never loaded: there is no key to save the fresh record under yet.
+        Log::w("Avatar settings {0}: reset before its record was loaded", avatarName);
+        return;
+    }
     storage.Register(persistentName, persistentState_, PERSISTENT_VERSION, false);
 }
 

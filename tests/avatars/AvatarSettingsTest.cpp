@@ -99,6 +99,14 @@ TEST_F(AvatarSettingsFixture, ARecordReadBeforeAnyLoadStartsFresh) {
     EXPECT_FALSE(settings->persistentState().unlocked);
     settings->SetStock(2);
     EXPECT_EQ(settings->persistentState().stock, 2);
+
+    // A reset before any load clears the record but saves nothing under a key of no name.
+    auto storage = Storage();
+    settings->Reset(*storage);
+    EXPECT_EQ(settings->stock(), 0);
+    storage->SaveAll();
+    EXPECT_FALSE(storage->HasKey(""));
+    EXPECT_FALSE(storage->HasKey("star_unlockGemPersistency"));
 }
 
 TEST_F(AvatarSettingsFixture, TheRegistriesFindSettingsByTemplateNameAndRarity) {
