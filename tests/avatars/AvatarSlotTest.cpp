@@ -6,6 +6,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/AvatarSlotGhost.h"
 #include "core/GameEventDispatcher.h"
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -67,10 +68,16 @@ TEST_F(AvatarSlotFixture, SetAvatarCanKeepAFallingAvatarWhereItIsAndTellsNoOne) 
 
 TEST_F(AvatarSlotFixture, ASlotIsFreedByDestroyingItsAvatar) {
     Avatar* avatar = MakeAvatar("white");
+    auto* collider = avatar->gameObject()->AddComponent<engine::SphereCollider>();
     slot->Avatar(avatar);
+    std::vector<Avatar*> dead;
+    GameEventDispatcher::OnAvatarDeath.AddListener([&dead](Avatar* a) { dead.push_back(a); });
     // Killed avatars are destroyed at the end of the frame; the slot then reports free although
     // nobody emptied it.
     avatar->KillAvatar();
+    EXPECT_FALSE(collider->enabled());
+    EXPECT_EQ(dead, (std::vector<Avatar*>{avatar}));
+    EXPECT_FALSE(slot->IsFree()) << "gone only at the end of the frame";
     engine.Step(kDt);
     EXPECT_TRUE(slot->IsFree());
     EXPECT_EQ(slot->Avatar(), nullptr);

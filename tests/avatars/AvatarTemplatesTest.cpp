@@ -7,6 +7,7 @@
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
 #include "content/AvatarTemplates.h"
+#include "defend/Flippable.h"
 #include "engine/AnimatorController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -101,6 +102,21 @@ TEST_F(AvatarTemplatesFixture, TheAnimatorHasEveryNameTheAvatarsBehaviourUses) {
     EXPECT_EQ(animator->GetLayerWeight(fusion), 1);
     avatar->SetInFusionPlatform(false);
     EXPECT_EQ(animator->GetLayerWeight(fusion), 0);
+}
+
+TEST_F(AvatarTemplatesFixture, BuildingWeighsInTheBuildAnimationsAndHoldsTheFacing) {
+    Avatar* avatar = Copy(Id::bobby);
+    engine.Step(1.0f / 60);
+    engine::Animator* animator = avatar->animator();
+    const int building = animator->GetLayerIndex("Building");
+    avatar->ChangeState<AvatarBuilder>();
+    EXPECT_EQ(animator->GetLayerWeight(building), 1);
+    EXPECT_TRUE(avatar->flippable->overrideAnimation);
+    EXPECT_TRUE(avatar->avatarBuilder.enabled);
+    avatar->ChangeState<AvatarIdle>();
+    EXPECT_EQ(animator->GetLayerWeight(building), 0);
+    EXPECT_FALSE(avatar->flippable->overrideAnimation);
+    EXPECT_FALSE(avatar->avatarBuilder.enabled);
 }
 
 TEST_F(AvatarTemplatesFixture, EveryKindHasItsSettingsAndTheStartingCrewFillsTheSlots) {
