@@ -10,14 +10,16 @@ void AvatarSlot::Awake() {
 
 void AvatarSlot::Avatar(::Avatar* avatar) {
     avatar_ = avatar;
-    if (avatar != nullptr) Seat(avatar, false);
-    if (onAvatarChanged) onAvatarChanged(avatar);
+    if (avatar_ != nullptr) Seat(avatar_.get(), false);
+    onAvatarChanged.Raise(avatar_.get());
 }
 
 void AvatarSlot::SetAvatar(::Avatar* avatar, bool worldPositionStays) {
     avatar_ = avatar;
-    if (avatar != nullptr) Seat(avatar, worldPositionStays);
+    if (avatar_ != nullptr) Seat(avatar_.get(), worldPositionStays);
 }
+
+void AvatarSlot::RecordSku() { recordedSku = IsFree() ? std::string() : avatar_->GetBlueJarSku(); }
 
 void AvatarSlot::Seat(::Avatar* avatar, bool worldPositionStays) {
     avatar->transform()->SetParent(transform(), true);

@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/AvatarTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WorldContent.h"
@@ -148,4 +149,9 @@ void BuildGameScene() {
     MakeHolder<VaseDropReferences>("VaseDrop", refs);
     MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
     MakeHolder<UnlockReferences>("Unlock", refs);
+
+    // The avatars' settings live below the manager, which loads their records at start-up.
+    BuildAvatarSettings(managerGo->transform());
+    BuildSlotGhosts(manager->avatarSlots);
+    SeatStartingCrew(manager->avatarSlots);
 }

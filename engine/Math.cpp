@@ -45,6 +45,22 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         .normalized();
 }
 
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.normalized();
+    Vector3 b = to.normalized();
+    if (a.sqrMagnitude() == 0 || b.sqrMagnitude() == 0) return identity();
+    float cosAngle = Mathf::Clamp(Vector3::Dot(a, b), -1.0f, 1.0f);
+    Vector3 axis = Vector3::Cross(a, b);
+    if (axis.sqrMagnitude() < 1e-12f) {
+        if (cosAngle > 0) return identity();
+        // Opposite: half a turn about any axis square to `from`.
+        axis = Vector3::Cross(a, Vector3::right());
+        if (axis.sqrMagnitude() < 1e-12f) axis = Vector3::Cross(a, Vector3::up());
+        return AngleAxis(180, axis);
+    }
+    return AngleAxis(std::acos(cosAngle) * Mathf::Rad2Deg, axis);
+}
+
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 f = forward.normalized();
     if (f.sqrMagnitude() == 0) return identity();

@@ -170,6 +170,8 @@ struct Quaternion {
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The shortest rotation that turns `from` to point along `to`; identity when either is zero.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
     static float Angle(Quaternion a, Quaternion b);
     static float Dot(Quaternion a, Quaternion b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

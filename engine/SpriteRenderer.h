@@ -80,6 +80,10 @@ public:
     // Relative to the streaming assets folder; used by the Image shape.
     const std::string& imagePath() const { return imagePath_; }
     void SetImagePath(std::string path) { imagePath_ = std::move(path); }
+    // Which picture of a flip-book the renderer shows (0 until one is set): an animation that
+    // steps through pictures changes it, and what walks in time with those steps reads it.
+    int sprite() const { return sprite_; }
+    void SetSprite(int sprite) { sprite_ = sprite; }
     // Fill colour, or the tint of an image.
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
@@ -113,6 +117,7 @@ private:
     float cornerRadius_ = 0.1f;
     std::vector<Vector2> polygon_;
     std::string imagePath_;
+    int sprite_ = 0;
     Color color_ = Color::white();
     bool flipX_ = false;
     bool flipY_ = false;

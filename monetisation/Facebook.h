@@ -40,8 +40,6 @@ public:
     // Not built yet: scores reach the social network once a player can log in.
     void SubmitScore(int32_t /*score*/) override {}
     bool IsLoggedIn() const override { return false; }
-    // Nobody is ever logged in without the SDK, so there is nowhere to publish.
-    void SubmitScore(int32_t /*score*/) override {}
 
 private:
     GameMetrics* metrics_ = nullptr;

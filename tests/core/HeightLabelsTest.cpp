@@ -41,7 +41,7 @@ struct HeightLabelsFixture : ::testing::Test {
     void SetUp() override {
         engine::Application::SetStreamingAssetsPath(assets.dir.string());
         engine::Application::SetPersistentDataPath(assets.dir.string());
-        assets.Sign("settings", R"({"store": {}})");
+        assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
         engine::GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME)
             ->AddComponent<MarrowgateUtils::PlatformServices>();
         for (int i = 0; i < 1000 && !Services::FullInitReady(); ++i) engine.Step(kDt);

@@ -48,7 +48,7 @@ struct GameRun {
 // A player who reached 40 floors quits; the next start of the game shows the same tower.
 TEST(TowerRestartTest, ASavedHeightOfFortyShowsFortyFloorsAfterARestart) {
     SignedAssets assets;
-    assets.Sign("settings", R"({"store": {}})");
+    assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
     {
         GameRun first(assets);
         ASSERT_NE(GameManager::Instance(), nullptr);
