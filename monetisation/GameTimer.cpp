@@ -20,31 +20,23 @@ int64_t GameTimer::Year1900() {
 
 GameTimer::GameTimer() = default;
 
-GameTimer::GameTimer(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-                     std::string feature, std::string rentSku, int32_t rentTime,
-                     std::string unlockInRentSku, int32_t unlockInRentOff,
-                     std::string inventoryRoundsSku) {
-    UpdateConfig(std::move(id), cooldown, rounds, std::move(unlockSku), std::move(feature),
-                 std::move(rentSku), rentTime, std::move(unlockInRentSku), unlockInRentOff,
-                 std::move(inventoryRoundsSku));
+GameTimer::GameTimer(const Config& config) {
+    UpdateConfig(config);
     expire_ = Year1900();
     activeRounds_ = rounds_; // a new timer starts full
 }
 
-void GameTimer::UpdateConfig(std::string id, int32_t cooldown, int32_t rounds,
-                             std::string unlockSku, std::string feature, std::string rentSku,
-                             int32_t rentTime, std::string unlockInRentSku, int32_t unlockInRentOff,
-                             std::string inventoryRoundsSku) {
-    id_ = std::move(id);
-    cooldown_ = cooldown;
-    rounds_ = rounds;
-    unlockSku_ = std::move(unlockSku);
-    feature_ = std::move(feature);
-    rentSku_ = std::move(rentSku);
-    rentTime_ = rentTime;
-    unlockInRentSku_ = std::move(unlockInRentSku);
-    unlockInRentOff_ = unlockInRentOff;
-    inventoryRoundsSku_ = std::move(inventoryRoundsSku);
+void GameTimer::UpdateConfig(const Config& config) {
+    id_ = config.id;
+    cooldown_ = config.cooldown;
+    rounds_ = config.rounds;
+    unlockSku_ = config.unlockSku;
+    feature_ = config.feature;
+    rentSku_ = config.rentSku;
+    rentTime_ = config.rentTime;
+    unlockInRentSku_ = config.unlockInRentSku;
+    unlockInRentOff_ = config.unlockInRentOff;
+    inventoryRoundsSku_ = config.inventoryRoundsSku;
     CheckRounds();
 }
 

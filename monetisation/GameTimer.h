@@ -21,17 +21,26 @@ public:
     static constexpr const char* RECORD_NAME = "GameTimer";
     static constexpr int32_t MAX_FREE_ROUNDS = 3;
 
+    // What the store's configuration says about a timer.
+    struct Config {
+        std::string id;
+        int32_t cooldown = 0;
+        int32_t rounds = 1;
+        std::string unlockSku;
+        std::string feature;
+        std::string rentSku;
+        int32_t rentTime = 0;
+        std::string unlockInRentSku;
+        int32_t unlockInRentOff = 0;
+        std::string inventoryRoundsSku;
+    };
+
     // For reading saved records.
     GameTimer();
-    GameTimer(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-              std::string feature, std::string rentSku, int32_t rentTime,
-              std::string unlockInRentSku, int32_t unlockInRentOff, std::string inventoryRoundsSku);
+    explicit GameTimer(const Config& config);
 
     // Takes a new configuration; the saved state stays.
-    void UpdateConfig(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-                      std::string feature, std::string rentSku, int32_t rentTime,
-                      std::string unlockInRentSku, int32_t unlockInRentOff,
-                      std::string inventoryRoundsSku);
+    void UpdateConfig(const Config& config);
 
     // --- IGameTimer ---
     void ConsumeRound() override;

@@ -124,20 +124,13 @@ void Store::RegisterFeature(const std::string& id, bool forcedActive) {
         it->second = true;
 }
 
-void Store::RegisterGameTimer(const std::string& id, int32_t cooldown, int32_t rounds,
-                              const std::string& unlockSku, const std::string& feature,
-                              const std::string& rentSku, int32_t rentTime,
-                              const std::string& unlockInRentSku, int32_t unlockInRentOff,
-                              const std::string& inventoryRoundsSku) {
-    auto it = memento_->timers.find(id);
+void Store::RegisterGameTimer(const GameTimer::Config& config) {
+    auto it = memento_->timers.find(config.id);
     if (it != memento_->timers.end()) {
-        it->second.UpdateConfig(id, cooldown, rounds, unlockSku, feature, rentSku, rentTime,
-                                unlockInRentSku, unlockInRentOff, inventoryRoundsSku);
+        it->second.UpdateConfig(config);
         return;
     }
-    memento_->timers.emplace(id,
-                             GameTimer(id, cooldown, rounds, unlockSku, feature, rentSku, rentTime,
-                                       unlockInRentSku, unlockInRentOff, inventoryRoundsSku));
+    memento_->timers.emplace(config.id, GameTimer(config));
 }
 
 GameDaily& Store::RegisterGameDaily(const std::string& id) {
@@ -290,8 +283,7 @@ bool Store::GiftVC(const std::string& type, int count, const std::string& locati
 void Store::TransferGemsFromBatch(const std::string& type, int count) {
     if (type != "coins") memento_->gemsBatch[type].count -= count;
     memento_->AddGems(type, count);
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 void Store::AdRewardGems(const std::string& type, int count, const std::string& network) {
@@ -306,8 +298,7 @@ void Store::AdRewardGems(const std::string& type, int count, const std::string& 
 
 void Store::AdRewardFeature(const std::string& feature, const std::string&) {
     memento_->features[feature] = true;
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 // --- Inventory ---
@@ -379,8 +370,7 @@ bool Store::ConsumeGemsToActivateProduct(const std::string& type, int count, IPr
     CheckForTimerUnlock(sku, true);
     ReportSuccess(sku);
     if (analytics_ != nullptr) analytics_->SinkVirtualResource(type, count, productType, sku);
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
     return true;
 }
 
@@ -478,8 +468,7 @@ void Store::OnProductActivation(const MessageProductActivation& msg) {
     }
     CheckForAdDisable();
     if (hasOrder) orders_->applied[msg.orderId] = msg.active;
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 void Store::CheckForAdDisable() {
@@ -510,6 +499,11 @@ void Store::SetLocalMetadata() {
     }
 }
 
+void Store::Commit() {
+    SetLocalMetadata();
+    storage_->SaveAll();
+}
+
 // --- Dailies ---
 
 IGameDaily* Store::GetDaily(const std::string& id) {
@@ -533,8 +527,7 @@ bool Store::RedeemDaily(IGameDaily* daily) {
     }
     p->Activate(*memento_, true, analytics_);
     d->DoneRedeem();
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
     ReportSuccess(sku);
     return true;
 }
@@ -548,8 +541,7 @@ void Store::ConsumeDaily(IGameDaily* daily,
     if (d == nullptr || !d->HaveReward()) return;
     for (const auto& [type, count] : currencies) AddVC(type, count, location);
     d->DoneConsume();
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 // --- Timers ---
@@ -719,51 +711,16 @@ bool Store::UpdateParamFromRemote(const std::vector<std::string>& path, size_t i
     const std::string& key = path[idx];
     const Internal::RemoteValue v(value);
     const bool hasNext = idx + 1 < path.size();
-    if (key == "min_spent_no_ads" && !hasNext) {
-        float minSpent = 0;
-        if (v.ReadFloat(key, minSpent)) {
-            minSpentForNoAds_ = minSpent;
-            CheckForAdDisable();
-        }
-        return true;
-    }
-    if (key == "force_active" && hasNext) {
-        auto it = memento_->features.find(path[idx + 1]);
-        if (it == memento_->features.end()) return false;
-        bool on = false;
-        if (v.ReadBool(key, on) && on) it->second = true;
-        return true;
-    }
-    if (key == "batch" && idx + 2 < path.size() && path[idx + 1] == "gems") {
-        const std::string& name = path[idx + 2];
-        int32_t* target = name == "low_batch_level"    ? &batchHandler_.lowBatchLevel
-                          : name == "minutes_to_fill"  ? &batchHandler_.minutesToFill
-                          : name == "batch_fill_count" ? &batchHandler_.batchFillCount
-                                                       : nullptr;
-        if (target == nullptr) return false;
-        v.ReadInt(name, *target);
-        return true;
-    }
+    if (key == "min_spent_no_ads" && !hasNext) return RemoteMinSpentNoAds(v);
+    if (key == "force_active" && hasNext) return RemoteForceActive(path[idx + 1], v);
+    if (key == "batch" && idx + 2 < path.size() && path[idx + 1] == "gems")
+        return RemoteGemsBatch(path[idx + 2], v);
     if (key == "timer" && hasNext) {
         auto it = memento_->timers.find(path[idx + 1]);
         return it != memento_->timers.end() &&
                it->second.UpdateParamFromRemote(path, idx + 2, value);
     }
-    if (key == "unlock_order" && hasNext) {
-        const std::string& text = path[idx + 1];
-        size_t index = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        std::string timer;
-        if (ec != std::errc() || end != text.data() + text.size() || !v.ReadString(key, timer))
-            return false;
-        unlockOrder_.erase(std::remove(unlockOrder_.begin(), unlockOrder_.end(), timer),
-                           unlockOrder_.end());
-        // An index past the end appends.
-        unlockOrder_.insert(unlockOrder_.begin() +
-                                static_cast<std::ptrdiff_t>(std::min(index, unlockOrder_.size())),
-                            timer);
-        return true;
-    }
+    if (key == "unlock_order" && hasNext) return RemoteUnlockOrder(path[idx + 1], v);
     if (key == "disable_timers" && !hasNext) {
         v.ReadBool(key, disableTimers_);
         return true;
@@ -778,6 +735,49 @@ bool Store::UpdateParamFromRemote(const std::vector<std::string>& path, size_t i
                it->second.UpdateParamFromRemote(path, idx + 2, value);
     }
     return false;
+}
+
+bool Store::RemoteMinSpentNoAds(const Internal::RemoteValue& v) {
+    float minSpent = 0;
+    if (v.ReadFloat("min_spent_no_ads", minSpent)) {
+        minSpentForNoAds_ = minSpent;
+        CheckForAdDisable();
+    }
+    return true;
+}
+
+bool Store::RemoteForceActive(const std::string& feature, const Internal::RemoteValue& v) {
+    auto it = memento_->features.find(feature);
+    if (it == memento_->features.end()) return false;
+    bool on = false;
+    // Remote values only switch features on.
+    if (v.ReadBool("force_active", on) && on) it->second = true;
+    return true;
+}
+
+bool Store::RemoteGemsBatch(const std::string& name, const Internal::RemoteValue& v) {
+    int32_t* target = name == "low_batch_level"    ? &batchHandler_.lowBatchLevel
+                      : name == "minutes_to_fill"  ? &batchHandler_.minutesToFill
+                      : name == "batch_fill_count" ? &batchHandler_.batchFillCount
+                                                   : nullptr;
+    if (target == nullptr) return false;
+    v.ReadInt(name, *target);
+    return true;
+}
+
+bool Store::RemoteUnlockOrder(const std::string& indexText, const Internal::RemoteValue& v) {
+    size_t index = 0;
+    const char* end = indexText.data() + indexText.size();
+    const auto [last, ec] = std::from_chars(indexText.data(), end, index);
+    std::string timer;
+    if (ec != std::errc() || last != end || !v.ReadString("unlock_order", timer)) return false;
+    unlockOrder_.erase(std::remove(unlockOrder_.begin(), unlockOrder_.end(), timer),
+                       unlockOrder_.end());
+    // An index past the end appends.
+    unlockOrder_.insert(unlockOrder_.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(index, unlockOrder_.size())),
+                        timer);
+    return true;
 }
 
 } // namespace MarrowgateUtils

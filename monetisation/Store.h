@@ -31,6 +31,9 @@ class Analytics;
 class GameMetrics;
 class MessageProductListing;
 class MessageProductActivation;
+namespace Internal {
+class RemoteValue;
+}
 
 // The store service: currencies, the gift budget, features, inventory, the purchased list, the
 // catalogue, game timers and dailies. Start-up sets it up from the settings resource's "store"
@@ -131,11 +134,7 @@ public:
     void AddReferencePrice(const std::string& sku, double price);
     void AddReferenceCategory(const std::string& sku, const std::string& category);
     void RegisterFeature(const std::string& id, bool forcedActive);
-    void RegisterGameTimer(const std::string& id, int32_t cooldown, int32_t rounds,
-                           const std::string& unlockSku, const std::string& feature,
-                           const std::string& rentSku, int32_t rentTime,
-                           const std::string& unlockInRentSku, int32_t unlockInRentOff,
-                           const std::string& inventoryRoundsSku);
+    void RegisterGameTimer(const Internal::GameTimer::Config& config);
     void AddUnlockOrder(const std::string& timer) { unlockOrder_.push_back(timer); }
     Internal::GameDaily& RegisterGameDaily(const std::string& id);
     void ConfigureBatchParams(const std::string& type, int32_t lowLevel, int32_t minsToFill,
@@ -186,6 +185,14 @@ private:
     bool IsConsumed(Internal::GameTimer& timer);
     void LoadRecords();
     void NewRecords();
+    // The end of each of the store's own transactions: the cloud-save metadata follows the
+    // balances, then every record is written.
+    void Commit();
+    // The remote keys that take more than one line, each named after its key.
+    bool RemoteMinSpentNoAds(const Internal::RemoteValue& v);
+    bool RemoteForceActive(const std::string& feature, const Internal::RemoteValue& v);
+    bool RemoteGemsBatch(const std::string& name, const Internal::RemoteValue& v);
+    bool RemoteUnlockOrder(const std::string& indexText, const Internal::RemoteValue& v);
     // Real-money purchases awaiting the platform's answer.
     void AwaitAnswer(const std::string& sku);
     bool TakeAwaited(const std::string& sku);
