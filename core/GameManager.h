@@ -160,6 +160,8 @@ private:
     engine::Routine ReloadRoutine(bool withTransition);
     void FindReferences();
     void SetRaycasterEnabled(bool enabled);
+    // Tells the listeners and the music of a new level; `change` is signed.
+    void DifficultyChanged(int change);
 
     void HandleGameRestart();
     void HandleContinueOver();

@@ -4,7 +4,7 @@
 
 // The first state of every game scene: starts a new game (the tutorial) or resumes to the main
 // menu, decided at once by the saved height.
-class IntroState : public GameState {
+class IntroState : public QuietGameState {
 public:
     engine::Routine OnEnter() override;
     engine::Routine OnExit() override { co_return; }
@@ -12,10 +12,5 @@ public:
     void AdvanceState() override;
     bool IsPlaying() override { return false; }
     bool UnpauseWithTimer() override { return false; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
     std::string_view Name() const override { return "IntroState"; }
 };

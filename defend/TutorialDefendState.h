@@ -4,7 +4,7 @@
 
 // The first game's defend phase: no HUD, no timer, no unlock bird; the tutorial's dropping jar
 // moves it on.
-class TutorialDefendState : public GameState {
+class TutorialDefendState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
@@ -12,10 +12,5 @@ public:
     void AdvanceState() override {}
     bool IsPlaying() override { return false; }
     bool UnpauseWithTimer() override { return true; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
     std::string_view Name() const override { return "TutorialDefendState"; }
 };

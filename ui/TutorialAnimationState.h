@@ -3,7 +3,7 @@
 #include "core/GameState.h"
 
 // The first game's opening scene: the intro animation that brings the first avatar onto the tower.
-class TutorialAnimationState : public GameState {
+class TutorialAnimationState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
@@ -11,10 +11,5 @@ public:
     void AdvanceState() override {}
     bool IsPlaying() override { return false; }
     bool UnpauseWithTimer() override { return false; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
     std::string_view Name() const override { return "TutorialAnimationState"; }
 };
