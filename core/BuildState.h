@@ -4,7 +4,9 @@
 
 #include "core/GameState.h"
 
-// The build phase: taps and ticks make the builder avatars lay floors against the build timer.
+// The build phase, in which the builder avatars lay floors against the build timer.
+// Not built yet: entry, exit and update do nothing and the timer never runs; there are only its
+// answers to the state queries and the facts other code reads.
 class BuildState : public GameState {
 public:
     // Facts about the build phase that outlive the state object.

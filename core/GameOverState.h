@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // A lost run: the continue countdown on the game-over screen.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class GameOverState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

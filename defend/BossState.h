@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // The boss phase; no state leads here.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class BossState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

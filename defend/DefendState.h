@@ -5,6 +5,8 @@
 #include "core/GameState.h"
 
 // The timed defend phase: avatars shoot the birds that try to carry them off.
+// Not built yet: entry, exit and update do nothing and the timer never runs; there are only its
+// answers to the state queries.
 class DefendState : public GameState {
 public:
     // Seconds left of the phase.

@@ -4,6 +4,7 @@
 
 // The first game's defend phase: no HUD, no timer, no unlock bird; the tutorial's dropping jar
 // moves it on.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class TutorialDefendState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }

@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // The reward jar appears after a run that earned it.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class RewardAppearState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // The player chooses the reward jar's prize.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class RewardVaseChooseState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

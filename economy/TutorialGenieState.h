@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // The first game's visit to the genie.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class TutorialGenieState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }

@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // A gem unlock: the unlocked avatar is presented on the unlock stage.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class UnlockState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // A jar has opened: play starts with the avatars it gave.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class VaseOpenedState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }

@@ -100,6 +100,7 @@ public:
     void CheckTimerLocks() override;
     void SetForwardUnlocks(bool active) override { forwardUnlocks_ = active; }
     void InTutorial(bool tutorialActive) override { inTutorial_ = tutorialActive; }
+    // Not built yet: timer notifications; these only switch the saved flag.
     void EnableNotifications(bool enable) override { memento_->sendNotifications = enable; }
     bool IsNotificationsEnabled() override { return memento_->sendNotifications; }
     void ForceNewTimerActivation(bool activate) override {

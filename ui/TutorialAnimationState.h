@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 
 // The first game's opening scene: the intro animation that brings the first avatar onto the tower.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class TutorialAnimationState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }
