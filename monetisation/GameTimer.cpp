@@ -46,15 +46,15 @@ void GameTimer::CheckRounds() {
     rounds_ = 1;
 }
 
-bool GameTimer::FeatureActive() {
+bool GameTimer::FeatureActive() const {
     return feature_.empty() || store_ == nullptr || store_->IsFeatureActive(feature_);
 }
 
-bool GameTimer::IsActive() { return FeatureActive() || freeSample_ || rented_; }
+bool GameTimer::IsActive() const { return FeatureActive() || freeSample_ || rented_; }
 
-bool GameTimer::IsLocked() { return !FeatureActive() && !HaveRounds() && !rented_; }
+bool GameTimer::IsLocked() const { return !FeatureActive() && !HaveRounds() && !rented_; }
 
-bool GameTimer::IsFreeSample() { return !FeatureActive() && HaveRounds() && !rented_; }
+bool GameTimer::IsFreeSample() const { return !FeatureActive() && HaveRounds() && !rented_; }
 
 void GameTimer::UpdateTimer() {
     inventoryRounds_ = store_ != nullptr ? store_->CountInventory(inventoryRoundsSku_) : 0;
@@ -111,7 +111,7 @@ int GameTimer::RemainingRounds() {
     return activeRounds_;
 }
 
-int GameTimer::MaxRounds(bool ignoreInventory) {
+int GameTimer::MaxRounds(bool ignoreInventory) const {
     return ignoreInventory ? rounds_ : rounds_ + inventoryRounds_;
 }
 

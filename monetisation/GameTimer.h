@@ -48,22 +48,22 @@ public:
     TimeSpan RemainingTime() override;
     float RemainingTimePercent() override;
     int RemainingRounds() override;
-    int MaxRounds(bool ignoreInventory) override;
+    int MaxRounds(bool ignoreInventory) const override;
     void Pause() override;
     void Resume() override;
-    bool IsActive() override;
-    bool IsLocked() override;
-    std::string GetUnlockSku() override { return rented_ ? unlockInRentSku_ : unlockSku_; }
-    int GetFreeRounds() override { return freeRounds_; }
-    int GetInventoryRounds() override { return inventoryRounds_; }
-    bool HaveRounds() override { return activeRounds_ > 0 || freeRounds_ > 0; }
-    std::string GetRentSku() override { return rentSku_; }
+    bool IsActive() const override;
+    bool IsLocked() const override;
+    std::string GetUnlockSku() const override { return rented_ ? unlockInRentSku_ : unlockSku_; }
+    int GetFreeRounds() const override { return freeRounds_; }
+    int GetInventoryRounds() const override { return inventoryRounds_; }
+    bool HaveRounds() const override { return activeRounds_ > 0 || freeRounds_ > 0; }
+    std::string GetRentSku() const override { return rentSku_; }
     bool IsRented() override;
     TimeSpan RentExpireTime() override;
-    TimeSpan RentTime() override { return TimeSpan(rentTime_); }
-    int GetUnlockInRentOff() override { return unlockInRentOff_; }
-    bool IsFreeSample() override;
-    float GetPriceFactor() override { return priceFactor_; }
+    TimeSpan RentTime() const override { return TimeSpan(rentTime_); }
+    int GetUnlockInRentOff() const override { return unlockInRentOff_; }
+    bool IsFreeSample() const override;
+    float GetPriceFactor() const override { return priceFactor_; }
 
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
@@ -82,6 +82,7 @@ public:
     void SetStore(Store* store) { store_ = store; }
     bool WasAllConsumed() const { return wasAllConsumed_; }
     void ResetWasAllConsumed() { wasAllConsumed_ = false; }
+    // Not const, as the refilling queries above: brings the rounds up to date first.
     int SecondsTillFull();
     void SetPriceFactor(float factor) { priceFactor_ = factor; }
     const std::string& GetId() const { return id_; }
@@ -105,7 +106,7 @@ public:
 
 private:
     static int64_t Year1900();
-    bool FeatureActive();
+    bool FeatureActive() const;
     int32_t Max() const { return rounds_ + inventoryRounds_; }
     void CheckRounds();
 

@@ -33,10 +33,10 @@ public:
     // Starts the purchase; false when the product refused before paying.
     virtual bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) = 0;
     virtual void UpdateListing(const MessageProductListing& msg) = 0;
-    virtual ProductListing GetListing() = 0;
+    virtual ProductListing GetListing() const = 0;
     virtual void SetOnSale(double salePrice) = 0;
     virtual void ResetPriceFactor(float factor) = 0;
-    virtual float GetPriceFactor() = 0;
+    virtual float GetPriceFactor() const = 0;
     void SetOrderId(const std::string& id) { orderId_ = id; }
     const std::optional<std::string>& GetOrderId() const { return orderId_; }
     virtual std::string ToString() const = 0;

@@ -97,7 +97,7 @@ void Store::Init() {
 
 // --- Catalogue ---
 
-IProduct* Store::FindProduct(const std::string& sku) {
+IProduct* Store::FindProduct(const std::string& sku) const {
     auto it = products_.find(sku);
     return it == products_.end() ? nullptr : it->second.get();
 }
@@ -161,19 +161,19 @@ bool Store::CanPurchase(const std::string& sku) {
     return p->CanPurchase(*memento_);
 }
 
-bool Store::IsAnyFeatureActive(const std::string& filter) {
+bool Store::IsAnyFeatureActive(const std::string& filter) const {
     for (const auto& [id, active] : memento_->features)
         if (active && StartsWith(id, filter)) return true;
     return false;
 }
 
-bool Store::IsAnyInAppPurchase(const std::string& filter) {
+bool Store::IsAnyInAppPurchase(const std::string& filter) const {
     for (const auto& [sku, bought] : memento_->iaps)
         if (bought && StartsWith(sku, filter)) return true;
     return false;
 }
 
-bool Store::IsFeatureActive(const std::string& id) {
+bool Store::IsFeatureActive(const std::string& id) const {
     auto it = memento_->features.find(id);
     if (it == memento_->features.end()) {
         Log::w("Invalid feature {0}!", id);
@@ -182,13 +182,13 @@ bool Store::IsFeatureActive(const std::string& id) {
     return it->second;
 }
 
-bool Store::GetAnyFeatureActive() {
+bool Store::GetAnyFeatureActive() const {
     for (const auto& [id, active] : memento_->features)
         if (active && id != "avatar_base") return true;
     return false;
 }
 
-int Store::GetVCCount(const std::string& type) {
+int Store::GetVCCount(const std::string& type) const {
     auto it = memento_->gems.find(type);
     if (it == memento_->gems.end()) {
         Log::w("Invalid virtual currency type {0}!", type);
@@ -197,7 +197,7 @@ int Store::GetVCCount(const std::string& type) {
     return it->second;
 }
 
-ProductListing Store::GetProductListing(const std::string& sku) {
+ProductListing Store::GetProductListing(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetListing();
     Log::w("Invalid product sku {0}", sku);
     ProductListing none;
@@ -212,13 +212,13 @@ void Store::ResetProductPriceFactor(const std::string& sku, float factor) {
         Log::w("Invalid product sku {0}", sku);
 }
 
-float Store::GetProductPriceFactor(const std::string& sku) {
+float Store::GetProductPriceFactor(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetPriceFactor();
     Log::w("Invalid product sku {0}", sku);
     return 1.0f;
 }
 
-std::string Store::GetProductOrderId(const std::string& sku) {
+std::string Store::GetProductOrderId(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetOrderId().value_or("");
     Log::w("Invalid product sku {0}", sku);
     return {};
@@ -307,9 +307,9 @@ void Store::AddInventory(const std::string& item, int count) {
     memento_->AddInventory(item, count);
 }
 
-int Store::CountInventory(const std::string& item) { return memento_->CountInventory(item); }
+int Store::CountInventory(const std::string& item) const { return memento_->CountInventory(item); }
 
-std::vector<std::string> Store::GetAllItemsInInventory() {
+std::vector<std::string> Store::GetAllItemsInInventory() const {
     // The saved table keeps no order; the ids come sorted so the answer is the same every run.
     std::vector<std::string> items;
     for (const auto& [item, count] : memento_->inventory) items.push_back(item);
@@ -621,7 +621,7 @@ void Store::UpdateAllTimersFullFlag() {
     SetLocalMetadata();
 }
 
-bool Store::IsConsumed(GameTimer& timer) {
+bool Store::IsConsumed(const GameTimer& timer) {
     return timer.IsActive() && !timer.IsLocked() && !timer.HaveRounds();
 }
 
