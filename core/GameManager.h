@@ -132,6 +132,7 @@ public:
     void ReloadScene(bool withTransition);
     void ResetTimers();
 
+    // Not const: finds the defeat rule on first use and keeps it.
     ConditionOfDefeat* GameOverCondition();
     bool rewardAvailable() const;
     void SetRewardAvailable(bool value);

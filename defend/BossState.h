@@ -10,7 +10,7 @@ public:
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return true; }
-    bool UnpauseWithTimer() override { return true; }
+    bool IsPlaying() const override { return true; }
+    bool UnpauseWithTimer() const override { return true; }
     std::string_view Name() const override { return "BossState"; }
 };

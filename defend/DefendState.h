@@ -16,9 +16,9 @@ public:
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return true; }
-    bool UnpauseWithTimer() override { return true; }
-    float RemainingTime() override { return std::max(0.0f, defendTimeLeft); }
-    bool ShowTotalHeight() override { return false; }
+    bool IsPlaying() const override { return true; }
+    bool UnpauseWithTimer() const override { return true; }
+    float RemainingTime() const override { return std::max(0.0f, defendTimeLeft); }
+    bool ShowTotalHeight() const override { return false; }
     std::string_view Name() const override { return "DefendState"; }
 };

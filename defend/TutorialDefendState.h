@@ -11,7 +11,7 @@ public:
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return false; }
-    bool UnpauseWithTimer() override { return true; }
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return true; }
     std::string_view Name() const override { return "TutorialDefendState"; }
 };
