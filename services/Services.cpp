@@ -378,7 +378,7 @@ BoxedValue Services::GetMetadata(const std::string& key) {
 void Services::SetBackKeyAction(Action act) {
     if (platformServices_) platformServices_->SetBackKeyAction(std::move(act));
 }
-Action Services::GetBackKeyAction() {
+Action Services::GetBackKeyAction() const {
     return platformServices_ ? platformServices_->GetBackKeyAction() : Action{};
 }
 Action Services::SwapBackKeyAction(Action act) {
