@@ -89,6 +89,7 @@ public:
     int32_t GetCooldown() const { return cooldown_; }
     bool IsDisabled() const { return disableTimer_; }
     bool IsPaused() const { return paused_; }
+    // Not const either: brings the rounds up to date before describing them.
     std::string ToString();
 
     template <class V>

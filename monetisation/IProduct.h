@@ -22,6 +22,7 @@ public:
     // Declares a real-money SKU to the platform store and the currencies, features and timers
     // the product names to the record.
     virtual void Register(IStoreImpl& storeDelegate, StoreMemento& memento) = 0;
+    // Not const: a rental's check brings its timer in the record up to date first.
     virtual bool CanPurchase(StoreMemento& memento) = 0;
     // `active` is false only when the platform withdraws the product.
     virtual void Activate(StoreMemento& memento, bool active, Analytics* analytics) = 0;
