@@ -410,6 +410,7 @@ bool Services::CheckResourceHash(const std::optional<std::vector<uint8_t>>& data
     return Crypto::SameBytes(h.data(), data_i->data(), 32);
 }
 
+// Not const: reads the A/B record through the storage, which is made on first use.
 int Services::GetAbVersion() {
     auto ab =
         GetPersistentStorage().Load<Internal::AB_Version>(Internal::AB_Version::AB_KEY, false);

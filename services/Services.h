@@ -131,7 +131,6 @@ public:
     // The settings resource's top-level object; none when its check fails (the game is then
     // quitting) or it is not a JSON object.
     std::optional<nlohmann::json> ReadSettings();
-    // Not const: reads the A/B record through the storage, which is made on first use.
     int GetAbVersion();
     bool IsAbFeatureActive(int version) { return GetAbVersion() >= version; }
 
