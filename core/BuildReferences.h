@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 
 // The build phase's scene data.
+// Not built yet: only the camera point and zoom; the rest comes with the build phase.
 class BuildReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

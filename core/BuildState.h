@@ -4,7 +4,9 @@
 
 #include "core/GameState.h"
 
-// The build phase: taps and ticks make the builder avatars lay floors against the build timer.
+// The build phase, in which the builder avatars lay floors against the build timer.
+// Not built yet: entry, exit and update do nothing and the timer never runs; there are only its
+// answers to the state queries and the facts other code reads.
 class BuildState : public GameState {
 public:
     // Facts about the build phase that outlive the state object.
@@ -21,9 +23,9 @@ public:
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return true; }
-    bool UnpauseWithTimer() override { return true; }
-    float RemainingTime() override { return std::max(0.0f, buildTimeLeft); }
-    bool ShowTotalHeight() override { return false; }
+    bool IsPlaying() const override { return true; }
+    bool UnpauseWithTimer() const override { return true; }
+    float RemainingTime() const override { return std::max(0.0f, buildTimeLeft); }
+    bool ShowTotalHeight() const override { return false; }
     std::string_view Name() const override { return "BuildState"; }
 };

@@ -10,6 +10,7 @@ class Template;
 }
 
 // The main menu's scene data.
+// Not built yet: the genie and title templates.
 class ContinueReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Event.h"
@@ -24,6 +25,103 @@ class Tower;
 class Vase;
 class Weapon;
 
+// Every event of the bus, once: X(name, clearing, raise, (parameters), (arguments)).
+// - name: the field is On<name>, the raise operation <name>.
+// - clearing: Kept events hold their handlers through ClearAll, Cleared ones lose them.
+// - raise: Raise generates the operation; OwnRaise declares it, written out in the .cpp
+//   (ProgressLoaded also raises OnLateProgressLoaded, so its handlers run after every
+//   OnProgressLoaded one); NoRaise has none (OnLateProgressLoaded is raised only that way).
+// OnStartSwitchScreenCanvas carries the template of the screen about to become current (none for
+// no screen).
+// clang-format off
+#define GAME_EVENT_LIST(X)                                                                         \
+    X(BirdSpawn, Cleared, Raise, (engine::GameObject* bird), (bird))                               \
+    X(BirdDeath, Cleared, Raise, (engine::GameObject* bird, bool killed), (bird, killed))          \
+    X(RingHit, Cleared, Raise, (engine::GameObject* ring), (ring))                                 \
+    X(RecordBeaten, Cleared, Raise, (), ())                                                        \
+    X(AvatarSpawn, Cleared, Raise, (Avatar* avatar), (avatar))                                     \
+    X(AvatarDeath, Cleared, Raise, (Avatar* avatar), (avatar))                                     \
+    X(AvatarUnlocked, Cleared, Raise, (Avatar* avatar), (avatar))                                  \
+    X(NewAvatarDiscover, Kept, Raise, (Avatar* avatar), (avatar))                                  \
+    X(AvatarCaptured, Cleared, Raise, (Avatar* avatar, engine::GameObject* bird), (avatar, bird))  \
+    X(EnemyAttacking, Cleared, Raise, (Avatar* avatar, engine::GameObject* bird), (avatar, bird))  \
+    X(AvatarRescued, Cleared, Raise, (Avatar* avatar), (avatar))                                   \
+    X(AvatarSentToLimbo, Cleared, Raise, (Avatar* avatar, BirdLife* bird), (avatar, bird))         \
+    X(AvatarReturnedFromLimbo, Cleared, Raise, (Avatar* avatar), (avatar))                         \
+    X(AvatarClimbed, Cleared, Raise, (Avatar* avatar), (avatar))                                   \
+    X(MultiKill, Cleared, Raise, (int kills), (kills))                                             \
+    X(BulletSpawn, Cleared, Raise, (engine::GameObject* bullet), (bullet))                         \
+    X(BulletDeath, Cleared, Raise, (engine::GameObject* bullet), (bullet))                         \
+    X(TowerHeightChanged, Cleared, Raise, (Tower* tower), (tower))                                 \
+    X(AvatarBuild, Cleared, Raise, (Avatar* avatar), (avatar))                                     \
+    X(LevelCompleted, Cleared, Raise, (int newLevel), (newLevel))                                  \
+    X(NewLevel, Cleared, Raise, (Level* newLevel), (newLevel))                                     \
+    X(ProgressLoaded, Cleared, OwnRaise, (), ())                                                   \
+    X(LateProgressLoaded, Kept, NoRaise, (), ())                                                   \
+    X(GameStart, Cleared, Raise, (), ())                                                           \
+    X(GameRestart, Cleared, Raise, (), ())                                                         \
+    X(GameOver, Cleared, Raise, (), ())                                                            \
+    X(ContinueOver, Cleared, Raise, (), ())                                                        \
+    X(GamePaused, Cleared, Raise, (), ())                                                          \
+    X(GameUnpaused, Cleared, Raise, (), ())                                                        \
+    X(StateChanged, Cleared, Raise, (GameState* prevState, GameState* currState),                  \
+      (prevState, currState))                                                                      \
+    X(PreStateChanged, Cleared, Raise, (GameState* currState), (currState))                        \
+    X(CoinsChanged, Cleared, Raise, (int coins), (coins))                                          \
+    X(GemsChanged, Cleared, Raise, (int gems), (gems))                                             \
+    X(GemsGained, Cleared, Raise, (int gems), (gems))                                              \
+    X(VaseOpened, Cleared, Raise, (Vase* vase), (vase))                                            \
+    X(VaseClosed, Cleared, Raise, (Vase* vase), (vase))                                            \
+    X(AvatarSwapped, Cleared, Raise, (Avatar* avatarIn, Avatar* avatarOut), (avatarIn, avatarOut)) \
+    X(AvatarSwappedFromStack, Cleared, Raise, (Avatar* avatarIn, Avatar* avatarOut),               \
+      (avatarIn, avatarOut))                                                                       \
+    X(ComboHit, Cleared, Raise, (int combo), (combo))                                              \
+    X(ComboMiss, Cleared, Raise, (int combo), (combo))                                             \
+    X(DifficultyChanged, Cleared, Raise, (int difficulty, int change), (difficulty, change))       \
+    X(PlayGameButton, Cleared, Raise, (), ())                                                      \
+    X(CurrencyBought, Cleared, Raise, (), ())                                                      \
+    X(CurrencySpent, Cleared, Raise, (float amount, const std::string& currency),                  \
+      (amount, currency))                                                                          \
+    X(BuildCloudPowerup, Cleared, Raise, (bool start), (start))                                    \
+    X(LevelItemReached, Cleared, Raise, (LevelItem* lvlItem), (lvlItem))                           \
+    X(NotEnoughCoins, Cleared, Raise, (), ())                                                      \
+    X(NotEnoughGems, Cleared, Raise, (), ())                                                       \
+    X(StartSwitchScreenCanvas, Cleared, Raise, (const engine::Template* screenPrefab),             \
+      (screenPrefab))                                                                              \
+    X(EndEnterScreenCanvas, Cleared, Raise, (ScreenCanvas* screen), (screen))                      \
+    X(FusionSuccess, Cleared, Raise, (Avatar* newAv), (newAv))                                     \
+    X(FusionFail, Cleared, Raise, (), ())                                                          \
+    X(OpenRewardVase, Cleared, Raise, (RewardVase* vase, bool locked, bool inMainMenu),            \
+      (vase, locked, inMainMenu))                                                                  \
+    X(VaseClicked, Cleared, Raise, (Vase* vase), (vase))                                           \
+    X(GenieCheckOut, Cleared, Raise, (Genie* genie), (genie))                                      \
+    X(GameOverContinue, Cleared, Raise, (Vase* vase), (vase))                                      \
+    X(OpenStoreScreen, Cleared, Raise, (bool forStoreButton), (forStoreButton))                    \
+    X(CloseStoreScreen, Kept, Raise, (), ())                                                       \
+    X(Shoot, Cleared, Raise, (Weapon* weapon), (weapon))                                           \
+    X(BuildClick, Cleared, Raise, (), ())                                                          \
+    X(AvatarsBought, Cleared, Raise, (int count), (count))
+// clang-format on
+
+namespace GameEventDetail {
+enum Clearing { Cleared, Kept };
+// The event type of a raise operation's signature: its parameter types, by value.
+template <class Signature>
+struct EventFor;
+template <class... Args>
+struct EventFor<void(Args...)> {
+    using type = engine::Event<std::remove_cvref_t<Args>...>;
+};
+} // namespace GameEventDetail
+
+#define GAME_EVENT_RAISE_Raise(name, params, args)                                                 \
+    static void name params { On##name.Raise args; }
+#define GAME_EVENT_RAISE_OwnRaise(name, params, args) static void name params;
+#define GAME_EVENT_RAISE_NoRaise(name, params, args)
+#define GAME_EVENT_MEMBERS(name, clearing, raise, params, args)                                    \
+    static inline GameEventDetail::EventFor<void params>::type On##name;                           \
+    GAME_EVENT_RAISE_##raise(name, params, args)
+
 // The game's static event bus: raisers do not know their handlers. An event with no subscriber
 // may always be raised. Lives for the whole run, across reloads of the game scene; the game
 // manager's teardown calls ClearAll.
@@ -31,136 +129,12 @@ class GameEventDispatcher {
 public:
     GameEventDispatcher() = delete;
 
-    static inline engine::Event<engine::GameObject*> OnBirdSpawn;
-    static inline engine::Event<engine::GameObject*, bool> OnBirdDeath;
-    static inline engine::Event<engine::GameObject*> OnRingHit;
-    static inline engine::Event<> OnRecordBeaten;
-    static inline engine::Event<Avatar*> OnAvatarSpawn;
-    static inline engine::Event<Avatar*> OnAvatarDeath;
-    static inline engine::Event<Avatar*> OnAvatarUnlocked;
-    static inline engine::Event<Avatar*> OnNewAvatarDiscover;
-    static inline engine::Event<Avatar*, engine::GameObject*> OnAvatarCaptured;
-    static inline engine::Event<Avatar*, engine::GameObject*> OnEnemyAttacking;
-    static inline engine::Event<Avatar*> OnAvatarRescued;
-    static inline engine::Event<Avatar*, BirdLife*> OnAvatarSentToLimbo;
-    static inline engine::Event<Avatar*> OnAvatarReturnedFromLimbo;
-    static inline engine::Event<Avatar*> OnAvatarClimbed;
-    static inline engine::Event<int> OnMultiKill;
-    static inline engine::Event<engine::GameObject*> OnBulletSpawn;
-    static inline engine::Event<engine::GameObject*> OnBulletDeath;
-    static inline engine::Event<Tower*> OnTowerHeightChanged;
-    static inline engine::Event<Avatar*> OnAvatarBuild;
-    static inline engine::Event<int> OnLevelCompleted;
-    static inline engine::Event<Level*> OnNewLevel;
-    static inline engine::Event<> OnProgressLoaded;
-    static inline engine::Event<> OnLateProgressLoaded;
-    static inline engine::Event<> OnGameStart;
-    static inline engine::Event<> OnGameRestart;
-    static inline engine::Event<> OnGameOver;
-    static inline engine::Event<> OnContinueOver;
-    static inline engine::Event<> OnGamePaused;
-    static inline engine::Event<> OnGameUnpaused;
-    static inline engine::Event<GameState*, GameState*> OnStateChanged;
-    static inline engine::Event<GameState*> OnPreStateChanged;
-    static inline engine::Event<int> OnCoinsChanged;
-    static inline engine::Event<int> OnGemsChanged;
-    static inline engine::Event<int> OnGemsGained;
-    static inline engine::Event<Vase*> OnVaseOpened;
-    static inline engine::Event<Vase*> OnVaseClosed;
-    static inline engine::Event<Avatar*, Avatar*> OnAvatarSwapped;
-    static inline engine::Event<Avatar*, Avatar*> OnAvatarSwappedFromStack;
-    static inline engine::Event<int> OnComboHit;
-    static inline engine::Event<int> OnComboMiss;
-    static inline engine::Event<int, int> OnDifficultyChanged;
-    static inline engine::Event<> OnPlayGameButton;
-    static inline engine::Event<> OnCurrencyBought;
-    static inline engine::Event<float, std::string> OnCurrencySpent;
-    static inline engine::Event<bool> OnBuildCloudPowerup;
-    static inline engine::Event<LevelItem*> OnLevelItemReached;
-    static inline engine::Event<> OnNotEnoughCoins;
-    static inline engine::Event<> OnNotEnoughGems;
-    // Carries the template of the screen about to become current (none for no screen).
-    static inline engine::Event<const engine::Template*> OnStartSwitchScreenCanvas;
-    static inline engine::Event<ScreenCanvas*> OnEndEnterScreenCanvas;
-    static inline engine::Event<Avatar*> OnFusionSuccess;
-    static inline engine::Event<> OnFusionFail;
-    static inline engine::Event<RewardVase*, bool, bool> OnOpenRewardVase;
-    static inline engine::Event<Vase*> OnVaseClicked;
-    static inline engine::Event<Genie*> OnGenieCheckOut;
-    static inline engine::Event<Vase*> OnGameOverContinue;
-    static inline engine::Event<bool> OnOpenStoreScreen;
-    static inline engine::Event<> OnCloseStoreScreen;
-    static inline engine::Event<Weapon*> OnShoot;
-    static inline engine::Event<> OnBuildClick;
-    static inline engine::Event<int> OnAvatarsBought;
+    GAME_EVENT_LIST(GAME_EVENT_MEMBERS)
 
-    static void BirdSpawn(engine::GameObject* bird);
-    static void BirdDeath(engine::GameObject* bird, bool killed);
-    static void RingHit(engine::GameObject* ring);
-    static void RecordBeaten();
-    static void AvatarSpawn(Avatar* avatar);
-    static void AvatarDeath(Avatar* avatar);
-    static void AvatarUnlocked(Avatar* avatar);
-    static void NewAvatarDiscover(Avatar* avatar);
-    static void AvatarCaptured(Avatar* avatar, engine::GameObject* bird);
-    static void EnemyAttacking(Avatar* avatar, engine::GameObject* bird);
-    static void AvatarRescued(Avatar* avatar);
-    static void AvatarSentToLimbo(Avatar* avatar, BirdLife* bird);
-    static void AvatarReturnedFromLimbo(Avatar* avatar);
-    static void AvatarClimbed(Avatar* avatar);
-    static void MultiKill(int kills);
-    static void BulletSpawn(engine::GameObject* bullet);
-    static void BulletDeath(engine::GameObject* bullet);
-    static void TowerHeightChanged(Tower* tower);
-    static void AvatarBuild(Avatar* avatar);
-    static void LevelCompleted(int newLevel);
-    static void NewLevel(Level* newLevel);
-    // Also raises OnLateProgressLoaded, so its handlers run after every OnProgressLoaded one.
-    static void ProgressLoaded();
-    static void GameStart();
-    static void GameRestart();
-    static void GameOver();
-    static void ContinueOver();
-    static void GamePaused();
-    static void GameUnpaused();
-    static void StateChanged(GameState* prevState, GameState* currState);
-    static void PreStateChanged(GameState* currState);
-    static void CoinsChanged(int coins);
-    static void GemsChanged(int gems);
-    static void GemsGained(int gems);
-    static void VaseOpened(Vase* vase);
-    static void VaseClosed(Vase* vase);
-    static void AvatarSwapped(Avatar* avatarIn, Avatar* avatarOut);
-    static void AvatarSwappedFromStack(Avatar* avatarIn, Avatar* avatarOut);
-    static void ComboHit(int combo);
-    static void ComboMiss(int combo);
-    static void DifficultyChanged(int difficulty, int change);
-    static void PlayGameButton();
-    static void CurrencyBought();
-    static void CurrencySpent(float amount, const std::string& currency);
-    static void BuildCloudPowerup(bool start);
-    static void LevelItemReached(LevelItem* lvlItem);
-    static void NotEnoughCoins();
-    static void NotEnoughGems();
-    static void StartSwitchScreenCanvas(const engine::Template* screenPrefab);
-    static void EndEnterScreenCanvas(ScreenCanvas* screen);
-    static void FusionSuccess(Avatar* newAv);
-    static void FusionFail();
-    static void OpenRewardVase(RewardVase* vase, bool locked, bool inMainMenu);
-    static void VaseClicked(Vase* vase);
-    static void GenieCheckOut(Genie* genie);
-    static void GameOverContinue(Vase* vase);
-    static void OpenStoreScreen(bool forStoreButton);
-    static void CloseStoreScreen();
-    static void Shoot(Weapon* weapon);
-    static void BuildClick();
-    static void AvatarsBought(int count);
-
-    // Drops every subscriber of the torn-down scene. OnNewAvatarDiscover, OnLateProgressLoaded
-    // and OnCloseStoreScreen keep theirs.
+    // Drops every subscriber of the torn-down scene; the Kept events keep theirs.
     static void ClearAll();
 
-    // One entry per event, in declaration order, for code that treats them all alike.
+    // One entry per event, in list order, for code that treats them all alike.
     struct EventEntry {
         std::string_view name;
         size_t (*count)();
@@ -169,3 +143,8 @@ public:
     };
     static const std::vector<EventEntry>& AllEvents();
 };
+
+#undef GAME_EVENT_MEMBERS
+#undef GAME_EVENT_RAISE_Raise
+#undef GAME_EVENT_RAISE_OwnRaise
+#undef GAME_EVENT_RAISE_NoRaise

@@ -227,18 +227,18 @@ void GameManager::UnpauseWithCoundown() {
 
 void GameManager::IncreaseDifficultyLevel(float diffLvlInc) {
     difficultyLevel += diffLvlInc;
-    GameEventDispatcher::DifficultyChanged(static_cast<int>(difficultyLevel),
-                                           static_cast<int>(diffLvlInc));
-    engine::Audio::SetRTPCValue(DIFFICULTY_SOUND_RTPC,
-                                static_cast<float>(std::clamp(DifficultyLevel(), 1, 15)));
+    DifficultyChanged(static_cast<int>(diffLvlInc));
 }
 
 void GameManager::DecreaseDifficultyLevel(float diffLvlDec) {
     float decrement = std::min(diffLvlDec, difficultyLevel);
     if (decrement <= 0) return;
     difficultyLevel -= decrement;
-    GameEventDispatcher::DifficultyChanged(static_cast<int>(difficultyLevel),
-                                           -static_cast<int>(decrement));
+    DifficultyChanged(-static_cast<int>(decrement));
+}
+
+void GameManager::DifficultyChanged(int change) {
+    GameEventDispatcher::DifficultyChanged(static_cast<int>(difficultyLevel), change);
     engine::Audio::SetRTPCValue(DIFFICULTY_SOUND_RTPC,
                                 static_cast<float>(std::clamp(DifficultyLevel(), 1, 15)));
 }

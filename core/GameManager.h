@@ -132,6 +132,7 @@ public:
     void ReloadScene(bool withTransition);
     void ResetTimers();
 
+    // Not const: finds the defeat rule on first use and keeps it.
     ConditionOfDefeat* GameOverCondition();
     bool rewardAvailable() const;
     void SetRewardAvailable(bool value);
@@ -160,6 +161,8 @@ private:
     engine::Routine ReloadRoutine(bool withTransition);
     void FindReferences();
     void SetRaycasterEnabled(bool enabled);
+    // Tells the listeners and the music of a new level; `change` is signed.
+    void DifficultyChanged(int change);
 
     void HandleGameRestart();
     void HandleContinueOver();

@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 
 // The game-over scene data.
+// Not built yet: only the camera point and zoom; the rest comes with the game-over state.
 class GameOverReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

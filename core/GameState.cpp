@@ -1,6 +1,6 @@
 #include "core/GameState.h"
 
-bool GameState::ExitDelay() {
+bool GameState::ExitDelay() const {
     for (const ExitDelayerDelegate& delayer : exitDelayers) {
         if (delayer && delayer()) return true;
     }

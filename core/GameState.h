@@ -26,16 +26,16 @@ public:
     // Moves on as if the state's own condition for leaving were met.
     virtual void AdvanceState() = 0;
     // A round is actively played: pause and focus loss apply.
-    virtual bool IsPlaying() = 0;
+    virtual bool IsPlaying() const = 0;
     // Leaving the pause goes through the resume countdown.
-    virtual bool UnpauseWithTimer() = 0;
-    virtual float RemainingTime() { return std::numeric_limits<float>::infinity(); }
-    virtual bool ShowCoins() { return true; }
-    virtual bool ShowGems() { return true; }
-    virtual bool ShowTotalHeight() { return true; }
-    virtual bool ShowPartialHeight() { return true; }
-    virtual bool ShowNextUnlockDist() { return true; }
-    virtual bool ExitDelay();
+    virtual bool UnpauseWithTimer() const = 0;
+    virtual float RemainingTime() const { return std::numeric_limits<float>::infinity(); }
+    virtual bool ShowCoins() const { return true; }
+    virtual bool ShowGems() const { return true; }
+    virtual bool ShowTotalHeight() const { return true; }
+    virtual bool ShowPartialHeight() const { return true; }
+    virtual bool ShowNextUnlockDist() const { return true; }
+    virtual bool ExitDelay() const;
 
     // The class name, for traces and logs.
     virtual std::string_view Name() const = 0;
@@ -44,9 +44,9 @@ public:
 // A state whose queries hide every HUD counter (the intro and the tutorial's states).
 class QuietGameState : public GameState {
 public:
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
+    bool ShowCoins() const override { return false; }
+    bool ShowGems() const override { return false; }
+    bool ShowTotalHeight() const override { return false; }
+    bool ShowPartialHeight() const override { return false; }
+    bool ShowNextUnlockDist() const override { return false; }
 };

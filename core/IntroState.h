@@ -4,18 +4,14 @@
 
 // The first state of every game scene: starts a new game (the tutorial) or resumes to the main
 // menu, decided at once by the saved height.
-class IntroState : public GameState {
+class IntroState : public QuietGameState {
 public:
+    // Not built yet: the camera's move to the intro point and its zoom target of 0.
     engine::Routine OnEnter() override;
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override;
-    bool IsPlaying() override { return false; }
-    bool UnpauseWithTimer() override { return false; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "IntroState"; }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Low-data mode hooks; the game has no such mode yet, so it is always off.
+// Low-data mode hooks; the game has no such mode, so it is always off.
 class LowData {
 public:
     static void SetupMonitor() {}

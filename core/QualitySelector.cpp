@@ -9,7 +9,7 @@ bool QualitySelector::IsHD() {
            engine::DeviceInfo::graphicsDeviceType() == engine::GraphicsDeviceType::OpenGLES3;
 }
 
-std::string QualitySelector::GetGraphicsVariant() {
+std::string QualitySelector::GetGraphicsVariant() const {
     if (IsHD()) return HD;
     return std::string(SD) + "-" + GetSupportedCompression();
 }

@@ -8,7 +8,7 @@
 class IQualitySelector {
 public:
     virtual ~IQualitySelector() = default;
-    virtual std::string GetGraphicsVariant() = 0;
+    virtual std::string GetGraphicsVariant() const = 0;
 };
 
 // Decides the device's quality class: high-definition devices get the "hd" art, the rest an
@@ -22,6 +22,6 @@ public:
     static constexpr int MIN_GRAPHICS_MEMORY_MB = 256; // at least this
 
     static bool IsHD();
-    std::string GetGraphicsVariant() override;
+    std::string GetGraphicsVariant() const override;
     static std::string GetSupportedCompression();
 };

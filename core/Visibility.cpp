@@ -5,12 +5,12 @@
 
 void Visibility::Awake() { spriteRenderer = GetComponentInChildren<engine::SpriteRenderer>(); }
 
-bool Visibility::TestVisibility() {
+bool Visibility::TestVisibility() const {
     ScreenVisibility ignored = ScreenVisibility::undefined;
     return TestVisibility(ignored);
 }
 
-bool Visibility::TestVisibility(ScreenVisibility& screenVisibility) {
+bool Visibility::TestVisibility(ScreenVisibility& screenVisibility) const {
     screenVisibility = ScreenVisibility::undefined;
     auto* camera = engine::Camera::main();
     if (!spriteRenderer || camera == nullptr) return false;

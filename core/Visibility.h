@@ -29,8 +29,8 @@ public:
     float topMargin = 0;
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
 
-    bool TestVisibility();
-    bool TestVisibility(ScreenVisibility& screenVisibility);
+    bool TestVisibility() const;
+    bool TestVisibility(ScreenVisibility& screenVisibility) const;
 
 protected:
     void Awake() override;

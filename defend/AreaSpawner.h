@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 
 // Places new objects at random points of its boxes.
+// Not built yet: the boxes and the spawning; only the spawn parent.
 class AreaSpawner : public engine::Component {
 public:
     // Parent of what it spawns, or none for the scene root.

@@ -3,13 +3,14 @@
 #include "core/GameState.h"
 
 // The boss phase; no state leads here.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class BossState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return true; }
-    bool UnpauseWithTimer() override { return true; }
+    bool IsPlaying() const override { return true; }
+    bool UnpauseWithTimer() const override { return true; }
     std::string_view Name() const override { return "BossState"; }
 };

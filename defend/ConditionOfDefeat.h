@@ -3,4 +3,5 @@
 #include "engine/Component.h"
 
 // The defeat rule of the defend phase.
+// Not built yet: the rule itself; the game manager only holds it.
 class ConditionOfDefeat : public engine::Component {};

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 
 // The health of birds and other destructible objects: it dies once and tells its listeners.
+// Not built yet: health, damage and the bird lives; only dying and its event.
 class Life : public engine::Component, public IPoolable, public IKillable {
 public:
     // Raised at death with the object and whether the player killed it.

@@ -4,18 +4,14 @@
 
 // The first game's defend phase: no HUD, no timer, no unlock bird; the tutorial's dropping jar
 // moves it on.
-class TutorialDefendState : public GameState {
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class TutorialDefendState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return false; }
-    bool UnpauseWithTimer() override { return true; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return true; }
     std::string_view Name() const override { return "TutorialDefendState"; }
 };

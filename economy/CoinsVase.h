@@ -4,7 +4,8 @@
 
 #include "engine/Component.h"
 
-// The continue coins jar.
+// The coins jar.
+// Not built yet: the jar itself; only the count of continue openings.
 class CoinsVase : public engine::Component {
 public:
     // Openings of the continue jar in the current run.

@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 
 // The genie state's scene data.
+// Not built yet: only the camera point and zoom; the rest comes with the genie states.
 class GenieReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

@@ -3,18 +3,14 @@
 #include "core/GameState.h"
 
 // The first game's visit to the genie.
-class TutorialGenieState : public GameState {
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class TutorialGenieState : public QuietGameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return false; }
-    bool UnpauseWithTimer() override { return false; }
-    bool ShowCoins() override { return false; }
-    bool ShowGems() override { return false; }
-    bool ShowTotalHeight() override { return false; }
-    bool ShowPartialHeight() override { return false; }
-    bool ShowNextUnlockDist() override { return false; }
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "TutorialGenieState"; }
 };

@@ -5,6 +5,6 @@
 // The avatar unlocks: the unlock gem and the avatars available to jars.
 class UnlockManager : public Singleton<UnlockManager> {
 public:
-    // Loads the saved unlock gem, or sets up a new one, and refreshes the available avatars.
+    // Not built yet: the unlock gem's record and the avatars available to jars; does nothing.
     void Initialize() {}
 };

@@ -5,6 +5,7 @@
 #include "engine/Transform.h"
 
 // The unlock state's scene data.
+// Not built yet: only the camera point and zoom; the rest comes with the unlock state.
 class UnlockReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

@@ -3,14 +3,15 @@
 #include "core/GameState.h"
 
 // A jar has opened: play starts with the avatars it gave.
+// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
 class VaseOpenedState : public GameState {
 public:
     engine::Routine OnEnter() override { co_return; }
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return true; }
-    bool UnpauseWithTimer() override { return false; }
-    bool ShowTotalHeight() override { return false; }
+    bool IsPlaying() const override { return true; }
+    bool UnpauseWithTimer() const override { return false; }
+    bool ShowTotalHeight() const override { return false; }
     std::string_view Name() const override { return "VaseOpenedState"; }
 };

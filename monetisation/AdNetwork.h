@@ -16,6 +16,8 @@ public:
 };
 
 // The ad-placement service, set up from the settings resource's "adnetwork" section.
+// Not built yet: placements, rewards and remote keys; setup and start do nothing and every remote
+// key is unknown.
 class AdNetwork final : public IAdNetwork, public IRemoteConfigReceiver {
 public:
     explicit AdNetwork(IPersistentStorage* storage) : storage_(storage) {}

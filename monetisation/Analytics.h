@@ -29,6 +29,8 @@ public:
 };
 
 // The analytics hub: screens, levels, events and custom dimensions, sent to every driver.
+// Not built yet: levels, events, custom dimensions, the saved record, error reports and the
+// store's currency and timer reports; only screen entries and purchases reach the drivers.
 class Analytics final : public IAnalytics {
 public:
     explicit Analytics(IGameServicesInternal* gameServices) : gameServices_(gameServices) {}
@@ -37,8 +39,7 @@ public:
     void EnterScreen(const std::string& screenClass, const std::string& screenName) override {
         for (IAnalyticsDriver* d : drivers_) d->EnterScreen(screenClass, screenName);
     }
-    // Store reports; until the analytics work only the purchase reaches the drivers (the
-    // player metrics count its spend there).
+    // The player metrics count a purchase's spend in their driver.
     void SourceVirtualResource(const std::string& /*type*/, int /*count*/,
                                const std::string& /*itemType*/, const std::string& /*itemId*/) {}
     void SinkVirtualResource(const std::string& /*type*/, int /*count*/,
@@ -70,12 +71,14 @@ class IFirebase {
 public:
     virtual ~IFirebase() = default;
 };
+// Not built yet: the SDK adapter; it has no operations.
 class FirebaseDesktop final : public IFirebase {};
 
 class GameMetrics;
 class IFacebookInternal;
 
 // Driver over the analytics SDK.
+// Not built yet: sends nothing to the SDK.
 class AnalyticsFirebase final : public IAnalyticsDriver {
 public:
     AnalyticsFirebase(std::unique_ptr<IFirebase> sdk, GameMetrics* metrics)
@@ -88,6 +91,7 @@ private:
 };
 
 // Driver over the social network's app events.
+// Not built yet: sends nothing to the social network.
 class AnalyticsFacebook final : public IAnalyticsDriver {
 public:
     explicit AnalyticsFacebook(IFacebookInternal* facebook) : facebook_(facebook) {}

@@ -7,6 +7,7 @@ namespace MarrowgateUtils {
 class PlatformServices;
 
 // The install-attribution receiver: conversion data and deferred deep links.
+// Not built yet: both operations do nothing.
 class CampaignReceiver {
 public:
     explicit CampaignReceiver(PlatformServices* scene) : scene_(scene) {}

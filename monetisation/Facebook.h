@@ -28,7 +28,8 @@ public:
     virtual void SubmitScore(int32_t score) = 0;
 };
 
-// The SDK-backed service. Without the SDK nobody is logged in and no deep link ever arrives.
+// The SDK-backed service.
+// Not built yet: log-in, friends, scores and deep links; nobody is ever logged in.
 class FacebookService final : public IFacebookInternal, public IFacebook {
 public:
     IFacebook* GetPublicInterface() override { return this; }

@@ -13,15 +13,15 @@ using namespace std::chrono;
 GameDaily::GameDaily(std::string id)
     : id_(std::move(id)), lastReward_(TimeKeeper::ToMillis(TimeKeeper::LocalNow() - days(1))) {}
 
-TimeSpan GameDaily::TimeToNextReward() {
+TimeSpan GameDaily::TimeToNextReward() const {
     const TimeKeeper::LocalTime last = TimeKeeper::LocalFromMillis(lastReward_);
     const TimeKeeper::LocalTime due = floor<days>(last) + days(1);
     return TimeSpan(due - TimeKeeper::LocalNow());
 }
 
-bool GameDaily::HaveReward() { return TimeToNextReward() < TimeSpan(0); }
+bool GameDaily::HaveReward() const { return TimeToNextReward() < TimeSpan(0); }
 
-std::string GameDaily::RewardSku() {
+std::string GameDaily::RewardSku() const {
     if (nextReward_ < 0 || static_cast<size_t>(nextReward_) >= rewards_.size()) return {};
     return rewards_[static_cast<size_t>(nextReward_)];
 }

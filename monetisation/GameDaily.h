@@ -20,11 +20,11 @@ public:
     // A new daily is due at once: its last reward counts as taken yesterday.
     explicit GameDaily(std::string id);
 
-    bool HaveReward() override;
-    TimeSpan TimeToNextReward() override;
-    std::string RewardSku() override;
-    int RewardOrder() override { return nextReward_; }
-    std::vector<std::string> GetRewardsSku() override { return rewards_; }
+    bool HaveReward() const override;
+    TimeSpan TimeToNextReward() const override;
+    std::string RewardSku() const override;
+    int RewardOrder() const override { return nextReward_; }
+    std::vector<std::string> GetRewardsSku() const override { return rewards_; }
 
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;

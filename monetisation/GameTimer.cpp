@@ -21,31 +21,23 @@ int64_t GameTimer::Year1900() {
 
 GameTimer::GameTimer() = default;
 
-GameTimer::GameTimer(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-                     std::string feature, std::string rentSku, int32_t rentTime,
-                     std::string unlockInRentSku, int32_t unlockInRentOff,
-                     std::string inventoryRoundsSku) {
-    UpdateConfig(std::move(id), cooldown, rounds, std::move(unlockSku), std::move(feature),
-                 std::move(rentSku), rentTime, std::move(unlockInRentSku), unlockInRentOff,
-                 std::move(inventoryRoundsSku));
+GameTimer::GameTimer(const Config& config) {
+    UpdateConfig(config);
     expire_ = Year1900();
     activeRounds_ = rounds_; // a new timer starts full
 }
 
-void GameTimer::UpdateConfig(std::string id, int32_t cooldown, int32_t rounds,
-                             std::string unlockSku, std::string feature, std::string rentSku,
-                             int32_t rentTime, std::string unlockInRentSku, int32_t unlockInRentOff,
-                             std::string inventoryRoundsSku) {
-    id_ = std::move(id);
-    cooldown_ = cooldown;
-    rounds_ = rounds;
-    unlockSku_ = std::move(unlockSku);
-    feature_ = std::move(feature);
-    rentSku_ = std::move(rentSku);
-    rentTime_ = rentTime;
-    unlockInRentSku_ = std::move(unlockInRentSku);
-    unlockInRentOff_ = unlockInRentOff;
-    inventoryRoundsSku_ = std::move(inventoryRoundsSku);
+void GameTimer::UpdateConfig(const Config& config) {
+    id_ = config.id;
+    cooldown_ = config.cooldown;
+    rounds_ = config.rounds;
+    unlockSku_ = config.unlockSku;
+    feature_ = config.feature;
+    rentSku_ = config.rentSku;
+    rentTime_ = config.rentTime;
+    unlockInRentSku_ = config.unlockInRentSku;
+    unlockInRentOff_ = config.unlockInRentOff;
+    inventoryRoundsSku_ = config.inventoryRoundsSku;
     CheckRounds();
 }
 
@@ -55,15 +47,15 @@ void GameTimer::CheckRounds() {
     rounds_ = 1;
 }
 
-bool GameTimer::FeatureActive() {
+bool GameTimer::FeatureActive() const {
     return feature_.empty() || store_ == nullptr || store_->IsFeatureActive(feature_);
 }
 
-bool GameTimer::IsActive() { return FeatureActive() || freeSample_ || rented_; }
+bool GameTimer::IsActive() const { return FeatureActive() || freeSample_ || rented_; }
 
-bool GameTimer::IsLocked() { return !FeatureActive() && !HaveRounds() && !rented_; }
+bool GameTimer::IsLocked() const { return !FeatureActive() && !HaveRounds() && !rented_; }
 
-bool GameTimer::IsFreeSample() { return !FeatureActive() && HaveRounds() && !rented_; }
+bool GameTimer::IsFreeSample() const { return !FeatureActive() && HaveRounds() && !rented_; }
 
 void GameTimer::UpdateTimer() {
     inventoryRounds_ = store_ != nullptr ? store_->CountInventory(inventoryRoundsSku_) : 0;
@@ -120,7 +112,7 @@ int GameTimer::RemainingRounds() {
     return activeRounds_;
 }
 
-int GameTimer::MaxRounds(bool ignoreInventory) {
+int GameTimer::MaxRounds(bool ignoreInventory) const {
     return ignoreInventory ? rounds_ : rounds_ + inventoryRounds_;
 }
 

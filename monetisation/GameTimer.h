@@ -22,17 +22,26 @@ public:
     static constexpr const char* RECORD_NAME = "GameTimer";
     static constexpr int32_t MAX_FREE_ROUNDS = 3;
 
+    // What the store's configuration says about a timer.
+    struct Config {
+        std::string id;
+        int32_t cooldown = 0;
+        int32_t rounds = 1;
+        std::string unlockSku;
+        std::string feature;
+        std::string rentSku;
+        int32_t rentTime = 0;
+        std::string unlockInRentSku;
+        int32_t unlockInRentOff = 0;
+        std::string inventoryRoundsSku;
+    };
+
     // For reading saved records.
     GameTimer();
-    GameTimer(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-              std::string feature, std::string rentSku, int32_t rentTime,
-              std::string unlockInRentSku, int32_t unlockInRentOff, std::string inventoryRoundsSku);
+    explicit GameTimer(const Config& config);
 
     // Takes a new configuration; the saved state stays.
-    void UpdateConfig(std::string id, int32_t cooldown, int32_t rounds, std::string unlockSku,
-                      std::string feature, std::string rentSku, int32_t rentTime,
-                      std::string unlockInRentSku, int32_t unlockInRentOff,
-                      std::string inventoryRoundsSku);
+    void UpdateConfig(const Config& config);
 
     // --- IGameTimer ---
     void ConsumeRound() override;
@@ -40,22 +49,22 @@ public:
     TimeSpan RemainingTime() override;
     float RemainingTimePercent() override;
     int RemainingRounds() override;
-    int MaxRounds(bool ignoreInventory) override;
+    int MaxRounds(bool ignoreInventory) const override;
     void Pause() override;
     void Resume() override;
-    bool IsActive() override;
-    bool IsLocked() override;
-    std::string GetUnlockSku() override { return rented_ ? unlockInRentSku_ : unlockSku_; }
-    int GetFreeRounds() override { return freeRounds_; }
-    int GetInventoryRounds() override { return inventoryRounds_; }
-    bool HaveRounds() override { return activeRounds_ > 0 || freeRounds_ > 0; }
-    std::string GetRentSku() override { return rentSku_; }
+    bool IsActive() const override;
+    bool IsLocked() const override;
+    std::string GetUnlockSku() const override { return rented_ ? unlockInRentSku_ : unlockSku_; }
+    int GetFreeRounds() const override { return freeRounds_; }
+    int GetInventoryRounds() const override { return inventoryRounds_; }
+    bool HaveRounds() const override { return activeRounds_ > 0 || freeRounds_ > 0; }
+    std::string GetRentSku() const override { return rentSku_; }
     bool IsRented() override;
     TimeSpan RentExpireTime() override;
-    TimeSpan RentTime() override { return TimeSpan(rentTime_); }
-    int GetUnlockInRentOff() override { return unlockInRentOff_; }
-    bool IsFreeSample() override;
-    float GetPriceFactor() override { return priceFactor_; }
+    TimeSpan RentTime() const override { return TimeSpan(rentTime_); }
+    int GetUnlockInRentOff() const override { return unlockInRentOff_; }
+    bool IsFreeSample() const override;
+    float GetPriceFactor() const override { return priceFactor_; }
 
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
@@ -74,6 +83,7 @@ public:
     void SetStore(Store* store) { store_ = store; }
     bool WasAllConsumed() const { return wasAllConsumed_; }
     void ResetWasAllConsumed() { wasAllConsumed_ = false; }
+    // Not const, as the refilling queries above: brings the rounds up to date first.
     int SecondsTillFull();
     // Saved values read back: instants into the clock's span, no negative rounds.
     void ClampLoaded();
@@ -82,6 +92,7 @@ public:
     int32_t GetCooldown() const { return cooldown_; }
     bool IsDisabled() const { return disableTimer_; }
     bool IsPaused() const { return paused_; }
+    // Not const either: brings the rounds up to date before describing them.
     std::string ToString();
 
     template <class V>
@@ -99,7 +110,7 @@ public:
 
 private:
     static int64_t Year1900();
-    bool FeatureActive();
+    bool FeatureActive() const;
     int32_t Max() const { return SaturatingAdd(rounds_, inventoryRounds_); }
     void CheckRounds();
 

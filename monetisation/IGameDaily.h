@@ -12,12 +12,12 @@ class IGameDaily {
 public:
     virtual ~IGameDaily() = default;
     // The local midnight after the day of the last reward has passed.
-    virtual bool HaveReward() = 0;
-    virtual TimeSpan TimeToNextReward() = 0;
+    virtual bool HaveReward() const = 0;
+    virtual TimeSpan TimeToNextReward() const = 0;
     // The SKU due next; empty when the daily lists no reward.
-    virtual std::string RewardSku() = 0;
-    virtual int RewardOrder() = 0;
-    virtual std::vector<std::string> GetRewardsSku() = 0;
+    virtual std::string RewardSku() const = 0;
+    virtual int RewardOrder() const = 0;
+    virtual std::vector<std::string> GetRewardsSku() const = 0;
 };
 
 } // namespace MarrowgateUtils

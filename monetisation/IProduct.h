@@ -22,6 +22,7 @@ public:
     // Declares a real-money SKU to the platform store and the currencies, features and timers
     // the product names to the record.
     virtual void Register(IStoreImpl& storeDelegate, StoreMemento& memento) = 0;
+    // Not const: a rental's check brings its timer in the record up to date first.
     virtual bool CanPurchase(StoreMemento& memento) = 0;
     // `active` is false only when the platform withdraws the product.
     virtual void Activate(StoreMemento& memento, bool active, Analytics* analytics) = 0;
@@ -33,10 +34,10 @@ public:
     // Starts the purchase; false when the product refused before paying.
     virtual bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) = 0;
     virtual void UpdateListing(const MessageProductListing& msg) = 0;
-    virtual ProductListing GetListing() = 0;
+    virtual ProductListing GetListing() const = 0;
     virtual void SetOnSale(double salePrice) = 0;
     virtual void ResetPriceFactor(float factor) = 0;
-    virtual float GetPriceFactor() = 0;
+    virtual float GetPriceFactor() const = 0;
     void SetOrderId(const std::string& id) { orderId_ = id; }
     const std::optional<std::string>& GetOrderId() const { return orderId_; }
     virtual std::string ToString() const = 0;

@@ -24,23 +24,25 @@ public:
     virtual ~IStore() = default;
     virtual void Init() = 0;
     // The store can sell.
-    virtual bool IsReady() = 0;
-    virtual bool IsFirstInstall() = 0;
+    virtual bool IsReady() const = 0;
+    virtual bool IsFirstInstall() const = 0;
     // The platform store has listed a product this run.
-    virtual bool HaveRealStoreProducts() = 0;
+    virtual bool HaveRealStoreProducts() const = 0;
+    // Not const: a rental's check brings its timer up to date first.
     virtual bool CanPurchase(const std::string& sku) = 0;
     // Products paid in coins or gems are settled, and their result reported, before this
     // returns; real-money ones are answered later by the platform store.
     virtual void StartPurchase(const std::string& sku) = 0;
-    virtual bool IsAnyFeatureActive(const std::string& filter) = 0;
-    virtual bool IsAnyInAppPurchase(const std::string& filter) = 0;
-    virtual bool IsFeatureActive(const std::string& id) = 0;
-    virtual bool GetAnyFeatureActive() = 0;
+    virtual bool IsAnyFeatureActive(const std::string& filter) const = 0;
+    virtual bool IsAnyInAppPurchase(const std::string& filter) const = 0;
+    virtual bool IsFeatureActive(const std::string& id) const = 0;
+    virtual bool GetAnyFeatureActive() const = 0;
     // The balance of a virtual currency ("coins", "gems").
-    virtual int GetVCCount(const std::string& type) = 0;
+    virtual int GetVCCount(const std::string& type) const = 0;
     virtual void RestorePurchases() = 0;
     virtual void RequestReview() = 0;
-    virtual ProductListing GetProductListing(const std::string& sku) = 0;
+    virtual ProductListing GetProductListing(const std::string& sku) const = 0;
+    // Not const: both refill the gift budget when it is due.
     virtual bool CanGiftVC(const std::string& type, int count) = 0;
     virtual int GetGiftVCCount(const std::string& type) = 0;
     virtual bool GiftVC(const std::string& type, int count, const std::string& location) = 0;
@@ -50,8 +52,8 @@ public:
     virtual IGameTimer* GetTimer(const std::string& id) = 0;
     virtual IGameDaily* GetDaily(const std::string& id) = 0;
     virtual void AddInventory(const std::string& item, int count) = 0;
-    virtual int CountInventory(const std::string& item) = 0;
-    virtual std::vector<std::string> GetAllItemsInInventory() = 0;
+    virtual int CountInventory(const std::string& item) const = 0;
+    virtual std::vector<std::string> GetAllItemsInInventory() const = 0;
     // Grants the due reward's product and takes the daily.
     virtual bool RedeemDaily(IGameDaily* daily) = 0;
     // Takes the due reward without granting its product.
@@ -70,11 +72,11 @@ public:
     virtual void SetForwardUnlocks(bool active) = 0;
     virtual void InTutorial(bool tutorialActive) = 0;
     virtual void EnableNotifications(bool enable) = 0;
-    virtual bool IsNotificationsEnabled() = 0;
+    virtual bool IsNotificationsEnabled() const = 0;
     virtual void ForceNewTimerActivation(bool activate) = 0;
     virtual void ResetProductPriceFactor(const std::string& sku, float factor) = 0;
-    virtual float GetProductPriceFactor(const std::string& sku) = 0;
-    virtual std::string GetProductOrderId(const std::string& sku) = 0;
+    virtual float GetProductPriceFactor(const std::string& sku) const = 0;
+    virtual std::string GetProductOrderId(const std::string& sku) const = 0;
     virtual void SetRandomUnlockOrder(bool random) = 0;
     virtual void SetForceActiveTimers(bool force) = 0;
     virtual void UnlockTimer(const std::string& timerId, bool forceUnlocked) = 0;

@@ -17,7 +17,7 @@ void ProductInApp::UpdateListing(const MessageProductListing& msg) {
     currency_ = msg.currency;
 }
 
-ProductListing ProductInApp::GetListing() {
+ProductListing ProductInApp::GetListing() const {
     ProductListing l;
     l.sku = sku_;
     l.displayPrice = displayPrice_;

@@ -25,10 +25,10 @@ public:
     // Hands the purchase to the platform store; the result comes back as messages.
     bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) override;
     void UpdateListing(const MessageProductListing& msg) override;
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     void SetOnSale(double) override {}
     void ResetPriceFactor(float) override {}
-    float GetPriceFactor() override { return 1; }
+    float GetPriceFactor() const override { return 1; }
     bool IsRealMoney() const override { return true; }
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;

@@ -34,7 +34,7 @@ void ProductInAppFeature::UpdateListing(const MessageProductListing& msg) {
     introIsMonthly_ = msg.introIsMonthly;
 }
 
-ProductListing ProductInAppFeature::GetListing() {
+ProductListing ProductInAppFeature::GetListing() const {
     ProductListing l = ProductInApp::GetListing();
     l.category = category_;
     l.storeCountry = storeCountry_;

@@ -15,7 +15,7 @@ public:
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return "feature"; }
     void UpdateListing(const MessageProductListing& msg) override;
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     const std::optional<std::string>& GetCategory() const { return category_; }
     std::string ToString() const override;
 

@@ -23,7 +23,7 @@ void ProductInAppGemPack::Activate(StoreMemento& memento, bool active, Analytics
         analytics->SourceVirtualResource(gemType_, count_, GetProductType(), sku_);
 }
 
-ProductListing ProductInAppGemPack::GetListing() {
+ProductListing ProductInAppGemPack::GetListing() const {
     ProductListing l = ProductInApp::GetListing();
     l.gainCount = count_;
     l.gainType = gemType_;

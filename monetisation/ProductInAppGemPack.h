@@ -15,7 +15,7 @@ public:
     // A withdrawal grants nothing.
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return gemType_ + "_pack"; }
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     std::string ToString() const override;
 
 protected:

@@ -17,7 +17,7 @@ void ProductInAppInventory::Activate(StoreMemento& memento, bool active, Analyti
     if (active && items > 0) memento.AddInventory(sku_, static_cast<int32_t>(items));
 }
 
-ProductListing ProductInAppInventory::GetListing() {
+ProductListing ProductInAppInventory::GetListing() const {
     ProductListing l = ProductInApp::GetListing();
     l.inventoryPacks = packs_;
     l.inventoryCount = count_;

@@ -15,7 +15,7 @@ public:
     // A withdrawal adds no items.
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return "inventory"; }
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     std::string ToString() const override;
 
 protected:

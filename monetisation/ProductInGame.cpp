@@ -27,7 +27,7 @@ bool ProductInGame::purchaseIntent(Store& store, IStoreImpl&) {
     return true;
 }
 
-ProductListing ProductInGame::GetListing() {
+ProductListing ProductInGame::GetListing() const {
     ProductListing l;
     const int32_t price = CalcPayCount();
     l.sku = sku_;

@@ -26,16 +26,16 @@ public:
     // Pays through the store, which reports success or failure itself.
     bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) override;
     void UpdateListing(const MessageProductListing&) override {}
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     void SetOnSale(double salePrice) override;
     void ResetPriceFactor(float) override {}
-    float GetPriceFactor() override { return 1; }
+    float GetPriceFactor() const override { return 1; }
     bool IsRealMoney() const override { return false; }
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
 
     // The current price.
-    virtual int32_t CalcPayCount() { return BasePrice(); }
+    virtual int32_t CalcPayCount() const { return BasePrice(); }
     const std::string& GetPayGemType() const { return payGemType_; }
 
 protected:

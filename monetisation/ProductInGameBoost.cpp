@@ -13,7 +13,7 @@ void ProductInGameBoost::Activate(StoreMemento&, bool, Analytics*) {
     priceFactor_ += priceIncrementFactor_;
 }
 
-int32_t ProductInGameBoost::CalcPayCount() {
+int32_t ProductInGameBoost::CalcPayCount() const {
     return Scaled(priceFactor_, static_cast<float>(BasePrice()));
 }
 

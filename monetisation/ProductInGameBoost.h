@@ -14,8 +14,8 @@ public:
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return "boost"; }
     void ResetPriceFactor(float factor) override { priceFactor_ = factor; }
-    float GetPriceFactor() override { return priceFactor_; }
-    int32_t CalcPayCount() override;
+    float GetPriceFactor() const override { return priceFactor_; }
+    int32_t CalcPayCount() const override;
     std::string ToString() const override;
 
 protected:

@@ -23,7 +23,7 @@ void ProductInGameGemPack::Activate(StoreMemento& memento, bool active, Analytic
         analytics->SourceVirtualResource(gemType_, count_, GetProductType(), sku_);
 }
 
-ProductListing ProductInGameGemPack::GetListing() {
+ProductListing ProductInGameGemPack::GetListing() const {
     ProductListing l = ProductInGame::GetListing();
     l.gainCount = count_;
     l.gainType = gemType_;

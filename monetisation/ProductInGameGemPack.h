@@ -13,7 +13,7 @@ public:
     void Register(IStoreImpl& storeDelegate, StoreMemento& memento) override;
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return gemType_ + "_pack"; }
-    ProductListing GetListing() override;
+    ProductListing GetListing() const override;
     std::string ToString() const override;
 
 protected:

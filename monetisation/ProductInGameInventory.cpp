@@ -47,12 +47,12 @@ void ProductInGameInventory::UpdatePriceFactor() {
     // Any other name keeps the factor it had.
 }
 
-int32_t ProductInGameInventory::CalcPayCount() {
+int32_t ProductInGameInventory::CalcPayCount() const {
     const int32_t p = Scaled(priceFactor_, static_cast<float>(BasePrice()));
     return priceCap_ >= 1 && p > priceCap_ ? priceCap_ : p;
 }
 
-ProductListing ProductInGameInventory::GetListing() {
+ProductListing ProductInGameInventory::GetListing() const {
     ProductListing l = ProductInGame::GetListing();
     l.inventoryPacks = packs_;
     l.inventoryCount = count_;

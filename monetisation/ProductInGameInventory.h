@@ -16,9 +16,9 @@ public:
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return "inventory"; }
     void ResetPriceFactor(float factor) override;
-    float GetPriceFactor() override { return priceFactor_; }
-    int32_t CalcPayCount() override;
-    ProductListing GetListing() override;
+    float GetPriceFactor() const override { return priceFactor_; }
+    int32_t CalcPayCount() const override;
+    ProductListing GetListing() const override;
     std::string ToString() const override;
 
 protected:

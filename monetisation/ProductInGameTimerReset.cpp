@@ -38,7 +38,7 @@ void ProductInGameTimerReset::ResetPriceFactor(float factor) {
     if (timerRef_ != nullptr) timerRef_->SetPriceFactor(factor);
 }
 
-float ProductInGameTimerReset::GetPriceFactor() {
+float ProductInGameTimerReset::GetPriceFactor() const {
     return timerRef_ != nullptr ? timerRef_->GetPriceFactor() : 1.0f;
 }
 
@@ -46,7 +46,7 @@ float ProductInGameTimerReset::PowScore(float f) {
     return f > 0 ? std::pow(2.0f, f - 1.0f) : std::pow(2.0f, f);
 }
 
-float ProductInGameTimerReset::PriceFactor() {
+float ProductInGameTimerReset::PriceFactor() const {
     const float f = GetPriceFactor();
     if (priceFactorFnc_ == "plain") return f;
     if (priceFactorFnc_ == "pow") return PowScore(f);
@@ -56,7 +56,7 @@ float ProductInGameTimerReset::PriceFactor() {
     return f;
 }
 
-int32_t ProductInGameTimerReset::CalcPayCount() {
+int32_t ProductInGameTimerReset::CalcPayCount() const {
     const float fn = PriceFactor();
     auto base = static_cast<float>(BasePrice());
     if (decrementPrice_) {

@@ -18,8 +18,8 @@ public:
     void Activate(StoreMemento& memento, bool active, Analytics* analytics) override;
     std::string GetProductType() const override { return "timer_reset"; }
     void ResetPriceFactor(float factor) override;
-    float GetPriceFactor() override;
-    int32_t CalcPayCount() override;
+    float GetPriceFactor() const override;
+    int32_t CalcPayCount() const override;
     std::string ToString() const override;
     bool IsBound() const { return timerRef_ != nullptr; }
 
@@ -30,7 +30,7 @@ protected:
     bool UpdateOwnParam(const std::string& key, const RemoteValue& v) override;
 
 private:
-    float PriceFactor();
+    float PriceFactor() const;
 
     std::string timer_;
     bool decrementPrice_;

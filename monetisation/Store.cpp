@@ -98,7 +98,7 @@ void Store::Init() {
 
 // --- Catalogue ---
 
-IProduct* Store::FindProduct(const std::string& sku) {
+IProduct* Store::FindProduct(const std::string& sku) const {
     auto it = products_.find(sku);
     return it == products_.end() ? nullptr : it->second.get();
 }
@@ -125,20 +125,13 @@ void Store::RegisterFeature(const std::string& id, bool forcedActive) {
         it->second = true;
 }
 
-void Store::RegisterGameTimer(const std::string& id, int32_t cooldown, int32_t rounds,
-                              const std::string& unlockSku, const std::string& feature,
-                              const std::string& rentSku, int32_t rentTime,
-                              const std::string& unlockInRentSku, int32_t unlockInRentOff,
-                              const std::string& inventoryRoundsSku) {
-    auto it = memento_->timers.find(id);
+void Store::RegisterGameTimer(const GameTimer::Config& config) {
+    auto it = memento_->timers.find(config.id);
     if (it != memento_->timers.end()) {
-        it->second.UpdateConfig(id, cooldown, rounds, unlockSku, feature, rentSku, rentTime,
-                                unlockInRentSku, unlockInRentOff, inventoryRoundsSku);
+        it->second.UpdateConfig(config);
         return;
     }
-    memento_->timers.emplace(id,
-                             GameTimer(id, cooldown, rounds, unlockSku, feature, rentSku, rentTime,
-                                       unlockInRentSku, unlockInRentOff, inventoryRoundsSku));
+    memento_->timers.emplace(config.id, GameTimer(config));
 }
 
 GameDaily& Store::RegisterGameDaily(const std::string& id) {
@@ -169,19 +162,19 @@ bool Store::CanPurchase(const std::string& sku) {
     return p->CanPurchase(*memento_);
 }
 
-bool Store::IsAnyFeatureActive(const std::string& filter) {
+bool Store::IsAnyFeatureActive(const std::string& filter) const {
     for (const auto& [id, active] : memento_->features)
         if (active && StartsWith(id, filter)) return true;
     return false;
 }
 
-bool Store::IsAnyInAppPurchase(const std::string& filter) {
+bool Store::IsAnyInAppPurchase(const std::string& filter) const {
     for (const auto& [sku, bought] : memento_->iaps)
         if (bought && StartsWith(sku, filter)) return true;
     return false;
 }
 
-bool Store::IsFeatureActive(const std::string& id) {
+bool Store::IsFeatureActive(const std::string& id) const {
     auto it = memento_->features.find(id);
     if (it == memento_->features.end()) {
         Log::w("Invalid feature {0}!", id);
@@ -190,13 +183,13 @@ bool Store::IsFeatureActive(const std::string& id) {
     return it->second;
 }
 
-bool Store::GetAnyFeatureActive() {
+bool Store::GetAnyFeatureActive() const {
     for (const auto& [id, active] : memento_->features)
         if (active && id != "avatar_base") return true;
     return false;
 }
 
-int Store::GetVCCount(const std::string& type) {
+int Store::GetVCCount(const std::string& type) const {
     auto it = memento_->gems.find(type);
     if (it == memento_->gems.end()) {
         Log::w("Invalid virtual currency type {0}!", type);
@@ -205,7 +198,7 @@ int Store::GetVCCount(const std::string& type) {
     return it->second;
 }
 
-ProductListing Store::GetProductListing(const std::string& sku) {
+ProductListing Store::GetProductListing(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetListing();
     Log::w("Invalid product sku {0}", sku);
     ProductListing none;
@@ -220,13 +213,13 @@ void Store::ResetProductPriceFactor(const std::string& sku, float factor) {
         Log::w("Invalid product sku {0}", sku);
 }
 
-float Store::GetProductPriceFactor(const std::string& sku) {
+float Store::GetProductPriceFactor(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetPriceFactor();
     Log::w("Invalid product sku {0}", sku);
     return 1.0f;
 }
 
-std::string Store::GetProductOrderId(const std::string& sku) {
+std::string Store::GetProductOrderId(const std::string& sku) const {
     if (IProduct* p = FindProduct(sku)) return p->GetOrderId().value_or("");
     Log::w("Invalid product sku {0}", sku);
     return {};
@@ -291,8 +284,7 @@ bool Store::GiftVC(const std::string& type, int count, const std::string& locati
 void Store::TransferGemsFromBatch(const std::string& type, int count) {
     if (type != "coins") memento_->gemsBatch[type].count -= count;
     memento_->AddGems(type, count);
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 void Store::AdRewardGems(const std::string& type, int count, const std::string& network) {
@@ -307,8 +299,7 @@ void Store::AdRewardGems(const std::string& type, int count, const std::string& 
 
 void Store::AdRewardFeature(const std::string& feature, const std::string&) {
     memento_->features[feature] = true;
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 // --- Inventory ---
@@ -317,9 +308,9 @@ void Store::AddInventory(const std::string& item, int count) {
     memento_->AddInventory(item, count);
 }
 
-int Store::CountInventory(const std::string& item) { return memento_->CountInventory(item); }
+int Store::CountInventory(const std::string& item) const { return memento_->CountInventory(item); }
 
-std::vector<std::string> Store::GetAllItemsInInventory() {
+std::vector<std::string> Store::GetAllItemsInInventory() const {
     // The saved table keeps no order; the ids come sorted so the answer is the same every run.
     std::vector<std::string> items;
     for (const auto& [item, count] : memento_->inventory) items.push_back(item);
@@ -380,8 +371,7 @@ bool Store::ConsumeGemsToActivateProduct(const std::string& type, int count, IPr
     CheckForTimerUnlock(sku, true);
     ReportSuccess(sku);
     if (analytics_ != nullptr) analytics_->SinkVirtualResource(type, count, productType, sku);
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
     return true;
 }
 
@@ -479,8 +469,7 @@ void Store::OnProductActivation(const MessageProductActivation& msg) {
     }
     CheckForAdDisable();
     if (hasOrder) orders_->applied[msg.orderId] = msg.active;
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 void Store::CheckForAdDisable() {
@@ -511,6 +500,11 @@ void Store::SetLocalMetadata() {
     }
 }
 
+void Store::Commit() {
+    SetLocalMetadata();
+    storage_->SaveAll();
+}
+
 // --- Dailies ---
 
 IGameDaily* Store::GetDaily(const std::string& id) {
@@ -534,8 +528,7 @@ bool Store::RedeemDaily(IGameDaily* daily) {
     }
     p->Activate(*memento_, true, analytics_);
     d->DoneRedeem();
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
     ReportSuccess(sku);
     return true;
 }
@@ -549,8 +542,7 @@ void Store::ConsumeDaily(IGameDaily* daily,
     if (d == nullptr || !d->HaveReward()) return;
     for (const auto& [type, count] : currencies) AddVC(type, count, location);
     d->DoneConsume();
-    SetLocalMetadata();
-    storage_->SaveAll();
+    Commit();
 }
 
 // --- Timers ---
@@ -630,7 +622,7 @@ void Store::UpdateAllTimersFullFlag() {
     SetLocalMetadata();
 }
 
-bool Store::IsConsumed(GameTimer& timer) {
+bool Store::IsConsumed(const GameTimer& timer) {
     return timer.IsActive() && !timer.IsLocked() && !timer.HaveRounds();
 }
 
@@ -720,51 +712,16 @@ bool Store::UpdateParamFromRemote(const std::vector<std::string>& path, size_t i
     const std::string& key = path[idx];
     const Internal::RemoteValue v(value);
     const bool hasNext = idx + 1 < path.size();
-    if (key == "min_spent_no_ads" && !hasNext) {
-        float minSpent = 0;
-        if (v.ReadFloat(key, minSpent)) {
-            minSpentForNoAds_ = minSpent;
-            CheckForAdDisable();
-        }
-        return true;
-    }
-    if (key == "force_active" && hasNext) {
-        auto it = memento_->features.find(path[idx + 1]);
-        if (it == memento_->features.end()) return false;
-        bool on = false;
-        if (v.ReadBool(key, on) && on) it->second = true;
-        return true;
-    }
-    if (key == "batch" && idx + 2 < path.size() && path[idx + 1] == "gems") {
-        const std::string& name = path[idx + 2];
-        int32_t* target = name == "low_batch_level"    ? &batchHandler_.lowBatchLevel
-                          : name == "minutes_to_fill"  ? &batchHandler_.minutesToFill
-                          : name == "batch_fill_count" ? &batchHandler_.batchFillCount
-                                                       : nullptr;
-        if (target == nullptr) return false;
-        v.ReadInt(name, *target);
-        return true;
-    }
+    if (key == "min_spent_no_ads" && !hasNext) return RemoteMinSpentNoAds(v);
+    if (key == "force_active" && hasNext) return RemoteForceActive(path[idx + 1], v);
+    if (key == "batch" && idx + 2 < path.size() && path[idx + 1] == "gems")
+        return RemoteGemsBatch(path[idx + 2], v);
     if (key == "timer" && hasNext) {
         auto it = memento_->timers.find(path[idx + 1]);
         return it != memento_->timers.end() &&
                it->second.UpdateParamFromRemote(path, idx + 2, value);
     }
-    if (key == "unlock_order" && hasNext) {
-        const std::string& text = path[idx + 1];
-        size_t index = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        std::string timer;
-        if (ec != std::errc() || end != text.data() + text.size() || !v.ReadString(key, timer))
-            return false;
-        unlockOrder_.erase(std::remove(unlockOrder_.begin(), unlockOrder_.end(), timer),
-                           unlockOrder_.end());
-        // An index past the end appends.
-        unlockOrder_.insert(unlockOrder_.begin() +
-                                static_cast<std::ptrdiff_t>(std::min(index, unlockOrder_.size())),
-                            timer);
-        return true;
-    }
+    if (key == "unlock_order" && hasNext) return RemoteUnlockOrder(path[idx + 1], v);
     if (key == "disable_timers" && !hasNext) {
         v.ReadBool(key, disableTimers_);
         return true;
@@ -779,6 +736,49 @@ bool Store::UpdateParamFromRemote(const std::vector<std::string>& path, size_t i
                it->second.UpdateParamFromRemote(path, idx + 2, value);
     }
     return false;
+}
+
+bool Store::RemoteMinSpentNoAds(const Internal::RemoteValue& v) {
+    float minSpent = 0;
+    if (v.ReadFloat("min_spent_no_ads", minSpent)) {
+        minSpentForNoAds_ = minSpent;
+        CheckForAdDisable();
+    }
+    return true;
+}
+
+bool Store::RemoteForceActive(const std::string& feature, const Internal::RemoteValue& v) {
+    auto it = memento_->features.find(feature);
+    if (it == memento_->features.end()) return false;
+    bool on = false;
+    // Remote values only switch features on.
+    if (v.ReadBool("force_active", on) && on) it->second = true;
+    return true;
+}
+
+bool Store::RemoteGemsBatch(const std::string& name, const Internal::RemoteValue& v) {
+    int32_t* target = name == "low_batch_level"    ? &batchHandler_.lowBatchLevel
+                      : name == "minutes_to_fill"  ? &batchHandler_.minutesToFill
+                      : name == "batch_fill_count" ? &batchHandler_.batchFillCount
+                                                   : nullptr;
+    if (target == nullptr) return false;
+    v.ReadInt(name, *target);
+    return true;
+}
+
+bool Store::RemoteUnlockOrder(const std::string& indexText, const Internal::RemoteValue& v) {
+    size_t index = 0;
+    const char* end = indexText.data() + indexText.size();
+    const auto [last, ec] = std::from_chars(indexText.data(), end, index);
+    std::string timer;
+    if (ec != std::errc() || last != end || !v.ReadString("unlock_order", timer)) return false;
+    unlockOrder_.erase(std::remove(unlockOrder_.begin(), unlockOrder_.end(), timer),
+                       unlockOrder_.end());
+    // An index past the end appends.
+    unlockOrder_.insert(unlockOrder_.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(index, unlockOrder_.size())),
+                        timer);
+    return true;
 }
 
 } // namespace MarrowgateUtils

@@ -31,6 +31,9 @@ class Analytics;
 class GameMetrics;
 class MessageProductListing;
 class MessageProductActivation;
+namespace Internal {
+class RemoteValue;
+}
 
 // The store service: currencies, the gift budget, features, inventory, the purchased list, the
 // catalogue, game timers and dailies. Start-up sets it up from the settings resource's "store"
@@ -64,19 +67,19 @@ public:
 
     // --- IStore ---
     void Init() override;
-    bool IsReady() override { return impl_->IsReady(); }
-    bool IsFirstInstall() override { return impl_->IsFirstInstall(); }
-    bool HaveRealStoreProducts() override { return gotProductsUpdate_; }
+    bool IsReady() const override { return impl_->IsReady(); }
+    bool IsFirstInstall() const override { return impl_->IsFirstInstall(); }
+    bool HaveRealStoreProducts() const override { return gotProductsUpdate_; }
     bool CanPurchase(const std::string& sku) override;
     void StartPurchase(const std::string& sku) override;
-    bool IsAnyFeatureActive(const std::string& filter) override;
-    bool IsAnyInAppPurchase(const std::string& filter) override;
-    bool IsFeatureActive(const std::string& id) override;
-    bool GetAnyFeatureActive() override;
-    int GetVCCount(const std::string& type) override;
+    bool IsAnyFeatureActive(const std::string& filter) const override;
+    bool IsAnyInAppPurchase(const std::string& filter) const override;
+    bool IsFeatureActive(const std::string& id) const override;
+    bool GetAnyFeatureActive() const override;
+    int GetVCCount(const std::string& type) const override;
     void RestorePurchases() override { impl_->RestorePurchases(); }
     void RequestReview() override { impl_->RequestReview(); }
-    ProductListing GetProductListing(const std::string& sku) override;
+    ProductListing GetProductListing(const std::string& sku) const override;
     bool CanGiftVC(const std::string& type, int count) override;
     int GetGiftVCCount(const std::string& type) override;
     bool GiftVC(const std::string& type, int count, const std::string& location) override;
@@ -84,8 +87,8 @@ public:
     IGameTimer* GetTimer(const std::string& id) override;
     IGameDaily* GetDaily(const std::string& id) override;
     void AddInventory(const std::string& item, int count) override;
-    int CountInventory(const std::string& item) override;
-    std::vector<std::string> GetAllItemsInInventory() override;
+    int CountInventory(const std::string& item) const override;
+    std::vector<std::string> GetAllItemsInInventory() const override;
     bool RedeemDaily(IGameDaily* daily) override;
     void ConsumeDaily(IGameDaily* daily) override;
     void ConsumeDaily(IGameDaily* daily, const std::vector<std::pair<std::string, int>>& currencies,
@@ -97,14 +100,15 @@ public:
     void CheckTimerLocks() override;
     void SetForwardUnlocks(bool active) override { forwardUnlocks_ = active; }
     void InTutorial(bool tutorialActive) override { inTutorial_ = tutorialActive; }
+    // Not built yet: timer notifications; these only switch the saved flag.
     void EnableNotifications(bool enable) override { memento_->sendNotifications = enable; }
-    bool IsNotificationsEnabled() override { return memento_->sendNotifications; }
+    bool IsNotificationsEnabled() const override { return memento_->sendNotifications; }
     void ForceNewTimerActivation(bool activate) override {
         ignoreGameTimersActivation_ = !activate;
     }
     void ResetProductPriceFactor(const std::string& sku, float factor) override;
-    float GetProductPriceFactor(const std::string& sku) override;
-    std::string GetProductOrderId(const std::string& sku) override;
+    float GetProductPriceFactor(const std::string& sku) const override;
+    std::string GetProductOrderId(const std::string& sku) const override;
     void SetRandomUnlockOrder(bool random) override { randomUnlocks_ = random; }
     void SetForceActiveTimers(bool force) override { forceActiveTimers_ = force; }
     void UnlockTimer(const std::string& timerId, bool forceUnlocked) override;
@@ -131,11 +135,7 @@ public:
     void AddReferencePrice(const std::string& sku, double price);
     void AddReferenceCategory(const std::string& sku, const std::string& category);
     void RegisterFeature(const std::string& id, bool forcedActive);
-    void RegisterGameTimer(const std::string& id, int32_t cooldown, int32_t rounds,
-                           const std::string& unlockSku, const std::string& feature,
-                           const std::string& rentSku, int32_t rentTime,
-                           const std::string& unlockInRentSku, int32_t unlockInRentOff,
-                           const std::string& inventoryRoundsSku);
+    void RegisterGameTimer(const Internal::GameTimer::Config& config);
     void AddUnlockOrder(const std::string& timer) { unlockOrder_.push_back(timer); }
     Internal::GameDaily& RegisterGameDaily(const std::string& id);
     void ConfigureBatchParams(const std::string& type, int32_t lowLevel, int32_t minsToFill,
@@ -164,6 +164,7 @@ public:
     bool ResetAllTimersExtraRounds();
     void OnGameTimerLocked() { ignoreGameTimersActivation_ = true; }
     void UpdateAllTimersFullFlag();
+    // Not const: these bring every timer up to date first.
     bool IsAllTimersFull();
     bool IsAllTimersConsumed();
     int SecondsForAllTimersFull();
@@ -176,16 +177,24 @@ public:
     size_t pendingPurchases() const { return pending_.size(); }
 
 private:
-    Internal::IProduct* FindProduct(const std::string& sku);
+    Internal::IProduct* FindProduct(const std::string& sku) const;
     void ReportFailure(const std::string& sku);
     void ReportSuccess(const std::string& sku);
     void TransferGemsFromBatch(const std::string& type, int count);
     void CheckForAdDisable();
     void UnlockNextTimer(bool forceUnlocked);
     void UnlockRandomTimer();
-    bool IsConsumed(Internal::GameTimer& timer);
+    static bool IsConsumed(const Internal::GameTimer& timer);
     void LoadRecords();
     void NewRecords();
+    // The end of each of the store's own transactions: the cloud-save metadata follows the
+    // balances, then every record is written.
+    void Commit();
+    // The remote keys that take more than one line, each named after its key.
+    bool RemoteMinSpentNoAds(const Internal::RemoteValue& v);
+    bool RemoteForceActive(const std::string& feature, const Internal::RemoteValue& v);
+    bool RemoteGemsBatch(const std::string& name, const Internal::RemoteValue& v);
+    bool RemoteUnlockOrder(const std::string& indexText, const Internal::RemoteValue& v);
     // Real-money purchases awaiting the platform's answer.
     void AwaitAnswer(const std::string& sku);
     bool TakeAwaited(const std::string& sku);

@@ -19,12 +19,12 @@ public:
         javaObj_->RegisterProduct(sku, consumable);
     }
     void Init() override { javaObj_->Init(); }
-    bool IsReady() override { return javaObj_->IsReady(); }
+    bool IsReady() const override { return javaObj_->IsReady(); }
     void StartPurchase(const std::string& sku) override { javaObj_->StartPurchase(sku); }
     void RestorePurchases() override { javaObj_->RestorePurchases(); }
     // Opens the platform store's page of this application; the plugin takes no part.
     void RequestReview() override;
-    bool IsFirstInstall() override { return javaObj_->IsFirstInstall(); }
+    bool IsFirstInstall() const override { return javaObj_->IsFirstInstall(); }
 
     static std::string ReviewPageUrl();
 

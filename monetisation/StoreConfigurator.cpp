@@ -143,19 +143,18 @@ StoreConfigurator::Result StoreConfigurator::GeneralSetup(const json& s) {
 
 StoreConfigurator::Result StoreConfigurator::AddGameTimers(const json& list) {
     return ForEach(list, "game_timers", [&](Entry& e) {
-        const std::string id = e.Str("timer");
-        const int32_t cooldown = e.Int("cooldown");
-        const int32_t rounds = e.Int("rounds", 1);
-        const std::string unlockSku = e.Str("unlock_sku", "");
-        const std::string feature = e.Str("feature", "");
-        const std::string rentSku = e.Str("rent_sku", "");
-        const int32_t rentTime = e.Int("rent_time", 0);
-        const std::string unlockInRentSku = e.Str("unlock_in_rent_sku", "");
-        const int32_t unlockInRentOff = e.Int("unlock_in_rent_off", 0);
-        const std::string inventoryRoundsSku = e.Str("inventory_rounds_sku", "");
-        if (e.error) return;
-        store_.RegisterGameTimer(id, cooldown, rounds, unlockSku, feature, rentSku, rentTime,
-                                 unlockInRentSku, unlockInRentOff, inventoryRoundsSku);
+        Internal::GameTimer::Config timer;
+        timer.id = e.Str("timer");
+        timer.cooldown = e.Int("cooldown");
+        timer.rounds = e.Int("rounds", 1);
+        timer.unlockSku = e.Str("unlock_sku", "");
+        timer.feature = e.Str("feature", "");
+        timer.rentSku = e.Str("rent_sku", "");
+        timer.rentTime = e.Int("rent_time", 0);
+        timer.unlockInRentSku = e.Str("unlock_in_rent_sku", "");
+        timer.unlockInRentOff = e.Int("unlock_in_rent_off", 0);
+        timer.inventoryRoundsSku = e.Str("inventory_rounds_sku", "");
+        if (!e.error) store_.RegisterGameTimer(timer);
     });
 }
 

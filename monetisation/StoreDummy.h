@@ -12,11 +12,11 @@ class StoreDummy final : public IStoreImpl {
 public:
     void RegisterProduct(const std::string& sku, bool consumable) override;
     void Init() override {}
-    bool IsReady() override { return true; }
+    bool IsReady() const override { return true; }
     void StartPurchase(const std::string&) override {}
     void RestorePurchases() override;
     void RequestReview() override;
-    bool IsFirstInstall() override { return false; }
+    bool IsFirstInstall() const override { return false; }
 
     const std::set<std::string>& validSkus() const { return validSkus_; }
 

@@ -12,11 +12,11 @@ public:
     virtual void RegisterProduct(const std::string& sku, bool consumable) = 0;
     virtual void Init() = 0;
     // The platform store can sell.
-    virtual bool IsReady() = 0;
+    virtual bool IsReady() const = 0;
     virtual void StartPurchase(const std::string& sku) = 0;
     virtual void RestorePurchases() = 0;
     virtual void RequestReview() = 0;
-    virtual bool IsFirstInstall() = 0;
+    virtual bool IsFirstInstall() const = 0;
 };
 
 } // namespace MarrowgateUtils

@@ -11,11 +11,11 @@ class StoreNull final : public IStoreImpl {
 public:
     void RegisterProduct(const std::string&, bool) override {}
     void Init() override {}
-    bool IsReady() override { return true; }
+    bool IsReady() const override { return true; }
     void StartPurchase(const std::string&) override {}
     void RestorePurchases() override {}
     void RequestReview() override {}
-    bool IsFirstInstall() override { return false; }
+    bool IsFirstInstall() const override { return false; }
 };
 
 } // namespace MarrowgateUtils

@@ -16,7 +16,7 @@ public:
 
 protected:
     template <class... A>
-    void Record(const char* method, const A&... args) {
+    void Record(const char* method, const A&... args) const {
         std::ostringstream out;
         out << method << '(';
         [[maybe_unused]] const char* sep = "";
@@ -36,7 +36,8 @@ private:
         return o.str();
     }
 
-    std::vector<std::string> calls_;
+    // Queries are recorded too; the log is the test's view, not the fake's state.
+    mutable std::vector<std::string> calls_;
 };
 
 } // namespace platform

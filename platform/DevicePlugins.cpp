@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::string DesktopHardware::GetMemoryInfo() {
+std::string DesktopHardware::GetMemoryInfo() const {
     return "system " + std::to_string(engine::DeviceInfo::systemMemorySize()) + "MB, graphics " +
            std::to_string(engine::DeviceInfo::graphicsMemorySize()) + "MB";
 }
@@ -37,7 +37,7 @@ void DesktopPermissions::AskForPermission(const std::string& /*permission*/) {
     send_("RequestPermissionsResult", "true");
 }
 
-std::string FakeHardware::GetMemoryInfo() {
+std::string FakeHardware::GetMemoryInfo() const {
     Record("GetMemoryInfo");
     return memoryInfo;
 }
@@ -46,11 +46,11 @@ void FakeHardware::EnableExitSystemDialog(bool enable) {
     exitDialogEnabled = enable;
 }
 void FakeHardware::MoveTaskToBack() { Record("MoveTaskToBack"); }
-bool FakeHardware::IsOnLowBatteryMode() {
+bool FakeHardware::IsOnLowBatteryMode() const {
     Record("IsOnLowBatteryMode");
     return lowBattery;
 }
-bool FakeHardware::IsOnLowDataMode() {
+bool FakeHardware::IsOnLowDataMode() const {
     Record("IsOnLowDataMode");
     return lowData;
 }
@@ -60,7 +60,7 @@ void FakeNotifications::ScheduleLocalNotification(int32_t secondsFromNow, const 
     Record("ScheduleLocalNotification", secondsFromNow, title, text, requestCode);
 }
 void FakeNotifications::CleanScheduledNotifications() { Record("CleanScheduledNotifications"); }
-bool FakeNotifications::IsNotificationsEnabled() {
+bool FakeNotifications::IsNotificationsEnabled() const {
     Record("IsNotificationsEnabled");
     return enabled;
 }
@@ -76,7 +76,7 @@ void FakePermissions::AskForPermission(const std::string& permission) {
     granted = answer == Answer::Grant;
     send_("RequestPermissionsResult", granted ? "true" : "false");
 }
-bool FakePermissions::PermissionIsGranted(const std::string& permission) {
+bool FakePermissions::PermissionIsGranted(const std::string& permission) const {
     Record("PermissionIsGranted", permission);
     return granted;
 }

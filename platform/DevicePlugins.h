@@ -12,11 +12,11 @@ namespace platform {
 class IHardwarePlugin {
 public:
     virtual ~IHardwarePlugin() = default;
-    virtual std::string GetMemoryInfo() = 0;
+    virtual std::string GetMemoryInfo() const = 0;
     virtual void EnableExitSystemDialog(bool enable) = 0;
     virtual void MoveTaskToBack() = 0;
-    virtual bool IsOnLowBatteryMode() = 0;
-    virtual bool IsOnLowDataMode() = 0;
+    virtual bool IsOnLowBatteryMode() const = 0;
+    virtual bool IsOnLowDataMode() const = 0;
 };
 
 // The maker's local-notifications plugin class.
@@ -26,7 +26,7 @@ public:
     virtual void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                            const std::string& text, int32_t requestCode) = 0;
     virtual void CleanScheduledNotifications() = 0;
-    virtual bool IsNotificationsEnabled() = 0;
+    virtual bool IsNotificationsEnabled() const = 0;
     virtual void OpenApplicationSettings(const std::string& title, const std::string& message,
                                          const std::string& yes, const std::string& no) = 0;
 };
@@ -36,7 +36,7 @@ class IPermissionsPlugin {
 public:
     virtual ~IPermissionsPlugin() = default;
     virtual void AskForPermission(const std::string& permission) = 0;
-    virtual bool PermissionIsGranted(const std::string& permission) = 0;
+    virtual bool PermissionIsGranted(const std::string& permission) const = 0;
 };
 
 // The maker's sharing plugin class.
@@ -53,11 +53,11 @@ public:
 // on low battery or low data.
 class DesktopHardware final : public IHardwarePlugin {
 public:
-    std::string GetMemoryInfo() override;
+    std::string GetMemoryInfo() const override;
     void EnableExitSystemDialog(bool enable) override { exitDialogEnabled_ = enable; }
     void MoveTaskToBack() override;
-    bool IsOnLowBatteryMode() override { return false; }
-    bool IsOnLowDataMode() override { return false; }
+    bool IsOnLowBatteryMode() const override { return false; }
+    bool IsOnLowDataMode() const override { return false; }
     bool exitDialogEnabled() const { return exitDialogEnabled_; }
 
 private:
@@ -71,7 +71,7 @@ public:
     void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                    const std::string& text, int32_t requestCode) override;
     void CleanScheduledNotifications() override;
-    bool IsNotificationsEnabled() override { return false; }
+    bool IsNotificationsEnabled() const override { return false; }
     void OpenApplicationSettings(const std::string& title, const std::string& message,
                                  const std::string& yes, const std::string& no) override;
 };
@@ -82,7 +82,7 @@ public:
     explicit DesktopPermissions(MessageSender send = MessageQueue::Sender())
         : send_(std::move(send)) {}
     void AskForPermission(const std::string& permission) override;
-    bool PermissionIsGranted(const std::string&) override { return true; }
+    bool PermissionIsGranted(const std::string&) const override { return true; }
 
 private:
     MessageSender send_;
@@ -96,11 +96,11 @@ public:
     bool lowData = false;
     bool exitDialogEnabled = true;
 
-    std::string GetMemoryInfo() override;
+    std::string GetMemoryInfo() const override;
     void EnableExitSystemDialog(bool enable) override;
     void MoveTaskToBack() override;
-    bool IsOnLowBatteryMode() override;
-    bool IsOnLowDataMode() override;
+    bool IsOnLowBatteryMode() const override;
+    bool IsOnLowDataMode() const override;
 };
 
 class FakeNotifications final : public INotificationsPlugin, public CallLog {
@@ -110,7 +110,7 @@ public:
     void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                    const std::string& text, int32_t requestCode) override;
     void CleanScheduledNotifications() override;
-    bool IsNotificationsEnabled() override;
+    bool IsNotificationsEnabled() const override;
     void OpenApplicationSettings(const std::string& title, const std::string& message,
                                  const std::string& yes, const std::string& no) override;
 };
@@ -124,7 +124,7 @@ public:
     bool granted = false;
 
     void AskForPermission(const std::string& permission) override;
-    bool PermissionIsGranted(const std::string& permission) override;
+    bool PermissionIsGranted(const std::string& permission) const override;
 
 private:
     MessageSender send_;

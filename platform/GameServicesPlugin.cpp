@@ -138,7 +138,7 @@ void FakeGameServices::AutoSignIn() {
     signedIn = true;
     send_("SendGameServicesAccountUpdate", "");
 }
-bool FakeGameServices::IsSignedIn() {
+bool FakeGameServices::IsSignedIn() const {
     Record("IsSignedIn");
     return signedIn;
 }
@@ -152,11 +152,11 @@ void FakeGameServices::SignOut() {
     signedIn = false;
     send_("SendGameServicesAccountUpdate", "");
 }
-std::string FakeGameServices::GetPlayerId() {
+std::string FakeGameServices::GetPlayerId() const {
     Record("GetPlayerId");
     return signedIn ? playerId : "";
 }
-std::string FakeGameServices::GetPlayerDisplayName() {
+std::string FakeGameServices::GetPlayerDisplayName() const {
     Record("GetPlayerDisplayName");
     return displayName;
 }

@@ -16,11 +16,11 @@ class IGameServicesPlugin {
 public:
     virtual ~IGameServicesPlugin() = default;
     virtual void AutoSignIn() = 0;
-    virtual bool IsSignedIn() = 0;
+    virtual bool IsSignedIn() const = 0;
     virtual void SignIn() = 0;
     virtual void SignOut() = 0;
-    virtual std::string GetPlayerId() = 0;
-    virtual std::string GetPlayerDisplayName() = 0;
+    virtual std::string GetPlayerId() const = 0;
+    virtual std::string GetPlayerDisplayName() const = 0;
     virtual void SubmitScore(const std::string& leaderboard, int32_t score) = 0;
     virtual void GetLeaderboardScores(const std::string& leaderboard, int32_t maxResults) = 0;
     virtual void SubmitAchievementProgress(const std::string& achievement, double percent) = 0;
@@ -52,11 +52,11 @@ public:
                                  MessageSender send = MessageQueue::Sender());
 
     void AutoSignIn() override;
-    bool IsSignedIn() override { return signedIn_; }
+    bool IsSignedIn() const override { return signedIn_; }
     void SignIn() override;
     void SignOut() override;
-    std::string GetPlayerId() override { return signedIn_ ? LOCAL_PLAYER_ID : ""; }
-    std::string GetPlayerDisplayName() override { return signedIn_ ? LOCAL_PLAYER_NAME : ""; }
+    std::string GetPlayerId() const override { return signedIn_ ? LOCAL_PLAYER_ID : ""; }
+    std::string GetPlayerDisplayName() const override { return signedIn_ ? LOCAL_PLAYER_NAME : ""; }
     void SubmitScore(const std::string& leaderboard, int32_t score) override;
     void GetLeaderboardScores(const std::string& leaderboard, int32_t maxResults) override;
     void SubmitAchievementProgress(const std::string& achievement, double percent) override;
@@ -102,11 +102,11 @@ public:
     std::string leaderboardReply;
 
     void AutoSignIn() override;
-    bool IsSignedIn() override;
+    bool IsSignedIn() const override;
     void SignIn() override;
     void SignOut() override;
-    std::string GetPlayerId() override;
-    std::string GetPlayerDisplayName() override;
+    std::string GetPlayerId() const override;
+    std::string GetPlayerDisplayName() const override;
     void SubmitScore(const std::string& leaderboard, int32_t score) override;
     void GetLeaderboardScores(const std::string& leaderboard, int32_t maxResults) override;
     void SubmitAchievementProgress(const std::string& achievement, double percent) override;

@@ -17,10 +17,10 @@ public:
     virtual ~IStorePlugin() = default;
     virtual void RegisterProduct(const std::string& sku, bool consumable) = 0;
     virtual void Init() = 0;
-    virtual bool IsReady() = 0;
+    virtual bool IsReady() const = 0;
     virtual void StartPurchase(const std::string& sku) = 0;
     virtual void RestorePurchases() = 0;
-    virtual bool IsFirstInstall() = 0;
+    virtual bool IsFirstInstall() const = 0;
 };
 
 // How a billing stand-in answers a purchase: granted, refused, or never answered (what a
@@ -38,10 +38,10 @@ public:
 
     void RegisterProduct(const std::string& sku, bool) override { skus_.insert(sku); }
     void Init() override;
-    bool IsReady() override { return ready_; }
+    bool IsReady() const override { return ready_; }
     void StartPurchase(const std::string& sku) override;
     void RestorePurchases() override { send_("SendRestorePurchasesFinished", ""); }
-    bool IsFirstInstall() override { return false; }
+    bool IsFirstInstall() const override { return false; }
 
 private:
     MessageSender send_;
@@ -63,7 +63,7 @@ public:
         Record("RegisterProduct", sku, consumable);
     }
     void Init() override { Record("Init"); }
-    bool IsReady() override {
+    bool IsReady() const override {
         Record("IsReady");
         return ready;
     }
@@ -72,7 +72,7 @@ public:
         Record("RestorePurchases");
         send_("SendRestorePurchasesFinished", "");
     }
-    bool IsFirstInstall() override {
+    bool IsFirstInstall() const override {
         Record("IsFirstInstall");
         return firstInstall;
     }

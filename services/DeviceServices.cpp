@@ -39,12 +39,12 @@ bool HardwareAndroid::IsTabletScreen(int widthPx, int heightPx, float dpi) {
     return std::sqrt(w * w + h * h) > TABLET_MIN_DIAGONAL_INCHES;
 }
 
-bool HardwareAndroid::IsTablet() {
+bool HardwareAndroid::IsTablet() const {
     return IsTabletScreen(engine::DeviceInfo::screenWidth(), engine::DeviceInfo::screenHeight(),
                           engine::DeviceInfo::profile().screenDpi);
 }
 
-std::string HardwareDummy::GetMemoryInfo() {
+std::string HardwareDummy::GetMemoryInfo() const {
     // No managed heap here: the machine's memory stands in for it.
     const int64_t totalK = int64_t{engine::DeviceInfo::systemMemorySize()} * 1024;
     return "heap " + std::to_string(totalK) + "k, used 0k";

@@ -11,12 +11,12 @@ namespace MarrowgateUtils {
 class IHardware {
 public:
     virtual ~IHardware() = default;
-    virtual std::string GetMemoryInfo() = 0;
+    virtual std::string GetMemoryInfo() const = 0;
     virtual void EnableExitSystemDialog(bool enable) = 0;
     virtual void MoveTaskToBack() = 0;
-    virtual bool IsTablet() = 0;
-    virtual bool IsOnLowBatteryMode() = 0;
-    virtual bool IsOnLowDataMode() = 0;
+    virtual bool IsTablet() const = 0;
+    virtual bool IsOnLowBatteryMode() const = 0;
+    virtual bool IsOnLowDataMode() const = 0;
 };
 
 // Local notifications.
@@ -27,7 +27,7 @@ public:
     virtual void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                            const std::string& text, int32_t requestCode) = 0;
     virtual void CleanScheduledNotifications() = 0;
-    virtual bool IsNotificationsEnabled() = 0;
+    virtual bool IsNotificationsEnabled() const = 0;
     virtual void OpenApplicationSettings(const std::string& title, const std::string& message,
                                          const std::string& yes, const std::string& no) = 0;
 };
@@ -41,7 +41,7 @@ class IPermissions {
 public:
     virtual ~IPermissions() = default;
     virtual void AskForPermission(const std::string& permissionKey) = 0;
-    virtual bool PermissionIsGranted(const std::string& permissionKey) = 0;
+    virtual bool PermissionIsGranted(const std::string& permissionKey) const = 0;
 };
 
 // Sharing as the platform does it, by file paths.
@@ -72,13 +72,13 @@ public:
     explicit HardwareAndroid(std::unique_ptr<platform::IHardwarePlugin> javaObj)
         : javaObj_(std::move(javaObj)) {}
 
-    std::string GetMemoryInfo() override { return javaObj_->GetMemoryInfo(); }
+    std::string GetMemoryInfo() const override { return javaObj_->GetMemoryInfo(); }
     void EnableExitSystemDialog(bool enable) override { javaObj_->EnableExitSystemDialog(enable); }
     void MoveTaskToBack() override { javaObj_->MoveTaskToBack(); }
     // From the device's screen: a diagonal above 6.5 inches is a tablet.
-    bool IsTablet() override;
-    bool IsOnLowBatteryMode() override { return javaObj_->IsOnLowBatteryMode(); }
-    bool IsOnLowDataMode() override { return javaObj_->IsOnLowDataMode(); }
+    bool IsTablet() const override;
+    bool IsOnLowBatteryMode() const override { return javaObj_->IsOnLowBatteryMode(); }
+    bool IsOnLowDataMode() const override { return javaObj_->IsOnLowDataMode(); }
 
     static bool IsTabletScreen(int widthPx, int heightPx, float dpi);
 
@@ -88,12 +88,12 @@ private:
 
 class HardwareDummy final : public IHardware {
 public:
-    std::string GetMemoryInfo() override;
+    std::string GetMemoryInfo() const override;
     void EnableExitSystemDialog(bool) override {}
     void MoveTaskToBack() override {}
-    bool IsTablet() override { return false; }
-    bool IsOnLowBatteryMode() override { return false; }
-    bool IsOnLowDataMode() override { return false; }
+    bool IsTablet() const override { return false; }
+    bool IsOnLowBatteryMode() const override { return false; }
+    bool IsOnLowDataMode() const override { return false; }
 };
 
 class NotificationsAndroid final : public INotifications {
@@ -110,7 +110,7 @@ public:
         javaObj_->ScheduleLocalNotification(secondsFromNow, title, text, requestCode);
     }
     void CleanScheduledNotifications() override { javaObj_->CleanScheduledNotifications(); }
-    bool IsNotificationsEnabled() override { return javaObj_->IsNotificationsEnabled(); }
+    bool IsNotificationsEnabled() const override { return javaObj_->IsNotificationsEnabled(); }
     void OpenApplicationSettings(const std::string& title, const std::string& message,
                                  const std::string& yes, const std::string& no) override {
         javaObj_->OpenApplicationSettings(title, message, yes, no);
@@ -127,7 +127,7 @@ public:
     void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                    const std::string& text, int32_t requestCode) override;
     void CleanScheduledNotifications() override;
-    bool IsNotificationsEnabled() override { return true; }
+    bool IsNotificationsEnabled() const override { return true; }
     void OpenApplicationSettings(const std::string&, const std::string&, const std::string&,
                                  const std::string&) override;
 };
@@ -138,7 +138,7 @@ public:
     void ScheduleLocalNotification(int32_t, const std::string&, const std::string&,
                                    int32_t) override {}
     void CleanScheduledNotifications() override {}
-    bool IsNotificationsEnabled() override { return true; }
+    bool IsNotificationsEnabled() const override { return true; }
     void OpenApplicationSettings(const std::string&, const std::string&, const std::string&,
                                  const std::string&) override {}
 };
@@ -149,7 +149,7 @@ public:
     explicit PermissionsAndroid(std::unique_ptr<platform::IPermissionsPlugin> javaObj)
         : javaObj_(std::move(javaObj)) {}
     void AskForPermission(const std::string& key) override { javaObj_->AskForPermission(key); }
-    bool PermissionIsGranted(const std::string& key) override {
+    bool PermissionIsGranted(const std::string& key) const override {
         return javaObj_->PermissionIsGranted(key);
     }
 
@@ -160,7 +160,7 @@ private:
 class PermissionsDummy final : public IPermissions {
 public:
     void AskForPermission(const std::string& permissionKey) override;
-    bool PermissionIsGranted(const std::string&) override { return true; }
+    bool PermissionIsGranted(const std::string&) const override { return true; }
 };
 
 // Over the plugin's sharing class: the texts go to files in the cache folder first.

@@ -17,11 +17,11 @@ using TimeSpan = std::chrono::duration<double>;
 class IGameServices {
 public:
     virtual ~IGameServices() = default;
-    virtual bool IsSignedIn() = 0;
+    virtual bool IsSignedIn() const = 0;
     virtual void SignIn() = 0;
     virtual void SignOut() = 0;
-    virtual std::string GetPlayerId() = 0;
-    virtual std::string GetPlayerDisplayName() = 0;
+    virtual std::string GetPlayerId() const = 0;
+    virtual std::string GetPlayerDisplayName() const = 0;
     virtual void SubmitScore(int32_t score) = 0;
     virtual void GetLeaderboardScores(int32_t maxResults) = 0;
     virtual void SubmitAchievementProgress(const std::string& achievement, double percent) = 0;
@@ -55,11 +55,11 @@ public:
     explicit GameServicesAndroid(std::unique_ptr<platform::IGameServicesPlugin> javaObj);
 
     IGameServices* GetPublicInterface() override { return this; }
-    bool IsSignedIn() override { return javaObj_->IsSignedIn(); }
+    bool IsSignedIn() const override { return javaObj_->IsSignedIn(); }
     void SignIn() override { javaObj_->SignIn(); }
     void SignOut() override { javaObj_->SignOut(); }
-    std::string GetPlayerId() override { return javaObj_->GetPlayerId(); }
-    std::string GetPlayerDisplayName() override { return javaObj_->GetPlayerDisplayName(); }
+    std::string GetPlayerId() const override { return javaObj_->GetPlayerId(); }
+    std::string GetPlayerDisplayName() const override { return javaObj_->GetPlayerDisplayName(); }
     void SubmitScore(int32_t score) override { javaObj_->SubmitScore(LEADERBOARD_ID, score); }
     void GetLeaderboardScores(int32_t maxResults) override {
         javaObj_->GetLeaderboardScores(LEADERBOARD_ID, maxResults);
@@ -98,11 +98,11 @@ public:
     explicit GameServicesDummy(platform::MessageSender send = platform::MessageQueue::Sender());
 
     IGameServices* GetPublicInterface() override { return this; }
-    bool IsSignedIn() override { return loggedIn_; }
+    bool IsSignedIn() const override { return loggedIn_; }
     void SignIn() override;
     void SignOut() override;
-    std::string GetPlayerId() override { return loggedIn_ ? "GAMES_PLAYER_ID" : ""; }
-    std::string GetPlayerDisplayName() override { return "Dummy Player"; }
+    std::string GetPlayerId() const override { return loggedIn_ ? "GAMES_PLAYER_ID" : ""; }
+    std::string GetPlayerDisplayName() const override { return "Dummy Player"; }
     void SubmitScore(int32_t score) override;
     void GetLeaderboardScores(int32_t maxResults) override;
     void SubmitAchievementProgress(const std::string& achievement, double percent) override;
@@ -126,11 +126,11 @@ private:
 class GameServicesNull final : public IGameServicesInternal, public IGameServices {
 public:
     IGameServices* GetPublicInterface() override { return this; }
-    bool IsSignedIn() override { return false; }
+    bool IsSignedIn() const override { return false; }
     void SignIn() override {}
     void SignOut() override {}
-    std::string GetPlayerId() override { return "PLAYER_ID"; }
-    std::string GetPlayerDisplayName() override { return "Player"; }
+    std::string GetPlayerId() const override { return "PLAYER_ID"; }
+    std::string GetPlayerDisplayName() const override { return "Player"; }
     void SubmitScore(int32_t) override {}
     void GetLeaderboardScores(int32_t) override {}
     void SubmitAchievementProgress(const std::string&, double) override {}

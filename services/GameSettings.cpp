@@ -35,24 +35,24 @@ T GameSettings::Get(const std::string& key, T dflt) const {
 }
 
 void GameSettings::SetFloat(const std::string& key, float v) { memento_->values[key] = v; }
-float GameSettings::GetFloat(const std::string& key, float dflt) { return Get(key, dflt); }
+float GameSettings::GetFloat(const std::string& key, float dflt) const { return Get(key, dflt); }
 void GameSettings::SetString(const std::string& key, const std::string& v) {
     memento_->values[key] = v;
 }
-std::string GameSettings::GetString(const std::string& key, const std::string& dflt) {
+std::string GameSettings::GetString(const std::string& key, const std::string& dflt) const {
     return Get(key, dflt);
 }
 void GameSettings::SetInt(const std::string& key, int v) {
     memento_->values[key] = static_cast<int32_t>(v);
 }
-int GameSettings::GetInt(const std::string& key, int dflt) {
+int GameSettings::GetInt(const std::string& key, int dflt) const {
     return Get<int32_t>(key, static_cast<int32_t>(dflt));
 }
 void GameSettings::SetBool(const std::string& key, bool v) {
     memento_->values[key] = v;
     if (key == KEY_CLOUDSAVE) storage_->EnableCloudSave(v);
 }
-bool GameSettings::GetBool(const std::string& key, bool dflt) { return Get(key, dflt); }
+bool GameSettings::GetBool(const std::string& key, bool dflt) const { return Get(key, dflt); }
 
 void GameSettings::DeleteAll() { memento_->values.clear(); }
 

@@ -29,13 +29,13 @@ public:
     explicit GameSettings(PersistentStorageGameServices* storage);
 
     void SetFloat(const std::string& key, float v) override;
-    float GetFloat(const std::string& key, float dflt) override;
+    float GetFloat(const std::string& key, float dflt) const override;
     void SetString(const std::string& key, const std::string& v) override;
-    std::string GetString(const std::string& key, const std::string& dflt) override;
+    std::string GetString(const std::string& key, const std::string& dflt) const override;
     void SetInt(const std::string& key, int v) override;
-    int GetInt(const std::string& key, int dflt) override;
+    int GetInt(const std::string& key, int dflt) const override;
     void SetBool(const std::string& key, bool v) override;
-    bool GetBool(const std::string& key, bool dflt) override;
+    bool GetBool(const std::string& key, bool dflt) const override;
     void DeleteAll() override;
 
     void LoadFromStorage();

@@ -72,7 +72,7 @@ engine::Routine PlatformServices::LongTick() {
 engine::Routine PlatformServices::WaitForServicesInit() {
     while (!Services::FullInitReady()) co_await WaitForSeconds(0.1f);
     co_await NextFrame{};
-    // The telemetry object comes with the analytics services.
+    // Not built yet: starting the telemetry object.
 }
 
 void PlatformServices::ResolutionHack() {

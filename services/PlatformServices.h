@@ -38,7 +38,7 @@ public:
     virtual void SendGameWillRestart() = 0;
     virtual void SetFacebook(IFacebookInternal* facebook) = 0;
     virtual void SetBackKeyAction(Action action) = 0;
-    virtual Action GetBackKeyAction() = 0;
+    virtual Action GetBackKeyAction() const = 0;
     virtual void ResetBackKeyAction() = 0;
     virtual void SendFaceData(const std::string& data) = 0;
 };
@@ -94,6 +94,8 @@ public:
         std::function<void(const MessageProductActivation&)> onProductActivation;
         // The platform store refused a purchase.
         std::function<void(const std::string& sku)> purchaseFailed;
+        // Not built yet: nothing sets the targets below (the ad network's, the analytics' e-mail
+        // and the profile pictures); their messages are only logged.
         // The rewarded SKU when a reward was pending.
         std::function<std::optional<std::string>()> collectReward;
         std::function<void(const std::string& network)> adNetworkDisplayedAd;
@@ -153,7 +155,7 @@ public:
     // The action replaces any pending one; the platform's own exit dialog is on exactly while
     // none is pending.
     void SetBackKeyAction(Action action) override;
-    Action GetBackKeyAction() override { return backAction_; }
+    Action GetBackKeyAction() const override { return backAction_; }
     void ResetBackKeyAction() override;
     bool exitDialogEnabled() const { return !backAction_; }
 

@@ -384,7 +384,7 @@ BoxedValue Services::GetMetadata(const std::string& key) {
 void Services::SetBackKeyAction(Action act) {
     if (platformServices_) platformServices_->SetBackKeyAction(std::move(act));
 }
-Action Services::GetBackKeyAction() {
+Action Services::GetBackKeyAction() const {
     return platformServices_ ? platformServices_->GetBackKeyAction() : Action{};
 }
 Action Services::SwapBackKeyAction(Action act) {
@@ -416,6 +416,7 @@ bool Services::CheckResourceHash(const std::optional<std::vector<uint8_t>>& data
     return Crypto::SameBytes(h.data(), data_i->data(), 32);
 }
 
+// Not const: reads the A/B record through the storage, which is made on first use.
 int Services::GetAbVersion() {
     auto ab =
         GetPersistentStorage().Load<Internal::AB_Version>(Internal::AB_Version::AB_KEY, false);

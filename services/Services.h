@@ -118,7 +118,7 @@ public:
 
     // The single pending back-key action, kept by the scene object.
     void SetBackKeyAction(Action act);
-    Action GetBackKeyAction();
+    Action GetBackKeyAction() const;
     Action SwapBackKeyAction(Action act);
     void ResetBackKeyAction();
 

@@ -9,6 +9,7 @@
 
 // The heads-up display over every screen. It shows what the top screen of the stack asks for
 // and holds the back action of the focused screen.
+// Not built yet: the coin and gem counters (coinsUI, gemsUI).
 class GeneralUI final : public Singleton<GeneralUI> {
 public:
     static constexpr const char* MAIN_MENU_SCREEN = "ContinueScreen";

@@ -15,15 +15,10 @@ using Function = InterpolationFunctions::InterpolationFunction;
 namespace {
 
 Vector3 Blend(Vector3 a, Vector3 b, float u) { return a + (b - a) * u; }
+float Blend(float a, float b, float u) { return a + (b - a) * u; }
 Color Blend(Color a, Color b, float u) {
     return {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u,
             a.a + (b.a - a.a) * u};
-}
-
-template <class T>
-engine::GameObject* OwnerOf(const engine::Ref<T>& target) {
-    T* live = target.get();
-    return live != nullptr ? live->gameObject() : nullptr;
 }
 
 } // namespace
@@ -78,198 +73,97 @@ void Interpolation::OnInterpolationEnded() {
     interpolationEndedCallback(owner);
 }
 
-// --- Position ---
+// --- What the kinds share ---
 
-void PositionInterpolation::Init(engine::Transform* target, Vector3 to_, Function function,
-                                 float travelTime, float startDelay, bool local_,
-                                 EndedCallback callback) {
-    Vector3 current;
-    if (target != nullptr) current = local_ ? target->localPosition() : target->position();
-    Init(target, current, to_, std::move(function), travelTime, startDelay, local_,
-         std::move(callback));
+template <class Kind, class Target, class Value>
+void TargetInterpolation<Kind, Target, Value>::Init(Target* target_, Value to_, Function function,
+                                                    float travelTime, float startDelay,
+                                                    EndedCallback callback) {
+    const Value current = target_ != nullptr ? kind().Read(*target_) : Kind::Resting();
+    Init(target_, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
 }
-void PositionInterpolation::Init(engine::Transform* target, Vector3 from_, Vector3 to_,
-                                 Function function, float travelTime, float startDelay, bool local_,
-                                 EndedCallback callback) {
-    transform = target;
-    SetPrefetch(transform);
+
+template <class Kind, class Target, class Value>
+void TargetInterpolation<Kind, Target, Value>::Init(Target* target_, Value from_, Value to_,
+                                                    Function function, float travelTime,
+                                                    float startDelay, EndedCallback callback) {
+    target = target_;
+    SetPrefetch(target);
     from = from_;
     to = to_;
-    local = local_;
     Arm(std::move(function), travelTime, startDelay, std::move(callback));
 }
-void PositionInterpolation::Write(Vector3 value) {
-    engine::Transform* target = transform.get();
-    if (target == nullptr) return;
+
+template <class Kind, class Target, class Value>
+void TargetInterpolation<Kind, Target, Value>::Interpolate() {
+    if (Target* live = target.get())
+        kind().Write(*live, Kind::Bounded(Blend(from, to, Progress())));
+}
+
+template <class Kind, class Target, class Value>
+void TargetInterpolation<Kind, Target, Value>::EndInterpolation() {
+    if (Target* live = target.get()) kind().Write(*live, to);
+}
+
+template <class Kind, class Target, class Value>
+engine::GameObject* TargetInterpolation<Kind, Target, Value>::GetGameObject() const {
+    Target* live = target.get();
+    return live != nullptr ? live->gameObject() : nullptr;
+}
+
+template class TargetInterpolation<PositionInterpolation, engine::Transform, Vector3>;
+template class TargetInterpolation<RotationInterpolation, engine::Transform, Vector3>;
+template class TargetInterpolation<ScaleInterpolation, engine::Transform, Vector3>;
+template class TargetInterpolation<AnchoredPositionInterpolation, engine::RectTransform, Vector3>;
+template class TargetInterpolation<CGAlphaInterpolation, engine::CanvasGroup, float>;
+template class TargetInterpolation<ColorInterpolation, engine::SpriteRenderer, Color>;
+template class TargetInterpolation<UIColorInterpolation, engine::Graphic, Color>;
+
+// --- Reading and writing each kind's value ---
+
+Vector3 PositionInterpolation::Read(const engine::Transform& target) const {
+    return local ? target.localPosition() : target.position();
+}
+void PositionInterpolation::Write(engine::Transform& target, Vector3 value) const {
     if (local) {
-        target->SetLocalPosition(value);
+        target.SetLocalPosition(value);
     } else {
-        target->SetPosition(value);
+        target.SetPosition(value);
     }
 }
-void PositionInterpolation::Interpolate() { Write(Blend(from, to, Progress())); }
-void PositionInterpolation::EndInterpolation() { Write(to); }
-engine::GameObject* PositionInterpolation::GetGameObject() const { return OwnerOf(transform); }
 
-// --- Rotation ---
-
-void RotationInterpolation::Init(engine::Transform* target, Vector3 to_, Function function,
-                                 float travelTime, float startDelay, bool local_,
-                                 EndedCallback callback) {
-    Vector3 current;
-    if (target != nullptr) current = local_ ? target->localEulerAngles() : target->eulerAngles();
-    Init(target, current, to_, std::move(function), travelTime, startDelay, local_,
-         std::move(callback));
+Vector3 RotationInterpolation::Read(const engine::Transform& target) const {
+    return local ? target.localEulerAngles() : target.eulerAngles();
 }
-void RotationInterpolation::Init(engine::Transform* target, Vector3 from_, Vector3 to_,
-                                 Function function, float travelTime, float startDelay, bool local_,
-                                 EndedCallback callback) {
-    transform = target;
-    SetPrefetch(transform);
-    from = from_;
-    to = to_;
-    local = local_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void RotationInterpolation::Write(Vector3 value) {
-    engine::Transform* target = transform.get();
-    if (target == nullptr) return;
+void RotationInterpolation::Write(engine::Transform& target, Vector3 value) const {
     if (local) {
-        target->SetLocalEulerAngles(value);
+        target.SetLocalEulerAngles(value);
     } else {
-        target->SetEulerAngles(value);
+        target.SetEulerAngles(value);
     }
 }
-void RotationInterpolation::Interpolate() { Write(Blend(from, to, Progress())); }
-void RotationInterpolation::EndInterpolation() { Write(to); }
-engine::GameObject* RotationInterpolation::GetGameObject() const { return OwnerOf(transform); }
 
-// --- Scale ---
-
-void ScaleInterpolation::Init(engine::Transform* target, Vector3 to_, Function function,
-                              float travelTime, float startDelay, EndedCallback callback) {
-    Vector3 current = target != nullptr ? target->localScale() : Vector3::one();
-    Init(target, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
-}
-void ScaleInterpolation::Init(engine::Transform* target, Vector3 from_, Vector3 to_,
-                              Function function, float travelTime, float startDelay,
-                              EndedCallback callback) {
-    transform = target;
-    SetPrefetch(transform);
-    from = from_;
-    to = to_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void ScaleInterpolation::Interpolate() {
-    if (engine::Transform* target = transform.get()) {
-        target->SetLocalScale(Blend(from, to, Progress()));
-    }
-}
-void ScaleInterpolation::EndInterpolation() {
-    if (engine::Transform* target = transform.get()) target->SetLocalScale(to);
-}
-engine::GameObject* ScaleInterpolation::GetGameObject() const { return OwnerOf(transform); }
-
-// --- Anchored position ---
-
-void AnchoredPositionInterpolation::Init(engine::RectTransform* target, Vector3 to_,
-                                         Function function, float travelTime, float startDelay,
-                                         EndedCallback callback) {
-    Vector3 current = target != nullptr ? target->anchoredPosition3D() : Vector3{};
-    Init(target, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
-}
-void AnchoredPositionInterpolation::Init(engine::RectTransform* target, Vector3 from_, Vector3 to_,
-                                         Function function, float travelTime, float startDelay,
-                                         EndedCallback callback) {
-    rectTransform = target;
-    SetPrefetch(rectTransform);
-    from = from_;
-    to = to_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void AnchoredPositionInterpolation::Interpolate() {
-    if (engine::RectTransform* target = rectTransform.get()) {
-        target->SetAnchoredPosition3D(Blend(from, to, Progress()));
-    }
-}
-void AnchoredPositionInterpolation::EndInterpolation() {
-    if (engine::RectTransform* target = rectTransform.get()) target->SetAnchoredPosition3D(to);
-}
-engine::GameObject* AnchoredPositionInterpolation::GetGameObject() const {
-    return OwnerOf(rectTransform);
+Vector3 ScaleInterpolation::Read(const engine::Transform& target) { return target.localScale(); }
+void ScaleInterpolation::Write(engine::Transform& target, Vector3 value) {
+    target.SetLocalScale(value);
 }
 
-// --- Canvas-group alpha ---
+Vector3 AnchoredPositionInterpolation::Read(const engine::RectTransform& target) {
+    return target.anchoredPosition3D();
+}
+void AnchoredPositionInterpolation::Write(engine::RectTransform& target, Vector3 value) {
+    target.SetAnchoredPosition3D(value);
+}
 
-void CGAlphaInterpolation::Init(engine::CanvasGroup* target, float to_, Function function,
-                                float travelTime, float startDelay, EndedCallback callback) {
-    float current = target != nullptr ? target->alpha() : 1.0f;
-    Init(target, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
+float CGAlphaInterpolation::Read(const engine::CanvasGroup& target) { return target.alpha(); }
+void CGAlphaInterpolation::Write(engine::CanvasGroup& target, float value) {
+    target.SetAlpha(value);
 }
-void CGAlphaInterpolation::Init(engine::CanvasGroup* target, float from_, float to_,
-                                Function function, float travelTime, float startDelay,
-                                EndedCallback callback) {
-    canvasGroup = target;
-    SetPrefetch(canvasGroup);
-    from = from_;
-    to = to_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void CGAlphaInterpolation::Interpolate() {
-    if (engine::CanvasGroup* target = canvasGroup.get()) {
-        target->SetAlpha(engine::Mathf::Clamp01(from + (to - from) * Progress()));
-    }
-}
-void CGAlphaInterpolation::EndInterpolation() {
-    if (engine::CanvasGroup* target = canvasGroup.get()) target->SetAlpha(to);
-}
-engine::GameObject* CGAlphaInterpolation::GetGameObject() const { return OwnerOf(canvasGroup); }
 
-// --- Sprite colour ---
+Color ColorInterpolation::Read(const engine::SpriteRenderer& target) { return target.color(); }
+void ColorInterpolation::Write(engine::SpriteRenderer& target, Color value) {
+    target.SetColor(value);
+}
 
-void ColorInterpolation::Init(engine::SpriteRenderer* target, Color to_, Function function,
-                              float travelTime, float startDelay, EndedCallback callback) {
-    Color current = target != nullptr ? target->color() : Color::white();
-    Init(target, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
-}
-void ColorInterpolation::Init(engine::SpriteRenderer* target, Color from_, Color to_,
-                              Function function, float travelTime, float startDelay,
-                              EndedCallback callback) {
-    spriteRenderer = target;
-    SetPrefetch(spriteRenderer);
-    from = from_;
-    to = to_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void ColorInterpolation::Interpolate() {
-    if (engine::SpriteRenderer* target = spriteRenderer.get()) {
-        target->SetColor(Blend(from, to, Progress()));
-    }
-}
-void ColorInterpolation::EndInterpolation() {
-    if (engine::SpriteRenderer* target = spriteRenderer.get()) target->SetColor(to);
-}
-engine::GameObject* ColorInterpolation::GetGameObject() const { return OwnerOf(spriteRenderer); }
-
-// --- UI graphic colour ---
-
-void UIColorInterpolation::Init(engine::Graphic* target, Color to_, Function function,
-                                float travelTime, float startDelay, EndedCallback callback) {
-    Color current = target != nullptr ? target->color() : Color::white();
-    Init(target, current, to_, std::move(function), travelTime, startDelay, std::move(callback));
-}
-void UIColorInterpolation::Init(engine::Graphic* target, Color from_, Color to_, Function function,
-                                float travelTime, float startDelay, EndedCallback callback) {
-    graphic = target;
-    SetPrefetch(graphic);
-    from = from_;
-    to = to_;
-    Arm(std::move(function), travelTime, startDelay, std::move(callback));
-}
-void UIColorInterpolation::Interpolate() {
-    if (engine::Graphic* target = graphic.get()) target->SetColor(Blend(from, to, Progress()));
-}
-void UIColorInterpolation::EndInterpolation() {
-    if (engine::Graphic* target = graphic.get()) target->SetColor(to);
-}
-engine::GameObject* UIColorInterpolation::GetGameObject() const { return OwnerOf(graphic); }
+Color UIColorInterpolation::Read(const engine::Graphic& target) { return target.color(); }
+void UIColorInterpolation::Write(engine::Graphic& target, Color value) { target.SetColor(value); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -72,131 +73,122 @@ protected:
     float Progress() const { return interpolationFunction(t / time); }
 };
 
-class PositionInterpolation final : public Interpolation {
+// What the seven kinds share: a target that may go away, the values `from` and `to`, the two
+// arming forms and the writes. `Kind` (the class deriving from this) supplies Read and Write of
+// its value on a live target, `Resting`, the start value when armed from the current value with
+// no target, and may hide `Bounded`, which limits a blended value before it is written.
+template <class Kind, class Target, class Value>
+class TargetInterpolation : public Interpolation {
 public:
     using Interpolation::Interpolate;
-    void Init(engine::Transform* target, engine::Vector3 to_,
+    void Init(Target* target_, Value to_, InterpolationFunctions::InterpolationFunction function,
+              float travelTime, float startDelay, EndedCallback callback = {});
+    void Init(Target* target_, Value from_, Value to_,
               InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, bool local_, EndedCallback callback = {});
-    void Init(engine::Transform* target, engine::Vector3 from_, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, bool local_, EndedCallback callback = {});
+              float startDelay, EndedCallback callback = {});
     void Interpolate() override;
     void EndInterpolation() override;
     engine::GameObject* GetGameObject() const override;
 
-    engine::Ref<engine::Transform> transform;
-    engine::Vector3 from, to;
-    bool local = false;
+    engine::Ref<Target> target;
+    Value from{}, to{};
+
+    static Value Bounded(Value value) { return value; }
 
 private:
-    void Write(engine::Vector3 value);
+    Kind& kind() { return static_cast<Kind&>(*this); }
+};
+
+// Position and rotation read and write in local or world space by `local`, set before arming.
+template <class Kind>
+class SpaceInterpolation : public TargetInterpolation<Kind, engine::Transform, engine::Vector3> {
+    using Base = TargetInterpolation<Kind, engine::Transform, engine::Vector3>;
+
+public:
+    void Init(engine::Transform* target_, engine::Vector3 to_,
+              InterpolationFunctions::InterpolationFunction function, float travelTime,
+              float startDelay, bool local_, Interpolation::EndedCallback callback = {}) {
+        local = local_;
+        Base::Init(target_, to_, std::move(function), travelTime, startDelay, std::move(callback));
+    }
+    void Init(engine::Transform* target_, engine::Vector3 from_, engine::Vector3 to_,
+              InterpolationFunctions::InterpolationFunction function, float travelTime,
+              float startDelay, bool local_, Interpolation::EndedCallback callback = {}) {
+        local = local_;
+        Base::Init(target_, from_, to_, std::move(function), travelTime, startDelay,
+                   std::move(callback));
+    }
+
+    bool local = false;
+};
+
+class PositionInterpolation final : public SpaceInterpolation<PositionInterpolation> {
+public:
+    engine::Vector3 Read(const engine::Transform& target) const;
+    void Write(engine::Transform& target, engine::Vector3 value) const;
+    static engine::Vector3 Resting() { return {}; }
 };
 
 // Euler angles blend per angle with no wrap-around: 350 to 10 turns back through 180.
-class RotationInterpolation final : public Interpolation {
+class RotationInterpolation final : public SpaceInterpolation<RotationInterpolation> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::Transform* target, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, bool local_, EndedCallback callback = {});
-    void Init(engine::Transform* target, engine::Vector3 from_, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, bool local_, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::Transform> transform;
-    engine::Vector3 from, to;
-    bool local = false;
-
-private:
-    void Write(engine::Vector3 value);
+    engine::Vector3 Read(const engine::Transform& target) const;
+    void Write(engine::Transform& target, engine::Vector3 value) const;
+    static engine::Vector3 Resting() { return {}; }
 };
 
-class ScaleInterpolation final : public Interpolation {
+class ScaleInterpolation final
+    : public TargetInterpolation<ScaleInterpolation, engine::Transform, engine::Vector3> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::Transform* target, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Init(engine::Transform* target, engine::Vector3 from_, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::Transform> transform;
-    engine::Vector3 from, to;
+    static engine::Vector3 Read(const engine::Transform& target);
+    static void Write(engine::Transform& target, engine::Vector3 value);
+    static engine::Vector3 Resting() { return engine::Vector3::one(); }
 };
 
-class AnchoredPositionInterpolation final : public Interpolation {
+class AnchoredPositionInterpolation final
+    : public TargetInterpolation<AnchoredPositionInterpolation, engine::RectTransform,
+                                 engine::Vector3> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::RectTransform* target, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Init(engine::RectTransform* target, engine::Vector3 from_, engine::Vector3 to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::RectTransform> rectTransform;
-    engine::Vector3 from, to;
+    static engine::Vector3 Read(const engine::RectTransform& target);
+    static void Write(engine::RectTransform& target, engine::Vector3 value);
+    static engine::Vector3 Resting() { return {}; }
 };
 
 // The only kind that clamps: a group alpha outside 0..1 means nothing.
-class CGAlphaInterpolation final : public Interpolation {
+class CGAlphaInterpolation final
+    : public TargetInterpolation<CGAlphaInterpolation, engine::CanvasGroup, float> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::CanvasGroup* target, float to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Init(engine::CanvasGroup* target, float from_, float to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::CanvasGroup> canvasGroup;
-    float from = 0, to = 0;
+    static float Read(const engine::CanvasGroup& target);
+    static void Write(engine::CanvasGroup& target, float value);
+    static float Resting() { return 1.0f; }
+    static float Bounded(float value) { return engine::Mathf::Clamp01(value); }
 };
 
-class ColorInterpolation final : public Interpolation {
+class ColorInterpolation final
+    : public TargetInterpolation<ColorInterpolation, engine::SpriteRenderer, engine::Color> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::SpriteRenderer* target, engine::Color to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Init(engine::SpriteRenderer* target, engine::Color from_, engine::Color to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::SpriteRenderer> spriteRenderer;
-    engine::Color from, to;
+    static engine::Color Read(const engine::SpriteRenderer& target);
+    static void Write(engine::SpriteRenderer& target, engine::Color value);
+    static engine::Color Resting() { return engine::Color::white(); }
 };
 
-class UIColorInterpolation final : public Interpolation {
+class UIColorInterpolation final
+    : public TargetInterpolation<UIColorInterpolation, engine::Graphic, engine::Color> {
 public:
-    using Interpolation::Interpolate;
-    void Init(engine::Graphic* target, engine::Color to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Init(engine::Graphic* target, engine::Color from_, engine::Color to_,
-              InterpolationFunctions::InterpolationFunction function, float travelTime,
-              float startDelay, EndedCallback callback = {});
-    void Interpolate() override;
-    void EndInterpolation() override;
-    engine::GameObject* GetGameObject() const override;
-
-    engine::Ref<engine::Graphic> graphic;
-    engine::Color from, to;
+    static engine::Color Read(const engine::Graphic& target);
+    static void Write(engine::Graphic& target, engine::Color value);
+    static engine::Color Resting() { return engine::Color::white(); }
 };
+
+// The shared part is compiled once, in Interpolation.cpp.
+extern template class TargetInterpolation<PositionInterpolation, engine::Transform,
+                                          engine::Vector3>;
+extern template class TargetInterpolation<RotationInterpolation, engine::Transform,
+                                          engine::Vector3>;
+extern template class TargetInterpolation<ScaleInterpolation, engine::Transform, engine::Vector3>;
+extern template class TargetInterpolation<AnchoredPositionInterpolation, engine::RectTransform,
+                                          engine::Vector3>;
+extern template class TargetInterpolation<CGAlphaInterpolation, engine::CanvasGroup, float>;
+extern template class TargetInterpolation<ColorInterpolation, engine::SpriteRenderer,
+                                          engine::Color>;
+extern template class TargetInterpolation<UIColorInterpolation, engine::Graphic, engine::Color>;

@@ -14,6 +14,7 @@ public:
     const engine::Template* mainScreenPrefab = nullptr;
     bool pauseGame = false;
 
+    // Not built yet: locking the genie's jars for 0.2 s after the tap, so it cannot open one.
     void OnClick();
 
 protected:

@@ -12,6 +12,7 @@ class Animator;
 
 // The scene-change curtain: it closes over the screen while a scene loads and opens once the
 // next scene is there, then removes itself.
+// Not built yet: the curtain's sound events as it closes and opens.
 class TransitionHandler final : public Singleton<TransitionHandler> {
 public:
     static inline engine::Event<> OnTransitionScreenEnd;

@@ -6,6 +6,8 @@
 #include "ui/ColorOverride.h"
 
 // The tutorial intro animation's scene data.
+// Not built yet: only the camera point and zoom; the animation, screen and ground colour come
+// with the intro cut-scene.
 class TutorialAnimationReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.

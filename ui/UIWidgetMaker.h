@@ -58,6 +58,8 @@ public:
     engine::Ref<engine::RectTransform> dialogsParent;
     engine::Ref<engine::RectTransform> transitionParent;
 
+    // Not built yet: the make operations of the choose-reward, coins-store, store, avatar stats
+    // and reward screens, the reward label and the coin and gem items (only their templates).
     WidgetUI dialogScreen, chooseRewardScreen, lockingScreen, genieScreen, defendScreen,
         buildingScreen, gameOverScreen, vaseTag, rewardVaseInfo, floatingPriceTagCoins,
         floatingPriceTagBlackCoins, floatingPriceTagGems, floatingStackTag, cloudConflictScreen,

@@ -27,67 +27,9 @@ void Subscribe(engine::Event<Args...>& event) {
 }
 
 void SubscribeToEveryEvent() {
-    Subscribe(D::OnBirdSpawn);
-    Subscribe(D::OnBirdDeath);
-    Subscribe(D::OnRingHit);
-    Subscribe(D::OnRecordBeaten);
-    Subscribe(D::OnAvatarSpawn);
-    Subscribe(D::OnAvatarDeath);
-    Subscribe(D::OnAvatarUnlocked);
-    Subscribe(D::OnNewAvatarDiscover);
-    Subscribe(D::OnAvatarCaptured);
-    Subscribe(D::OnEnemyAttacking);
-    Subscribe(D::OnAvatarRescued);
-    Subscribe(D::OnAvatarSentToLimbo);
-    Subscribe(D::OnAvatarReturnedFromLimbo);
-    Subscribe(D::OnAvatarClimbed);
-    Subscribe(D::OnMultiKill);
-    Subscribe(D::OnBulletSpawn);
-    Subscribe(D::OnBulletDeath);
-    Subscribe(D::OnTowerHeightChanged);
-    Subscribe(D::OnAvatarBuild);
-    Subscribe(D::OnLevelCompleted);
-    Subscribe(D::OnNewLevel);
-    Subscribe(D::OnProgressLoaded);
-    Subscribe(D::OnLateProgressLoaded);
-    Subscribe(D::OnGameStart);
-    Subscribe(D::OnGameRestart);
-    Subscribe(D::OnGameOver);
-    Subscribe(D::OnContinueOver);
-    Subscribe(D::OnGamePaused);
-    Subscribe(D::OnGameUnpaused);
-    Subscribe(D::OnStateChanged);
-    Subscribe(D::OnPreStateChanged);
-    Subscribe(D::OnCoinsChanged);
-    Subscribe(D::OnGemsChanged);
-    Subscribe(D::OnGemsGained);
-    Subscribe(D::OnVaseOpened);
-    Subscribe(D::OnVaseClosed);
-    Subscribe(D::OnAvatarSwapped);
-    Subscribe(D::OnAvatarSwappedFromStack);
-    Subscribe(D::OnComboHit);
-    Subscribe(D::OnComboMiss);
-    Subscribe(D::OnDifficultyChanged);
-    Subscribe(D::OnPlayGameButton);
-    Subscribe(D::OnCurrencyBought);
-    Subscribe(D::OnCurrencySpent);
-    Subscribe(D::OnBuildCloudPowerup);
-    Subscribe(D::OnLevelItemReached);
-    Subscribe(D::OnNotEnoughCoins);
-    Subscribe(D::OnNotEnoughGems);
-    Subscribe(D::OnStartSwitchScreenCanvas);
-    Subscribe(D::OnEndEnterScreenCanvas);
-    Subscribe(D::OnFusionSuccess);
-    Subscribe(D::OnFusionFail);
-    Subscribe(D::OnOpenRewardVase);
-    Subscribe(D::OnVaseClicked);
-    Subscribe(D::OnGenieCheckOut);
-    Subscribe(D::OnGameOverContinue);
-    Subscribe(D::OnOpenStoreScreen);
-    Subscribe(D::OnCloseStoreScreen);
-    Subscribe(D::OnShoot);
-    Subscribe(D::OnBuildClick);
-    Subscribe(D::OnAvatarsBought);
+#define SUBSCRIBE(name, ...) Subscribe(D::On##name);
+    GAME_EVENT_LIST(SUBSCRIBE)
+#undef SUBSCRIBE
 }
 
 } // namespace

@@ -55,8 +55,8 @@ public:
     }
     void OnUpdate() override {}
     void AdvanceState() override {}
-    bool IsPlaying() override { return false; }
-    bool UnpauseWithTimer() override { return false; }
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return name_; }
 
 private:

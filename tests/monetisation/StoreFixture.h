@@ -66,7 +66,7 @@ public:
     void SendGameWillRestart() override {}
     void SetFacebook(IFacebookInternal*) override {}
     void SetBackKeyAction(Action) override {}
-    Action GetBackKeyAction() override { return {}; }
+    Action GetBackKeyAction() const override { return {}; }
     void ResetBackKeyAction() override {}
     void SendFaceData(const std::string&) override {}
 };
