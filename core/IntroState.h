@@ -6,7 +6,6 @@
 // menu, decided at once by the saved height.
 class IntroState : public QuietGameState {
 public:
-    // Not built yet: the camera's move to the intro point and its zoom target of 0.
     engine::Routine OnEnter() override;
     engine::Routine OnExit() override { co_return; }
     void OnUpdate() override {}
