@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace MarrowgateUtils {
 
@@ -12,6 +14,7 @@ class IFacebook {
 public:
     virtual ~IFacebook() = default;
     virtual bool IsLoggedIn() const = 0;
+    virtual void SubmitScore(int32_t score) = 0;
 };
 
 // The service library's own view of it.
@@ -22,6 +25,9 @@ public:
     virtual void SetGameMetrics(GameMetrics* metrics) = 0;
     virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
     virtual void ActivateApp() = 0;
+    // Remote values under "facebook/".
+    virtual bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
+                                       const std::string& value) = 0;
 };
 
 // The SDK-backed service. Without the SDK nobody is logged in and no deep link ever arrives.
@@ -34,6 +40,12 @@ public:
     }
     void ActivateApp() override {}
     bool IsLoggedIn() const override { return false; }
+    // Not built yet: the social network's leaderboard and its remote settings.
+    void SubmitScore(int32_t) override {}
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return false;
+    }
 
 private:
     GameMetrics* metrics_ = nullptr;
