@@ -10,6 +10,7 @@
 #include "services/I18NSupport.h"
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
+#include "services/RemoteConfigData.h"
 #include "services/Services.h"
 #include "ui/Fader.h"
 #include "ui/LoadingController.h"
@@ -81,6 +82,9 @@ void BuildLoadingScene() {
     GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
     platform->AddComponent<MarrowgateUtils::PlatformServices>();
     platform->AddComponent<PersistentSettings>();
+    // What remote experiments set, and the hooks of the remote business values.
+    GameObject::Create("RemoteConfigData")->AddComponent<MarrowgateUtils::RemoteConfigData>();
+    GameObject::Create("BusinessUtils")->AddComponent<MarrowgateUtils::BusinessUtils>();
     GameObject::Create("LoadingController")->AddComponent<LoadingController>();
 
     GameObject* spinner = GameObject::Create("Spinner");

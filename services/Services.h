@@ -13,10 +13,12 @@
 #include "engine/Debug.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "platform/RemoteConfig.h"
 #include "services/GameDesignParam.h"
 #include "services/IRemoteConfigReceiver.h"
 #include "services/PlatformServices.h"
 #include "services/Record.h"
+#include "services/RemoteExperiments.h"
 
 namespace MarrowgateUtils {
 
@@ -46,6 +48,7 @@ class IPermissions;
 class AdNetwork;
 class IAdNetwork;
 class CampaignReceiver;
+class RemoteConfigData;
 
 // The service hub: one object for the whole run that creates every service, wires them, runs the
 // start-up sequence on the platform-services scene object and tells the game when all is ready.
@@ -134,8 +137,28 @@ public:
     int GetAbVersion();
     bool IsAbFeatureActive(int version) { return GetAbVersion() >= version; }
 
+    // Remote configuration. The service the fetch goes to; set before start-up reaches its
+    // fetch (tests), otherwise the desktop's file in the data folder.
+    void SetRemoteConfigSdk(std::unique_ptr<platform::IRemoteConfigSdk> sdk);
+    RemoteConfigData* remoteConfigData();
+    // Dispatches every member of the remote "params" object, in order; a member that fails is
+    // logged and the next one still runs.
+    void ProcessRemoteValues(const nlohmann::ordered_json& container);
+    // The router: hands a value to the service its first segment names.
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
+    void ProcessJSONValues();
+    void ProcessExperiments(const std::string& json);
+    void AssignRemoteConfig(const std::vector<CampaingVariable>& kept);
+    void OnUpdateFromRemoteConfig();
+    void RegisterLocalOverride(const std::string& key, BoxedValue value);
+    void CommitLocalOverrides() { OnUpdateFromRemoteConfig(); }
+    void CheckBuildNumber();
+    void OpenStoreForUpdate();
+    int32_t minBuildNumber() const { return minBuildNumber_; }
+    const std::optional<std::string>& androidStoreURL() const { return androidStoreURL_; }
+    // Logs a dynamic link that arrived, without its tokens or control characters.
+    void OnDynamicLinkReceived(const std::string& link);
 
     void OnLongTick();
 
@@ -159,6 +182,11 @@ private:
     void InstallDefaultHandlers();
     void SetupDynamicLinks();
     void SetupRemoteConfig();
+    // Main thread: takes the fetch's end once it has come (or gives up after a while).
+    void PollRemoteConfig();
+    void FetchComplete(platform::FetchTaskStatus status);
+    void DispatchFetchedValues();
+    void FinishRemoteConfig();
     bool ComeFromSearchAds();
     void HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType type);
     void MarkStep(int step);
@@ -201,6 +229,14 @@ private:
     std::string iOSAttributionPath_;
     engine::HandlerId logHandler_ = 0;
     std::vector<StepRecord> timeline_;
+
+    struct RemoteFetch;
+    std::unique_ptr<platform::IRemoteConfigSdk> remoteConfig_;
+    std::shared_ptr<RemoteFetch> remoteFetch_;
+    double remoteFetchDeadline_ = 0;
+    int32_t minBuildNumber_ = 0;
+    std::optional<std::string> androidStoreURL_;
+    std::map<std::string, BoxedValue> localOverrides_;
 };
 
 } // namespace MarrowgateUtils
