@@ -160,6 +160,8 @@ struct FailedFetch {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const FailedFetch& f, std::ostream* os) { *os << f.name; }
+
 struct FailedFetchTest : RemoteConfigFixture, ::testing::WithParamInterface<FailedFetch> {};
 
 TEST_P(FailedFetchTest, AFetchThatFailsAppliesNothingAndStillEnds) {
