@@ -16,6 +16,7 @@
 #include "platform/UrlOpener.h"
 #include "services/GameMetrics.h"
 #include "services/Log.h"
+#include "services/PlatformServices.h"
 #include "services/ProjectConfig.h"
 #include "services/RemoteConfigData.h"
 #include "services/RemoteGameDesign.h"
@@ -103,6 +104,11 @@ void Services::SetupRemoteConfig() {
     const std::map<std::string, std::string> defaults = RemoteConfigData::SetDefaults();
     EngineLog("Remote Config defaults");
     if (!remoteConfig_) remoteConfig_ = std::make_unique<platform::DesktopRemoteConfig>();
+    // The platform's word that the remote values changed reaches the hub from here on.
+    if (platformServices_ != nullptr) {
+        auto* scene = static_cast<PlatformServices*>(platformServices_->GetSceneScript());
+        scene->targets.onUpdateFromRemoteConfig = [this] { OnUpdateFromRemoteConfig(); };
+    }
     remoteConfig_->SetDeveloperMode(false);
     remoteConfig_->SetDefaults(defaults);
     remoteFetch_ = std::make_shared<RemoteFetch>();

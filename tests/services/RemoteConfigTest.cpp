@@ -113,6 +113,12 @@ TEST_F(RemoteConfigFixture, ParamsReachTheirOwnersAndAFailingOneDoesNotStopTheRe
     EXPECT_DOUBLE_EQ(Metrics().SpenderWhaleMin(), 10);
     EXPECT_EQ(hub.androidStoreURL(), "https://example.org/tower");
     EXPECT_TRUE(Contains(lines, "RemoteConfig->FetchComplete: finished!"));
+
+    // The platform's later word that the values changed reaches the hub.
+    Log::SetLevel(Log::LogLevel::DEBUG);
+    engine::FindObjectOfType<PlatformServices>(false)->SendFirebaseRemoteConfigUpdate("");
+    Log::SetLevel(Log::initialLogLevel);
+    EXPECT_TRUE(Contains(lines, "Got a new RemoteConfig container!"));
 }
 
 TEST_F(RemoteConfigFixture, ValuesAreAppliedOnTheMainThreadBeforeTheDoneFlag) {
