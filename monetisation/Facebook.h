@@ -21,31 +21,33 @@ public:
 class IFacebookInternal {
 public:
     virtual ~IFacebookInternal() = default;
+    // Remote values under "facebook/".
+    virtual bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
+                                       const std::string& value) = 0;
     virtual IFacebook* GetPublicInterface() = 0;
     virtual void SetGameMetrics(GameMetrics* metrics) = 0;
     virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
     virtual void ActivateApp() = 0;
-    // Remote values under "facebook/".
-    virtual bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
-                                       const std::string& value) = 0;
+    virtual void SubmitScore(int32_t score) = 0;
 };
 
 // The SDK-backed service. Without the SDK nobody is logged in and no deep link ever arrives.
 class FacebookService final : public IFacebookInternal, public IFacebook {
 public:
+    // Not built yet: the social network's remote settings.
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return false;
+    }
     IFacebook* GetPublicInterface() override { return this; }
     void SetGameMetrics(GameMetrics* metrics) override { metrics_ = metrics; }
     void SetDeepLinkCallback(std::function<void(const std::string&)> callback) override {
         deepLink_ = std::move(callback);
     }
     void ActivateApp() override {}
+    // Not built yet: scores reach the social network once a player can log in.
+    void SubmitScore(int32_t /*score*/) override {}
     bool IsLoggedIn() const override { return false; }
-    // Not built yet: the social network's leaderboard and its remote settings.
-    void SubmitScore(int32_t) override {}
-    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
-                               const std::string&) override {
-        return false;
-    }
 
 private:
     GameMetrics* metrics_ = nullptr;

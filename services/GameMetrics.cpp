@@ -26,7 +26,7 @@ int32_t GameMetrics::Timer::SecondsFromStart() const {
 }
 
 void GameMetrics::Timer::SetSecondsFromStart(int64_t seconds) {
-    startTime_ = TimeKeeper::LocalNow() - std::chrono::seconds(std::max<int64_t>(seconds, 0));
+    startTime_ = TimeKeeper::Now() - std::chrono::seconds(std::max<int64_t>(seconds, 0));
 }
 
 void GameMetrics::Timer::WriteXml(pugi::xml_node node) const {

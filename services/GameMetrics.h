@@ -58,13 +58,13 @@ public:
     static constexpr int SAVE_VERSION = 8;
     static constexpr const char* SAVE_KEY = "GAME_METRICS";
 
-    // Play time: the distance from a start instant to now on the device's clock. Saved as whole
-    // seconds; loading starts it that long before now, so the time the game is closed never
-    // counts.
+    // Play time: the distance from a start instant to now. Saved as whole seconds; loading starts
+    // it that long before now, so the time the game is closed never counts. Measured on the UTC
+    // clock: a change of summer time while playing would otherwise add or take away an hour.
     class Timer {
     public:
-        Timer() : startTime_(TimeKeeper::LocalNow()) {}
-        TimeSpan Elapsed() const { return TimeKeeper::LocalNow() - startTime_; }
+        Timer() : startTime_(TimeKeeper::Now()) {}
+        TimeSpan Elapsed() const { return TimeKeeper::Now() - startTime_; }
         // Whole seconds, truncated toward zero (the cloud save's "secsFromStart" too).
         int32_t SecondsFromStart() const;
         void SetSecondsFromStart(int64_t seconds);
@@ -73,7 +73,7 @@ public:
         bool ReadXml(pugi::xml_node node);
 
     private:
-        TimeKeeper::LocalTime startTime_;
+        TimeKeeper::TimePoint startTime_;
     };
 
     struct Memento {

@@ -18,11 +18,12 @@
 #include "services/IRemoteConfigReceiver.h"
 #include "services/PlatformServices.h"
 #include "services/Record.h"
-#include "services/RemoteExperiments.h"
 
 namespace MarrowgateUtils {
 
 class IPlatformFactory;
+class RemoteConfigData;
+struct CampaingVariable;
 class IGameServicesInternal;
 class IGameServices;
 class IPersistentStorage;
@@ -48,7 +49,6 @@ class IPermissions;
 class AdNetwork;
 class IAdNetwork;
 class CampaignReceiver;
-class RemoteConfigData;
 
 // The service hub: one object for the whole run that creates every service, wires them, runs the
 // start-up sequence on the platform-services scene object and tells the game when all is ready.

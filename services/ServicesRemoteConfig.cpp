@@ -19,6 +19,7 @@
 #include "services/PlatformServices.h"
 #include "services/ProjectConfig.h"
 #include "services/RemoteConfigData.h"
+#include "services/RemoteExperiments.h"
 #include "services/RemoteGameDesign.h"
 #include "services/Services.h"
 
@@ -105,10 +106,11 @@ void Services::SetupRemoteConfig() {
     EngineLog("Remote Config defaults");
     if (!remoteConfig_) remoteConfig_ = std::make_unique<platform::DesktopRemoteConfig>();
     // The platform's word that the remote values changed reaches the hub from here on.
-    if (platformServices_ != nullptr) {
-        auto* scene = static_cast<PlatformServices*>(platformServices_->GetSceneScript());
+    auto* scene = platformServices_ != nullptr
+                      ? dynamic_cast<PlatformServices*>(platformServices_->GetSceneScript())
+                      : nullptr;
+    if (scene != nullptr)
         scene->targets.onUpdateFromRemoteConfig = [this] { OnUpdateFromRemoteConfig(); };
-    }
     remoteConfig_->SetDeveloperMode(false);
     remoteConfig_->SetDefaults(defaults);
     remoteFetch_ = std::make_shared<RemoteFetch>();

@@ -129,6 +129,7 @@ TEST_F(GameMetricsFixture, RemoteThresholdsMoveAtOnceAndBadAmountsAreRefused) {
 
 TEST_F(GameMetricsFixture, PlayTimeIsSavedInWholeSecondsAndGoesOnFromThereAfterARestart) {
     now += hours(3) + milliseconds(900);
+    TimeKeeper::SetUtcOffset(hours(1)); // summer time began meanwhile: no hour gained
     EXPECT_NEAR(metrics->GetPlayTime().count(), 10800.9, 1e-6);
     SaveAndRestart();
     EXPECT_NEAR(metrics->GetPlayTime().count(), 10800, 1e-6); // truncated, not rounded
