@@ -14,6 +14,7 @@ class IFacebook {
 public:
     virtual ~IFacebook() = default;
     virtual bool IsLoggedIn() const = 0;
+    // Posts the score to the player's scores when publishing is allowed; nothing otherwise.
     virtual void SubmitScore(int32_t score) = 0;
 };
 

@@ -47,6 +47,15 @@ void PlayOnce(const TempDir& data, F&& inGame) {
     Services::DestroyInstance();
 }
 
+// The play statistics' saved height, written through whichever form the class offers.
+template <class Stats>
+void SetSavedHeight(Stats& stats, int32_t height) {
+    if constexpr (requires { stats.SetHeight(height); })
+        stats.SetHeight(height);
+    else
+        stats.height = height;
+}
+
 // What the resume countdown shows first when the game is resumed.
 std::string FirstCountdownNumber(engine::Engine& engine) {
     const engine::Template* pause = engine::Template::Find("PauseScreen");
@@ -83,7 +92,7 @@ TEST(RemoteConfigEndToEndTest, ThePlayerMetricsFollowTheBestOfTheRunningGame) {
         auto* metrics = Services::GetInstance().GetGameMetrics();
         ASSERT_NE(metrics, nullptr);
         EXPECT_EQ(metrics->GetMaxLevelReached(), "00000");
-        engine::FindObjectOfType<GamePlayStats>(false)->height = 37;
+        SetSavedHeight(*engine::FindObjectOfType<GamePlayStats>(false), 37);
         EXPECT_EQ(metrics->GetMaxLevelReached(), "00037");
     });
 }
