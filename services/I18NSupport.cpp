@@ -89,8 +89,8 @@ std::string I18NSupport::GetDefaultLanguage() {
     const auto& codes = l10nCodes();
     auto it = codes.find(language);
     if (it != codes.end()) return it->second;
-    Log::e("Unmapped language '" + engine::SystemLanguageName(language, locale) +
-           "', falling back to en.");
+    Log::e("Unmapped language '{0}', falling back to en.",
+           engine::SystemLanguageName(language, locale));
     return DEFAULT_LANGUAGE;
 }
 
@@ -125,7 +125,7 @@ void I18NSupport::LoadL10NTable(const std::string& lang) {
         wanted = DEFAULT_LANGUAGE;
         table = ReadTable(wanted);
     }
-    Log::i("Loading table for " + wanted);
+    Log::i("Loading table for {0}", wanted);
     if (!table) Log::e("No table for language {0}: texts show their ids", wanted);
     currentLang_ = wanted;
     l10nTable_ = table ? std::move(*table) : std::map<std::string, std::string>{};

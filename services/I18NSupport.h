@@ -33,6 +33,8 @@ public:
     // a change of language can redo them.
     virtual void LocalizeGameObject(engine::GameObject* obj) = 0;
     virtual void RelocalizeAllGameObjects() = 0;
+    // The same look-up under its shorter name.
+    std::string GetString(const std::string& id) { return LocalizeString(id); }
 };
 
 // Gives a label its text id whatever text it shows.

@@ -55,7 +55,7 @@ void CollectShownIds(std::set<std::string>& ids) {
 // Ids the code asks for by name.
 std::set<std::string> IdsLookedUpInTheSources() {
     std::set<std::string> ids;
-    const std::regex call(R"(LocalizeString\(\s*"([^"]+)\")");
+    const std::regex call(R"((?:LocalizeString\(\s*"([^"]+)\")|(?:GetString\(\s*"([^"]+)\"\s*\)))");
     for (const char* folder :
          {"core", "avatars", "defend", "economy", "ui", "services", "monetisation", "content"}) {
         const fs::path dir = fs::path(GAME_SOURCE_DIR) / folder;
@@ -68,7 +68,7 @@ std::set<std::string> IdsLookedUpInTheSources() {
             text << in.rdbuf();
             const std::string source = text.str();
             for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
-                ids.insert((*it)[1].str());
+                ids.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
         }
     }
     return ids;
