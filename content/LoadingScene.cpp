@@ -35,15 +35,14 @@ GameObject* MakeText(const char* name, const char* text, Vector3 position, float
     return go;
 }
 
-} // namespace
-
-namespace {
+// The text of `key` once the language table is loaded.
 void ShowText(TextRenderer* label, const char* key) {
     auto& hub = MarrowgateUtils::Services::GetInstance();
     MarrowgateUtils::II18NSupport* i18n = hub.GetI18NSupport();
     if (label == nullptr || i18n == nullptr || !hub.L10NReady()) return;
     label->SetText(i18n->LocalizeString(key));
 }
+
 } // namespace
 
 void LoadingLabel::Update() { ShowText(GetComponent<TextRenderer>(), key.c_str()); }
