@@ -140,6 +140,7 @@ public:
     // Remote configuration. The service the fetch goes to; set before start-up reaches its
     // fetch (tests), otherwise the desktop's file in the data folder.
     void SetRemoteConfigSdk(std::unique_ptr<platform::IRemoteConfigSdk> sdk);
+    platform::IRemoteConfigSdk* remoteConfigSdk() { return remoteConfig_.get(); }
     RemoteConfigData* remoteConfigData();
     // Dispatches every member of the remote "params" object, in order; a member that fails is
     // logged and the next one still runs.

@@ -14,6 +14,7 @@
 #include "monetisation/RemoteValue.h"
 #include "monetisation/Store.h"
 #include "platform/UrlOpener.h"
+#include "services/DebugHUD.h"
 #include "services/GameMetrics.h"
 #include "services/Log.h"
 #include "services/PlatformServices.h"
@@ -113,6 +114,7 @@ void Services::SetupRemoteConfig() {
         scene->targets.onUpdateFromRemoteConfig = [this] { OnUpdateFromRemoteConfig(); };
     remoteConfig_->SetDeveloperMode(false);
     remoteConfig_->SetDefaults(defaults);
+    DebugHUD::remoteState = "fetching";
     remoteFetch_ = std::make_shared<RemoteFetch>();
     remoteFetchDeadline_ = engine::Time::unscaledTimeAsDouble() + FETCH_TIMEOUT_SECONDS;
     std::weak_ptr<RemoteFetch> slot = remoteFetch_;
@@ -175,6 +177,7 @@ void Services::FetchComplete(FetchTaskStatus status) {
     case platform::LastFetchStatus::Success:
         EngineLog("RemoteConfig->FetchComplete: Success");
         remoteConfig_->ActivateFetched();
+        DebugHUD::remoteState = "fetched";
         DispatchFetchedValues();
         break;
     }

@@ -15,9 +15,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/UIGraphics.h"
 #include "monetisation/Store.h"
 #include "platform/RemoteConfig.h"
 #include "platform/UrlOpener.h"
+#include "services/DebugHUD.h"
 #include "services/GameMetrics.h"
 #include "services/Log.h"
 #include "services/PlatformServices.h"
@@ -68,6 +70,7 @@ struct RemoteConfigFixture : ::testing::Test {
         Services::DestroyInstance();
         Services::forceReset = false;
         Services::OnReceivedDataFromRemoteConfig = [] {};
+        DebugHUD::remoteState = "default";
         engine::Debug::SetSink(std::move(previousSink));
     }
     // Runs start-up until the remote configuration is done; false when it never is.
@@ -386,4 +389,24 @@ TEST(DesktopRemoteConfigTest, TheOptionalFileInTheDataFolderIsTheFetchedValues) 
         EXPECT_EQ(sdk.GetValue("params"), c.params);
         EXPECT_EQ(sdk.GetValue("admob_ad_chance"), "100");
     }
+}
+
+TEST_F(RemoteConfigFixture, TheDebugOverlayShowsFrameRateScreenAndRemoteState) {
+    remote->values["test_integer"] = "7.9";
+    ASSERT_TRUE(StartUp());
+    auto* go = engine::GameObject::Create("DebugHUD");
+    auto label = [go](const char* name) {
+        auto* child = engine::GameObject::Create(name);
+        child->transform()->SetParent(go->transform(), false);
+        return child->AddComponent<engine::Text>();
+    };
+    auto* hud = go->AddComponent<DebugHUD>();
+    hud->fpsField = label("Fps");
+    hud->screenField = label("Screen");
+    hud->remoteConfigField = label("Remote");
+    engine.RunFrames(20, kDt);
+    EXPECT_EQ(hud->fpsField->text(), "60");
+    EXPECT_EQ(hud->remoteConfigField->text(), "RemoteConfig State: fetched Value: 7");
+    hud->EnterScreen("Load", "Loading");
+    EXPECT_EQ(hud->screenField->text(), "Load / Loading");
 }
