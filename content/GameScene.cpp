@@ -18,6 +18,7 @@
 #include "core/HeightTextUI.h"
 #include "core/IntroReferences.h"
 #include "core/LevelController.h"
+#include "core/PlayerBestReporter.h"
 #include "core/Pool.h"
 #include "core/Tower.h"
 #include "defend/BossReferences.h"
@@ -97,6 +98,7 @@ void BuildGameScene() {
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
+    managerGo->AddComponent<PlayerBestReporter>();
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();
     for (size_t i = 0; i < SLOT_PLACES.size(); ++i) {

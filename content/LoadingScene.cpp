@@ -7,8 +7,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "engine/Time.h"
+#include "services/I18NSupport.h"
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
+#include "services/RemoteConfigData.h"
 #include "services/Services.h"
 #include "ui/Fader.h"
 #include "ui/LoadingController.h"
@@ -34,11 +36,21 @@ GameObject* MakeText(const char* name, const char* text, Vector3 position, float
     return go;
 }
 
+// The text of `key` once the language table is loaded.
+void ShowText(TextRenderer* label, const char* key) {
+    auto& hub = MarrowgateUtils::Services::GetInstance();
+    MarrowgateUtils::II18NSupport* i18n = hub.GetI18NSupport();
+    if (label == nullptr || i18n == nullptr || !hub.L10NReady()) return;
+    label->SetText(i18n->LocalizeString(key));
+}
+
 } // namespace
 
+void LoadingLabel::Update() { ShowText(GetComponent<TextRenderer>(), key.c_str()); }
+
 void StartupStatusLabel::Update() {
-    auto* label = GetComponent<TextRenderer>();
-    if (label != nullptr && MarrowgateUtils::Services::FullInitReady()) label->SetText("Ready");
+    ShowText(GetComponent<TextRenderer>(),
+             MarrowgateUtils::Services::FullInitReady() ? "READY" : "LOADING");
 }
 
 void FadeInOnStart::Start() {
@@ -60,16 +72,19 @@ void BuildLoadingScene() {
     camera->SetOrthographicSize(5);
     camera->SetBackgroundColor(BACKGROUND);
 
-    GameObject* title = MakeText("Title", "Tower Crew", {0, 1.6f, 0}, 0.9f, TITLE);
+    GameObject* title = MakeText("Title", "", {0, 1.6f, 0}, 0.9f, TITLE);
+    title->AddComponent<LoadingLabel>()->key = "GAME_TITLE";
     title->AddComponent<Fader>();
     title->AddComponent<FadeInOnStart>();
-    MakeText("Loading", "Loading...", {0, -2.6f, 0}, 0.32f, TITLE)
-        ->AddComponent<StartupStatusLabel>();
+    MakeText("Loading", "", {0, -2.6f, 0}, 0.32f, TITLE)->AddComponent<StartupStatusLabel>();
 
     // Boots the service hub and stays for the whole run.
     GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
     platform->AddComponent<MarrowgateUtils::PlatformServices>();
     platform->AddComponent<PersistentSettings>();
+    // What remote experiments set, and the hooks of the remote business values.
+    GameObject::Create("RemoteConfigData")->AddComponent<MarrowgateUtils::RemoteConfigData>();
+    GameObject::Create("BusinessUtils")->AddComponent<MarrowgateUtils::BusinessUtils>();
     GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     GameObject::Create("SaveDataConflictHandler")->AddComponent<SaveDataConflictHandler>();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
 
 // Turns its object at a steady rate on the real-time clock, so it keeps turning while the game
@@ -12,7 +14,17 @@ protected:
     void Update() override;
 };
 
-// Tells the player how far start-up has got: "Loading..." until the services are ready.
+// A loading-screen text: the loading screen is up before the texts are, so the label stays
+// empty until the language table is loaded and then shows the text of `key`.
+class LoadingLabel : public engine::Component {
+public:
+    std::string key;
+
+protected:
+    void Update() override;
+};
+
+// Tells the player how far start-up has got: loading until the services are ready.
 class StartupStatusLabel : public engine::Component {
 protected:
     void Update() override;

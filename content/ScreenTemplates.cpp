@@ -19,10 +19,14 @@
 #include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "services/I18NSupport.h"
+#include "services/Services.h"
 #include "ui/BackButton.h"
 #include "ui/DialogScreen.h"
 #include "ui/GameplayScreen.h"
 #include "ui/GeneralUI.h"
+#include "ui/LanguageButton.h"
+#include "ui/Localize.h"
 #include "ui/MainScreen.h"
 #include "ui/OverlayScreen.h"
 #include "ui/PauseButton.h"
@@ -62,6 +66,8 @@ constexpr std::array<Color, 4> TAB_TINTS{
     Color::FromRgb(0x8E7CC3, 0.35f), Color::FromRgb(0xFFFFFF, 0.0f), Color::FromRgb(0xF2A541, 0.3f),
     Color::FromRgb(0x6AA84F, 0.3f)};
 constexpr std::array<const char*, 4> TAB_NAMES{"Options", "Main", "Shop", "Collection"};
+constexpr std::array<const char*, 4> TAB_CAPTIONS{"TAB_OPTIONS", "TAB_MAIN", "TAB_SHOP",
+                                                  "TAB_COLLECTION"};
 
 // --- Building blocks ---
 
@@ -131,6 +137,7 @@ template <class T>
 ScreenParts StandardScreen(GameObject& root, float duration = 0.3f) {
     Stretch(RectTransform::Require(&root));
     root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
     auto* screen = root.AddComponent<T>();
     screen->enterDuration = duration;
     screen->exitDuration = duration;
@@ -179,7 +186,7 @@ void BindPart(GeneralUiPart& part, RectTransform* root) {
 }
 
 void BuildBackPart(GeneralUI& hud, const Component* parent) {
-    Button* button = MakeButton(parent, "Back", "< Back", {0, 1}, {75, -48}, {120, 60});
+    Button* button = MakeButton(parent, "Back", "BACK_BTN", {0, 1}, {75, -48}, {120, 60});
     GameObject* go = button->gameObject();
     auto* group = go->AddComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
@@ -213,13 +220,13 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     BuildBackPart(hud, parent);
 
     Button* settings =
-        MakeButton(parent, "Settings", "Settings", {0, 1}, {75, -48}, {120, 60}, BUTTON_DARK);
+        MakeButton(parent, "Settings", "SETTINGS_BTN", {0, 1}, {75, -48}, {120, 60}, BUTTON_DARK);
     auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toSettings->screen = settingsPage;
     toSettings->mainScreenPrefab = mainMenu;
     BindPart(hud.settings, settings->image()->rectTransform());
 
-    Button* pause = MakeButton(parent, "Pause", "II", {1, 1}, {-50, -48}, {70, 60});
+    Button* pause = MakeButton(parent, "Pause", "PAUSE_BTN", {1, 1}, {-50, -48}, {70, 60});
     auto* pauseButton = pause->gameObject()->AddComponent<PauseButton>();
     pauseButton->images.push_back({pause->image(), BUTTON, Color::FromRgb(0x9FD36B)});
     pause->onClick.Add(pauseButton, &PauseButton::OnPause);
@@ -245,7 +252,7 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
     BindPart(hud.currency, currency->rectTransform());
 
-    Text* best = Label(parent, "BestHeight", "Best 0", 24);
+    Text* best = Label(parent, "BestHeight", "BEST_HEIGHT", 24);
     Place(best->rectTransform(), {0.5f, 1}, {0, -100}, {220, 34});
     BindPart(hud.bestHeight, best->rectTransform());
     Text* partial = Label(parent, "PartialHeight", "0", 34);
@@ -254,7 +261,7 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
 
     Image* unlock = Box(parent, "NextUnlock", Color::FromRgb(0x000000, 0.35f));
     Place(unlock->rectTransform(), {1, 1}, {-85, -108}, {150, 40});
-    Stretch(Label(unlock->transform(), "Text", "Next unlock", 20)->rectTransform());
+    Stretch(Label(unlock->transform(), "Text", "NEXT_UNLOCK", 20)->rectTransform());
     BindPart(hud.nextUnlock, unlock->rectTransform());
 
     // Parts whose buttons and displays come with the screens they lead to.
@@ -280,7 +287,7 @@ void BuildTabBar(ScreenMenu& menu, const Component* parent, const std::array<Tra
         check->SetRaycastTarget(false);
         toggle->SetGraphic(check);
         toggle->SetGroup(group);
-        Stretch(Label(back->transform(), "Caption", TAB_NAMES[i], 21, INK)->rectTransform());
+        Stretch(Label(back->transform(), "Caption", TAB_CAPTIONS[i], 21, INK)->rectTransform());
         toggle->onValueChanged.AddListener([&menu, toggle](bool) { menu.OnToggleChange(toggle); },
                                            &menu);
         menu.toggles.emplace_back(toggle);
@@ -305,9 +312,8 @@ void BuildTitle(const Component* tab, const Template* mainMenu) {
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Name", "Tower Crew", 64)->rectTransform(), {0.5f, 1}, {0, -230}, {500, 90});
-    Place(Label(title, "Hint", "Swipe or pick a tab below", 24)->rectTransform(), {0.5f, 1},
-          {0, -300}, {500, 40});
+    Place(Label(title, "Name", "GAME_TITLE", 64)->rectTransform(), {0.5f, 1}, {0, -230}, {500, 90});
+    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 1}, {0, -300}, {500, 40});
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};
     receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
@@ -335,17 +341,19 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     }
 
     BuildTitle(tabs[1], mainMenu);
-    Place(Label(tabs[0], "Title", "Options", 48)->rectTransform(), {0.5f, 1}, {0, -200}, {500, 70});
+    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+          {500, 70});
     Button* settings =
-        MakeButton(tabs[0], "SettingsButton", "Settings", {0.5f, 0.5f}, {0, 60}, {260, 70});
+        MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
     auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toSettings->screen = settingsPage;
     toSettings->mainScreenPrefab = mainMenu;
-    Button* help = MakeButton(tabs[0], "HelpButton", "Help", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
     help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
                       &HelpDialogButton::OnClick);
-    Place(Label(tabs[2], "Title", "Shop", 48)->rectTransform(), {0.5f, 1}, {0, -200}, {500, 70});
-    Place(Label(tabs[3], "Title", "Collection", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+          {500, 70});
+    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1}, {0, -200},
           {500, 70});
 
     BuildTabBar(*menu, barLayer, tabs);
@@ -357,13 +365,17 @@ void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
     parts.screen->requiredButtons.currency = true;
     parts.screen->cameraPosition = {0, -1};
     Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
-    Transform* page = Page(parts.content, "Settings");
-    Button* about = MakeButton(page, "AboutButton", "About", {0.5f, 0.5f}, {0, 60}, {260, 70});
+    Transform* page = Page(parts.content, "SETTINGS_TITLE");
+    Button* about = MakeButton(page, "AboutButton", "ABOUT_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
     about->gameObject()->AddComponent<SwitchScreenCanvasBtn>()->screen = aboutPage;
-    Button* help = MakeButton(page, "HelpButton", "Help", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    Button* help = MakeButton(page, "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
     help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
                       &HelpDialogButton::OnClick);
-    Place(Label(page, "Swipe", "Swipe right to go back", 22)->rectTransform(), {0.5f, 0}, {0, 60},
+    Button* language = MakeButton(page, "LanguageButton", "", {0.5f, 0.5f}, {0, -140}, {260, 70});
+    auto* languageButton = language->gameObject()->AddComponent<LanguageButton>();
+    languageButton->label = language->GetComponentInChildren<Text>();
+    language->onClick.Add(languageButton, &LanguageButton::Change);
+    Place(Label(page, "Swipe", "SWIPE_BACK_HINT", 22)->rectTransform(), {0.5f, 0}, {0, 60},
           {440, 40});
     auto* gesture = root.AddComponent<SwitchScreenGesture>();
     gesture->right = {true, true, nullptr};
@@ -374,10 +386,8 @@ void BuildAboutPage(GameObject& root) {
     parts.screen->requiredButtons.back = true;
     parts.screen->cameraPosition = {0, -2};
     Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
-    Transform* page = Page(parts.content, "About");
-    Text* text =
-        Label(page, "Text",
-              "Grow the tower floor by floor,\nand keep your crew safe\nfrom the birds.", 28);
+    Transform* page = Page(parts.content, "ABOUT_TITLE");
+    Text* text = Label(page, "Text", "ABOUT_TEXT", 28);
     Place(text->rectTransform(), {0.5f, 0.5f}, {0, 20}, {440, 200});
 }
 
@@ -398,8 +408,9 @@ void BuildPausePage(GameObject& root) {
     auto* group = slide->gameObject()->AddComponent<UIObjectTransitionGroup>();
     page->axisTransitions = group;
     page->onEnter.AddListener([controller](Vector2) { controller->Enter(); }, controller);
-    Place(Label(slide, "Title", "Paused", 64)->rectTransform(), {0.5f, 0.5f}, {0, 120}, {440, 90});
-    Button* resume = MakeButton(slide, "Resume", "Resume", {0.5f, 0.5f}, {0, -20}, {280, 80});
+    Place(Label(slide, "Title", "PAUSED_TITLE", 64)->rectTransform(), {0.5f, 0.5f}, {0, 120},
+          {440, 90});
+    Button* resume = MakeButton(slide, "Resume", "RESUME_BTN", {0.5f, 0.5f}, {0, -20}, {280, 80});
     resume->onClick.Add(resume->gameObject()->AddComponent<ResumeButton>(), &ResumeButton::OnClick);
 
     RectTransform* countdown = Stretch(Node("Countdown", root.transform()));
@@ -433,6 +444,7 @@ void BuildDialog(GameObject& root) {
     Stretch(RectTransform::Require(&root));
     auto* dialog = root.AddComponent<DialogScreen>();
     dialog->cg = root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
 
     Image* dim = Box(root.transform(), "Background", DIM, SpriteShape::Rectangle);
     Stretch(dim->rectTransform());
@@ -464,11 +476,11 @@ void BuildDialog(GameObject& root) {
     Place(text->rectTransform(), {0.5f, 0.5f}, {0, 30}, {400, 180});
     dialog->dialogText = text;
 
-    Button* ok = MakeButton(panel->transform(), "Ok", "OK", {0.5f, 0}, {-100, 60}, {180, 70});
+    Button* ok = MakeButton(panel->transform(), "Ok", "OK_BTN", {0.5f, 0}, {-100, 60}, {180, 70});
     ok->onClick.Add(dialog, &DialogScreen::OkDialog);
     dialog->okButton = ok->gameObject();
     dialog->okButtonText = ok->GetComponentInChildren<Text>();
-    Button* cancel = MakeButton(panel->transform(), "Cancel", "Cancel", {0.5f, 0}, {100, 60},
+    Button* cancel = MakeButton(panel->transform(), "Cancel", "CANCEL_BTN", {0.5f, 0}, {100, 60},
                                 {180, 70}, BUTTON_DARK);
     cancel->onClick.Add(dialog, &DialogScreen::CancelDialog);
     dialog->cancelButton = cancel->gameObject();
@@ -564,8 +576,9 @@ void CurtainLook::LateUpdate() {
 
 void HelpDialogButton::OnClick() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
-        maker->MakeDialog("Tap to build the tower.\nSwipe from a crew member\nto shoot the birds.",
-                          nullptr, "OK", "Cancel", true, true, true);
+        auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
+        const std::string text = i18n != nullptr ? i18n->LocalizeString(HELP_TEXT) : HELP_TEXT;
+        maker->MakeDialog(text, nullptr, "OK_BTN", "CANCEL_BTN", true, true, true);
     }
 }
 
@@ -587,6 +600,7 @@ InterfaceTemplates BuildInterface() {
     scaler->SetReferenceResolution(REFERENCE);
     scaler->SetMatchWidthOrHeight(0.5f);
     canvasGo->AddComponent<GraphicRaycaster>();
+    canvasGo->AddComponent<Localize>();
     RectTransform::Require(canvasGo);
     auto* maker = canvasGo->AddComponent<UIWidgetMaker>();
     maker->canvas = canvas;

@@ -29,6 +29,7 @@ protected:
 // The help button's dialog on the options tab.
 class HelpDialogButton final : public engine::Component {
 public:
+    static constexpr const char* HELP_TEXT = "HELP_TEXT";
     void OnClick();
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ public:
     // A real-money purchase, with the listing whose reference price counts as spend.
     virtual void RegisterPurchase(const ProductListing& /*listing*/, const std::string& /*orderId*/,
                                   const std::string& /*productType*/) {}
+    // Game currency spent on an item.
+    virtual void SinkVirtualResource(const std::string& /*type*/, int /*count*/,
+                                     const std::string& /*itemType*/,
+                                     const std::string& /*itemId*/) {}
+    virtual void LevelStarted(int32_t /*level*/) {}
+    virtual void LevelAchieved(int32_t /*level*/, int32_t /*score*/, bool /*isTutorial*/) {}
+    virtual void SetLeftHanded(bool /*active*/) {}
+    virtual void SetAnalyticsCollectionEnabled(bool /*enabled*/) {}
 };
 
 // The analytics hub as the game sees it.
@@ -39,11 +48,14 @@ public:
     void EnterScreen(const std::string& screenClass, const std::string& screenName) override {
         for (IAnalyticsDriver* d : drivers_) d->EnterScreen(screenClass, screenName);
     }
-    // The player metrics count a purchase's spend in their driver.
+    // Store reports; until the analytics work only the purchase and the spend reach the drivers
+    // (the player metrics count them there).
     void SourceVirtualResource(const std::string& /*type*/, int /*count*/,
                                const std::string& /*itemType*/, const std::string& /*itemId*/) {}
-    void SinkVirtualResource(const std::string& /*type*/, int /*count*/,
-                             const std::string& /*itemType*/, const std::string& /*itemId*/) {}
+    void SinkVirtualResource(const std::string& type, int count, const std::string& itemType,
+                             const std::string& itemId) {
+        for (IAnalyticsDriver* d : drivers_) d->SinkVirtualResource(type, count, itemType, itemId);
+    }
     void RegisterPurchase(const ProductListing& listing, const std::string& orderId,
                           const std::string& /*storeName*/, const std::string& productType,
                           const std::string& /*cartType*/, const std::string& /*receipt*/,
@@ -58,12 +70,20 @@ public:
     bool tracking() const { return tracking_; }
     void LogError(const std::string& /*message*/, const std::string& /*stackTrace*/, int /*type*/) {
     }
+    // Not built yet: the analytics' remote settings; the version of the remote values is kept.
+    void SetRemoteParamsVersion(int32_t version) { remoteParamsVersion_ = version; }
+    int32_t remoteParamsVersion() const { return remoteParamsVersion_; }
+    bool UpdateParamFromRemote(const std::vector<std::string>& /*path*/, size_t /*idx*/,
+                               const std::string& /*value*/) {
+        return false;
+    }
 
 private:
     IGameServicesInternal* gameServices_;
     std::vector<IAnalyticsDriver*> drivers_;
     bool analyticsEnabled_ = true;
     bool tracking_ = false;
+    int32_t remoteParamsVersion_ = 0;
 };
 
 // The analytics SDK's adapter, made by the platform factory.

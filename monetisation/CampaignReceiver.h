@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace MarrowgateUtils {
@@ -13,6 +14,8 @@ public:
     explicit CampaignReceiver(PlatformServices* scene) : scene_(scene) {}
     void ServicesInitReady() {}
     void FacebookDeepLinkCallback(const std::string& /*link*/) {}
+    // Not built yet: the campaigns of the attribution data; no player counts as invited.
+    std::optional<std::string> GetInvitedCampaignName() const { return std::nullopt; }
 
 private:
     PlatformServices* scene_;

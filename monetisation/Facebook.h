@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace MarrowgateUtils {
 
@@ -21,6 +22,9 @@ public:
 class IFacebookInternal {
 public:
     virtual ~IFacebookInternal() = default;
+    // Remote values under "facebook/".
+    virtual bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
+                                       const std::string& value) = 0;
     virtual IFacebook* GetPublicInterface() = 0;
     virtual void SetGameMetrics(GameMetrics* metrics) = 0;
     virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
@@ -32,6 +36,11 @@ public:
 // Not built yet: log-in, friends, scores and deep links; nobody is ever logged in.
 class FacebookService final : public IFacebookInternal, public IFacebook {
 public:
+    // Not built yet: the social network's remote settings.
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return false;
+    }
     IFacebook* GetPublicInterface() override { return this; }
     void SetGameMetrics(GameMetrics* metrics) override { metrics_ = metrics; }
     void SetDeepLinkCallback(std::function<void(const std::string&)> callback) override {

@@ -1,5 +1,7 @@
 #include "monetisation/GameDaily.h"
 
+#include "services/Log.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -59,7 +61,14 @@ bool GameDaily::UpdateParamFromRemote(const std::vector<std::string>& path, size
     const RemoteValue v(value);
     if (name == "count") {
         int32_t count = 0;
-        if (v.ReadInt(name, count)) rewards_.resize(static_cast<size_t>(std::max(count, 0)));
+        if (!v.ReadInt(name, count)) return true;
+        // A remote count sizes a list: one far past any calendar would only exhaust memory.
+        if (count > MAX_REMOTE_REWARDS) {
+            Log::e("Remote count {0} for daily {1} is more than {2}", count, id_,
+                   MAX_REMOTE_REWARDS);
+            return true;
+        }
+        rewards_.resize(static_cast<size_t>(std::max(count, 0)));
     } else if (name == "sku" && idx + 1 < path.size()) {
         const std::string& text = path[idx + 1];
         size_t index = 0;

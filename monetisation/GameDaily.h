@@ -14,6 +14,8 @@ namespace MarrowgateUtils::Internal {
 class GameDaily final : public IGameDaily, public IRemoteConfigReceiver {
 public:
     static constexpr const char* RECORD_NAME = "GameDaily";
+    // The most rewards remote values may give a daily.
+    static constexpr int32_t MAX_REMOTE_REWARDS = 1000;
 
     // For reading saved records: no id, no rewards.
     GameDaily() = default;

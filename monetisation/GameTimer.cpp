@@ -212,6 +212,17 @@ std::string GameTimer::ToString() {
     return out.str();
 }
 
+void GameTimer::ReadRemoteRounds(const RemoteValue& v) {
+    int32_t rounds = 0;
+    if (!v.ReadInt("rounds", rounds)) return;
+    // Refilling walks round by round, so a huge count would stall the game.
+    if (rounds > MAX_REMOTE_ROUNDS) {
+        Log::e("Remote rounds {0} for timer {1} are more than {2}", rounds, id_, MAX_REMOTE_ROUNDS);
+        return;
+    }
+    rounds_ = rounds;
+}
+
 bool GameTimer::UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                       const std::string& value) {
     if (idx >= path.size()) return false;
@@ -220,7 +231,7 @@ bool GameTimer::UpdateParamFromRemote(const std::vector<std::string>& path, size
     if (name == "cooldown")
         v.ReadInt(name, cooldown_);
     else if (name == "rounds")
-        v.ReadInt(name, rounds_);
+        ReadRemoteRounds(v);
     else if (name == "rent_time")
         v.ReadInt(name, rentTime_);
     else if (name == "unlock_in_rent_off")

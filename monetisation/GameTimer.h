@@ -15,12 +15,16 @@ class Store;
 
 namespace MarrowgateUtils::Internal {
 
+class RemoteValue;
+
 // A store timer with its saved state. Refills are anchored to `expire`: every round that fell
 // due, also while the game was closed, is added at the next update. All times are UTC.
 class GameTimer final : public IGameTimer, public IRemoteConfigReceiver {
 public:
     static constexpr const char* RECORD_NAME = "GameTimer";
     static constexpr int32_t MAX_FREE_ROUNDS = 3;
+    // The most rounds remote values may give a timer.
+    static constexpr int32_t MAX_REMOTE_ROUNDS = 1000;
 
     // What the store's configuration says about a timer.
     struct Config {
@@ -109,6 +113,7 @@ public:
     }
 
 private:
+    void ReadRemoteRounds(const RemoteValue& v);
     static int64_t Year1900();
     bool FeatureActive() const;
     int32_t Max() const { return SaturatingAdd(rounds_, inventoryRounds_); }

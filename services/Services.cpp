@@ -16,6 +16,7 @@
 #include "monetisation/CampaignReceiver.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
+#include "monetisation/StoreAndroid.h"
 #include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/DeviceServices.h"
@@ -49,7 +50,8 @@ constexpr size_t MAX_SETTINGS_SIZE = 8u << 20;
 } // namespace
 
 Services::Services()
-    : iOSAttributionPath_(engine::Application::persistentDataPath() + "/JSON/sAdsResponse.json") {
+    : iOSAttributionPath_(engine::Application::persistentDataPath() + "/JSON/sAdsResponse.json"),
+      androidStoreURL_(StoreAndroid::ReviewPageUrl()) {
     RemoteGameDesign::ProcessStaticParams<Services>();
 }
 
@@ -161,7 +163,8 @@ Routine Services::InitAsync(IPlatformServices* platformObject) {
     SetupRemoteConfig();
 
     MarkStep(15);
-    while (!fetchedRemoteConfigCompleted_.load()) co_await WaitForSeconds(0.1f);
+    for (PollRemoteConfig(); !fetchedRemoteConfigCompleted_.load(); PollRemoteConfig())
+        co_await WaitForSeconds(0.1f);
     if (ComeFromSearchAds()) trafficSource_ = "AppleSearchAds";
 }
 
@@ -262,20 +265,6 @@ void Services::ResumeGame() {
 void Services::SetupDynamicLinks() {
     // No dynamic-links service on the desktop: nothing ever arrives.
     engine::Debug::Log("[DynamicLink] Setting up");
-}
-
-void Services::SetupRemoteConfig() {
-    // The desktop has no remote configuration: the fetch completes at once with no values.
-    fetchedRemoteConfigCompleted_.store(true);
-    if (OnReceivedDataFromRemoteConfig) OnReceivedDataFromRemoteConfig();
-}
-
-bool Services::UpdateParamFromRemote(const std::vector<std::string>& path, size_t /*idx*/,
-                                     const std::string& /*value*/) {
-    std::string joined;
-    for (const std::string& p : path) joined += (joined.empty() ? "" : "/") + p;
-    Log::w("Invalid remote param {0}", joined);
-    return false;
 }
 
 bool Services::ComeFromSearchAds() {

@@ -14,6 +14,7 @@
 #include "engine/Debug.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "platform/RemoteConfig.h"
 #include "services/GameDesignParam.h"
 #include "services/IRemoteConfigReceiver.h"
 #include "services/PlatformServices.h"
@@ -23,6 +24,8 @@
 namespace MarrowgateUtils {
 
 class IPlatformFactory;
+class RemoteConfigData;
+struct CampaingVariable;
 class IGameServicesInternal;
 class IGameServices;
 class IPersistentStorage;
@@ -138,8 +141,29 @@ public:
     int GetAbVersion();
     bool IsAbFeatureActive(int version) { return GetAbVersion() >= version; }
 
+    // Remote configuration. The service the fetch goes to; set before start-up reaches its
+    // fetch (tests), otherwise the desktop's file in the data folder.
+    void SetRemoteConfigSdk(std::unique_ptr<platform::IRemoteConfigSdk> sdk);
+    platform::IRemoteConfigSdk* remoteConfigSdk() { return remoteConfig_.get(); }
+    RemoteConfigData* remoteConfigData();
+    // Dispatches every member of the remote "params" object, in order; a member that fails is
+    // logged and the next one still runs.
+    void ProcessRemoteValues(const nlohmann::ordered_json& container);
+    // The router: hands a value to the service its first segment names.
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
+    void ProcessJSONValues();
+    void ProcessExperiments(const std::string& json);
+    void AssignRemoteConfig(const std::vector<CampaingVariable>& kept);
+    void OnUpdateFromRemoteConfig();
+    void RegisterLocalOverride(const std::string& key, BoxedValue value);
+    void CommitLocalOverrides() { OnUpdateFromRemoteConfig(); }
+    void CheckBuildNumber();
+    void OpenStoreForUpdate();
+    int32_t minBuildNumber() const { return minBuildNumber_; }
+    const std::optional<std::string>& androidStoreURL() const { return androidStoreURL_; }
+    // Logs a dynamic link that arrived, without its tokens or control characters.
+    void OnDynamicLinkReceived(const std::string& link);
 
     void OnLongTick();
 
@@ -198,6 +222,11 @@ private:
     void InstallDefaultHandlers();
     void SetupDynamicLinks();
     void SetupRemoteConfig();
+    // Main thread: takes the fetch's end once it has come (or gives up after a while).
+    void PollRemoteConfig();
+    void FetchComplete(platform::FetchTaskStatus status);
+    void DispatchFetchedValues();
+    void FinishRemoteConfig();
     bool ComeFromSearchAds();
     void HandleLog(std::string_view message, std::string_view stackTrace, engine::LogType type);
     void MarkStep(int step);
@@ -246,6 +275,14 @@ private:
     std::string iOSAttributionPath_;
     engine::HandlerId logHandler_ = 0;
     std::vector<StepRecord> timeline_;
+
+    struct RemoteFetch;
+    std::unique_ptr<platform::IRemoteConfigSdk> remoteConfig_;
+    std::shared_ptr<RemoteFetch> remoteFetch_;
+    double remoteFetchDeadline_ = 0;
+    int32_t minBuildNumber_ = 0;
+    std::optional<std::string> androidStoreURL_;
+    std::map<std::string, BoxedValue> localOverrides_;
 };
 
 } // namespace MarrowgateUtils

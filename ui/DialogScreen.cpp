@@ -17,7 +17,7 @@ namespace {
 
 std::string Localize(const std::string& key) {
     auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
-    return i18n != nullptr ? i18n->GetString(key) : key;
+    return i18n != nullptr ? i18n->LocalizeString(key) : key;
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool value) {

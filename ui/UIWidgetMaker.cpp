@@ -135,7 +135,7 @@ void UIWidgetMaker::MakeNotEnoughCurrencyDialog(const std::string& currency) {
     std::string key = NOT_ENOUGH + currency;
     std::string text = key;
     if (auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport())
-        text = i18n->GetString(key);
+        text = i18n->LocalizeString(key);
     MakeDialog(text, nullptr, "OK_BTN", "CANCEL_BTN", true, true, true);
 }
 

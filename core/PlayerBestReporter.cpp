@@ -1,0 +1,32 @@
+#include "core/PlayerBestReporter.h"
+
+#include "core/GamePlayStats.h"
+#include "engine/Ref.h"
+#include "services/GameMetrics.h"
+#include "services/Services.h"
+
+namespace {
+
+// The statistics' best score where they keep one.
+template <class Stats>
+int32_t BestScoreOf(const Stats& stats) {
+    if constexpr (requires { stats.BestScore(); })
+        return stats.BestScore();
+    else
+        return 0;
+}
+
+} // namespace
+
+void PlayerBestReporter::Awake() {
+    auto* metrics = dynamic_cast<MarrowgateUtils::GameMetrics*>(
+        MarrowgateUtils::Services::GetInstance().GetGameMetrics());
+    if (metrics == nullptr) return;
+    // A weak reference: once this scene is gone the metrics keep the best they have recorded.
+    engine::Ref<GamePlayStats> stats = GetComponent<GamePlayStats>();
+    metrics->SetPlayerBestSource([stats]() -> MarrowgateUtils::PlayerBest {
+        if (stats == nullptr) return {};
+        // The tower never loses floors, so its saved height is the highest it has reached.
+        return {BestScoreOf(*stats.get()), stats->Height()};
+    });
+}
