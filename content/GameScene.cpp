@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/ScreenTemplates.h"
+#include "content/WalletContent.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
@@ -96,6 +97,7 @@ void BuildGameScene() {
     // The interface layer and the screens the game core pushes; made before the manager so that
     // the interface hears its first state change.
     const InterfaceTemplates screens = BuildInterface();
+    BuildWallet();
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();

@@ -1,6 +1,7 @@
 #include "core/CameraController.h"
 
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 
 void CameraController::RefreshViewPoints() {
@@ -17,4 +18,11 @@ void CameraController::RefreshViewPoints() {
     midTop = mid(leftTop, rightTop);
     midBot = mid(leftBot, rightBot);
     center = (leftBot + rightBot + leftTop + rightTop) * 0.25f;
+}
+
+void CameraController::SetGameObjectAsChildOfPosition(engine::GameObject* sceneObject,
+                                                      bool worldPositionStays) {
+    // Not built yet: the rig's own position object; until then the rig itself carries them.
+    if (sceneObject == nullptr) return;
+    sceneObject->transform()->SetParent(transform(), worldPositionStays);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/Singleton.h"
+#include "economy/CurrencyUI.h"
 #include "engine/Routine.h"
 #include "ui/GeneralUiPart.h"
 #include "ui/ScreenCanvas.h"
@@ -15,6 +16,9 @@ public:
 
     GeneralUiPart nextUnlock, heights, bestHeight, partialHeight, currency, pause, back, fusion,
         progress, settings, footer, specialOffer;
+    // The currency part's counters.
+    engine::Ref<CoinsUI> coinsUI;
+    engine::Ref<GemsUI> gemsUI;
     // The focused screen's GoBack.
     std::function<void()> backAction;
     HeightMode currHeightMode = HeightMode::None;
