@@ -8,11 +8,13 @@
 #include "economy/CurrencyUI.h"
 #include "economy/UnlockManager.h"
 #include "monetisation/IStore.h"
+#include "monetisation/Saturate.h"
 #include "services/IPersistentStorage.h"
 #include "services/Services.h"
 #include "ui/GeneralUI.h"
 
 using MarrowgateUtils::IStore;
+using MarrowgateUtils::SaturatingAdd;
 using MarrowgateUtils::Services;
 
 namespace {
@@ -70,9 +72,9 @@ void ShoppingCart::AddToTotal(const std::string& sku, int32_t sign) {
     const Price p = PriceOf(sku);
     const int32_t price = sign * Truncated(p.price);
     if (p.currency == CoinGiver::GEMS_TYPE) {
-        gemsPrice_ += price;
+        gemsPrice_ = SaturatingAdd(gemsPrice_, price);
     } else if (p.currency == CoinGiver::COIN_TYPE) {
-        coinsPrice_ += price;
+        coinsPrice_ = SaturatingAdd(coinsPrice_, price);
     } else {
         return;
     }
@@ -127,7 +129,7 @@ int32_t ShoppingCart::GetCurrency(const std::string& currency) const {
     int32_t total = 0;
     for (const std::string& sku : skuCart_) {
         const Price p = PriceOf(sku);
-        if (p.currency == currency) total += Rounded(p.price);
+        if (p.currency == currency) total = SaturatingAdd(total, Rounded(p.price));
     }
     return total;
 }
