@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/BuildState.h"
 #include "defend/DefendState.h"
 #include "economy/GetCoins.h"
 #include "engine/PrefsStore.h"
@@ -107,8 +108,8 @@ TEST_F(WalletFixture, BurstsOfNothingPlayNoEffect) {
     EXPECT_EQ(effects, 0);
 }
 
-// Earns coins and gems in the main menu, closes the game one way, and starts it again from what
-// the device held right after.
+// Earns coins and gems in the middle of a build phase, closes the game one way, and starts it
+// again from what the device held right after.
 enum class Closing { Quit, Pause, FocusLost };
 
 std::pair<int, int> BalancesAfterRestart(Closing closing) {
@@ -120,12 +121,15 @@ std::pair<int, int> BalancesAfterRestart(Closing closing) {
         engine.SetInputSource(&lifecycle);
         BootServices(engine, assets);
         CoinGiver* wallet = nullptr;
-        engine.BuildBatch([&wallet] {
+        GameManager* manager = nullptr;
+        engine.BuildBatch([&wallet, &manager] {
             wallet = engine::GameObject::Create("CoinGiver")->AddComponent<CoinGiver>();
             engine::GameObject* go = engine::GameObject::Create("GameManager");
             go->AddComponent<GamePlayStats>()->height = 37;
-            go->AddComponent<GameManager>();
+            manager = go->AddComponent<GameManager>();
         });
+        engine.Step(kDt);
+        manager->ChangeState<BuildState>();
         engine.Step(kDt);
         wallet->GiveCoins(25);
         wallet->GiveGems(3, false);
