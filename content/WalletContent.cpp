@@ -239,7 +239,7 @@ void BuildWallet() {
     wallet->getGemsPrefab =
         &Template::Register("GetGems", [gemPop](GameObject& root) { BuildBurst(root, gemPop); });
     wallet->coinUiPrefab = &Template::Register("CoinUI", BuildFlyingCoin);
-    // Not built yet: the build-time bar, where the coins of converted time start.
+    // Not built yet: coinsUiTimeOrigin, on the build-time bar the coins of converted time leave.
     if (auto* counter = FindObjectOfType<CoinsUI>(true))
         wallet->coinsUiEnd = counter->finalCoinsPos;
 }

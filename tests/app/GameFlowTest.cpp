@@ -92,6 +92,7 @@ TEST(GameFlowTest, TheHudCountersOfTheGameSceneShowTheStoreBalances) {
         ASSERT_NE(wallet, nullptr);
         EXPECT_NE(wallet->getCoinsPrefab, nullptr);
         EXPECT_NE(wallet->getGemsPrefab, nullptr);
+        EXPECT_EQ(wallet->coinsUiEnd, hud->coinsUI->finalCoinsPos) << "coins fly to the counter";
         EXPECT_EQ(wallet->coins(), 1500);
         engine.Shutdown();
     }
