@@ -8,6 +8,7 @@
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WorldContent.h"
+#include "content/WalletContent.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
@@ -95,6 +96,7 @@ void BuildGameScene() {
         GameObject* label = hud->partialHeight.root.get();
         label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
     }
+    BuildWallet();
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();

@@ -1,4 +1,5 @@
 #include "content/ScreenTemplates.h"
+#include "content/WalletContent.h"
 
 #include <algorithm>
 #include <array>
@@ -625,6 +626,7 @@ InterfaceTemplates BuildInterface() {
 
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
     BuildHud(*hud, hudRoot, settings, mainMenu);
+    BuildWalletInterface(*maker, *hud);
     BuildMenu(tabsLayer, barLayer, settings, mainMenu);
     BuildOverlay();
     return made;

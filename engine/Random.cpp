@@ -1,5 +1,6 @@
 #include "engine/Random.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/Engine.h"
@@ -50,6 +51,14 @@ float Random::value() {
 }
 
 float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+Vector3 Random::onUnitSphere() {
+    // Archimedes: a uniform height and a uniform angle give a uniform point on the sphere.
+    const float z = Range(-1.0f, 1.0f);
+    const float phi = Range(0.0f, 6.2831855f);
+    const float ring = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
+    return {ring * std::cos(phi), ring * std::sin(phi), z};
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <random>
 
+#include "engine/Math.h"
+
 namespace engine {
 
 // Where the global random source draws its bits from. Each engine has one; tests may install a
@@ -38,6 +40,8 @@ public:
     static float Range(float min, float max);
     // Uniform int in [min, max); min when the range is empty.
     static int Range(int min, int max);
+    // A point drawn uniformly on the sphere of radius 1.
+    static Vector3 onUnitSphere();
 
     // Replaces the current engine's source; none restores the default (xorshift128 at the fixed
     // seed).

@@ -3,19 +3,22 @@
 #include <functional>
 
 #include "core/Singleton.h"
+#include "economy/CurrencyUI.h"
 #include "engine/Routine.h"
 #include "ui/GeneralUiPart.h"
 #include "ui/ScreenCanvas.h"
 
 // The heads-up display over every screen. It shows what the top screen of the stack asks for
 // and holds the back action of the focused screen.
-// Not built yet: the coin and gem counters (coinsUI, gemsUI).
 class GeneralUI final : public Singleton<GeneralUI> {
 public:
     static constexpr const char* MAIN_MENU_SCREEN = "ContinueScreen";
 
     GeneralUiPart nextUnlock, heights, bestHeight, partialHeight, currency, pause, back, fusion,
         progress, settings, footer, specialOffer;
+    // The currency part's counters.
+    engine::Ref<CoinsUI> coinsUI;
+    engine::Ref<GemsUI> gemsUI;
     // The focused screen's GoBack.
     std::function<void()> backAction;
     HeightMode currHeightMode = HeightMode::None;

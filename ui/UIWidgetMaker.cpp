@@ -7,6 +7,7 @@
 #include "core/Pool.h"
 #include "core/Utils.h"
 #include "economy/BuyLoadingDialog.h"
+#include "economy/UiCurrencyItemsController.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
@@ -293,6 +294,31 @@ GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {
     }
     if (callback) button->onClick.AddListener(std::move(callback), this);
     return button->gameObject();
+}
+
+// --- Flying currency ---
+
+float UIWidgetMaker::MakeCoinsItems(int32_t amount, Vector3 worldPosition) {
+    return MakeCurrencyItems(coinsItems, amount, worldPosition, true);
+}
+
+float UIWidgetMaker::MakeGemsItems(int32_t amount, Vector3 worldPosition) {
+    return MakeCurrencyItems(gemsItems, amount, worldPosition, false);
+}
+
+float UIWidgetMaker::MakeCurrencyItems(const WidgetUI& uiWidget, int32_t amount,
+                                       Vector3 worldPosition, bool coins) {
+    GameObject* widget = InstantiateInUI(uiWidget, true);
+    if (widget == nullptr) return 0;
+    auto* items = widget->GetComponent<UiCurrencyItemsController>();
+    if (items == nullptr) {
+        Log::e("UIWidgetMaker: the currency items template has no items controller");
+        engine::Destroy(widget);
+        return 0;
+    }
+    widget->transform()->SetPosition(worldPosition);
+    return items->GiveCurrency(amount, coins ? CurrencyUI::CurrencyType::coins
+                                             : CurrencyUI::CurrencyType::gems);
 }
 
 // --- Curtain ---

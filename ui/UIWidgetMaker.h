@@ -59,7 +59,7 @@ public:
     engine::Ref<engine::RectTransform> transitionParent;
 
     // Not built yet: the make operations of the choose-reward, coins-store, store, avatar stats
-    // and reward screens, the reward label and the coin and gem items (only their templates).
+    // and reward screens and the reward label (only their templates).
     WidgetUI dialogScreen, chooseRewardScreen, lockingScreen, genieScreen, defendScreen,
         buildingScreen, gameOverScreen, vaseTag, rewardVaseInfo, floatingPriceTagCoins,
         floatingPriceTagBlackCoins, floatingPriceTagGems, floatingStackTag, cloudConflictScreen,
@@ -116,6 +116,11 @@ public:
     // The button's scene object, with `callback` listening to its clicks.
     engine::GameObject* MakeOverButton(GenericCallback callback);
 
+    // Sprays of bought coins or gems flying from a UI point to their counter; the seconds until
+    // the last one lands, 0 when nothing flies.
+    float MakeCoinsItems(int32_t amount, engine::Vector3 worldPosition);
+    float MakeGemsItems(int32_t amount, engine::Vector3 worldPosition);
+
     // A screen of the stack, in the screen layer; none when the template has no screen.
     ScreenCanvas* MakeScreenCanvas(const engine::Template& screen);
 
@@ -142,6 +147,8 @@ private:
     engine::GameObject* MakeFollower(const WidgetUI& uiWidget, engine::Transform* target);
     engine::GameObject* MakePamphlet(const WidgetUI& uiWidget);
     engine::GameObject* MakeLockPanel();
+    float MakeCurrencyItems(const WidgetUI& uiWidget, int32_t amount, engine::Vector3 worldPosition,
+                            bool coins);
     void HideLoadingDialog();
     engine::Routine TimeOut();
     engine::Routine RemoveWhenVisible();

@@ -76,6 +76,29 @@ TEST(RandomTest, RangesReachTheirEnds) {
     }
 }
 
+TEST(RandomTest, PointsOnTheUnitSphereHaveLengthOneAndReachBothPoles) {
+    Engine engine;
+    // The first draw is the height, the second the angle round the axis.
+    Random::SetSource(std::make_unique<ScriptedSource>(
+        std::vector<uint32_t>{0u, 0u, 0xFFFFFFFFu, 0u, 0x80000000u, 0u}));
+    const Vector3 south = Random::onUnitSphere();
+    EXPECT_FLOAT_EQ(south.z, -1.0f);
+    EXPECT_EQ(Random::onUnitSphere().z, 1.0f);
+    const Vector3 equator = Random::onUnitSphere();
+    EXPECT_NEAR(equator.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(equator.x, 1.0f, 1e-6f);
+
+    Random::SetSource(nullptr);
+    float sumZ = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vector3 p = Random::onUnitSphere();
+        ASSERT_NEAR(p.magnitude(), 1.0f, 1e-5f);
+        sumZ += p.z;
+    }
+    // Not bunched at one pole.
+    EXPECT_NEAR(sumZ / 2000, 0.0f, 0.1f);
+}
+
 TEST(RandomTest, GeneratorRepeatsPerSeedAndKeepsToItsRanges) {
     RandomGenerator a(7), b(7), c(8);
     std::vector<int32_t> fromA, fromB, fromC;
