@@ -1,0 +1,104 @@
+#include "defend/BasicEffectDealers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/GameEventDispatcher.h"
+#include "defend/BirdLife.h"
+#include "defend/Bullet.h"
+#include "defend/DefendTrace.h"
+#include "defend/EffectReceivers.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+
+namespace {
+
+void DestroyBullets(engine::GameObject* target, bool quiet) {
+    std::vector<IBulletDestroyReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    for (auto* r : receivers) r->DestroyBullet(quiet);
+}
+
+bool HasEnabled(engine::GameObject* target) {
+    std::vector<IBulletDestroyReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    return !receivers.empty();
+}
+
+engine::GameObject* ObjectOf(IEffectReceiver* receiver) {
+    auto* c = dynamic_cast<engine::Component*>(receiver);
+    return c != nullptr ? c->gameObject() : nullptr;
+}
+
+} // namespace
+
+bool DamageEffectDealer::DealEffect(engine::GameObject* target) {
+    std::vector<IDamageReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    auto& chain = Chain();
+    const bool bird = target->GetComponent<BirdLife>() != nullptr;
+    for (auto* r : receivers) {
+        const bool killed = r->TakeDamage(damage);
+        if (!killed) continue;
+        ++chain.kills;
+        if (bird) DefendTrace::BirdKilled(target, chain);
+        if (chain.kills > 1 && dealersController() != nullptr)
+            dealersController()->MakeKillLabel(ObjectOf(r));
+    }
+    if (bird && !receivers.empty()) DefendTrace::BirdHit(target, damage, chain);
+    // After every dealing of a chain that holds two kills or more, also one that killed nobody.
+    if (chain.kills > PHOTO_THRESHOLD) GameEventDispatcher::MultiKill(chain.kills);
+    return !receivers.empty();
+}
+
+bool DeathEffectDealer::DealEffect(engine::GameObject* target) {
+    std::vector<IDeathReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    auto& chain = Chain();
+    bool delivered = false;
+    for (auto* r : receivers) {
+        if (!r->Die(kill)) continue;
+        delivered = true;
+        if (!kill) continue;
+        ++chain.kills;
+        if (target->GetComponent<BirdLife>() != nullptr) DefendTrace::BirdKilled(target, chain);
+    }
+    return delivered;
+}
+
+bool FatigueEffectDealer::DealEffect(engine::GameObject* target) {
+    std::vector<IFatigueReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    for (auto* r : receivers) r->TakeFatigue(fatigueAmount);
+    return !receivers.empty();
+}
+
+bool BulletDestroyEffectDealer::DealEffect(engine::GameObject* target) {
+    const bool found = HasEnabled(target);
+    DestroyBullets(target, quietDestroy);
+    return found;
+}
+
+bool BounceBulletDestroyEffectDealer::DealEffect(engine::GameObject* target) {
+    auto* bullet = target->GetComponent<Bullet>();
+    if (bullet == nullptr) return false;
+    bool bounce = bullet->bulletBounce == Bullet::BulletBounce::fromAnywhere;
+    if (bullet->bulletBounce == Bullet::BulletBounce::fromTop) {
+        auto* own = GetComponent<engine::Collider>();
+        auto* theirs = bullet->bulletCollider.get();
+        if (own != nullptr && theirs != nullptr) {
+            const engine::Bounds a = own->bounds();
+            const engine::Bounds b = theirs->bounds();
+            const engine::Vector3 lo = engine::Vector3::Max(a.min(), b.min());
+            const engine::Vector3 hi = engine::Vector3::Min(a.max(), b.max());
+            // Coming down on the top bounces; a hit on the side or from below destroys.
+            bounce = hi.x - lo.x >= hi.y - lo.y && b.center.y >= a.center.y;
+        }
+    }
+    if (!bounce) return BulletDestroyEffectDealer::DealEffect(target);
+    std::vector<IBulletDestroyReceiver*> receivers;
+    EnabledReceivers(*target, receivers);
+    for (auto* r : receivers) r->Bounce(gameObject());
+    // A bounce is never a delivery.
+    return false;
+}
