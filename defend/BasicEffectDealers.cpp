@@ -36,16 +36,19 @@ bool DamageEffectDealer::DealEffect(engine::GameObject* target) {
     std::vector<IDamageReceiver*> receivers;
     EnabledReceivers(*target, receivers);
     auto& chain = Chain();
-    const bool bird = target->GetComponent<BirdLife>() != nullptr;
+    bool killed = false;
     for (auto* r : receivers) {
-        const bool killed = r->TakeDamage(damage);
-        if (!killed) continue;
+        if (!r->TakeDamage(damage)) continue;
+        killed = true;
         ++chain.kills;
-        if (bird) DefendTrace::BirdKilled(target, chain);
         if (chain.kills > 1 && dealersController() != nullptr)
             dealersController()->MakeKillLabel(ObjectOf(r));
     }
-    if (bird && !receivers.empty()) DefendTrace::BirdHit(target, damage, chain);
+    // A hit on a part of a bird (a tail section) is a hit on the bird.
+    if (const auto* bird = target->GetComponentInParent<BirdLife>(); bird && !receivers.empty()) {
+        DefendTrace::BirdHit(bird->gameObject(), damage, chain);
+        if (killed) DefendTrace::BirdKilled(bird->gameObject(), chain);
+    }
     // After every dealing of a chain that holds two kills or more, also one that killed nobody.
     if (chain.kills > PHOTO_THRESHOLD) GameEventDispatcher::MultiKill(chain.kills);
     return !receivers.empty();
@@ -61,7 +64,8 @@ bool DeathEffectDealer::DealEffect(engine::GameObject* target) {
         delivered = true;
         if (!kill) continue;
         ++chain.kills;
-        if (target->GetComponent<BirdLife>() != nullptr) DefendTrace::BirdKilled(target, chain);
+        if (const auto* bird = target->GetComponentInParent<BirdLife>())
+            DefendTrace::BirdKilled(bird->gameObject(), chain);
     }
     return delivered;
 }
