@@ -29,9 +29,11 @@ public:
         Flash();
         return false;
     }
+    // A flash is no death: answering true here would count a second kill for a bird whose own
+    // death receiver already answered, and a kill for a bird already dead.
     bool Die(bool /*killed*/) override {
         Flash();
-        return true;
+        return false;
     }
     void SetEnabled(bool value) override { engine::Component::SetEnabled(value); }
     bool IsEnabled() override { return enabled(); }
