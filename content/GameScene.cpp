@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/DefendTemplates.h"
 #include "content/ScreenTemplates.h"
 #include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
@@ -85,6 +86,7 @@ void BuildGameScene() {
     cameraGo->AddComponent<CameraController>();
 
     GameObject::Create("Pool")->AddComponent<Pool>();
+    DefendTemplates::SetUpFightLayers();
 
     MakeShape("Ground", nullptr, {0, -4.4f, 0}, {12, 2.4f}, GROUND, SpriteShape::Rectangle, -10);
     GameObject* towerGo = GameObject::Create("Tower");
