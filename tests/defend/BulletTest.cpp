@@ -47,14 +47,15 @@ TEST_F(BulletFixture, AProjectileIsAMissOnlyWhenItDeliveredNothing) {
         auto* bullet = Place(*c.bullet, {0, -3, 0})->GetComponent<Bullet>();
         bullet->ignoreMissCombo = c.ignoreMiss;
         std::vector<bool> misses;
-        const engine::HandlerId id = bullet->OnDeath.AddListener(
-            [&misses, bullet](engine::GameObject*, bool) {
+        const engine::HandlerId id =
+            bullet->OnDeath.AddListener([&misses, bullet](engine::GameObject*, bool) {
                 misses.push_back(bullet->IsComboLossBullet());
             });
         int spawned = 0, died = 0;
         GameEventDispatcher::OnBulletSpawn.Reset();
         GameEventDispatcher::OnBulletDeath.Reset();
-        GameEventDispatcher::OnBulletSpawn.AddListener([&spawned](engine::GameObject*) { ++spawned; });
+        GameEventDispatcher::OnBulletSpawn.AddListener(
+            [&spawned](engine::GameObject*) { ++spawned; });
         GameEventDispatcher::OnBulletDeath.AddListener([&died](engine::GameObject*) { ++died; });
         bullet->Shoot({0, 12, 0});
         EXPECT_TRUE(FramesUntil([&misses] { return !misses.empty(); })) << c.what;
@@ -102,7 +103,8 @@ TEST_F(BulletFixture, AScatterShotWithOnePelletOnTargetIsNoMissAndStaysInFlightT
     Bird({0, 1, 0}, 10);
     Frames(1);
     random->values = {0.5f}; // pellets at 54, 72, 90, 108 and 126 degrees
-    auto* shot = Place(DefendTemplates::WideScatterShot(), {0, -2, 0})->GetComponent<ScatterBullet>();
+    auto* shot =
+        Place(DefendTemplates::WideScatterShot(), {0, -2, 0})->GetComponent<ScatterBullet>();
     std::vector<std::string> order;
     GameEventDispatcher::OnBulletDeath.AddListener([&order, shot](engine::GameObject* b) {
         order.push_back(b == shot->gameObject() ? "shot" : "pellet");
@@ -116,8 +118,8 @@ TEST_F(BulletFixture, AScatterShotWithOnePelletOnTargetIsNoMissAndStaysInFlightT
     EXPECT_TRUE(FramesUntil([shot] { return shot->isDead(); }));
     Frames(1);
     EXPECT_FALSE(shotMissed);
-    EXPECT_EQ(order, (std::vector<std::string>{"pellet", "pellet", "pellet", "pellet", "pellet",
-                                               "shot"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"pellet", "pellet", "pellet", "pellet", "pellet", "shot"}));
 }
 
 TEST_F(BulletFixture, AMissileWithoutABirdInPlayFliesStraightAndOneWhoseTargetDiesFliesOn) {
@@ -130,7 +132,8 @@ TEST_F(BulletFixture, AMissileWithoutABirdInPlayFliesStraightAndOneWhoseTargetDi
 
     engine::GameObject* bird = Bird({3, 3, 0});
     Frames(1);
-    auto* missile = static_cast<MissileWithTarget*>(Fire(DefendTemplates::Missile(), {-2, -4, 0}, {0, 2, 0}));
+    auto* missile =
+        static_cast<MissileWithTarget*>(Fire(DefendTemplates::Missile(), {-2, -4, 0}, {0, 2, 0}));
     EXPECT_TRUE(FramesUntil([missile] { return missile->target != nullptr; }, 90));
     EXPECT_TRUE(missile->crosshair->gameObject()->activeSelf());
     bird->GetComponent<BirdLife>()->Die(true);
@@ -151,11 +154,9 @@ TEST_F(BulletFixture, ABouncingProjectileEndsWhenItsHitsRunOut) {
         int diesAfter;
     };
     const Case cases[] = {
-        {3, {0, 1, 2}, 3},
-        {3, {0, 0, 1}, -1}, // the same bird twice in a row bounces once
-        {3, {0, 1, 0}, 3},
-        {1, {0}, 1},
-        {0, {0}, 1},  // no limit set: ends at its first hit instead of bouncing for ever
+        {3, {0, 1, 2}, 3}, {3, {0, 0, 1}, -1}, // the same bird twice in a row bounces once
+        {3, {0, 1, 0}, 3}, {1, {0}, 1},
+        {0, {0}, 1}, // no limit set: ends at its first hit instead of bouncing for ever
         {-2, {0}, 1},
     };
     std::vector<engine::GameObject*> birds{Bird({-4, 3, 0}), Bird({0, 3, 0}), Bird({4, 3, 0})};
@@ -229,11 +230,10 @@ TEST_F(BulletFixture, AnArmouredTopBouncesWhatFallsOnItAndDestroysWhatHitsItsSid
     };
     using M = Bullet::BulletBounce;
     const Case cases[] = {
-        {M::fromTop, {0, 0.6f, 0}, "bounce", false},    // wider than tall, from above
-        {M::fromTop, {1.1f, 0, 0}, "destroy", true},    // on the side: taller than wide
-        {M::fromTop, {0, -0.6f, 0}, "destroy", true},   // from below
-        {M::fromAnywhere, {1.1f, 0, 0}, "bounce", false},
-        {M::none, {0, 0.6f, 0}, "destroy", true},
+        {M::fromTop, {0, 0.6f, 0}, "bounce", false},  // wider than tall, from above
+        {M::fromTop, {1.1f, 0, 0}, "destroy", true},  // on the side: taller than wide
+        {M::fromTop, {0, -0.6f, 0}, "destroy", true}, // from below
+        {M::fromAnywhere, {1.1f, 0, 0}, "bounce", false}, {M::none, {0, 0.6f, 0}, "destroy", true},
     };
     for (const Case& c : cases) {
         auto* bullet = Place(spyBullet, c.at)->GetComponent<Bullet>();
