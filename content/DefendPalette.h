@@ -25,5 +25,6 @@ constexpr Color BIRD_RED = Color::FromRgb(0xE53935);
 constexpr Color BIRD_RED_TAIL = Color::FromRgb(0xEF9A9A);
 constexpr Color BIRD_BEAK = Color::FromRgb(0xFF8F00);
 constexpr Color HIT_FLASH = Color::FromRgb(0xFFFFFF);
+constexpr Color KILL_LABEL = Color::FromRgb(0xFFEA00);
 
 } // namespace palette

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/DefendPalette.h"
+#include "core/FollowIngameObject.h"
 #include "core/Visibility.h"
 #include "defend/BasicEffectDealers.h"
 #include "defend/BasicEffectReceivers.h"
@@ -18,6 +19,9 @@
 #include "engine/Rigidbody.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
+#include "ui/UIWidgetMaker.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -115,6 +119,22 @@ namespace DefendTemplates {
 void SetUpFightLayers() {
     engine::Physics::IgnoreLayerCollision(BULLET_LAYER, BULLET_LAYER, true);
     engine::Physics::IgnoreLayerCollision(BIRD_LAYER, BIRD_LAYER, true);
+}
+
+void RegisterFightWidgets(UIWidgetMaker& maker) {
+    // The chain's count in large bright digits, a little above the kill.
+    const Template& label = Once("KillLabel", [](GameObject& root) {
+        engine::RectTransform::Require(&root)->SetSizeDelta({120, 60});
+        root.AddComponent<FollowIngameObject>()->ingameOffset = {0, 0.4f, 0};
+        GameObject* digits = Child(root, "Kills", {0, 0, 0});
+        engine::RectTransform::Require(digits)->SetSizeDelta({120, 60});
+        auto* text = digits->AddComponent<engine::Text>();
+        text->SetFontSize(44);
+        text->SetColor(palette::KILL_LABEL);
+        text->SetAlignment(engine::TextAnchor::MiddleCenter);
+        text->SetRaycastTarget(false);
+    });
+    maker.killLabel = {&label, UIWidgetMaker::Order::Last};
 }
 
 const Template& PlainBullet() {

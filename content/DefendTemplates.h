@@ -3,6 +3,7 @@
 namespace engine {
 class Template;
 }
+class UIWidgetMaker;
 
 // The projectiles the avatars fire and the birds they fire at. Registered on first use.
 namespace DefendTemplates {
@@ -11,6 +12,8 @@ namespace DefendTemplates {
 constexpr int BULLET_LAYER = 8;
 constexpr int BIRD_LAYER = 9;
 void SetUpFightLayers();
+// The fight's widgets on the widget factory: the kill label over a chain's victims.
+void RegisterFightWidgets(UIWidgetMaker& maker);
 
 // Avatar projectiles.
 const engine::Template& PlainBullet();        // damage 1

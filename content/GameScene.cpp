@@ -33,6 +33,7 @@
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
 #include "ui/TutorialAnimationReferences.h"
+#include "ui/UIWidgetMaker.h"
 
 using namespace engine;
 
@@ -98,6 +99,8 @@ void BuildGameScene() {
     // The interface layer and the screens the game core pushes; made before the manager so that
     // the interface hears its first state change.
     const InterfaceTemplates screens = BuildInterface();
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
+        DefendTemplates::RegisterFightWidgets(*maker);
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();

@@ -10,7 +10,11 @@
 #include "defend/Invincibility.h"
 #include "defend/Weapon.h"
 #include "engine/Collider.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 #include "tests/defend/DefendFixture.h"
+#include "ui/UIWidgetMaker.h"
 
 namespace {
 
@@ -189,6 +193,22 @@ TEST_F(ChainFixture, APiercingShotCountsEachKillOnceAndRaisesMultiKillFromTheSec
     EXPECT_EQ(controller->effectChain->kills, 3);
     // The fourth bird survives, and the chain is raised again with what it holds.
     EXPECT_EQ(multiKills, (std::vector<int>{2, 3, 3}));
+}
+
+TEST_F(ChainFixture, FromTheSecondKillTheChainsCountShowsOverEachVictimForASecond) {
+    engine::GameObject* ui = engine::GameObject::Create("UI");
+    ui->AddComponent<engine::Canvas>();
+    engine::RectTransform::Require(ui);
+    auto* maker = ui->AddComponent<UIWidgetMaker>();
+    DefendTemplates::RegisterFightWidgets(*maker);
+    auto* controller = Place(piercingShot, {})->GetComponent<EffectDealersController>();
+    for (int i = 0; i < 3; ++i)
+        controller->Enter(Place(DefendTemplates::YellowBird(), {i * 1.0f, 2, 0}));
+    std::vector<std::string> labels;
+    for (auto* text : ui->GetComponentsInChildren<engine::Text>()) labels.push_back(text->text());
+    EXPECT_EQ(labels, (std::vector<std::string>{"2", "3"}));
+    Frames(70);
+    EXPECT_TRUE(ui->GetComponentsInChildren<engine::Text>().empty());
 }
 
 TEST_F(ChainFixture, KillsOfSpawnedObjectsAddToTheChainOfTheShotThatSpawnedThem) {
