@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = engine::Mathf::Rad2Deg;
+constexpr float kDegToRad = engine::Mathf::Deg2Rad;
 
 float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 
@@ -37,15 +37,23 @@ float AngleBetween(engine::Vector3 a, engine::Vector3 b) {
 
 // ---- Bullet
 
-void Bullet::PoolAwake(bool firstTime) {
+// The birds' weapons make plain copies, which the pool never hands out: they find their parts
+// when they are made.
+void Bullet::Awake() { FindParts(); }
+
+void Bullet::FindParts() {
+    if (partsFound_) return;
+    partsFound_ = true;
+    if (visibility == nullptr) visibility = GetComponent<Visibility>();
+    if (rb == nullptr) rb = GetComponent<engine::Rigidbody>();
+    if (sRenderer == nullptr) sRenderer = GetComponent<engine::SpriteRenderer>();
+    if (sRenderer == nullptr) sRenderer = GetComponentInChildren<engine::SpriteRenderer>();
+    if (bulletCollider == nullptr) bulletCollider = GetComponent<engine::Collider>();
+}
+
+void Bullet::PoolAwake(bool /*firstTime*/) {
     isDead_ = false;
-    if (firstTime) {
-        visibility = GetComponent<Visibility>();
-        rb = GetComponent<engine::Rigidbody>();
-        sRenderer = GetComponent<engine::SpriteRenderer>();
-        if (sRenderer == nullptr) sRenderer = GetComponentInChildren<engine::SpriteRenderer>();
-        bulletCollider = GetComponent<engine::Collider>();
-    }
+    FindParts();
     if (rb != nullptr) rb->SetIsKinematic(false);
     if (sRenderer != nullptr) sRenderer->SetEnabled(true);
     if (bulletCollider != nullptr) bulletCollider->SetEnabled(true);
@@ -168,6 +176,7 @@ void ScatterBullet::OnPelletDeath(engine::GameObject* pellet, bool /*killed*/) {
 // ---- MissileWithTarget
 
 void MissileWithTarget::Awake() {
+    Bullet::Awake();
     ShowCrosshair(false);
     rbody = GetComponent<engine::Rigidbody>();
     RegisterToOnDeathEvent(

@@ -65,12 +65,15 @@ public:
     void PoolOnDestroy() override {}
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
+    void FindParts();
     engine::Routine DeathRoutine(bool killed);
 
     bool isDead_ = false;
+    bool partsFound_ = false;
 };
 
 // Bursts into pellets at launch; it stays in flight until its last pellet has died, and is a

@@ -61,8 +61,8 @@ void ScatterWeapon::Volley() {
                 targets.push_back(avatar);
         }
     const engine::Vector3 from = transform()->position();
-    // Not built yet: the boss phase's context, aimed at when no avatar can be; straight down
-    // until then.
+    // Not built yet: the avatars' targetable flag, which also decides, and the boss phase's
+    // context, aimed at when no avatar can be; straight down until then.
     engine::Vector3 at = from + engine::Vector3::down();
     if (!targets.empty())
         at =
