@@ -32,7 +32,8 @@ public:
     void LookAt(engine::Vector3 position) override;
 
     GAME_DESIGN_PARAMS(ScatterWeapon, GD_FIELD(BulletSpeed, "BIRDS", ""),
-                       GD_FIELD(deltaAngle, "BIRDS", ""));
+                       GD_FIELD(shootCooldownRange, "BIRDS", ""),
+                       GD_FIELD(shootCountRange, "BIRDS", ""), GD_FIELD(deltaAngle, "BIRDS", ""));
 
 protected:
     void Update() override;

@@ -26,6 +26,8 @@ public:
 
     bool IsInvincible() override;
 
+    GAME_DESIGN_PARAMS(InvincibilityZRange, GD_FIELD(vulnerabilityZRange, "BIRDS", ""));
+
 protected:
     void Start() override;
     void LateUpdate() override;
