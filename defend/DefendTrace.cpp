@@ -30,12 +30,10 @@ std::string ShooterOf(const engine::GameObject* origin) {
 
 namespace DefendTrace {
 
-void Shot(const Weapon& weapon) {
+void Shot(const Weapon& weapon, const engine::Template* projectile) {
     if (!engine::Trace::IsOpen()) return;
-    engine::Trace::Emit(
-        "Shot",
-        {{"avatar", ShooterOf(weapon.gameObject())},
-         {"weapon", weapon.bulletTemplate != nullptr ? weapon.bulletTemplate->name() : ""}});
+    engine::Trace::Emit("Shot", {{"avatar", ShooterOf(weapon.gameObject())},
+                                 {"weapon", projectile != nullptr ? projectile->name() : ""}});
 }
 
 void BirdHit(const engine::GameObject* bird, float damage,

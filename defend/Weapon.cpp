@@ -70,6 +70,8 @@ void Weapon::Shoot(engine::Vector2 direction, float magnitude) {
         onAvTired.Raise(this);
         return;
     }
+    // A random weapon draws its next projectile as it fires this one.
+    const engine::Template* fired = bulletTemplate;
     // A swipe too short costs no stamina.
     if (!SpawnBullet(direction, magnitude)) return;
     SetTrigger("Shoot");
@@ -78,7 +80,7 @@ void Weapon::Shoot(engine::Vector2 direction, float magnitude) {
         SetBool("Cooldown", true);
         cooldownWaiting = shootCoolWait;
     }
-    DefendTrace::Shot(*this);
+    DefendTrace::Shot(*this, fired);
     GameEventDispatcher::Shoot(this);
 }
 
