@@ -285,3 +285,27 @@ TEST_F(BulletFixture, AFlashCutShortByTheReturnToThePoolIsPutRightOnReuse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BulletFixture, ADelayedDeathReturnsItsObjectAfterItsDelayAndGoesWithIt) {
+    const engine::Template& spark =
+        engine::Template::Register("BulletTestSpark", [](engine::GameObject& root) {
+            root.AddComponent<DelayedDeath>()->delay = 0.5f;
+        });
+    engine::GameObject* go = Place(spark, {});
+    Frames(29);
+    EXPECT_TRUE(go->activeSelf());
+    Frames(2);
+    EXPECT_FALSE(go->activeSelf());
+    Frames(1);
+    EXPECT_EQ(go->GetComponent<DelayedDeath>(), nullptr) << "removed from the object";
+    // Back early: it leaves too.
+    auto* other = Place(DefendTemplates::PlainBullet(), {});
+    other->AddComponent<DelayedDeath>()->delay = 5;
+    Pool::Destroy(other);
+    Frames(1);
+    EXPECT_EQ(other->GetComponent<DelayedDeath>(), nullptr);
+}
+
+} // namespace
