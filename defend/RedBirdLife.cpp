@@ -11,9 +11,11 @@
 
 // ---- Tail
 
+// A copy handed out while a scene is being built is awoken after its hand-out: keep what the
+// hand-out measured.
 void Tail::Awake() {
-    sectionDists.assign(sectionTemplates.size(), 0);
-    path.clear();
+    if (sectionDists.size() != sectionTemplates.size())
+        sectionDists.assign(sectionTemplates.size(), 0);
 }
 
 // Grown anew each time, with the engine; the pool takes them apart on the return.

@@ -192,6 +192,19 @@ TEST_F(RedBirdFixture, ADeathThatIsNoKillLeavesTheTailAndTheBirdComesBackWhole) 
     EXPECT_EQ(Dead(), "......");
 }
 
+// As a scene's builder would: the copy wakes after its hand-out.
+TEST_F(LifeFixture, ARedBirdHandedOutWhileASceneIsBuiltKeepsItsTailBehindIt) {
+    RedBirdLife* bird = nullptr;
+    engine.BuildBatch([&] {
+        bird = Place(DefendTemplates::RedBird(), {1.5f, 2, 0})->GetComponent<RedBirdLife>();
+    });
+    Frames(2);
+    for (const auto& section : bird->tail->sections) {
+        EXPECT_NEAR(section->transform()->position().y, 2, 1e-4f);
+        EXPECT_LT(section->transform()->position().x, 1.5f);
+    }
+}
+
 TEST_F(RedBirdFixture, TheTailFollowsThePathOfTheHead) {
     // Fly left for a second: every section ends up on the line behind the bird.
     for (int i = 0; i < 60; ++i) {
