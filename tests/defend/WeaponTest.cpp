@@ -216,6 +216,27 @@ TEST_F(WeaponFixture, ARandomWeaponTakesTheSwipeValuesOfTheAvatarWhoseWeaponFire
     EXPECT_FLOAT_EQ(w->maxBulletVelocity, robotin.maxBulletVelocity);
 }
 
+TEST_F(WeaponFixture, ARandomWeaponsShotIsTracedWithTheProjectileItFired) {
+    const std::string tracePath = data.File("random.jsonl");
+    auto* w = MakeWeapon<RandomWeapon>();
+    w->bulletTemplates = {&DefendTemplates::PlainBullet(), &DefendTemplates::HeavyBullet()};
+    ASSERT_TRUE(engine::Trace::Open(tracePath));
+    std::vector<std::string> fired;
+    for (int i = 0; i < 6; ++i) {
+        fired.push_back(w->bulletTemplate->name());
+        ASSERT_TRUE(Swipe(0.2f).has_value());
+        w->FullRest();
+    }
+    ASSERT_TRUE(engine::Trace::Close());
+    std::ifstream in(tracePath);
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.at("event") == "Shot") traced.push_back(j.at("weapon"));
+    }
+    EXPECT_EQ(traced, fired);
+}
+
 TEST_F(WeaponFixture, EveryAvatarCarriesAWeaponThatFiresAtTheSwipesTheInputDelivers) {
     const auto& table = AvatarWeapons();
     for (size_t i = 0; i < table.size(); ++i) {
