@@ -122,6 +122,16 @@ TEST_F(BulletFixture, AScatterShotWithOnePelletOnTargetIsNoMissAndStaysInFlightT
               (std::vector<std::string>{"pellet", "pellet", "pellet", "pellet", "pellet", "shot"}));
 }
 
+// Nothing would ever end it, and the defeat rule waits for every projectile in flight.
+TEST_F(BulletFixture, AScatterShotWithoutPelletsEndsAtOnce) {
+    auto* shot = Place(DefendTemplates::ScatterShot(), {0, -2, 0})->GetComponent<ScatterBullet>();
+    shot->pelletsCount = 0;
+    shot->Shoot({0, 10, 0});
+    EXPECT_TRUE(shot->isDead());
+    EXPECT_TRUE(shot->IsComboLossBullet());
+    shot->pelletsCount = 3;
+}
+
 TEST_F(BulletFixture, AMissileWithoutABirdInPlayFliesStraightAndOneWhoseTargetDiesFliesOn) {
     auto* lone = Fire(DefendTemplates::Missile(), {0, -4, 0}, {1, 4, 0});
     Frames(70);
