@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/DefendTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WalletContent.h"
@@ -41,6 +42,7 @@
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
 #include "ui/TutorialAnimationReferences.h"
+#include "ui/UIWidgetMaker.h"
 
 using namespace engine;
 
@@ -83,6 +85,7 @@ void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
 
     GameObject::Create("Pool")->AddComponent<Pool>();
+    DefendTemplates::SetUpFightLayers();
 
     const TowerWorld world = BuildTower();
     const Scenery scenery = BuildScenery(rig.position);
@@ -97,6 +100,8 @@ void BuildGameScene() {
         label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
     }
     BuildWallet();
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
+        DefendTemplates::RegisterFightWidgets(*maker);
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();

@@ -1,0 +1,85 @@
+// Cost of one defend frame: 60 birds in the flight area, 200 live projectiles flying through
+// them with their effect chains, on the null renderer. The projectiles that leave the view are
+// fired again, as the avatars would.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "content/DefendTemplates.h"
+#include "core/GameEventDispatcher.h"
+#include "core/Pool.h"
+#include "defend/BirdLife.h"
+#include "defend/Bullet.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+
+namespace {
+
+constexpr int BIRDS = 60;
+constexpr int BULLETS = 200;
+constexpr float DT = 1.0f / 60.0f;
+
+struct Fight {
+    engine::Engine engine;
+    std::vector<Bullet*> bullets;
+    int fired = 0;
+    long hits = 0;
+
+    Fight() {
+        engine::GameObject* cameraGo = engine::GameObject::Create("Main Camera");
+        cameraGo->SetTag("MainCamera");
+        cameraGo->transform()->SetPosition({0, 0, -10});
+        cameraGo->AddComponent<engine::Camera>()->SetOrthographicSize(5);
+        engine::GameObject::Create("Pool")->AddComponent<Pool>();
+        DefendTemplates::SetUpFightLayers();
+        // Birds too tough to die, so the frame stays the same.
+        for (int i = 0; i < BIRDS; ++i) {
+            const engine::Vector3 at{-2.5f + 0.55f * static_cast<float>(i % 10),
+                                     0.5f + 0.7f * static_cast<float>(i / 10), 0};
+            auto* bird = Pool::Instantiate(i % 3 == 0 ? DefendTemplates::PurpleBomber()
+                                                      : DefendTemplates::YellowBird(),
+                                           at, engine::Quaternion::identity());
+            auto* life = bird->GetComponent<BirdLife>();
+            life->health = 1e9f;
+            life->OnDamageTaken.AddListener([this](engine::GameObject*, float) { ++hits; });
+        }
+        TopUp();
+        engine.RunFrames(120, DT);
+    }
+
+    // Half pass through every bird on their way, half bounce or die on the first.
+    void TopUp() {
+        std::erase_if(bullets,
+                      [](Bullet* b) { return !b->gameObject()->activeSelf() || b->isDead(); });
+        while (bullets.size() < BULLETS) {
+            const engine::Template& t =
+                fired % 2 == 0 ? DefendTemplates::PiercingBullet() : DefendTemplates::PlainBullet();
+            const float x = engine::Random::Range(-2.7f, 2.7f);
+            auto* bullet = Pool::Instantiate(t, {x, -4.5f, 0}, engine::Quaternion::identity())
+                               ->GetComponent<Bullet>();
+            bullet->Shoot({engine::Random::Range(-1.0f, 1.0f), 10, 0});
+            bullets.push_back(bullet);
+            ++fired;
+        }
+    }
+};
+
+void BM_DefendFrame(benchmark::State& state) {
+    Fight fight;
+    const long hitsBefore = fight.hits;
+    for (auto _ : state) {
+        fight.TopUp();
+        fight.engine.Step(DT);
+    }
+    state.counters["bullets"] = static_cast<double>(fight.bullets.size());
+    state.counters["hitsPerFrame"] =
+        static_cast<double>(fight.hits - hitsBefore) / static_cast<double>(state.iterations());
+    GameEventDispatcher::ClearAll();
+}
+BENCHMARK(BM_DefendFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

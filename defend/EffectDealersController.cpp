@@ -1,0 +1,100 @@
+#include "defend/EffectDealersController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/AutoDestroy.h"
+#include "defend/ComboController.h"
+#include "defend/EffectDealer.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/UIGraphics.h"
+#include "ui/UIWidgetMaker.h"
+
+void EffectDealersController::Enter(engine::GameObject* touched) {
+    if (!enabled() || touched == nullptr) return;
+    if (!enterReceivers.insert(touched->GetInstanceID()).second) return;
+    bool delivered = false;
+    // Every dealer is asked, also after an earlier one delivered. A dealer may change the list
+    // (a pellet's death unregisters the scatter's dealer), so walk a copy.
+    const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
+    for (const auto& dealer : dealers)
+        if (dealer != nullptr) delivered = dealer->Hit(touched) || delivered;
+    if (!delivered) return;
+    effectsDelivered_ = true;
+    if (dispatchCombo) ComboController::Hit();
+}
+
+void EffectDealersController::Exit(engine::GameObject* touched) {
+    if (!enabled() || touched == nullptr) return;
+    if (!exitReceivers.insert(touched->GetInstanceID()).second) return;
+    const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
+    for (const auto& dealer : dealers)
+        if (dealer != nullptr) dealer->StopEffect(touched);
+}
+
+void EffectDealersController::Register(EffectDealer* dealer) {
+    if (dealer == nullptr) return;
+    auto same = [dealer](const engine::Ref<EffectDealer>& d) { return d.get() == dealer; };
+    if (std::none_of(effectDealers.begin(), effectDealers.end(), same))
+        effectDealers.emplace_back(dealer);
+}
+
+void EffectDealersController::Unregister(EffectDealer* dealer) {
+    auto it =
+        std::find_if(effectDealers.begin(), effectDealers.end(),
+                     [dealer](const engine::Ref<EffectDealer>& d) { return d.get() == dealer; });
+    if (it != effectDealers.end()) effectDealers.erase(it);
+}
+
+void EffectDealersController::LinkDealers(engine::GameObject* spawned) {
+    if (spawned == nullptr) return;
+    for (auto* controller : spawned->GetComponentsInChildren<EffectDealersController>())
+        controller->effectChain = effectChain;
+}
+
+void EffectDealersController::MakeKillLabel(engine::GameObject* target) {
+    UIWidgetMaker* maker = UIWidgetMaker::Instance();
+    if (target == nullptr || maker == nullptr) return;
+    // An anchor that stays where the kill happened, whatever the target does next.
+    engine::GameObject* anchor = engine::GameObject::Create("KillLabelAnchor");
+    anchor->transform()->SetPosition(target->transform()->position());
+    engine::GameObject* label = maker->MakeKillLabel(anchor->transform());
+    if (label != nullptr) {
+        if (auto* text = label->GetComponentInChildren<engine::Text>())
+            text->SetText(std::to_string(effectChain->kills));
+        label->AddComponent<AutoDestroy>()->time = KILL_LABEL_TIME;
+    }
+    anchor->AddComponent<AutoDestroy>()->time = KILL_LABEL_TIME + 0.01f;
+}
+
+void EffectDealersController::PoolAwake(bool /*firstTime*/) {
+    effectChain = std::make_shared<EffectChain>();
+}
+
+void EffectDealersController::PoolOnDestroy() {
+    effectsDelivered_ = false;
+    // Objects linked to the old chain go on using it.
+    effectChain = std::make_shared<EffectChain>();
+    enterReceivers.clear();
+    exitReceivers.clear();
+}
+
+void EffectDealersController::OnTriggerEnter(engine::Collider* other) {
+    if (other != nullptr) Enter(other->gameObject());
+}
+void EffectDealersController::OnCollisionEnter(const engine::Collision& collision) {
+    Enter(collision.gameObject);
+}
+void EffectDealersController::OnTriggerExit(engine::Collider* other) {
+    if (other != nullptr) Exit(other->gameObject());
+}
+void EffectDealersController::OnCollisionExit(const engine::Collision& collision) {
+    Exit(collision.gameObject);
+}
+
+void EffectDealersController::LateUpdate() {
+    enterReceivers.clear();
+    exitReceivers.clear();
+}
