@@ -33,10 +33,10 @@ public:
     double GetTotalSpent() const { return totalSpent_; }
 
 private:
-    IPersistentStorage* storage_;
-    IFacebook* facebook_;
-    IGameServices* gameServices_;
-    Store* store_;
+    [[maybe_unused]] IPersistentStorage* storage_;
+    [[maybe_unused]] IFacebook* facebook_;
+    [[maybe_unused]] IGameServices* gameServices_;
+    [[maybe_unused]] Store* store_;
     double totalSpent_ = 0;
 };
 

@@ -25,7 +25,7 @@ public:
     std::string GetCurrentLanguage() override { return "en"; }
 
 private:
-    IGameSettings* settings_;
+    [[maybe_unused]] IGameSettings* settings_;
 };
 
 } // namespace MarrowgateUtils
