@@ -14,6 +14,15 @@
 
 namespace fuzz {
 
+// Whichever JSON type the store takes its settings in.
+template <class>
+struct SetupSettings;
+template <class Json>
+struct SetupSettings<void (MarrowgateUtils::Store::*)(const Json*, bool)> {
+    using type = Json;
+};
+using StoreSettings = SetupSettings<decltype(&MarrowgateUtils::Store::Setup)>::type;
+
 // A store as the game builds it at start-up, over whatever records the preferences hold, with
 // billing that answers nothing and a fixed clock (so a run repeats exactly).
 struct StoreRig {
@@ -34,8 +43,7 @@ struct StoreRig {
 
     // Set up with a "store" section (none is a settings fault the store must survive), then the
     // queries the game's screens make and a save.
-    template <class Json>
-    void Run(const Json* section) {
+    void Run(const StoreSettings* section) {
         store.Setup(section, false);
         for (const std::string& type : {"gems", "coins"}) {
             store.GetVCCount(type);

@@ -7,8 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "fuzz/FuzzSupport.h"
@@ -42,12 +40,12 @@ void Decode(PersistentStorageLocal& local, const char* key, const std::string& d
 }
 
 // The store section of the shipped settings, which the store reads its saved record against.
-const nlohmann::json& ShippedStoreSection() {
-    static const nlohmann::json section = [] {
+const fuzz::StoreSettings& ShippedStoreSection() {
+    static const fuzz::StoreSettings section = [] {
         std::ifstream in(GAME_SETTINGS_JSON);
         std::stringstream text;
         text << in.rdbuf();
-        return nlohmann::json::parse(text.str()).at("store");
+        return fuzz::StoreSettings::parse(text.str()).at("store");
     }();
     return section;
 }
