@@ -159,7 +159,8 @@ engine::Routine GameManager::ChangeStateRoutine(std::shared_ptr<GameState> next)
     if (prevGameState != nullptr) co_await StartRoutine(prevGameState->OnExit());
 
     // Exactly the defend phase: the tutorial's and the boss's are other classes.
-    if (prevGameState != nullptr && typeid(*prevGameState) == typeid(DefendState)) {
+    const GameState* prev = prevGameState.get();
+    if (prev != nullptr && typeid(*prev) == typeid(DefendState)) {
         ChangeAvatarOrigin(Avatar::Origin::orangeVase);
         FirstFight = false;
     }

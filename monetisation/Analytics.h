@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    IGameServicesInternal* gameServices_;
+    [[maybe_unused]] IGameServicesInternal* gameServices_;
     std::vector<IAnalyticsDriver*> drivers_;
     bool analyticsEnabled_ = true;
     bool tracking_ = false;
@@ -107,7 +107,7 @@ public:
 
 private:
     std::unique_ptr<IFirebase> sdk_;
-    GameMetrics* metrics_;
+    [[maybe_unused]] GameMetrics* metrics_;
 };
 
 // Driver over the social network's app events.
@@ -118,7 +118,7 @@ public:
     void EnterScreen(const std::string&, const std::string&) override {}
 
 private:
-    IFacebookInternal* facebook_;
+    [[maybe_unused]] IFacebookInternal* facebook_;
 };
 
 } // namespace MarrowgateUtils

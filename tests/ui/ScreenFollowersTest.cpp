@@ -76,7 +76,7 @@ TEST_F(FollowerFixture, AGraphicTakesItsScreenColourWhileAMainScreenRequestResol
     ScreenCanvas::AddScreen(&main);
     Settle();
     engine.Step(DT); // it looks once a frame
-    EXPECT_EQ(image->color(), engine::Color(1, 0, 1, 1));
+    EXPECT_EQ(image->color(), (engine::Color{1, 0, 1, 1}));
     ScreenCanvas::AddScreen(MakeScreen("FollowElse"));
     Settle();
     engine.Step(DT);
