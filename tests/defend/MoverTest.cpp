@@ -266,3 +266,14 @@ TEST_F(MoverFixture, AnObjectiveWithoutAMoverRemovesItsObject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoverFixture, WithoutAGameManagerBirdsFlyAtTheFirstLevelsFactor) {
+    engine::DestroyImmediate(manager->gameObject());
+    Mover* mover = Bird("Unmanaged", [](engine::GameObject&) {});
+    mover->initialSpeed = 1.5f;
+    EXPECT_FLOAT_EQ(mover->GetSpeedFactor(), 1.5f);
+}
+
+} // namespace

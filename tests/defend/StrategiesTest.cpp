@@ -23,6 +23,8 @@
 #include "defend/RedBirdStrategy.h"
 #include "defend/SingleMovementStrategy.h"
 #include "defend/VelocityOverTimeMove.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "tests/defend/MovementFixture.h"
 
 namespace {
@@ -257,6 +259,30 @@ TEST_F(StrategiesFixture, APurpleBirdTakesTheCrossingOnlyBetweenItselfAndTheCapt
         engine::Destroy(mover->gameObject());
         engine.Step(kDt);
     }
+}
+
+TEST_F(StrategiesFixture, APurpleBirdWhoseCrossingIsWhereItStandsKeepsAFiniteFlapSpeed) {
+    Mover* mover = Bird("Purple",
+                        [](engine::GameObject& root) {
+                            root.AddComponent<AvatarCapturer>();
+                            auto* s = root.AddComponent<PurpleBirdStrategy>();
+                            s->flyObjective =
+                                AddObjective<LoopeableMoveObjective>(root, "Fly", Straight);
+                        },
+                        {2, 8, 0});
+    auto* purple = mover->GetComponent<PurpleBirdStrategy>();
+    auto* animator = mover->gameObject()->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::AnimatorController::Create(
+        {"Bird",
+         {{"VisualSpeed", engine::AnimatorParameterType::Float, 1},
+          {"Flap", engine::AnimatorParameterType::Trigger}},
+         {{"Base", 1, {{"Fly", 1.0f, true, 1, "", {}}}}}}));
+    purple->prevDir = Vector3(1, -1, 0).normalized();
+    // The leg after this one, through the capture point, starts right where the bird is.
+    avatars[0]->transform()->SetPosition({4, 6, 0});
+    purple->targetAvatar = avatars[0];
+    purple->NextWaypoint();
+    EXPECT_TRUE(std::isfinite(animator->GetFloat("VisualSpeed")));
 }
 
 TEST_F(StrategiesFixture, APurpleBirdDivesTowardTheMiddleAndClimbsAwayWithItsCatch) {
