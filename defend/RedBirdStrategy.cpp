@@ -18,7 +18,7 @@ void RedBirdStrategy::Awake() {
 }
 
 void RedBirdStrategy::PoolAwake(bool /*firstTime*/) {
-    SetAnimatorFloat("VisualSpeed", visualSpeed);
+    if (animator != nullptr) animator->SetFloat("VisualSpeed", visualSpeed);
     if (capturer != nullptr) capturer->SetEnabled(true);
 }
 
