@@ -25,6 +25,7 @@
 #include "defend/VelocityOverTimeMove.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
+#include "engine/Random.h"
 #include "tests/defend/MovementFixture.h"
 
 namespace {
@@ -204,6 +205,26 @@ TEST_F(StrategiesFixture, AFormationSharingASeedMakesTheSameChoices) {
     EXPECT_TRUE(a->Attack());
     EXPECT_TRUE(b->Attack());
     EXPECT_EQ(a->targetAvatar, b->targetAvatar);
+}
+
+TEST_F(StrategiesFixture, UnseededBirdsRepeatTheirChoicesInARunWithTheSameSeed) {
+    std::vector<Vector3> firstPoints;
+    for (int run = 0; run < 2; ++run) {
+        engine::Random::InitState(77);
+        BirdRndAttackStrategy* a = CommonBird("RunA");
+        BirdRndAttackStrategy* b = CommonBird("RunB");
+        engine.Step(kDt);
+        if (run == 0) {
+            firstPoints = {RoamTarget(a), RoamTarget(b)};
+            EXPECT_NE(firstPoints[0], firstPoints[1]); // each bird draws for itself
+        } else {
+            EXPECT_EQ(RoamTarget(a), firstPoints[0]);
+            EXPECT_EQ(RoamTarget(b), firstPoints[1]);
+        }
+        engine::Destroy(a->gameObject());
+        engine::Destroy(b->gameObject());
+        engine.Step(kDt);
+    }
 }
 
 TEST_F(StrategiesFixture, ARoamingBirdChainsPointsInsideTheFlightArea) {
