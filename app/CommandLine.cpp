@@ -56,6 +56,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!value(cl.screenshotPath)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
@@ -74,5 +76,6 @@ const char* CommandLine::Usage() {
            "  --trace FILE       write one JSON line per event worth checking\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --data-dir DIR     keep saves in DIR instead of the user's data folder\n"
+           "  --scene NAME       open the scene NAME instead of the game (FlightDemo)\n"
            "  --help             show this text\n";
 }

@@ -16,6 +16,9 @@ struct CommandLine {
     std::string tracePath;
     std::string screenshotPath;
     std::string dataDir;
+    // A registered scene to open in place of the loading scene (a developer's view); empty: the
+    // game as it ships.
+    std::string scene;
 
     // Parses argv; on a fault returns nothing and sets `error` to a one-line message.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args,

@@ -225,6 +225,11 @@ int RunGame(const CommandLine& options) {
     if (!LoadInputScript(options, script)) return 2;
 
     Engine engine;
+    RegisterContent();
+    if (!options.scene.empty() && !SceneManager::IsRegistered(options.scene)) {
+        std::fprintf(stderr, "game: no scene named '%s'\n", options.scene.c_str());
+        return 2;
+    }
     UseFoldersAndSeed(options, *dataDir);
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
     std::unique_ptr<SdlInputSource> windowInput;
@@ -232,8 +237,7 @@ int RunGame(const CommandLine& options) {
     MergedInput input(windowInput.get(), script ? &*script : nullptr);
     engine.SetInputSource(&input);
 
-    RegisterContent();
-    engine.LoadFirstScene(FIRST_SCENE);
+    engine.LoadFirstScene(options.scene.empty() ? FIRST_SCENE : options.scene);
     const int ran = PlayFrames(engine, options, windowed);
 
     bool ok = SaveScreenshot(engine, options.screenshotPath);

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/BirdFlight.h"
 #include "content/GameScene.h"
 #include "content/LoadingScene.h"
 #include "engine/Scene.h"
@@ -7,4 +8,5 @@
 void RegisterContent() {
     engine::SceneManager::Register("Loading", BuildLoadingScene);
     engine::SceneManager::Register("Game", BuildGameScene);
+    engine::SceneManager::Register("FlightDemo", BirdFlight::BuildFlightDemoScene);
 }

@@ -6,7 +6,7 @@ TEST(CommandLine, ParsesEveryOption) {
     std::string error;
     auto cl = CommandLine::Parse({"--headless", "--frames", "120", "--dt", "0.02", "--seed", "7",
                                   "--input", "in.txt", "--trace", "t.jsonl", "--screenshot",
-                                  "s.png", "--data-dir", "/tmp/d"},
+                                  "s.png", "--data-dir", "/tmp/d", "--scene", "FlightDemo"},
                                  error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -17,6 +17,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(cl->tracePath, "t.jsonl");
     EXPECT_EQ(cl->screenshotPath, "s.png");
     EXPECT_EQ(cl->dataDir, "/tmp/d");
+    EXPECT_EQ(cl->scene, "FlightDemo");
 }
 
 TEST(CommandLine, FaultsAreOneLineMessages) {
@@ -33,6 +34,7 @@ TEST(CommandLine, FaultsAreOneLineMessages) {
         {{"--dt", "nan"}, "--dt needs seconds"},
         {{"--seed", "-3"}, "--seed needs a whole number"},
         {{"--input"}, "--input needs a value"},
+        {{"--scene"}, "--scene needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;

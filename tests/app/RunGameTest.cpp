@@ -16,8 +16,10 @@ namespace fs = std::filesystem;
 struct RunGameFixture : ::testing::Test {
     TempDir data{"run-game"};
 
-    int Run(const std::string& trace, const std::string& screenshot) {
+    int Run(const std::string& trace, const std::string& screenshot,
+            const std::string& scene = "") {
         CommandLine options;
+        options.scene = scene;
         options.headless = true;
         options.frames = 3;
         options.seed = 1;
@@ -44,4 +46,10 @@ TEST_F(RunGameFixture, ATraceOrScreenshotThatCouldNotBeWrittenIsAFailure) {
     EXPECT_EQ(Run("/dev/full", ""), 1) << "the trace";
     EXPECT_EQ(Run("", "/dev/full"), 1) << "the screenshot";
     EXPECT_EQ(Run("", data.File("no/such/folder/shot.png")), 1) << "a screenshot nowhere";
+}
+
+TEST_F(RunGameFixture, ADeveloperSceneOpensByNameAndAnUnknownOneIsRefused) {
+    EXPECT_EQ(Run("", data.File("flight.png"), "FlightDemo"), 0);
+    EXPECT_GT(fs::file_size(data.File("flight.png")), 0u);
+    EXPECT_EQ(Run("", "", "NoSuchScene"), 2);
 }

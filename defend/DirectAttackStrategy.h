@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "defend/BaseStrategy.h"
+#include "defend/MoveObjective.h"
+#include "engine/Ref.h"
+
+// Flies one of several prepared approaches straight at a random avatar.
+class DirectAttackStrategy : public BaseStrategy {
+public:
+    engine::Ref<MoveObjective> flyAwayObjective;
+    // The prepared approaches.
+    std::vector<engine::Ref<TargetedMoveObjective>> animatedObjectives;
+    float visualSpeed = 1;
+    // The approach taken; one preset in the template is left to itself.
+    engine::Ref<TargetedMoveObjective> animatedObjective;
+    engine::Ref<Avatar> targetAvatar;
+
+    void Abort() override;
+
+protected:
+    void Start() override;
+};

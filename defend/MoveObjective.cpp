@@ -1,0 +1,62 @@
+#include "defend/MoveObjective.h"
+
+#include "engine/GameObject.h"
+
+void MoveObjective::PoolAwake(bool /*firstTime*/) {
+    mover = GetComponentInParent<Mover>();
+    if (mover == nullptr) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    moves.clear();
+    for (BaseMove* move : gameObject()->GetComponents<BaseMove>()) {
+        move->SetEnabled(false);
+        moves.emplace_back(move);
+    }
+}
+
+void MoveObjective::Activate(float blendOverride) {
+    if (mover == nullptr) return;
+    mover->SetMoves(moves, blendOverride < 0 ? blendTime : blendOverride);
+}
+
+bool MoveObjective::IsActive() const {
+    for (const auto& move : moves)
+        if (move != nullptr && move->enabled()) return true;
+    return false;
+}
+
+void TargetedMoveObjective::Awake() {
+    targetableMoves.clear();
+    for (ITargetableMove* move : gameObject()->GetComponents<ITargetableMove>())
+        targetableMoves.emplace_back(move);
+}
+
+void TargetedMoveObjective::SetTargetPosition(engine::Vector3 target,
+                                              std::function<void()> onTargetReached) {
+    onTargetReachedCallback = std::move(onTargetReached);
+    for (const auto& move : targetableMoves)
+        if (move != nullptr) move->SetTargetPosition(target);
+}
+
+bool TargetedMoveObjective::CheckTargetReached() {
+    if (!IsActive()) return false;
+    for (const auto& move : targetableMoves)
+        if (move != nullptr && !move->TargetReached()) return false;
+    if (!onTargetReachedCallback) return false;
+    // A copy: the callback usually sets the next target, replacing itself.
+    const std::function<void()> callback = onTargetReachedCallback;
+    callback();
+    return true;
+}
+
+void TargetedMoveObjective::Update() { CheckTargetReached(); }
+
+void LoopeableMoveObjective::Activate(float /*blendOverride*/) {
+    looping = true;
+    MoveObjective::Activate(-1);
+}
+
+void LoopeableMoveObjective::Update() {
+    if (CheckTargetReached() && looping) Activate(-1);
+}

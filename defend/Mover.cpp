@@ -1,0 +1,106 @@
+#include "defend/Mover.h"
+
+#include "core/GameManager.h"
+#include "defend/AnimatedMove.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+void BaseMove::Awake() { mover = GetComponentInParent<Mover>(); }
+
+engine::Vector3 BaseMove::Position() const {
+    const Mover* m = mover.get();
+    return m != nullptr ? m->transform()->position() : transform()->position();
+}
+
+float BaseMove::SpeedFactor() const {
+    const Mover* m = mover.get();
+    return m != nullptr ? m->GetSpeedFactor() : 1.0f;
+}
+
+float Mover::GetSpeedFactor() const {
+    const GameManager* manager = GameManager::Instance();
+    const int32_t level = manager != nullptr ? manager->DifficultyLevel() : 1;
+    return initialSpeed + speedIncrement * static_cast<float>(level - 1);
+}
+
+void Mover::SetMoves(const std::vector<engine::Ref<BaseMove>>& newMoves, float blend) {
+    for (const auto& move : moves) {
+        if (move == nullptr) continue;
+        move->OnDeactivated();
+        move->SetEnabled(false);
+    }
+    // Reuses the array's storage: roaming birds change their moves at every waypoint.
+    if (&newMoves != &moves) moves.assign(newMoves.begin(), newMoves.end());
+    animatedMove.Reset();
+    for (const auto& move : moves) {
+        if (move == nullptr) continue;
+        if (auto* animated = dynamic_cast<AnimatedMove*>(move.get())) animatedMove = animated;
+        move->SetSpeed(Speed);
+        move->OnActivated();
+        move->SetEnabled(true);
+    }
+    blendTime = blend;
+    lastVelChange = velocity;
+    blending = 1;
+}
+
+void Mover::ResetMoverToPosition(engine::Vector3 worldPos) {
+    transform()->SetPosition(worldPos);
+    pPosition = worldPos;
+    initialized = true;
+}
+
+void Mover::SetSeed(std::optional<int32_t> seed) {
+    random = seed.has_value() ? engine::RandomGenerator(*seed) : engine::RandomGenerator();
+}
+
+void Mover::OnDeath(engine::GameObject* /*object*/, bool /*killed*/) {
+    if (stopOnDiying) pausedMove = true;
+}
+
+void Mover::PoolAwake(bool /*firstTime*/) {
+    initialized = false;
+    pausedMove = false;
+    moves.clear();
+    blendTime = 0;
+    velocity = engine::Vector3::zero();
+    const auto u = static_cast<float>(random.NextDouble());
+    Speed = (minSpeed + (maxSpeed - minSpeed) * u) * GetSpeedFactor();
+}
+
+void Mover::PoolStart(bool /*firstTime*/) { ResetMoverToPosition(transform()->position()); }
+
+void Mover::Update() { Step(engine::Time::deltaTime()); }
+
+void Mover::Step(float deltaTime) {
+    if (pausedMove) return;
+    if (AnimatedMove* animated = animatedMove.get()) {
+        // The clip places the object itself; nothing else of the set runs meanwhile.
+        animated->Move(deltaTime, 0);
+        return;
+    }
+    if (blendTime <= 0) blending = 0;
+    engine::Vector3 sum;
+    for (const auto& move : moves)
+        if (BaseMove* m = move.get()) sum += m->Move(deltaTime, blending);
+    if (blending > 0 && blendTime > 0) {
+        // Faster birds turn faster too: the blend shortens with the speed factor.
+        blending = engine::Mathf::Clamp01(blending - deltaTime / (blendTime / GetSpeedFactor()));
+        sum = sum * (1 - blending) + lastVelChange * blending * deltaTime;
+    } else {
+        blending = 0;
+    }
+    engine::Transform* t = transform();
+    t->SetPosition(t->position() + sum);
+}
+
+void Mover::LateUpdate() {
+    if (!initialized) return;
+    const engine::Vector3 position = transform()->position();
+    const float deltaTime = engine::Time::deltaTime();
+    // A paused frame (time scale 0) keeps the last velocity: a change of moves copies it, so it
+    // must stay finite.
+    if (deltaTime > 0) velocity = (position - pPosition) / deltaTime;
+    pPosition = position;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/Pool.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
+#include "engine/Ref.h"
+#include "services/GameDesignParam.h"
+
+namespace engine {
+class GameObject;
+}
+
+class AnimatedMove;
+class Mover;
+
+// Something below a bird that draws from a generator of its own; a formation seeds them all alike.
+class IRandomizer {
+public:
+    virtual ~IRandomizer() = default;
+    // No seed: a fresh unseeded generator.
+    virtual void SetSeed(std::optional<int32_t> seed) = 0;
+};
+
+// A move that heads for a target, so an objective can aim it and learn when it arrived.
+class ITargetableMove {
+public:
+    virtual ~ITargetableMove() = default;
+    virtual void SetTargetPosition(engine::Vector3 position) = 0;
+    virtual bool TargetReached() = 0;
+};
+
+// One building block of a bird's flight: each frame its mover asks it for a displacement and sums
+// it with the others of the active objective.
+class BaseMove : public engine::Component {
+public:
+    engine::Ref<Mover> mover;
+
+    // Never exactly 0, so moves that divide by their speed never divide by zero.
+    float Speed() const { return speed_; }
+    void SetSpeed(float value) { speed_ = value == 0.0f ? engine::Mathf::Epsilon : value; }
+
+    // The displacement this move contributes this frame.
+    virtual engine::Vector3 Move(float deltaTime, float blending) = 0;
+    // Its objective was handed to the mover: the move starts its run.
+    virtual void OnActivated() {}
+    // The move was withdrawn from the mover.
+    virtual void OnDeactivated() {}
+
+protected:
+    void Awake() override;
+
+    // Where the moved object is now (the mover's object; this one's without a mover).
+    engine::Vector3 Position() const;
+    // The mover's difficulty factor; 1 without a mover.
+    float SpeedFactor() const;
+    // A ratio that is 0 instead of infinite or undefined when the divisor is 0: an axis whose
+    // span is zero contributes nothing.
+    static float Ratio(float numerator, float denominator) {
+        return denominator == 0.0f ? 0.0f : numerator / denominator;
+    }
+
+private:
+    float speed_ = engine::Mathf::Epsilon;
+};
+
+// Drives a moving object: sums the displacements of its active moves each frame and, when the set
+// of moves changes, fades the previous velocity out and the new moves in over a blend time.
+class Mover : public engine::Component, public IRandomizer, public IPoolable {
+public:
+    float minSpeed = 2.5f;
+    float maxSpeed = 4;
+    // Speed factor at difficulty level 1, and what each level above adds.
+    float initialSpeed = 1;
+    float speedIncrement = 0.1f;
+    bool stopOnDiying = true;
+    // Handed to the moves when they are activated.
+    float Speed = 0;
+    std::vector<engine::Ref<BaseMove>> moves;
+    engine::Ref<AnimatedMove> animatedMove;
+    bool pausedMove = false;
+    engine::Vector3 pPosition;
+    engine::Vector3 velocity;
+    // Seconds at speed factor 1.
+    float blendTime = 0;
+    // Weight of the previous velocity: 1 right after a change of moves, falling to 0.
+    float blending = 0;
+    engine::Vector3 lastVelChange;
+    bool initialized = false;
+    engine::RandomGenerator random;
+
+    GAME_DESIGN_PARAMS(Mover, GD_FIELD(minSpeed, "ENEMIES", ""), GD_FIELD(maxSpeed, "ENEMIES", ""),
+                       GD_FIELD(initialSpeed, "ENEMIES", ""),
+                       GD_FIELD(speedIncrement, "ENEMIES", ""));
+
+    void SetMoves(const std::vector<engine::Ref<BaseMove>>& newMoves, float blend);
+    void ResetMoverToPosition(engine::Vector3 worldPos);
+    void PauseMove() { pausedMove = true; }
+    void ResumeMove() { pausedMove = false; }
+
+    engine::Vector3 Velocity() const { return velocity; }
+    engine::Vector3 Direction() const { return velocity.normalized(); }
+    // initialSpeed + speedIncrement per difficulty level above 1, read now; level 1 without a game
+    // manager.
+    float GetSpeedFactor() const;
+
+    void SetSeed(std::optional<int32_t> seed) override;
+    // For a life's death event.
+    void OnDeath(engine::GameObject* object, bool killed);
+
+    void PoolAwake(bool firstTime) override;
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override {}
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    // One frame of movement over deltaTime seconds of scaled time.
+    void Step(float deltaTime);
+};

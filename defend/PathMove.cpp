@@ -1,0 +1,17 @@
+#include "defend/PathMove.h"
+
+void PathMove::AimAtCurrent(engine::Vector3 position) {
+    currentDir = IndexInPath()
+                     ? (Path[static_cast<size_t>(currentTargetIndex)] - position).normalized()
+                     : engine::Vector3::zero();
+}
+
+engine::Vector3 PathMove::Move(float deltaTime, float /*blending*/) {
+    const engine::Vector3 position = Position();
+    if (IndexInPath() &&
+        engine::Vector3::Distance(position, Path[static_cast<size_t>(currentTargetIndex)]) < 0.2f) {
+        ++currentTargetIndex;
+        AimAtCurrent(position);
+    }
+    return currentDir * deltaTime * speed;
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "defend/AnimatedMove.h"
+#include "defend/RelativePositionOverTimeMove.h"
+#include "defend/UAMMove.h"
+#include "tests/defend/MovementFixture.h"
+
+namespace {
+
+using engine::Vector3;
+using movementtest::kDt;
+using movementtest::MovementFixture;
+
+// A steady velocity that ignores the mover's speed.
+void Steady(engine::GameObject& object, Vector3 velocity) {
+    auto* move = object.AddComponent<UAMMove>();
+    move->direction = velocity.normalized();
+    move->initialVelocity = velocity.magnitude();
+}
+
+struct TwoObjectives {
+    Mover* mover = nullptr;
+    MoveObjective* right = nullptr;
+    MoveObjective* up = nullptr;
+};
+
+struct MoverFixture : MovementFixture {
+    // Flies right at 1 unit/s for a second, with an upward objective ready to take over.
+    TwoObjectives FlyingRight(float upBlendTime) {
+        TwoObjectives b;
+        b.mover = Bird("TwoWays", [&](engine::GameObject& root) {
+            b.right = AddObjective<MoveObjective>(root, "Right", [](engine::GameObject& o) {
+                Steady(o, {1, 0, 0});
+            });
+            b.up = AddObjective<MoveObjective>(
+                root, "Up",
+                [](engine::GameObject& o) {
+                    Steady(o, {0, 1, 0});
+                },
+                upBlendTime);
+        });
+        engine.Step(kDt); // the hand-out's start step records the position
+        b.right->Activate(-1);
+        Run(1);
+        return b;
+    }
+};
+
+TEST_F(MoverFixture, TheSpeedFactorAndTheDrawnSpeedFollowTheDifficulty) {
+    struct Case {
+        int difficulty;
+        float factor;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1.0f}, {2, 1.1f}, {11, 2.0f}}) {
+        SetDifficulty(c.difficulty);
+        Mover* mover = Bird("Plain", [](engine::GameObject&) {});
+        EXPECT_FLOAT_EQ(mover->GetSpeedFactor(), c.factor) << c.difficulty;
+        EXPECT_GE(mover->Speed, mover->minSpeed * c.factor) << c.difficulty;
+        EXPECT_LE(mover->Speed, mover->maxSpeed * c.factor) << c.difficulty;
+    }
+}
+
+TEST_F(MoverFixture, ASeedDecidesTheSpeedDrawnAtTheNextHandOut) {
+    Mover* first = Bird("SeededA", [](engine::GameObject&) {});
+    Mover* second = Bird("SeededB", [](engine::GameObject&) {});
+    first->SetSeed(42);
+    second->SetSeed(42);
+    engine::GameObject* a = first->gameObject();
+    engine::GameObject* b = second->gameObject();
+    Pool::Destroy(a);
+    Pool::Destroy(b);
+    engine.Step(kDt);
+    Mover* againA = Pool::Instantiate(*engine::Template::Find("SeededA"))->GetComponent<Mover>();
+    Mover* againB = Pool::Instantiate(*engine::Template::Find("SeededB"))->GetComponent<Mover>();
+    EXPECT_EQ(againA, first); // the same copy, reused
+    EXPECT_FLOAT_EQ(againA->Speed, againB->Speed);
+}
+
+TEST_F(MoverFixture, TheOldVelocityFadesOutOverTheBlendTimeShortenedByTheSpeedFactor) {
+    struct Case {
+        int difficulty;
+        float factor;
+        float secondsToFullWeight;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1.0f, 1.0f}, {11, 2.0f, 0.5f}}) {
+        SetDifficulty(c.difficulty);
+        TwoObjectives b = FlyingRight(1);
+        EXPECT_NEAR(b.mover->Velocity().x, 1, 1e-4f);
+
+        b.up->Activate(-1);
+        Vector3 before = b.mover->transform()->position();
+        engine.Step(kDt);
+        Vector3 step = b.mover->transform()->position() - before;
+        const float oldWeight = 1 - kDt * c.factor / 1;
+        EXPECT_NEAR(step.x, oldWeight * kDt, 1e-5f) << c.difficulty;
+        EXPECT_NEAR(step.y, (1 - oldWeight) * kDt, 1e-5f) << c.difficulty;
+
+        Run(c.secondsToFullWeight - kDt);
+        EXPECT_NEAR(b.mover->blending, 0, 1e-5f) << c.difficulty;
+        before = b.mover->transform()->position();
+        engine.Step(kDt);
+        step = b.mover->transform()->position() - before;
+        EXPECT_NEAR(step.x, 0, 1e-7f) << c.difficulty;
+        EXPECT_NEAR(step.y, kDt, 1e-6f) << c.difficulty;
+        engine::Destroy(b.mover->gameObject());
+    }
+}
+
+TEST_F(MoverFixture, WithoutABlendTimeTheNewMovesTakeOverAtOnce) {
+    for (float blendTime : {0.0f, -1.0f}) {
+        TwoObjectives b = FlyingRight(blendTime);
+        b.up->Activate(-1);
+        const Vector3 before = b.mover->transform()->position();
+        engine.Step(kDt);
+        const Vector3 step = b.mover->transform()->position() - before;
+        EXPECT_NEAR(step.x, 0, 1e-6f) << blendTime;
+        EXPECT_NEAR(step.y, kDt, 1e-6f) << blendTime;
+        engine::Destroy(b.mover->gameObject());
+    }
+}
+
+TEST_F(MoverFixture, AnEmptySetOfMovesDriftsOnTheOldVelocityUntilItFades) {
+    TwoObjectives b = FlyingRight(0);
+    b.mover->SetMoves({}, 0.5f);
+    const Vector3 start = b.mover->transform()->position();
+    Run(1);
+    const float drift = b.mover->transform()->position().x - start.x;
+    // A linear fade over 0.5 s covers about half of 0.5 s at the old speed.
+    EXPECT_NEAR(drift, 0.25f, 0.02f);
+    EXPECT_NEAR(b.mover->Velocity().x, 0, 1e-6f);
+}
+
+TEST_F(MoverFixture, APausedMoverStandsStillAndMeasuresNoVelocity) {
+    TwoObjectives b = FlyingRight(0);
+    b.mover->PauseMove();
+    const Vector3 start = b.mover->transform()->position();
+    Run(0.5f);
+    EXPECT_EQ(b.mover->transform()->position(), start);
+    EXPECT_EQ(b.mover->Velocity(), Vector3::zero());
+    EXPECT_EQ(b.mover->Direction(), Vector3::zero());
+    b.mover->ResumeMove();
+    Run(0.5f);
+    EXPECT_NEAR(b.mover->Velocity().x, 1, 1e-4f);
+}
+
+TEST_F(MoverFixture, AFrozenFrameKeepsTheLastVelocityFinite) {
+    TwoObjectives b = FlyingRight(1);
+    engine::Time::SetTimeScale(0);
+    engine.Step(kDt);
+    EXPECT_NEAR(b.mover->Velocity().x, 1, 1e-4f);
+    // A change of moves during the pause copies the kept velocity.
+    b.up->Activate(-1);
+    engine.Step(kDt);
+    EXPECT_TRUE(movementtest::Finite(b.mover->lastVelChange));
+    EXPECT_NEAR(b.mover->lastVelChange.x, 1, 1e-4f);
+    engine::Time::SetTimeScale(1);
+    engine.Step(kDt);
+    EXPECT_TRUE(movementtest::Finite(b.mover->transform()->position()));
+}
+
+TEST_F(MoverFixture, ADeathPausesTheMoverOnlyWhenItShould) {
+    for (bool stop : {true, false}) {
+        TwoObjectives b = FlyingRight(0);
+        b.mover->stopOnDiying = stop;
+        b.mover->OnDeath(b.mover->gameObject(), true);
+        EXPECT_EQ(b.mover->pausedMove, stop);
+        engine::Destroy(b.mover->gameObject());
+    }
+}
+
+TEST_F(MoverFixture, AnActiveAnimatedMoveSuppressesTheOtherMovesAndTheBlend) {
+    MoveObjective* animated = nullptr;
+    Mover* mover = Bird("Animated", [&](engine::GameObject& root) {
+        animated = AddObjective<MoveObjective>(
+            root, "Anim",
+            [](engine::GameObject& o) {
+                Steady(o, {1, 0, 0});
+                o.AddComponent<AnimatedMove>()->AutoKill = false;
+            },
+            1);
+    });
+    engine.Step(kDt);
+    animated->Activate(-1);
+    EXPECT_NE(mover->animatedMove, nullptr);
+    Run(0.5f);
+    // The bird now hangs under the anchor at the target; nothing moved it.
+    EXPECT_EQ(mover->transform()->position(), Vector3::zero());
+    ASSERT_NE(mover->transform()->parent(), nullptr);
+    EXPECT_EQ(mover->transform()->parent()->gameObject()->name(), "Anim_animRoot");
+}
+
+TEST_F(MoverFixture, AMoveNeverStoresAZeroSpeed) {
+    UAMMove* move = engine::GameObject::Create("Move")->AddComponent<UAMMove>();
+    EXPECT_GT(move->Speed(), 0);
+    move->SetSpeed(0);
+    EXPECT_GT(move->Speed(), 0);
+    move->SetSpeed(3);
+    EXPECT_EQ(move->Speed(), 3);
+}
+
+struct Counter {
+    int calls = 0;
+};
+
+TEST_F(MoverFixture, ATargetedObjectiveCallsBackEveryFrameWhileItsMovesAreThere) {
+    TargetedMoveObjective* objective = nullptr;
+    Mover* mover = Bird("Targeted", [&](engine::GameObject& root) {
+        // No targetable moves: always "there" while active.
+        objective = AddObjective<TargetedMoveObjective>(
+            root, "Stay", [](engine::GameObject& o) { Steady(o, {}); });
+    });
+    engine.Step(kDt);
+    Counter counter;
+    objective->SetTargetPosition({1, 1, 0}, [&counter] { ++counter.calls; });
+    engine.Step(kDt);
+    EXPECT_EQ(counter.calls, 0); // not active yet
+    objective->Activate(-1);
+    Run(5 * kDt);
+    EXPECT_EQ(counter.calls, 5);
+    (void)mover;
+}
+
+TEST_F(MoverFixture, ALoopingObjectiveRestartsOnlyThroughItsCallback) {
+    // A one-second hop to the right, reached when it has run.
+    LoopeableMoveObjective* objective = nullptr;
+    Mover* mover = Bird("Looping", [&](engine::GameObject& root) {
+        objective = AddObjective<LoopeableMoveObjective>(root, "Hop", [](engine::GameObject& o) {
+            auto* hop = o.AddComponent<RelativePositionOverTimeMove>();
+            hop->time = 1;
+            hop->defaultOffset = {1, 0, 0};
+            hop->positionCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+        });
+    });
+    engine.Step(kDt);
+    objective->Activate(-1);
+    Run(2);
+    EXPECT_NEAR(mover->transform()->position().x, 1, 1e-4f); // stopped at its target
+
+    int calls = 0;
+    objective->onTargetReachedCallback = [&calls] { ++calls; };
+    Run(2.5f);
+    // Restarted at once, then after each one-second hop.
+    EXPECT_GE(calls, 2);
+    EXPECT_LE(calls, 3);
+    EXPECT_GT(mover->transform()->position().x, 3);
+    EXPECT_LT(mover->transform()->position().x, 4);
+
+    objective->StopLooping();
+    Run(1);
+    const float x = mover->transform()->position().x;
+    EXPECT_NEAR(x, 4, 1e-3f); // the hop under way ends, no new one starts
+    Run(1);
+    EXPECT_EQ(mover->transform()->position().x, x);
+}
+
+TEST_F(MoverFixture, AnObjectiveWithoutAMoverRemovesItsObject) {
+    const engine::Template& t = engine::Template::Register("Orphan", [](engine::GameObject& root) {
+        root.AddComponent<UAMMove>();
+        root.AddComponent<MoveObjective>();
+    });
+    engine::Ref<engine::GameObject> orphan = Pool::Instantiate(t);
+    engine.Step(kDt);
+    EXPECT_EQ(orphan, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoverFixture, WithoutAGameManagerBirdsFlyAtTheFirstLevelsFactor) {
+    engine::DestroyImmediate(manager->gameObject());
+    Mover* mover = Bird("Unmanaged", [](engine::GameObject&) {});
+    mover->initialSpeed = 1.5f;
+    EXPECT_FLOAT_EQ(mover->GetSpeedFactor(), 1.5f);
+}
+
+} // namespace
