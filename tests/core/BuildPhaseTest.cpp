@@ -12,6 +12,7 @@
 #include "core/BuildState.h"
 #include "core/BuildTimeBar.h"
 #include "core/BuildTimeManager.h"
+#include "core/BuildZoomController.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
 #include "core/GameEventDispatcher.h"
@@ -460,6 +461,58 @@ TEST_F(BuildFixture, AFloorShakesTheCameraOnlyWhileTheRigIsBelowItsBound) {
     tower->AddSection(false);
     tower->AddSection(false);
     EXPECT_EQ(rig->modifierCount(), CameraController::MAX_LIVE_SHAKES);
+}
+
+TEST_F(BuildFixture, TheWidestZoomGrowsWithTheTowersPlaceInItsLevel) {
+    auto zoom = BuildZoomController::Create(input, 200, 100);
+    EXPECT_FLOAT_EQ(zoom->CalcCurrentMaxZoom(0), 0);
+    EXPECT_FLOAT_EQ(zoom->CalcCurrentMaxZoom(0.5f), 100);
+    EXPECT_FLOAT_EQ(zoom->CalcCurrentMaxZoom(1), 200);
+    levels->CurrentLevel = std::make_unique<Level>(0, 10);
+    EXPECT_FLOAT_EQ(zoom->currentMaxZoom, 0) << "not widened before the first floor";
+    for (int i = 0; i < 5; ++i) tower->AddSection(false);
+    EXPECT_FLOAT_EQ(zoom->currentMaxZoom, 100);
+    zoom.reset();
+    tower->AddSection(false);
+}
+
+TEST_F(BuildFixture, TheCadenceRisesEightFloorsASecondEachSecondAndDropsAtOnce) {
+    auto zoom = BuildZoomController::Create(input, 200, 100);
+    zoom->currentMaxZoom = 100;
+    // A burst of thirty floors a second.
+    const float now = engine::Time::time();
+    for (int i = 0; i < 30; ++i) input->buildTimes.push_back(now - 0.9f + 0.03f * i);
+    for (int i = 0; i < 30; ++i) {
+        zoom->UpdateZoom();
+        Frames(1);
+    }
+    EXPECT_NEAR(zoom->Cadence, 4, 0.01f);
+    EXPECT_LT(rig->GetZoom(), 0) << "building fast pulls the view back";
+    input->buildTimes.clear();
+    zoom->UpdateZoom();
+    EXPECT_FLOAT_EQ(zoom->Cadence, 0);
+}
+
+TEST_F(BuildFixture, AnEmptyCadenceRangeZoomsAsItsLowerEnd) {
+    refs->zoomCurve = engine::AnimationCurve::Linear(0, 0.5f, 1, 1);
+    auto zoom = BuildZoomController::Create(input, 200, 5);
+    zoom->minCadence = 5;
+    zoom->currentMaxZoom = 100;
+    EXPECT_FLOAT_EQ(zoom->ZoomFor(5), -50);
+    EXPECT_FLOAT_EQ(zoom->ZoomFor(50), -50);
+}
+
+TEST_F(BuildFixture, SwitchingTheZoomOffTakesTheViewBackToZeroInTwoSeconds) {
+    auto zoom = BuildZoomController::Create(input, 200, 100);
+    rig->SetZoom(-40, std::make_unique<CameraInstantZoom>());
+    Frames(1);
+    zoom->SetEnabled(false);
+    Seconds(1);
+    EXPECT_LT(rig->GetZoom(), -1);
+    Seconds(1.1f);
+    EXPECT_NEAR(rig->GetZoom(), 0, 0.01f);
+    zoom->UpdateZoom();
+    EXPECT_NEAR(rig->GetZoom(), 0, 0.01f) << "an off zoom leaves the camera alone";
 }
 
 } // namespace
