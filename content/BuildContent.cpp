@@ -41,11 +41,9 @@ constexpr Vector3 SHAKE_AMP{0.03f, 0.06f, 0};
 constexpr Vector3 SHAKE_FREQ{23, 31, 17};
 constexpr Vector3 SHAKE_DECAY{9, 9, 9};
 
-// Texts by key; a table that lacks a key gives the key back, and the English text stands in.
-std::string Localized(const std::string& key, const std::string& english) {
-    auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
-    std::string text = i18n != nullptr ? i18n->GetString(key) : key;
-    return text == key ? english : text;
+// Texts are looked up by key; a table that lacks one shows the key.
+MarrowgateUtils::II18NSupport* Texts() {
+    return MarrowgateUtils::Services::GetInstance().GetI18NSupport();
 }
 
 // Parents are given as any component of the parent object.
@@ -108,27 +106,27 @@ const Template& DustTemplate(const char* name, Vector2 size) {
 
 // The notice of the progression bar's return point: it rises a little and goes.
 void BuildReturnPointNotice(GameObject& root) {
+    std::string text = "BUILD_RETURN_POINT";
+    if (auto* i18n = Texts()) text = i18n->GetString("BUILD_RETURN_POINT");
     Place(RectTransform::Require(&root), {0.5f, 0.5f}, {0, 0}, {360, 56});
     Image* back = Box(root.transform(), "Back", SHADE, SpriteShape::RoundedRectangle, 16);
     Stretch(back->rectTransform());
-    Stretch(
-        Label(root.transform(), "Text", Localized("BUILD_RETURN_POINT", "Return point!"), 28, CREAM)
-            ->rectTransform());
+    Stretch(Label(root.transform(), "Text", text, 28, CREAM)->rectTransform());
     auto* glide = root.AddComponent<GenieBuildingNotification>();
     glide->from = {0, -30, 0};
     glide->to = {0, 30, 0};
 }
 
 void BuildBuildingScreen(GameObject& root, const Template* notice) {
+    std::string text = "BUILD_TIP";
+    if (auto* i18n = Texts()) text = i18n->GetString("BUILD_TIP");
     Stretch(RectTransform::Require(&root));
     auto* panel = root.AddComponent<BuildUIPanel>();
     panel->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("BuildUIPanel");
 
     Image* tip = Box(root.transform(), "Tip", SHADE, SpriteShape::RoundedRectangle, 18);
     Place(tip->rectTransform(), {0.5f, 0}, {0, 200}, {420, 64});
-    Stretch(
-        Label(tip->transform(), "Text", Localized("BUILD_TIP", "Tap to build faster!"), 30, CREAM)
-            ->rectTransform());
+    Stretch(Label(tip->transform(), "Text", text, 30, CREAM)->rectTransform());
     tip->gameObject()->SetActive(false);
     panel->tip = tip->gameObject();
 
