@@ -29,12 +29,9 @@ using namespace engine;
 
 namespace {
 
-constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
-constexpr Color INK = Color::FromRgb(0x2B2B3A);
-constexpr Color SHADE = Color::FromRgb(0x000000, 0.35f);
-constexpr Color BAR_FILL = Color::FromRgb(0x9FD36B);
-constexpr Color BAR_BEHIND = Color::FromRgb(0xFFFFFF, 0.45f);
-constexpr Color DUST = Color::FromRgb(0xE8D5B0, 0.8f);
+constexpr Color CREAM = palette::BUILD_TEXT;
+constexpr Color INK = palette::BUILD_INK;
+constexpr Color SHADE = palette::BUILD_SHADE;
 
 // The shake of one floor: a small, quick jolt, mostly upwards.
 constexpr Vector3 SHAKE_AMP{0.03f, 0.06f, 0};
@@ -98,8 +95,9 @@ const Template& DustTemplate(const char* name, Vector2 size) {
         auto* sprite = root.AddComponent<SpriteRenderer>();
         sprite->SetShape(SpriteShape::Ellipse);
         sprite->SetSize(size);
-        sprite->SetColor(DUST);
+        sprite->SetColor(palette::BUILD_DUST);
         sprite->SetSortingOrder(50);
+        // Gone before the next automatic floor lands.
         root.AddComponent<AutoDestroy>()->time = 0.3f;
     });
 }
@@ -136,12 +134,14 @@ void BuildBuildingScreen(GameObject& root, const Template* notice) {
     panel->returnPointNotifTemplate = notice;
 }
 
-// The bar slides in below the counters; its spot holds it where it shows.
+// The bar slides up into the lower half, clear of the crew on the tower's top; its spot holds it
+// where it shows.
 void BuildTimeBarOnHud(const Component* hud) {
-    RectTransform* spot = Place(Node("BuildTimeBarSpot", hud), {0.5f, 1}, {0, -160}, {300, 34});
+    RectTransform* spot = Place(Node("BuildTimeBarSpot", hud), {0.5f, 0}, {0, 300}, {300, 34});
     RectTransform* barRect = Stretch(Node("BuildTimeBar", spot));
     auto* hider = barRect->gameObject()->AddComponent<Hider>();
-    hider->hidePosition = {0, 120, 0};
+    // Out below the screen's bottom edge, quickly, so it is in place when the timer starts.
+    hider->hidePosition = {0, -360, 0};
     hider->movingDuration = 0.4f;
     auto* bar = barRect->gameObject()->AddComponent<BuildTimeBar>();
     bar->hider = hider;
@@ -161,10 +161,12 @@ void BuildTimeBarOnHud(const Component* hud) {
         fill = fillImage;
         return slider;
     };
-    bar->backgroundSlider = makeSlider("Background", BAR_BEHIND, bar->fillBackgroundImage);
-    bar->slider = makeSlider("Slider", BAR_FILL, bar->fillImage);
-    bar->fillColor = BAR_FILL;
-    bar->drainingColors = {Color::FromRgb(0xF2A541), Color::FromRgb(0xE06666), BAR_FILL};
+    bar->backgroundSlider =
+        makeSlider("Background", palette::BUILD_BAR_BEHIND, bar->fillBackgroundImage);
+    bar->slider = makeSlider("Slider", palette::BUILD_BAR, bar->fillImage);
+    bar->fillColor = palette::BUILD_BAR;
+    bar->drainingColors = {palette::BUILD_BAR_FLASH_1, palette::BUILD_BAR_FLASH_2,
+                           palette::BUILD_BAR};
 
     Image* chrono = Box(barRect, "Chrono", CREAM, SpriteShape::Ellipse, 0);
     Place(chrono->rectTransform(), {0, 0.5f}, {0, 0}, {30, 30});
