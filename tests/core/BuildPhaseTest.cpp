@@ -515,4 +515,21 @@ TEST_F(BuildFixture, SwitchingTheZoomOffTakesTheViewBackToZeroInTwoSeconds) {
     EXPECT_NEAR(rig->GetZoom(), 0, 0.01f) << "an off zoom leaves the camera alone";
 }
 
+TEST_F(BuildFixture, TheExitWaitsForItsDelayersAfterTheCrewHasGoneIdle) {
+    Seat(1);
+    auto state = EnterBuild();
+    Seconds(2.1f);
+    bool hold = true;
+    state->exitDelayers.push_back([&hold] { return hold; });
+    changes.clear();
+    state->AdvanceState();
+    Seconds(1);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(avatars[0]->currentAvState, &avatars[0]->avatarIdle);
+    EXPECT_EQ(Posted("sfx_misc_clock_stop"), 1u);
+    hold = false;
+    Frames(2);
+    EXPECT_EQ(changes, Lines{"BuildState>DefendState"});
+}
+
 } // namespace
