@@ -5,12 +5,12 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/BuildContent.h"
 #include "content/DefendTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
-#include "core/BuildReferences.h"
 #include "core/BuildingInputController.h"
 #include "core/CameraController.h"
 #include "core/ContinueReferences.h"
@@ -122,7 +122,8 @@ void BuildGameScene() {
     levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
     MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
-    MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform());
+    MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
+        world.tower;
     manager->spawnController =
         MakeHolder<SpawnController>("SpawnController", singletons->transform());
 
@@ -141,7 +142,7 @@ void BuildGameScene() {
     menu->mainScreen = screens.mainScreen;
     menu->cameraReference = world.topView;
     MakeHolder<GameOverReferences>("GameOver", refs);
-    MakeHolder<BuildReferences>("Build", refs);
+    BuildBuildPhase(refs, world);
     MakeHolder<DefendReferences>("Defend", refs)->defendKind =
         DefendReferences::DefendKind::Generic;
     MakeHolder<DefendReferences>("TutorialDefend", refs)->defendKind =

@@ -35,4 +35,15 @@ constexpr Color SKY_PARTY_2 = Color::FromRgb(0x7FD1B9);
 constexpr Color SKY_PARTY_3 = Color::FromRgb(0xF5C542);
 constexpr Color SKY_PARTY_4 = Color::FromRgb(0x6C8EBF);
 
+// The build phase: the time bar's fill, what stays behind it during a change, its flashes while
+// it drains, the shade behind its texts, and the dust of a floor.
+constexpr Color BUILD_BAR = Color::FromRgb(0x9FD36B);
+constexpr Color BUILD_BAR_BEHIND = Color::FromRgb(0xFFFFFF, 0.45f);
+constexpr Color BUILD_BAR_FLASH_1 = Color::FromRgb(0xF2A541);
+constexpr Color BUILD_BAR_FLASH_2 = Color::FromRgb(0xE06666);
+constexpr Color BUILD_SHADE = Color::FromRgb(0x000000, 0.35f);
+constexpr Color BUILD_TEXT = Color::FromRgb(0xFFF4D6);
+constexpr Color BUILD_INK = Color::FromRgb(0x2B2B3A);
+constexpr Color BUILD_DUST = Color::FromRgb(0xE8D5B0, 0.8f);
+
 } // namespace palette

@@ -526,6 +526,10 @@ KeyCode MapKey(SDL_Keycode key) {
         return KeyCode::UpArrow;
     case SDLK_DOWN:
         return KeyCode::DownArrow;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
     default:
         return KeyCode::None;
     }

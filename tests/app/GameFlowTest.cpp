@@ -25,7 +25,8 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // The game as it ships: the loading scene boots the hub, then opens the game scene, whose
-// manager starts up and enters the intro.
+// manager starts up and enters the intro; a first game goes on through the tutorial into the
+// build phase.
 TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
     SignedAssets assets;
     assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
@@ -43,6 +44,8 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
         ASSERT_NE(GameManager::Instance()->gameState, nullptr);
         EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
+        engine.Step(kDt);
+        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "BuildState");
         engine.Shutdown();
         engine::Trace::Close();
     }
@@ -54,10 +57,15 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
     for (std::string line; std::getline(in, line);) {
         if (line.find("\"StateChanged\"") != std::string::npos) changes.push_back(line);
     }
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_NE(changes[0].find(R"("from":"","to":"IntroState")"), std::string::npos);
-    EXPECT_NE(changes[1].find(R"("from":"IntroState","to":"TutorialAnimationState")"),
-              std::string::npos);
+    const std::vector<std::string> route{
+        R"("from":"","to":"IntroState")", R"("from":"IntroState","to":"TutorialAnimationState")",
+        R"("from":"TutorialAnimationState","to":"TutorialDefendState")",
+        R"("from":"TutorialDefendState","to":"TutorialGenieState")",
+        R"("from":"TutorialGenieState","to":"BuildState")"};
+    ASSERT_EQ(changes.size(), route.size());
+    for (size_t i = 0; i < route.size(); ++i) {
+        EXPECT_NE(changes[i].find(route[i]), std::string::npos) << changes[i];
+    }
 }
 
 } // namespace
