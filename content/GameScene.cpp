@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/CloudTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WorldContent.h"
@@ -112,6 +113,7 @@ void BuildGameScene() {
         MakeHolder<LevelController>("LevelController", singletons->transform());
     levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
     MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
+    BuildCloudFactory(singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform());
     manager->spawnController =
@@ -154,4 +156,5 @@ void BuildGameScene() {
     BuildAvatarSettings(managerGo->transform());
     BuildSlotGhosts(manager->avatarSlots);
     SeatStartingCrew(manager->avatarSlots);
+    BuildSwapHandles(manager->avatarSlots);
 }
