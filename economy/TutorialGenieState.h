@@ -1,16 +1,26 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "engine/Ref.h"
 
-// The first game's visit to the genie.
-// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class Avatar;
+class Genie;
+class Vase;
+
+// The first game's visit to the genie: the tutorial jar, then four avatars dragged onto the
+// tower.
 class TutorialGenieState : public QuietGameState {
 public:
-    engine::Routine OnEnter() override { co_return; }
-    engine::Routine OnExit() override { co_return; }
+    engine::Ref<Genie> genie;
+
+    engine::Routine OnEnter() override;
+    engine::Routine OnExit() override;
     void OnUpdate() override {}
     void AdvanceState() override {}
     bool IsPlaying() const override { return false; }
     bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "TutorialGenieState"; }
+
+    void OnVaseOpened(Vase* vase);
+    void OnAvatarSwapped(Avatar* avatarIn, Avatar* avatarOut);
 };

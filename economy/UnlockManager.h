@@ -27,6 +27,9 @@ public:
         if (AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate))
             settings->SetUnlocked(true);
     }
+    // Not built yet: the unlock gem; no unlock is ever pending.
+    static bool AreUnlocksAvailable() { return false; }
+    static const engine::Template* ConsumeNextUnlock() { return nullptr; }
     // Not built yet: the count by the tower's height; an unlock gives one copy.
     static int32_t CalculateAvatarCountForRating(Avatar::AvatarRarity /*rarity*/) { return 1; }
 };
