@@ -11,7 +11,6 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/Utils.h"
-#include "economy/CoinGiver.h"
 #include "economy/CoinsVase.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/GenieReferences.h"
@@ -116,13 +115,8 @@ void GenieUnlockStage::OnExit() {
 void GenieCoinsStage::OnEnter() {
     if (genie() != nullptr) genie()->StartRoutine(Conversion());
     if (genie() != nullptr) genie()->UpdateCloseButton(false);
-    // Not built yet: the build-time bar, its conversion and the reward label; no coins are left
-    // over to give.
-    const int32_t coins = 0;
-    if (CoinGiver* wallet = CoinGiver::Instance()) {
-        wallet->GiveCoins(coins);
-        wallet->SaveCurrencyToStore();
-    }
+    // Not built yet: the build-time bar, its conversion and the reward label, and on this
+    // branch the wallet (CoinGiver.GiveCoins and SaveCurrencyToStore) that banks the reward.
 }
 
 engine::Routine GenieCoinsStage::Conversion() {

@@ -7,7 +7,6 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "defend/Flippable.h"
-#include "economy/CoinGiver.h"
 #include "economy/Genie.h"
 #include "economy/GenieReferences.h"
 #include "economy/RewardVase.h"
@@ -59,8 +58,7 @@ engine::Routine GenieState::OnEnter() {
             avatar->flippable->SetDirection(Flippable::FlipDirection::Right);
     }
     auto& services = MarrowgateUtils::Services::GetInstance();
-    if (CoinGiver* wallet = CoinGiver::Instance(); wallet != nullptr && refs != nullptr)
-        wallet->GiveGems(refs->giftGems);
+    // Not built yet on this branch: the wallet (CoinGiver.GiveGems) that gives giftGems.
     if (MarrowgateUtils::IStore* store = services.GetStore())
         GameEventDispatcher::GemsChanged(store->GetVCCount("gems"));
     services.GetPersistentStorage().SaveAll();
