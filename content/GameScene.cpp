@@ -6,6 +6,7 @@
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
 #include "content/CloudTemplates.h"
+#include "content/GenieTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WorldContent.h"
@@ -39,7 +40,9 @@
 #include "engine/UIGraphics.h"
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
+#include "ui/InterpolationController.h"
 #include "ui/TutorialAnimationReferences.h"
+#include "ui/UIWidgetMaker.h"
 
 using namespace engine;
 
@@ -82,6 +85,8 @@ void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
 
     GameObject::Create("Pool")->AddComponent<Pool>();
+    // Ticks the code-driven interpolations (the genie's moves among them).
+    GameObject::Create("InterpolationController")->AddComponent<InterpolationController>();
 
     const TowerWorld world = BuildTower();
     const Scenery scenery = BuildScenery(rig.position);
@@ -149,7 +154,15 @@ void BuildGameScene() {
     genie->towerSections = world.sections;
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
     MakeHolder<VaseDropReferences>("VaseDrop", refs);
-    MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
+    auto* tutorialGenie = MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
+    // The genie floats above the tower's top, in the view of its visit.
+    GameObject* geniePlace = GameObject::Create("GeniePlace");
+    geniePlace->transform()->SetParent(world.topView, false);
+    geniePlace->transform()->SetLocalPosition({0, 1.6f, 0});
+    genie->cameraReference = world.topView;
+    tutorialGenie->cameraReference = world.topView;
+    BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
+                UIWidgetMaker::Instance());
     MakeHolder<UnlockReferences>("Unlock", refs);
 
     // The avatars' settings live below the manager, which loads their records at start-up.
