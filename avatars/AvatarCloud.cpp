@@ -222,7 +222,7 @@ void AvatarCloud::UpdateNewTag() {
         badge->ChangeRenderer(rewardedCloud ? "Overlay" : "Action");
 }
 
-void AvatarCloud::FinishPlacing(AvatarSlot* slot, ::Avatar* placed, ::Avatar* replaced) {
+void AvatarCloud::FinishPlacing(::Avatar* placed, ::Avatar* replaced) {
     if (placed != nullptr) {
         Face(placed, Flippable::FlipDirection::Right);
         SetColliders(placed, true);
@@ -236,7 +236,6 @@ void AvatarCloud::FinishPlacing(AvatarSlot* slot, ::Avatar* placed, ::Avatar* re
             "AvatarSwapped",
             {{"in", placed->avatarName}, {"out", replaced != nullptr ? replaced->avatarName : ""}});
     }
-    (void)slot;
     GameEventDispatcher::AvatarSwapped(placed, replaced);
     SwapSound();
 }

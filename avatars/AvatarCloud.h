@@ -99,7 +99,7 @@ protected:
 
     // After the slot took `placed`: faces it right, switches its colliders on, restores its
     // drawing, tells the game and plays the swap sound.
-    void FinishPlacing(AvatarSlot* slot, ::Avatar* placed, ::Avatar* replaced);
+    void FinishPlacing(::Avatar* placed, ::Avatar* replaced);
     void SetFollowing(bool on);
     engine::Vector3 PointerToWorld(engine::Vector2 screen) const;
 

@@ -36,7 +36,7 @@ void OrangeVaseAvatarCloud::SwapAvatar(AvatarSlot* slot) {
     RemoveFromCloudsDelegate(this);
     if (replaced != nullptr) HandleSwap(replaced, true);
     dragging = false;
-    FinishPlacing(slot, placed, replaced);
+    FinishPlacing(placed, replaced);
     Pool::Destroy(gameObject());
 }
 

@@ -148,7 +148,7 @@ void UnlockAvatarCloud::SwapAvatar(AvatarSlot* slot) {
     if (replaced != nullptr) HandleSwap(replaced, true);
     stack -= 1;
     dragging = false;
-    FinishPlacing(slot, placed, replaced);
+    FinishPlacing(placed, replaced);
     currentAvatar.Reset();
     if (stack <= 0) {
         Pool::Destroy(gameObject());
