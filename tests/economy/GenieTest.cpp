@@ -11,10 +11,15 @@
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "economy/CoinsVase.h"
 #include "economy/GenieDialogMng.h"
+#include "economy/GenieMover.h"
 #include "economy/GenieStage.h"
+#include "economy/GenieState.h"
 #include "economy/RegularGenie.h"
+#include "economy/RewardVase.h"
 #include "economy/TutorialGenie.h"
+#include "economy/VaseOpenedState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -244,6 +249,29 @@ TEST_F(GenieFixture, AFailedCheckoutBlocksTheExitAndTheGoneGenieLeavesNoHandlerB
     EXPECT_EQ(GameEventDispatcher::OnAvatarSwapped.count(), before);
     EXPECT_EQ(GameEventDispatcher::OnVaseOpened.count(), 0u);
     GameEventDispatcher::AvatarSwapped(nullptr, nullptr);
+}
+
+TEST_F(GenieFixture, AJarOtherThanTheRewardJarEndsTheVisitAndMovesTheGenie) {
+    auto* reward = GameObject::Create("RewardJar")->AddComponent<RewardVase>();
+    auto* coins = GameObject::Create("CoinsJar")->AddComponent<CoinsVase>();
+    GameObject* genieGo = GameObject::Create("Genie");
+    auto* mover = genieGo->AddComponent<GenieMover>();
+    int moved = 0;
+    mover->OnVaseOpened.AddListener([&] { ++moved; });
+    auto visit = std::make_shared<GenieState>();
+    manager->gameState = visit;
+    GameEventDispatcher::OnVaseOpened.Add(visit.get(), &GenieState::OnVaseOpened);
+
+    GameEventDispatcher::VaseOpened(reward);
+    engine.Step(DT);
+    EXPECT_EQ(manager->gameState, visit);
+    EXPECT_EQ(moved, 0);
+
+    GameEventDispatcher::VaseOpened(coins);
+    engine.Step(DT);
+    EXPECT_NE(dynamic_cast<VaseOpenedState*>(manager->gameState.get()), nullptr);
+    EXPECT_EQ(moved, 1);
+    GameEventDispatcher::OnVaseOpened.Remove(visit.get(), &GenieState::OnVaseOpened);
 }
 
 TEST(GeniePrize, TheHeightPrizeGrowsWithTheLevelAndItsGemsStayWithinTheGiftBudget) {
