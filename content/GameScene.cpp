@@ -6,7 +6,9 @@
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
 #include "content/BuildContent.h"
+#include "content/CloudTemplates.h"
 #include "content/DefendTemplates.h"
+#include "content/GenieTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WalletContent.h"
@@ -41,6 +43,7 @@
 #include "engine/UIGraphics.h"
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
+#include "ui/InterpolationController.h"
 #include "ui/TutorialAnimationReferences.h"
 #include "ui/UIWidgetMaker.h"
 
@@ -86,6 +89,8 @@ void BuildGameScene() {
 
     GameObject::Create("Pool")->AddComponent<Pool>();
     DefendTemplates::SetUpFightLayers();
+    // Ticks the code-driven interpolations (the genie's moves among them).
+    GameObject::Create("InterpolationController")->AddComponent<InterpolationController>();
 
     const TowerWorld world = BuildTower();
     const Scenery scenery = BuildScenery(rig.position);
@@ -121,6 +126,7 @@ void BuildGameScene() {
         MakeHolder<LevelController>("LevelController", singletons->transform());
     levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
     MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
+    BuildCloudFactory(singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
         world.tower;
@@ -157,11 +163,20 @@ void BuildGameScene() {
     genie->towerSections = world.sections;
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
     MakeHolder<VaseDropReferences>("VaseDrop", refs);
-    MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
+    auto* tutorialGenie = MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
+    // The genie floats above the tower's top, in the view of its visit.
+    GameObject* geniePlace = GameObject::Create("GeniePlace");
+    geniePlace->transform()->SetParent(world.topView, false);
+    geniePlace->transform()->SetLocalPosition({0, 1.6f, 0});
+    genie->cameraReference = world.topView;
+    tutorialGenie->cameraReference = world.topView;
+    BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
+                UIWidgetMaker::Instance());
     MakeHolder<UnlockReferences>("Unlock", refs);
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());
     BuildSlotGhosts(manager->avatarSlots);
     SeatStartingCrew(manager->avatarSlots);
+    BuildSwapHandles(manager->avatarSlots);
 }

@@ -1,16 +1,30 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "engine/Ref.h"
+#include "services/GameDesignParam.h"
 
-// The genie between phases.
-// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class Genie;
+class Vase;
+
+// The genie between a build phase and the next defend phase: it places the regular genie, gives
+// the gift gems, saves everything and waits for a jar to be opened.
 class GenieState : public GameState {
 public:
-    engine::Routine OnEnter() override { co_return; }
-    engine::Routine OnExit() override { co_return; }
+    static constexpr const char* GENIE_WISE_STATE = "genie";
+    // The difficulty given back at a visit after a completed level; the parameters set it.
+    static inline float difficultyGenieDecrement = 0;
+    GAME_DESIGN_PARAMS(GenieState, GD_STATIC(difficultyGenieDecrement, "GENIE", ""));
+
+    engine::Ref<Genie> genie;
+
+    engine::Routine OnEnter() override;
+    engine::Routine OnExit() override;
     void OnUpdate() override {}
     void AdvanceState() override {}
     bool IsPlaying() const override { return true; }
     bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "GenieState"; }
+
+    void OnVaseOpened(Vase* vase);
 };

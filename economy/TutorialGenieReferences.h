@@ -2,13 +2,16 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Template.h"
 #include "engine/Transform.h"
 
 // The tutorial genie's scene data.
-// Not built yet: only the camera point and zoom; the genie's place and template come with it.
 class TutorialGenieReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    engine::Ref<engine::Transform> genieReference;
+    // The tutorial genie's template.
+    const engine::Template* geniePrefab = nullptr;
 };

@@ -11,4 +11,6 @@ public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // The unlock cloud's place once its stats are closed.
+    engine::Ref<engine::Transform> unlockCloudStage2Transform;
 };

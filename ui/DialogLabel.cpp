@@ -108,6 +108,10 @@ void DialogLabel::Close() {
     if (animator != nullptr) animator->Play(closeHash);
 }
 
+void DialogLabel::OnAnimationEvent(const engine::AnimationEvent& event) {
+    if (event.functionName == "Destroy") Destroy();
+}
+
 void DialogLabel::Destroy() {
     followTarget = nullptr;
     transform()->SetLocalScale(Vector3::one());

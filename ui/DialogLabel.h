@@ -51,6 +51,8 @@ protected:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+    // The close animation ends by disposing of the bubble.
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
 
 private:
     void SetFront();

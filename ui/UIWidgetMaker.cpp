@@ -284,6 +284,15 @@ RarityTag* UIWidgetMaker::MakeRarityLabel(Avatar::AvatarRarity rarity, Transform
     return tag;
 }
 
+GameObject* UIWidgetMaker::MakeFusedAvatarStats(AvatarSettings* /*settings*/,
+                                                GenericCallback onClose, bool /*exitAnywhere*/) {
+    StartRoutine([](GenericCallback callback) -> engine::Routine {
+        co_await engine::NextFrame{};
+        if (callback) callback();
+    }(std::move(onClose)));
+    return nullptr;
+}
+
 GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {
     GameObject* widget = InstantiateInUI(buttonOver, true);
     if (widget == nullptr) return nullptr;

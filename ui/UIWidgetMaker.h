@@ -31,6 +31,8 @@ class ScreenCanvas;
 // The one factory that puts interface widgets on the main UI canvas at run time, each kind from
 // its own template into its own layer. It also keeps the screen lock (a stack of touch-blocking
 // panels), the single purchase-in-progress overlay and the queue of full-screen pamphlets.
+class AvatarSettings;
+
 class UIWidgetMaker : public Singleton<UIWidgetMaker> {
 public:
     // Where a widget lands among the factory's children; later children draw on top.
@@ -113,6 +115,10 @@ public:
     engine::GameObject* MakeStoredLabel(engine::Vector3 worldPosition);
     engine::GameObject* MakeRewardInfoLabel(engine::Transform* target);
     RarityTag* MakeRarityLabel(Avatar::AvatarRarity rarity, engine::Transform* target);
+    // Not built yet: the avatar stats panel; none is shown, and `onClose` runs on the next frame
+    // as if the player had closed it at once.
+    engine::GameObject* MakeFusedAvatarStats(AvatarSettings* settings, GenericCallback onClose,
+                                             bool exitAnywhere);
     // The button's scene object, with `callback` listening to its clicks.
     engine::GameObject* MakeOverButton(GenericCallback callback);
 

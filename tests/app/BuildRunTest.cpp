@@ -20,7 +20,7 @@ struct BuildRunFixture : ::testing::Test {
         std::ofstream(input) << script;
         CommandLine options;
         options.headless = true;
-        options.frames = 700;
+        options.frames = 1100;
         options.seed = 1;
         options.dataDir = data.File(name);
         options.inputPath = input;
@@ -39,11 +39,15 @@ struct BuildRunFixture : ::testing::Test {
 };
 
 TEST_F(BuildRunFixture, TappingBuildsHigherThanTheAutomaticTicksAlone) {
-    std::string taps;
-    // From the scene's start on, a tap every five frames.
-    for (int frame = 450; frame < 700; frame += 5) taps += std::to_string(frame) + " tap 270 480\n";
+    // The tutorial genie's ready button, once it shows, leads into the build phase; both runs
+    // press it.
+    const std::string ready = "880 tap 270 110\n";
+    std::string taps = ready;
+    // From then on, a tap every five frames.
+    for (int frame = 890; frame < 1100; frame += 5)
+        taps += std::to_string(frame) + " tap 270 480\n";
     const int tapped = HeightAfterRun("taps", taps);
-    const int untouched = HeightAfterRun("none", "");
+    const int untouched = HeightAfterRun("none", ready);
     EXPECT_GT(untouched, 0) << "the automatic ticks build on their own";
     EXPECT_GT(tapped, untouched);
 }

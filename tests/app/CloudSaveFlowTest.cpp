@@ -161,6 +161,8 @@ TEST_F(CloudFlowFixture, TwoDataFoldersSharingOneCloudResolveAConflictOnTheConfl
                                                    saved.at("data").get<std::string>());
     run.engine.Step(kDt);
     EXPECT_EQ(engine::FindObjectsOfType<ResolveConflictScreen>().size(), 1u);
+    // The new player's first screen change may still hold its own lock for a moment.
+    EXPECT_TRUE(run.StepUntil([] { return UIWidgetMaker::Instance()->lockingPanels.size() <= 1; }));
     EXPECT_EQ(UIWidgetMaker::Instance()->lockingPanels.size(), 1u);
 
     engine::GameObject* useCloud = nullptr;

@@ -11,9 +11,13 @@
 #include "core/GameManager.h"
 #include "economy/CoinGiver.h"
 #include "economy/CurrencyUI.h"
+#include "economy/GenieUIPanel.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/InputScript.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/Trace.h"
 #include "engine/UIGraphics.h"
 #include "monetisation/IStore.h"
@@ -45,7 +49,24 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
         ASSERT_NE(GameManager::Instance()->gameState, nullptr);
         EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
         engine.Step(kDt);
+        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialGenieState");
+        // The tutorial genie shows its ready button once it has spoken; the player taps it.
+        auto readyShown = [] {
+            auto panels = engine::FindObjectsOfType<GenieUIPanel>();
+            return !panels.empty() && panels[0]->readyButton != nullptr &&
+                   panels[0]->readyButton->activeInHierarchy();
+        };
+        for (int i = 0; i < 60 * 20 && !readyShown(); ++i) engine.Step(kDt);
+        ASSERT_TRUE(readyShown());
+        std::string error;
+        std::optional<engine::InputScript> tap = engine::InputScript::Parse(
+            std::to_string(engine::Time::frameCount() + 1) + " tap 270 110\n", error);
+        ASSERT_TRUE(tap.has_value()) << error;
+        engine.SetInputSource(&*tap);
+        for (int i = 0; i < 10 && GameManager::Instance()->gameState->Name() != "BuildState"; ++i)
+            engine.Step(kDt);
         EXPECT_EQ(GameManager::Instance()->gameState->Name(), "BuildState");
+        engine.SetInputSource(nullptr);
         engine.Shutdown();
         engine::Trace::Close();
     }

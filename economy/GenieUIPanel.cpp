@@ -1,0 +1,69 @@
+#include "economy/GenieUIPanel.h"
+
+#include "core/CameraController.h"
+#include "core/ContinueState.h"
+#include "core/GameManager.h"
+#include "core/Pool.h"
+#include "economy/Genie.h"
+#include "economy/GenieDialogMng.h"
+#include "engine/GameObject.h"
+#include "services/I18NSupport.h"
+#include "services/Log.h"
+#include "services/Services.h"
+
+namespace {
+
+void Say(const char* key, float delay) {
+    std::string text = key;
+    if (auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport())
+        text = i18n->GetString(key);
+    if (GenieDialogMng* dialogs = GenieDialogMng::Instance()) dialogs->ShowDialog(text, delay);
+}
+
+} // namespace
+
+void GenieUIPanel::Start() {
+    StartRoutine(Tips());
+    CurrentPanel = this;
+}
+
+engine::Routine GenieUIPanel::Tips() {
+    while (CameraController* rig = CameraController::Instance()) {
+        if (rig->MovementIsDone()) break;
+        co_await engine::NextFrame{};
+    }
+    genie = Genie::currentGenie.get();
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr || dynamic_cast<ContinueState*>(manager->gameState.get()) == nullptr)
+        co_return;
+    // Not built yet: the fusion button's tutorial flag; it is never required yet.
+    MarrowgateUtils::Log::d("GenieUIPanel: fusion tutorial required: {0}", false);
+    if (manager->FirstFight) Say(WELCOME_BACK, 0.1f);
+}
+
+void GenieUIPanel::ShowWelcomeTip() { Say(WELCOME_BACK, 0); }
+
+void GenieUIPanel::CheckReadyButton() {
+    if (readyButton == nullptr || genie == nullptr) return;
+    readyButton->SetActive(genie->IsConfigurationValid());
+}
+
+void GenieUIPanel::SwitchButtons(bool storeActive) {
+    if (readyButton != nullptr)
+        readyButton->SetActive(!storeActive && genie != nullptr && genie->IsConfigurationValid());
+    if (backButton != nullptr) backButton->SetActive(storeActive);
+}
+
+void GenieUIPanel::Destroy() {
+    if (!destroying) StartRoutine(DestroyRoutine());
+}
+
+engine::Routine GenieUIPanel::DestroyRoutine() {
+    destroying = true;
+    if (readyButton != nullptr) readyButton->SetActive(false);
+    if (backButton != nullptr) backButton->SetActive(false);
+    co_await engine::WaitForSeconds(DESTROY_DELAY);
+    destroying = false;
+    if (CurrentPanel.get() == this) CurrentPanel.Reset();
+    Pool::Destroy(gameObject());
+}
