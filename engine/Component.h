@@ -79,6 +79,8 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class StepLists;
+    friend class RoutineScheduler;
     friend class Transform;
     friend class PhysicsWorld;
     friend class Animator;

@@ -120,7 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent != nullptr)
         newParent->children_.push_back(this);
     else
-        engine.AddRoot(scene != nullptr ? scene : engine.activeScene_, go);
+        engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
 
     worldDirty_ = false;
     MarkWorldDirty();
