@@ -122,7 +122,7 @@ void Engine::RunPhysics() {
     steps_.RunStarts();
     clock_.SetInFixedStep(true);
     while (clock_.TakeFixedStep()) {
-        steps_.Run(Step::Fixed);
+        steps_.Run(FrameStep::Fixed);
         hooks_.Run(FramePhase::Physics);
         routines_.ResumeFixedStep();
         steps_.RunStarts();
@@ -132,10 +132,10 @@ void Engine::RunPhysics() {
 
 void Engine::RunUpdate() {
     steps_.RunStarts();
-    steps_.Run(Step::Update);
+    steps_.Run(FrameStep::Update);
 }
 
-void Engine::RunLateUpdate() { steps_.Run(Step::Late); }
+void Engine::RunLateUpdate() { steps_.Run(FrameStep::Late); }
 
 // --- Input and application notices ---
 
@@ -231,6 +231,9 @@ void Engine::FlushPendingAwake() {
         Component* c = ref.get();
         if (c != nullptr && c->gameObject_->activeInHierarchy_) ActivateComponent(c);
     }
+    // The buffer goes back for the next batch, unless the callbacks started one.
+    batch.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(batch);
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -383,6 +386,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     }
 
     std::vector<GameObject*> dead;
+    dead.reserve(subtree.size());
     for (const Ref<GameObject>& ref : subtree) {
         GameObject* o = ref.get();
         if (o == nullptr) continue;

@@ -1,77 +1,120 @@
 #include "engine/StepLists.h"
 
+#include <cstdint>
+#include <typeinfo>
+
 #include "engine/Component.h"
 
 namespace engine {
 
+namespace {
+
+constexpr FrameStep kSteps[] = {FrameStep::Fixed, FrameStep::Update, FrameStep::Late};
+
+// Which steps a component class doesn't take is the same for all its instances; remembering it
+// keeps new instances out of those lists from the start. A small table by class, where a
+// collision only means finding out again.
+struct ClassSteps {
+    const std::type_info* type = nullptr;
+    uint8_t idle = 0;
+};
+ClassSteps gClassSteps[256];
+
+ClassSteps& SlotFor(const std::type_info& type) {
+    return gClassSteps[(reinterpret_cast<uintptr_t>(&type) >> 4) & 255];
+}
+
+uint8_t KnownIdleSteps(const Component& c) {
+    const std::type_info& type = typeid(c);
+    const ClassSteps& slot = SlotFor(type);
+    return slot.type == &type ? slot.idle : 0;
+}
+
+void LearnIdleSteps(const Component& c, uint8_t idle) {
+    const std::type_info& type = typeid(c);
+    ClassSteps& slot = SlotFor(type);
+    if (slot.type != &type) slot = {&type, 0};
+    slot.idle |= idle;
+}
+
+} // namespace
+
 void StepLists::List(Component* c) {
-    if (c->stepIndex_ >= 0) return;
-    c->stepIndex_ = static_cast<int32_t>(list_.size());
-    list_.push_back(c);
+    if (c->stepSlots_[kEnabled] >= 0) return;
+    c->idleSteps_ |= KnownIdleSteps(*c);
+    Add(kEnabled, c);
+    for (FrameStep step : kSteps)
+        if ((c->idleSteps_ & StepBit(step)) == 0) Add(ListOf(step), c);
 }
 
-void StepLists::Unlist(Component* c) {
-    if (c->stepIndex_ < 0) return;
-    list_[static_cast<size_t>(c->stepIndex_)] = nullptr;
-    c->stepIndex_ = -1;
-    ++holes_;
-    Compact();
-}
-
-void StepLists::Compact() {
-    if (iterating_ > 0 || holes_ == 0) return;
-    // Keeps the order; worth it only once holes pile up.
-    if (holes_ * 4 < list_.size() && holes_ < 64) return;
-    size_t out = 0;
-    for (Component* c : list_) {
-        if (c == nullptr) continue;
-        c->stepIndex_ = static_cast<int32_t>(out);
-        list_[out++] = c;
+void StepLists::Compact(int list) {
+    Sequence& l = lists_[list];
+    if (iterating_ > 0 || l.holes == 0) return;
+    if (l.holes == l.items.size()) { // everything left: common for short-lived objects
+        l.items.clear();
+        l.holes = 0;
+        return;
     }
-    list_.resize(out);
-    holes_ = 0;
+    // Keeps the order; worth it only once holes pile up.
+    if (l.holes * 4 < l.items.size() && l.holes < 64) return;
+    size_t out = 0;
+    for (Component* c : l.items) {
+        if (c == nullptr) continue;
+        c->stepSlots_[list] = static_cast<int32_t>(out);
+        l.items[out++] = c;
+    }
+    l.items.resize(out);
+    l.holes = 0;
 }
-
-void StepLists::QueueStart(Component* c) { pendingStart_.emplace_back(c); }
 
 void StepLists::RunStarts() {
+    // Components enabled by a Start start in the same pass. Not reentered (no Start reaches
+    // it), so one batch buffer serves every frame.
     while (!pendingStart_.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingStart_);
-        for (const Ref<Component>& ref : batch) {
+        startBatch_.swap(pendingStart_);
+        for (const Ref<Component>& ref : startBatch_) {
             Component* c = ref.get();
             if (c == nullptr || c->started_ || !c->onEnableCalled_) continue;
             c->started_ = true;
             c->Start();
         }
+        startBatch_.clear();
     }
 }
 
-void StepLists::Run(Step step) {
+void StepLists::Run(FrameStep step) {
+    const int list = ListOf(step);
+    const uint8_t bit = StepBit(step);
     ++iterating_;
-    const size_t n = list_.size();
+    const size_t n = lists_[list].items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list_[i];
+        Component* c = lists_[list].items[i];
         if (c == nullptr || !c->started_) continue;
         switch (step) {
-        case Step::Fixed:
+        case FrameStep::Fixed:
             c->FixedUpdate();
             break;
-        case Step::Update:
+        case FrameStep::Update:
             c->Update();
             break;
-        case Step::Late:
+        case FrameStep::Late:
             c->LateUpdate();
             break;
         }
+        // Only the default step sets the bit, and it does nothing else: `c` is as it was.
+        if ((c->idleSteps_ & bit) != 0) {
+            Remove(list, c);
+            LearnIdleSteps(*c, c->idleSteps_);
+        }
     }
     --iterating_;
-    Compact();
+    Compact(list);
+    Compact(kEnabled);
 }
 
 std::vector<Ref<Component>> StepLists::Enabled() const {
     std::vector<Ref<Component>> out;
-    for (Component* c : list_)
+    for (Component* c : lists_[kEnabled].items)
         if (c != nullptr) out.emplace_back(c);
     return out;
 }
