@@ -16,6 +16,7 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (liveness()->target == nullptr || dying_) return;
+    Engine::Get().HierarchyChanged();
     Engine::Get().ComponentEnabledChanged(this);
 }
 

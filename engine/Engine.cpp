@@ -211,6 +211,7 @@ void Engine::RemoveRoot(GameObject* go) {
 }
 
 void Engine::ComponentAdded(Component* c) {
+    HierarchyChanged();
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(c);
         return;
@@ -294,6 +295,7 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
     bool any = false;
     CollectActivityChange(root->transform_, parentActive, changed, any);
     if (!any) return;
+    HierarchyChanged();
     const bool activating = root->activeSelf_ && parentActive;
     for (const Ref<GameObject>& ref : changed) ref->activeInHierarchy_ = activating;
     for (const Ref<GameObject>& ref : changed) {
@@ -400,6 +402,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     }
     // Out of the store into the graveyard; they are already unreachable through Ref.
     for (GameObject* o : dead) objects_.Remove(o);
+    HierarchyChanged();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -431,6 +434,7 @@ void Engine::DestroyComponentNow(Component* c) {
             break;
         }
     }
+    HierarchyChanged();
 }
 
 void Engine::ProcessDestroyQueue() {

@@ -116,6 +116,10 @@ public:
     // it made, in creation order, as if it had been loaded together.
     void BuildBatch(const std::function<void()>& build);
 
+    // Rises with every change of a parent, an active or enabled flag or an object's components;
+    // what is worked out from those (the canvas groups that govern a control) is kept against it.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     // The parts behind Time, Input, Application, Screen, SceneManager and the routines.
     FrameClock& clock() { return clock_; }
     InputState& input() { return input_; }
@@ -148,6 +152,7 @@ private:
     void ComponentEnabledChanged(Component* c);
     void AddRoot(Scene* scene, GameObject* go, int index = -1);
     void RemoveRoot(GameObject* go);
+    void HierarchyChanged() { ++hierarchyVersion_; }
 
     // Frame parts.
     void ProcessInput();
@@ -166,6 +171,7 @@ private:
     Options options_;
     FramePhase phase_ = FramePhase::Input;
     bool shutDown_ = false;
+    uint64_t hierarchyVersion_ = 0;
 
     FrameClock clock_;
     InputState input_;

@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     else
         engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
 
+    engine.HierarchyChanged();
     worldDirty_ = false;
     MarkWorldDirty();
     if (worldPositionStays) {
