@@ -212,6 +212,7 @@ void Engine::RemoveRoot(GameObject* go) {
 
 void Engine::ComponentAdded(Component* c) {
     HierarchyChanged();
+    c->gameObject_->transform_->MarkLayoutDirty(); // a rectangle may have come or gone
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(c);
         return;
@@ -435,6 +436,7 @@ void Engine::DestroyComponentNow(Component* c) {
         }
     }
     HierarchyChanged();
+    go->transform_->MarkLayoutDirty();
 }
 
 void Engine::ProcessDestroyQueue() {

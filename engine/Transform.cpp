@@ -15,6 +15,13 @@ void Transform::MarkWorldDirty() {
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 
+void Transform::MarkLayoutDirty() {
+    // A dirty transform's ancestors are dirty up to the canvas that lays them out.
+    layoutDirty_ = true;
+    for (Transform* t = parent_; t != nullptr && !t->layoutDirty_; t = t->parent_)
+        t->layoutDirty_ = true;
+}
+
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (worldDirty_) {
         Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -26,6 +33,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    MarkLayoutDirty();
     worldDirty_ = false; // force the walk below to reach the children
     MarkWorldDirty();
 }
@@ -123,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
 
     engine.HierarchyChanged();
+    MarkLayoutDirty();
     worldDirty_ = false;
     MarkWorldDirty();
     if (worldPositionStays) {
