@@ -32,8 +32,12 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-    localPosition_ = p;
-    MarkLayoutDirty();
+    // Member by member: a copy of the whole vector goes through the stack.
+    localPosition_.x = p.x;
+    localPosition_.y = p.y;
+    localPosition_.z = p.z;
+    // Already dirty, its ancestors are too (or it lies outside any layout); moves happen often.
+    if (!layoutDirty_) MarkLayoutDirty();
     worldDirty_ = false; // force the walk below to reach the children
     MarkWorldDirty();
 }
