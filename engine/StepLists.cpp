@@ -101,8 +101,9 @@ void StepLists::Run(FrameStep step) {
             c->LateUpdate();
             break;
         }
-        // Only the default step sets the bit, and it does nothing else: `c` is as it was.
-        if ((c->idleSteps_ & bit) != 0) {
+        // Only the default step sets the bit, and it does nothing else. A step that destroyed or
+        // disabled its component left a hole here, and `c` may be gone: look no further.
+        if (lists_[list].items[i] == c && (c->idleSteps_ & bit) != 0) {
             Remove(list, c);
             LearnIdleSteps(*c, c->idleSteps_);
         }

@@ -394,6 +394,15 @@ TEST_F(ObjectFixture, EachStepReachesTheComponentsThatTakeItInTheOrderTheyWereEn
                                     "f.Update", "a.LateUpdate", "l.LateUpdate"}));
 }
 
+TEST_F(ObjectFixture, AStepThatShutsTheEngineDownEndsTheFrameSafely) {
+    Recorder* quitter = MakeRecorder("quitter");
+    MakeRecorder("after");
+    quitter->onUpdate = [this] { engine.Shutdown(); };
+    engine.Step(kDt);
+    EXPECT_EQ(engine.liveObjectCount(), 0u);
+    engine.Step(kDt); // a shut-down engine runs no more frames
+}
+
 TEST_F(ObjectFixture, QuitAndFocusNoticesReachEnabledComponents) {
     struct Script : IInputSource {
         InputFrame Poll(int64_t frame) override {
