@@ -1,6 +1,8 @@
 #include "engine/StepLists.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/Component.h"
@@ -43,8 +45,15 @@ void StepLists::List(Component* c) {
     if (c->stepSlots_[kEnabled] >= 0) return;
     c->idleSteps_ |= KnownIdleSteps(*c);
     Add(kEnabled, c);
-    for (FrameStep step : kSteps)
-        if ((c->idleSteps_ & StepBit(step)) == 0) Add(ListOf(step), c);
+}
+
+void StepLists::Join(FrameStep step) {
+    size_t& joined = joined_[static_cast<int>(step)];
+    const std::vector<Component*>& enabled = lists_[kEnabled].items;
+    for (; joined < enabled.size(); ++joined) {
+        Component* c = enabled[joined];
+        if (c != nullptr && (c->idleSteps_ & StepBit(step)) == 0) Add(ListOf(step), c);
+    }
 }
 
 void StepLists::Compact(int list) {
@@ -53,16 +62,27 @@ void StepLists::Compact(int list) {
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
         l.holes = 0;
+        if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
     }
     // Keeps the order; worth it only once holes pile up.
     if (l.holes * 4 < l.items.size() && l.holes < 64) return;
+    // The enabled list's join points move down with the components before them.
+    size_t joined[std::size(kSteps)];
     size_t out = 0;
-    for (Component* c : l.items) {
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        if (list == kEnabled)
+            for (size_t s = 0; s < std::size(kSteps); ++s)
+                if (joined_[s] == i) joined[s] = out;
+        Component* c = l.items[i];
         if (c == nullptr) continue;
         c->stepSlots_[list] = static_cast<int32_t>(out);
         l.items[out++] = c;
     }
+    if (list == kEnabled)
+        for (size_t s = 0; s < std::size(kSteps); ++s)
+            if (joined_[s] >= l.items.size()) joined[s] = out;
+    if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
     l.items.resize(out);
     l.holes = 0;
 }
@@ -85,6 +105,7 @@ void StepLists::RunStarts() {
 void StepLists::Run(FrameStep step) {
     const int list = ListOf(step);
     const uint8_t bit = StepBit(step);
+    Join(step);
     ++iterating_;
     const size_t n = lists_[list].items.size();
     for (size_t i = 0; i < n; ++i) {

@@ -10,8 +10,9 @@ namespace engine {
 
 // The enabled components in the order they were enabled, one list per step of those that take
 // it, and the components waiting for their Start. Each step's list keeps the enabled order, so
-// components step in the order they were enabled; one found not to take a step leaves that
-// step's list for good.
+// components step in the order they were enabled: newly enabled components join the end of a
+// step's list when that step next runs (so one made and gone within a frame never does), and one
+// found not to take a step leaves that step's list for good.
 class StepLists {
 public:
     StepLists() = default;
@@ -52,8 +53,12 @@ private:
         ++lists_[list].holes;
     }
     void Compact(int list);
+    // Brings the step's list up to the end of the enabled list.
+    void Join(FrameStep step);
 
     Sequence lists_[kStepListCount];
+    // Per step: how far into the enabled list its list has taken components.
+    size_t joined_[kStepListCount - 1] = {0, 0, 0};
     int iterating_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startBatch_;
