@@ -4,6 +4,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/UICanvas.h"
+#include "engine/UICanvasGroup.h"
+#include "engine/UIControls.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 
 using namespace engine;
 
@@ -45,6 +50,58 @@ void BM_FrameWithManyComponentsAndRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameWithManyComponentsAndRoutines)
     ->Args({10000, 1000})
     ->Unit(benchmark::kMicrosecond);
+
+// Components with no per-frame step of their own (data, markers, event handlers): most of a scene.
+class Idle : public Component {};
+
+void BM_FrameWithIdleComponents(benchmark::State& state) {
+    const int components = static_cast<int>(state.range(0));
+    Engine engine;
+    for (int o = 0; o < components / 10; ++o) {
+        GameObject* go = GameObject::Create("idle");
+        for (int c = 0; c < 10; ++c) go->AddComponent<Idle>();
+    }
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    state.counters["components"] = components;
+}
+BENCHMARK(BM_FrameWithIdleComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A screen the size of the game's menus standing still: a canvas with panels under canvas
+// groups, each panel holding rows of buttons with labels' images, nothing changing.
+void BM_FrameWithIdleUi(benchmark::State& state) {
+    const int panels = static_cast<int>(state.range(0));
+    Engine engine;
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>();
+    RectTransform::Require(root);
+    for (int p = 0; p < panels; ++p) {
+        GameObject* panel = GameObject::Create("Panel");
+        panel->transform()->SetParent(root->transform(), false);
+        RectTransform::Require(panel)->SetSizeDelta({400, 600});
+        panel->AddComponent<CanvasGroup>();
+        for (int r = 0; r < 4; ++r) {
+            GameObject* row = GameObject::Create("Row");
+            row->transform()->SetParent(panel->transform(), false);
+            RectTransform::Require(row)->SetAnchoredPosition({0, 100.0f * r});
+            for (int b = 0; b < 4; ++b) {
+                GameObject* button = GameObject::Create("Button");
+                button->transform()->SetParent(row->transform(), false);
+                RectTransform::Require(button)->SetAnchoredPosition({90.0f * b, 0});
+                button->AddComponent<Image>();
+                button->AddComponent<Button>();
+                GameObject* icon = GameObject::Create("Icon");
+                icon->transform()->SetParent(button->transform(), false);
+                RectTransform::Require(icon);
+                icon->AddComponent<Image>();
+            }
+        }
+    }
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) engine.Step(1.0f / 60.0f);
+    state.counters["buttons"] = panels * 16;
+}
+BENCHMARK(BM_FrameWithIdleUi)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateAndDestroyTenObjectTemplate(benchmark::State& state) {
     Engine engine;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,18 @@ private:
 
     explicit AnimatorController(Data data);
     int FindParameter(int hash) const;
+    static int FindState(const Layer& layer, const std::string& name);
+
+    // The steps of building: each checks what it reads, logs what is wrong and leaves it out or
+    // puts a default in its place.
+    void HashParameters(const std::string& who);
+    void AddStates(AnimatorLayer& data, Layer& layer, const std::string& where) const;
+    void CheckState(AnimatorState& data, State& state, const std::string& where) const;
+    static void PickDefaultState(const AnimatorLayer& data, Layer& layer, const std::string& where);
+    void AddTransitions(const AnimatorLayer& data, Layer& layer, const std::string& where) const;
+    // None (logged) when the transition can't be taken as written.
+    std::optional<Transition> Resolve(const AnimatorTransition& t, const Layer& layer,
+                                      const std::string& what) const;
 
     Data data_; // events sorted by time
     std::vector<int> parameterHashes_;

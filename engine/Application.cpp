@@ -4,20 +4,24 @@
 
 namespace engine {
 
-int Application::targetFrameRate() { return Engine::Get().targetFrameRate_; }
-void Application::SetTargetFrameRate(int fps) { Engine::Get().targetFrameRate_ = fps; }
-bool Application::isFocused() { return Engine::Get().focused_; }
+int Application::targetFrameRate() { return Engine::Get().application().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Engine::Get().application().targetFrameRate = fps; }
+bool Application::isFocused() { return Engine::Get().application().focused; }
 bool Application::isPlaying() { return Engine::Exists(); }
 RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
-const std::string& Application::persistentDataPath() { return Engine::Get().persistentDataPath_; }
+const std::string& Application::persistentDataPath() {
+    return Engine::Get().application().persistentDataPath;
+}
 void Application::SetPersistentDataPath(std::string path) {
-    Engine::Get().persistentDataPath_ = std::move(path);
+    Engine::Get().application().persistentDataPath = std::move(path);
 }
-const std::string& Application::streamingAssetsPath() { return Engine::Get().streamingAssetsPath_; }
+const std::string& Application::streamingAssetsPath() {
+    return Engine::Get().application().streamingAssetsPath;
+}
 void Application::SetStreamingAssetsPath(std::string path) {
-    Engine::Get().streamingAssetsPath_ = std::move(path);
+    Engine::Get().application().streamingAssetsPath = std::move(path);
 }
-void Application::Quit() { Engine::Get().quitRequested_ = true; }
-bool Application::quitRequested() { return Engine::Get().quitRequested_; }
+void Application::Quit() { Engine::Get().application().quitRequested = true; }
+bool Application::quitRequested() { return Engine::Get().application().quitRequested; }
 
 } // namespace engine

@@ -16,19 +16,20 @@ void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (liveness()->target == nullptr || dying_) return;
+    Engine::Get().HierarchyChanged();
     Engine::Get().ComponentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return Engine::Get().StartRoutine(this, std::move(routine));
+    return Engine::Get().routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    if (auto s = handle.state().lock()) Engine::Get().StopRoutine(s);
+    if (auto s = handle.state().lock()) Engine::Get().routines().Stop(s);
 }
 
-void Component::StopAllRoutines() { Engine::Get().StopAllRoutines(this); }
+void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
 } // namespace engine

@@ -16,10 +16,20 @@ class Collider;
 struct Collision;
 struct AnimationEvent;
 
+// The steps a component can take every frame.
+enum class FrameStep { Fixed, Update, Late };
+constexpr uint8_t StepBit(FrameStep step) {
+    return static_cast<uint8_t>(1u << static_cast<int>(step));
+}
+// The engine's list of enabled components, then one list per step.
+constexpr int kStepListCount = 4;
+
 // A piece of behaviour or data on a game object. The engine calls the virtual steps below in its
-// fixed order (see Engine.h for the frame): Awake when the object is first active, OnEnable and
-// OnDisable as the component and its object switch on and off, Start once before the first physics
-// or per-frame step, then FixedUpdate, Update and LateUpdate, and OnDestroy when it goes.
+// fixed order (see FrameHooks.h for the frame): Awake when the object is first active, OnEnable
+// and OnDisable as the component and its object switch on and off, Start once before the first
+// physics or per-frame step, then FixedUpdate, Update and LateUpdate, and OnDestroy when it goes.
+// A component takes only the per-frame steps it overrides: the first time the engine reaches one
+// it doesn't, the engine stops calling it, so components without steps cost nothing per frame.
 class Component : public Object {
 public:
     ~Component() override;
@@ -55,9 +65,6 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -77,8 +84,16 @@ protected:
     virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
 
 private:
+    // The per-frame steps a component may override. These defaults tell the engine the step isn't
+    // taken; they are private so that no override can call them and lose its step.
+    virtual void FixedUpdate() { idleSteps_ |= StepBit(FrameStep::Fixed); }
+    virtual void Update() { idleSteps_ |= StepBit(FrameStep::Update); }
+    virtual void LateUpdate() { idleSteps_ |= StepBit(FrameStep::Late); }
+
     friend class GameObject;
     friend class Engine;
+    friend class StepLists;
+    friend class RoutineScheduler;
     friend class Transform;
     friend class PhysicsWorld;
     friend class Animator;
@@ -90,7 +105,9 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    int32_t stepIndex_ = -1; // slot in the engine's step list, -1 when not listed
+    uint8_t idleSteps_ = 0; // bits of the steps this component doesn't take
+    // Slots in the engine's enabled list and its lists of each step, -1 when not listed.
+    int32_t stepSlots_[kStepListCount] = {-1, -1, -1, -1};
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -13,35 +14,27 @@ Engine* Engine::current_ = nullptr;
 
 Engine::Engine() : Engine(Options{}) {}
 
-Engine::Engine(Options options) : options_(options) {
+Engine::Engine(Options options) : options_(options), clock_(options.fixedDeltaTime) {
     if (current_ != nullptr) {
         Debug::LogError("A second engine was created while one is running");
         std::abort();
     }
     current_ = this;
-    fixedDeltaTime_ = options.fixedDeltaTime;
-    const auto keyCount = static_cast<size_t>(KeyCode::Count);
-    keysHeld_.assign(keyCount, false);
-    keysDown_.assign(keyCount, false);
-    keysUp_.assign(keyCount, false);
     backend_ = std::make_unique<NullRenderBackend>(options.screenWidth, options.screenHeight);
-    persistentScene_ = NewScene("DontDestroyOnLoad");
-    activeScene_ = NewScene("Untitled");
+    scenes_.persistent_ = scenes_.New("DontDestroyOnLoad");
+    scenes_.active_ = scenes_.New("Untitled");
 }
 
 Engine::~Engine() {
     // Without an explicit Shutdown the objects still go, with their callbacks, but no quit notice.
     if (!shutDown_) {
-        for (Scene* s : {activeScene_, persistentScene_}) UnloadScene(s);
+        for (Scene* s : {scenes_.active_, scenes_.persistent_}) UnloadScene(s);
         shutDown_ = true;
     }
-    waiting_.clear();
-    endOfFrame_.clear();
-    fixedWaiting_.clear();
-    graveyard_.clear();
-    objects_.clear();
+    routines_.Clear();
+    objects_.Clear();
     while (!modules_.empty()) modules_.pop_back();
-    hooks_.clear();
+    hooks_.Clear();
     current_ = nullptr;
 }
 
@@ -61,38 +54,7 @@ void Engine::SetRenderBackend(std::unique_ptr<IRenderBackend> backend) {
     backend_ = std::move(backend);
 }
 
-void Engine::SetRealtimeClock(std::function<double()> clock) {
-    // The clock reads on from where the frame clock stands, so real-time waits never jump.
-    realtimeClock_ = std::move(clock);
-    if (realtimeClock_) realtimeBase_ = realtimeClock_() - unscaledTime_;
-}
-
 void Engine::LoadFirstScene(const std::string& name) { LoadSceneNow(name); }
-
-Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook) {
-    HookId id = nextHookId_++;
-    hooks_.push_back(Hook{id, phase, std::move(hook)});
-    return id;
-}
-
-void Engine::RemoveHook(HookId id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
-}
-
-void Engine::RunHooks(FramePhase phase) {
-    // Hooks may add or remove hooks; walk a copy of the ids.
-    std::vector<HookId> ids;
-    for (const Hook& h : hooks_)
-        if (h.phase == phase) ids.push_back(h.id);
-    for (HookId id : ids) {
-        auto it =
-            std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
-        if (it != hooks_.end()) {
-            auto fn = it->fn; // the hook may remove itself
-            fn();
-        }
-    }
-}
 
 // --- The frame ---
 
@@ -100,51 +62,47 @@ void Engine::Step(float unscaledDelta) {
     if (shutDown_) return;
     if (unscaledDelta < 0) unscaledDelta = 0;
 
-    ++frameCount_;
-    unscaledDeltaTime_ = unscaledDelta;
-    unscaledTime_ += unscaledDelta;
-    deltaTime_ = std::min(unscaledDelta, maximumDeltaTime_) * timeScale_;
-    time_ += deltaTime_;
+    clock_.BeginFrame(unscaledDelta);
 
     phase_ = FramePhase::Input;
     ProcessInput();
-    RunHooks(FramePhase::Input);
+    hooks_.Run(FramePhase::Input);
 
     phase_ = FramePhase::Physics;
     RunPhysics();
 
     phase_ = FramePhase::Update;
     RunUpdate();
-    RunHooks(FramePhase::Update);
+    hooks_.Run(FramePhase::Update);
 
     phase_ = FramePhase::Routines;
-    ResumeList(waiting_, true);
-    RunHooks(FramePhase::Routines);
+    routines_.ResumeFrameWaits();
+    hooks_.Run(FramePhase::Routines);
 
     phase_ = FramePhase::Animate;
-    RunHooks(FramePhase::Animate);
+    hooks_.Run(FramePhase::Animate);
 
     phase_ = FramePhase::LateUpdate;
     RunLateUpdate();
-    RunHooks(FramePhase::LateUpdate);
+    hooks_.Run(FramePhase::LateUpdate);
 
     phase_ = FramePhase::Render;
     if (!backend_->isNull()) detail::RenderScene(*backend_);
-    RunHooks(FramePhase::Render);
+    hooks_.Run(FramePhase::Render);
 
     phase_ = FramePhase::EndOfFrame;
-    ResumeList(endOfFrame_, false);
-    RunHooks(FramePhase::EndOfFrame);
+    routines_.ResumeEndOfFrame();
+    hooks_.Run(FramePhase::EndOfFrame);
 
     phase_ = FramePhase::Destroy;
     ProcessDestroyQueue();
-    RunHooks(FramePhase::Destroy);
+    hooks_.Run(FramePhase::Destroy);
 
     phase_ = FramePhase::SceneLoad;
     ProcessSceneLoad();
-    RunHooks(FramePhase::SceneLoad);
+    hooks_.Run(FramePhase::SceneLoad);
 
-    graveyard_.clear();
+    objects_.ClearGraveyard();
     phase_ = FramePhase::Input;
 }
 
@@ -154,195 +112,75 @@ void Engine::RunFrames(int frames, float unscaledDelta) {
 
 void Engine::Shutdown() {
     if (shutDown_) return;
-    BroadcastApplication(2, true);
-    for (Scene* s : {activeScene_, persistentScene_}) UnloadScene(s);
-    graveyard_.clear();
+    BroadcastApplication(ApplicationNotice::Quit, true);
+    for (Scene* s : {scenes_.active_, scenes_.persistent_}) UnloadScene(s);
+    objects_.ClearGraveyard();
     shutDown_ = true;
 }
 
-template <class F>
-void Engine::ForEachStepping(F&& f) {
-    ++iterating_;
-    const size_t n = stepList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = stepList_[i];
-        if (c == nullptr || !c->started_) continue;
-        f(c);
-    }
-    --iterating_;
-    CompactStepList();
-}
-
-void Engine::RunStarts() {
-    // Components enabled by a Start start in the same pass.
-    while (!pendingStart_.empty()) {
-        std::vector<Ref<Component>> batch;
-        batch.swap(pendingStart_);
-        for (const Ref<Component>& ref : batch) {
-            Component* c = ref.get();
-            if (c == nullptr || c->started_ || !c->onEnableCalled_) continue;
-            c->started_ = true;
-            c->Start();
-        }
-    }
-}
-
 void Engine::RunPhysics() {
-    RunStarts();
-    inFixedStep_ = true;
-    // Fixed steps follow scaled time; a tiny tolerance keeps N steps of dt from losing one to
-    // rounding.
-    while (fixedTime_ + fixedDeltaTime_ <= time_ + 1e-7) {
-        fixedTime_ += fixedDeltaTime_;
-        ForEachStepping([](Component* c) { c->FixedUpdate(); });
-        RunHooks(FramePhase::Physics);
-        ResumeList(fixedWaiting_, false);
-        RunStarts();
+    steps_.RunStarts();
+    clock_.SetInFixedStep(true);
+    while (clock_.TakeFixedStep()) {
+        steps_.Run(FrameStep::Fixed);
+        hooks_.Run(FramePhase::Physics);
+        routines_.ResumeFixedStep();
+        steps_.RunStarts();
     }
-    inFixedStep_ = false;
+    clock_.SetInFixedStep(false);
 }
 
 void Engine::RunUpdate() {
-    RunStarts();
-    ForEachStepping([](Component* c) { c->Update(); });
+    steps_.RunStarts();
+    steps_.Run(FrameStep::Update);
 }
 
-void Engine::RunLateUpdate() {
-    ForEachStepping([](Component* c) { c->LateUpdate(); });
-}
-
-void Engine::ListForSteps(Component* c) {
-    if (c->stepIndex_ >= 0) return;
-    c->stepIndex_ = static_cast<int32_t>(stepList_.size());
-    stepList_.push_back(c);
-}
-
-void Engine::UnlistForSteps(Component* c) {
-    if (c->stepIndex_ < 0) return;
-    stepList_[static_cast<size_t>(c->stepIndex_)] = nullptr;
-    c->stepIndex_ = -1;
-    ++stepHoles_;
-    CompactStepList();
-}
-
-void Engine::CompactStepList() {
-    if (iterating_ > 0 || stepHoles_ == 0) return;
-    // Keeps the order; worth it only once holes pile up.
-    if (stepHoles_ * 4 < stepList_.size() && stepHoles_ < 64) return;
-    size_t out = 0;
-    for (Component* c : stepList_) {
-        if (c == nullptr) continue;
-        c->stepIndex_ = static_cast<int32_t>(out);
-        stepList_[out++] = c;
-    }
-    stepList_.resize(out);
-    stepHoles_ = 0;
-}
+void Engine::RunLateUpdate() { steps_.Run(FrameStep::Late); }
 
 // --- Input and application notices ---
 
 void Engine::ProcessInput() {
-    // Ended touches leave; the rest stand still until told otherwise.
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
-    for (Touch& t : touches_) {
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = Vector2::zero();
-    }
-    std::fill(keysDown_.begin(), keysDown_.end(), false);
-    std::fill(keysUp_.begin(), keysUp_.end(), false);
-
-    InputFrame in = inputSource_ != nullptr ? inputSource_->Poll(frameCount_) : InputFrame{};
+    input_.BeginFrame();
+    InputFrame in =
+        inputSource_ != nullptr ? inputSource_->Poll(clock_.frameCount()) : InputFrame{};
 
     // A real back end knows its own size; the null one takes what the input reports.
     if (in.resizeWidth > 0 && in.resizeHeight > 0 && backend_->isNull())
         static_cast<NullRenderBackend&>(*backend_).Resize(in.resizeWidth, in.resizeHeight);
-    for (const InputFrame::Pointer& p : in.pointers) {
-        if (!multiTouch_ && p.fingerId != 0) continue;
-        auto it = std::find_if(touches_.begin(), touches_.end(),
-                               [&](const Touch& t) { return t.fingerId == p.fingerId; });
-        switch (p.kind) {
-        case InputFrame::Pointer::Kind::Down:
-            if (it == touches_.end()) {
-                Touch t;
-                t.fingerId = p.fingerId;
-                t.phase = TouchPhase::Began;
-                t.position = t.rawPosition = p.position;
-                t.deltaTime = unscaledDeltaTime_;
-                touches_.push_back(t);
-            }
-            break;
-        case InputFrame::Pointer::Kind::Move:
-            if (it != touches_.end()) {
-                it->deltaPosition += p.position - it->position;
-                it->position = p.position;
-                it->deltaTime = unscaledDeltaTime_;
-                if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-            }
-            break;
-        case InputFrame::Pointer::Kind::Up:
-        case InputFrame::Pointer::Kind::Cancel:
-            if (it != touches_.end()) {
-                it->deltaPosition += p.position - it->position;
-                it->position = p.position;
-                it->phase = p.kind == InputFrame::Pointer::Kind::Up ? TouchPhase::Ended
-                                                                    : TouchPhase::Canceled;
-            }
-            break;
-        }
-    }
-    for (KeyCode k : in.keysDown) {
-        auto i = static_cast<size_t>(k);
-        if (i == 0 || i >= keysHeld_.size()) continue;
-        if (!keysHeld_[i]) keysDown_[i] = true;
-        keysHeld_[i] = true;
-    }
-    for (KeyCode k : in.keysUp) {
-        auto i = static_cast<size_t>(k);
-        if (i == 0 || i >= keysHeld_.size()) continue;
-        if (keysHeld_[i]) keysUp_[i] = true;
-        keysHeld_[i] = false;
-    }
+    input_.ApplyPointers(in.pointers, clock_.unscaledDeltaTime());
+    input_.ApplyKeys(in.keysDown, in.keysUp);
 
-    if (in.focus >= 0 && (in.focus == 1) != focused_) {
-        focused_ = in.focus == 1;
-        Trace::Emit("ApplicationFocus", {{"focused", focused_}});
-        BroadcastApplication(0, focused_);
+    if (in.focus >= 0 && (in.focus == 1) != application_.focused) {
+        application_.focused = in.focus == 1;
+        Trace::Emit("ApplicationFocus", {{"focused", application_.focused}});
+        BroadcastApplication(ApplicationNotice::Focus, application_.focused);
     }
     if (in.pause >= 0) {
         Trace::Emit("ApplicationPause", {{"paused", in.pause == 1}});
-        BroadcastApplication(1, in.pause == 1);
+        BroadcastApplication(ApplicationNotice::Pause, in.pause == 1);
     }
-    if (in.quit) quitRequested_ = true;
+    if (in.quit) application_.quitRequested = true;
 }
 
-void Engine::BroadcastApplication(int kind, bool value) {
-    std::vector<Ref<Component>> targets;
-    for (Component* c : stepList_)
-        if (c != nullptr) targets.emplace_back(c);
-    for (const Ref<Component>& ref : targets) {
+void Engine::BroadcastApplication(ApplicationNotice notice, bool value) {
+    for (const Ref<Component>& ref : steps_.Enabled()) {
         Component* c = ref.get();
         if (c == nullptr) continue;
-        if (kind == 0)
+        switch (notice) {
+        case ApplicationNotice::Focus:
             c->OnApplicationFocus(value);
-        else if (kind == 1)
+            break;
+        case ApplicationNotice::Pause:
             c->OnApplicationPause(value);
-        else
+            break;
+        case ApplicationNotice::Quit:
             c->OnApplicationQuit();
+            break;
+        }
     }
 }
 
 // --- Objects ---
-
-Scene* Engine::NewScene(std::string name) {
-    auto scene = std::make_unique<Scene>();
-    scene->name_ = std::move(name);
-    scene->loaded_ = true;
-    Scene* raw = scene.get();
-    scenes_.push_back(std::move(scene));
-    return raw;
-}
 
 GameObject* Engine::NewGameObject(std::string name) {
     std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
@@ -352,14 +190,9 @@ GameObject* Engine::NewGameObject(std::string name) {
     t->awoken_ = true;
     raw->transform_ = t.get();
     raw->components_.push_back(std::move(t));
-    AddToStore(std::move(go));
-    AddRoot(activeScene_, raw);
+    objects_.Add(std::move(go));
+    AddRoot(scenes_.active_, raw);
     return raw;
-}
-
-void Engine::AddToStore(std::unique_ptr<GameObject> go) {
-    go->storeIndex_ = objects_.size();
-    objects_.push_back(std::move(go));
 }
 
 void Engine::AddRoot(Scene* scene, GameObject* go, int index) {
@@ -378,6 +211,8 @@ void Engine::RemoveRoot(GameObject* go) {
 }
 
 void Engine::ComponentAdded(Component* c) {
+    HierarchyChanged();
+    c->gameObject_->transform_->MarkLayoutDirty(); // a rectangle may have come or gone
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(c);
         return;
@@ -398,6 +233,9 @@ void Engine::FlushPendingAwake() {
         Component* c = ref.get();
         if (c != nullptr && c->gameObject_->activeInHierarchy_) ActivateComponent(c);
     }
+    // The buffer goes back for the next batch, unless the callbacks started one.
+    batch.clear();
+    if (pendingAwake_.empty()) pendingAwake_.swap(batch);
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -410,8 +248,8 @@ void Engine::ActivateComponent(Component* c) {
     }
     if (c->enabled_ && !c->onEnableCalled_) {
         c->onEnableCalled_ = true;
-        ListForSteps(c);
-        if (!c->started_) pendingStart_.push_back(ref);
+        steps_.List(c);
+        if (!c->started_) steps_.QueueStart(c);
         c->OnEnable();
     }
 }
@@ -419,7 +257,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::DeactivateComponent(Component* c) {
     if (!c->onEnableCalled_) return;
     c->onEnableCalled_ = false;
-    UnlistForSteps(c);
+    steps_.Unlist(c);
     c->OnDisable();
 }
 
@@ -458,6 +296,7 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
     bool any = false;
     CollectActivityChange(root->transform_, parentActive, changed, any);
     if (!any) return;
+    HierarchyChanged();
     const bool activating = root->activeSelf_ && parentActive;
     for (const Ref<GameObject>& ref : changed) ref->activeInHierarchy_ = activating;
     for (const Ref<GameObject>& ref : changed) {
@@ -472,7 +311,7 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
                 ActivateComponent(c);
             } else {
                 DeactivateComponent(c);
-                if (cref != nullptr) StopAllRoutines(c);
+                if (cref != nullptr) routines_.StopAll(c);
             }
             if (ref == nullptr || go->activeInHierarchy_ != activating) break;
         }
@@ -481,12 +320,12 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
 
 void Engine::DestroyDeferred(Object* obj, float delay) {
     if (delay > 0) {
-        delayedDestroys_.emplace_back(time_ + delay, Ref<Object>(obj));
+        objects_.QueueDestroyAt(clock_.time() + delay, obj);
         return;
     }
     if (obj->destroyRequested_) return;
     obj->destroyRequested_ = true;
-    destroyQueue_.emplace_back(obj);
+    objects_.QueueDestroy(obj);
 }
 
 void Engine::DestroyNow(Object* obj) {
@@ -520,7 +359,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
             Component* c = o->components_[i].get();
             Ref<Component> cref(c);
             DeactivateComponent(c);
-            if (cref != nullptr) StopAllRoutines(c);
+            if (cref != nullptr) routines_.StopAll(c);
         }
     }
     for (const Ref<GameObject>& ref : subtree) {
@@ -550,29 +389,21 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     }
 
     std::vector<GameObject*> dead;
+    dead.reserve(subtree.size());
     for (const Ref<GameObject>& ref : subtree) {
         GameObject* o = ref.get();
         if (o == nullptr) continue;
         for (auto& c : o->components_) {
-            UnlistForSteps(c.get());
-            StopAllRoutines(c.get());
+            steps_.Unlist(c.get());
+            routines_.StopAll(c.get());
             c->MarkDead();
         }
         o->MarkDead();
         dead.push_back(o);
     }
     // Out of the store into the graveyard; they are already unreachable through Ref.
-    for (GameObject* o : dead) RemoveFromStore(o);
-}
-
-void Engine::RemoveFromStore(GameObject* o) {
-    size_t i = o->storeIndex_;
-    graveyard_.push_back(std::move(objects_[i]));
-    if (i != objects_.size() - 1) {
-        objects_[i] = std::move(objects_.back());
-        objects_[i]->storeIndex_ = i;
-    }
-    objects_.pop_back();
+    for (GameObject* o : dead) objects_.Remove(o);
+    HierarchyChanged();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -587,39 +418,33 @@ void Engine::DestroyComponentNow(Component* c) {
     c->destroyRequested_ = true;
     Ref<Component> ref(c);
     DeactivateComponent(c);
-    StopAllRoutines(c);
+    routines_.StopAll(c);
     if (c->awoken_ && !c->destroyedCalled_) {
         c->destroyedCalled_ = true;
         c->OnDestroy();
     }
     if (ref == nullptr) return;
-    UnlistForSteps(c);
-    StopAllRoutines(c);
+    steps_.Unlist(c);
+    routines_.StopAll(c);
     c->MarkDead();
     auto& list = go->components_;
     for (size_t i = 0; i < list.size(); ++i) {
         if (list[i].get() == c) {
-            graveyard_.push_back(std::move(list[i]));
+            objects_.Bury(std::move(list[i]));
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
+    HierarchyChanged();
+    go->transform_->MarkLayoutDirty();
 }
 
 void Engine::ProcessDestroyQueue() {
-    for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (delayedDestroys_[i].first <= time_ + 1e-7) {
-            if (Object* o = delayedDestroys_[i].second.get()) DestroyDeferred(o, 0);
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    for (const Ref<Object>& ref : objects_.TakeDue(clock_.time()))
+        if (Object* o = ref.get()) DestroyDeferred(o, 0);
     // OnDestroy may destroy more; those go in this same pass.
-    while (!destroyQueue_.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.swap(destroyQueue_);
-        for (const Ref<Object>& ref : batch)
+    while (objects_.HasQueued()) {
+        for (const Ref<Object>& ref : objects_.TakeQueued())
             if (Object* o = ref.get()) DestroyNow(o);
     }
 }
@@ -639,42 +464,38 @@ void Engine::UnloadScene(Scene* scene) {
 }
 
 void Engine::ProcessSceneLoad() {
-    if (!loadPending_) return;
-    loadPending_ = false;
-    std::string name = std::move(pendingLoad_);
-    auto op = std::move(pendingAsync_);
-    pendingLoad_.clear();
-    pendingAsync_.reset();
-    LoadSceneNow(name);
-    if (op) {
-        op->progress_ = 1.0f;
-        op->done_ = true;
+    std::optional<SceneSet::PendingLoad> load = scenes_.TakePendingLoad();
+    if (!load) return;
+    LoadSceneNow(load->name);
+    if (load->op) {
+        load->op->progress_ = 1.0f;
+        load->op->done_ = true;
     }
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
-    auto it = sceneBuilders_.find(name);
-    if (it == sceneBuilders_.end()) {
+    const SceneBuilder* registered = scenes_.Builder(name);
+    if (registered == nullptr) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: it is not registered");
         return;
     }
-    SceneBuilder builder = it->second;
-    Scene* old = activeScene_;
+    SceneBuilder builder = *registered; // the build may register scenes
+    Scene* old = scenes_.active_;
     UnloadScene(old);
     old->loaded_ = false;
 
-    activeScene_ = NewScene(name);
-    activeScene_->loaded_ = false;
+    Scene* scene = scenes_.active_ = scenes_.New(name);
+    scene->loaded_ = false;
     // Objects made by the old scene's teardown callbacks land in the new scene.
     for (GameObject* go : std::vector<GameObject*>(old->roots_)) {
         RemoveRoot(go);
-        AddRoot(activeScene_, go);
+        AddRoot(scene, go);
     }
-    std::erase_if(scenes_, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
+    scenes_.Drop(old);
     BuildBatch(builder);
-    activeScene_->loaded_ = true;
+    scenes_.active_->loaded_ = true;
     Trace::Emit("SceneLoaded", {{"scene", name}});
-    sceneLoaded_.Raise(*activeScene_, LoadSceneMode::Single);
+    scenes_.sceneLoaded_.Raise(*scenes_.active_, LoadSceneMode::Single);
 }
 
 } // namespace engine

@@ -110,6 +110,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectStore;
     friend class Transform;
     friend class Component;
     friend class Scene;

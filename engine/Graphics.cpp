@@ -99,105 +99,128 @@ bool Overlaps(const Bounds& b, const Rect& r) {
            b.min().y <= r.yMax();
 }
 
-} // namespace
-
-namespace detail {
-
-void RenderScene(IRenderBackend& backend) {
-    const int width = backend.width();
-    const int height = backend.height();
-
+std::vector<Camera*> ActiveCamerasByDepth() {
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    return cameras;
+}
 
-    // The frame clear does the first camera's clear when that covers the whole screen; other
-    // solid cameras fill their own viewport as they come.
+// The frame clear does the first camera's clear when that covers the whole screen; other solid
+// cameras fill their own viewport as they come. Returns the camera whose clear it did.
+const Camera* BeginFrame(IRenderBackend& backend, const std::vector<Camera*>& cameras) {
     Color clear = Color::black();
     const Camera* clearedBy = nullptr;
     if (!cameras.empty() && cameras[0]->clearFlags() == CameraClearFlags::SolidColor) {
-        Rect r = cameras[0]->ViewFor(width, height).pixelRect;
-        if (r.width >= static_cast<float>(width) && r.height >= static_cast<float>(height)) {
+        Rect r = cameras[0]->ViewFor(backend.width(), backend.height()).pixelRect;
+        if (r.width >= static_cast<float>(backend.width()) &&
+            r.height >= static_cast<float>(backend.height())) {
             clear = cameras[0]->backgroundColor();
             clearedBy = cameras[0];
         }
     }
     backend.BeginFrame(clear);
+    return clearedBy;
+}
 
-    // Draw order is the same for every camera; the registry order makes ties stable.
-    std::vector<Entry> entries;
+// What the cameras draw, in draw order (the same for every camera; the registry order makes
+// ties stable), and the overlay canvases, which draw over every camera. Canvases are laid out
+// as they are collected.
+struct DrawList {
+    std::vector<Entry> world;
+    std::vector<Entry> overlays;
+};
+
+DrawList CollectDrawList() {
+    DrawList list;
     for (Renderer* r : Renderer::allRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
-        entries.push_back({r, nullptr, SortingLayers::IndexOf(r->sortingLayerName()),
-                           r->sortingOrder(), r->transform()->position().z});
+        list.world.push_back({r, nullptr, SortingLayers::IndexOf(r->sortingLayerName()),
+                              r->sortingOrder(), r->transform()->position().z});
     }
-    // Camera and world canvases sort with the sprites; overlays draw over every camera.
-    std::vector<Entry> overlays;
     if (auto* registry = Engine::Get().FindModule<CanvasRegistry>()) {
         for (Canvas* c : registry->RootCanvases()) {
             c->UpdateLayout();
             Entry e{nullptr, c, SortingLayers::IndexOf(c->sortingLayerName()), c->sortingOrder(),
                     c->transform()->position().z};
-            (c->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? overlays : entries)
+            (c->effectiveRenderMode() == RenderMode::ScreenSpaceOverlay ? list.overlays
+                                                                        : list.world)
                 .push_back(e);
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::stable_sort(list.world.begin(), list.world.end(), [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
         return a.z > b.z; // farther from the camera first
     });
+    std::stable_sort(list.overlays.begin(), list.overlays.end(),
+                     [](const Entry& a, const Entry& b) {
+                         if (a.layer != b.layer) return a.layer < b.layer;
+                         return a.order < b.order;
+                     });
+    return list;
+}
 
-    for (Camera* camera : cameras) {
-        CameraView view = camera->ViewFor(width, height);
-        const Rect& px = view.pixelRect;
-        if (px.width <= 0 || px.height <= 0) continue;
+// One camera's view: its clear (unless the frame's clear did it), then what it sees of the
+// entries it renders, clipped to its viewport.
+void DrawCamera(IRenderBackend& backend, const Camera& camera, bool cleared,
+                const std::vector<Entry>& entries) {
+    const int width = backend.width();
+    const int height = backend.height();
+    CameraView view = camera.ViewFor(width, height);
+    const Rect& px = view.pixelRect;
+    if (px.width <= 0 || px.height <= 0) return;
 
-        // In back-end pixels (origin top left).
-        const float x0 = px.xMin(), x1 = px.xMax();
-        const float y0 = static_cast<float>(height) - px.yMax();
-        const float y1 = static_cast<float>(height) - px.yMin();
-        const bool partial =
-            px.width < static_cast<float>(width) || px.height < static_cast<float>(height);
-        ViewportClip clip(backend, x0, y0, x1, y1);
-        IRenderBackend& target = partial ? static_cast<IRenderBackend&>(clip) : backend;
+    // In back-end pixels (origin top left).
+    const float x0 = px.xMin(), x1 = px.xMax();
+    const float y0 = static_cast<float>(height) - px.yMax();
+    const float y1 = static_cast<float>(height) - px.yMin();
+    const bool partial =
+        px.width < static_cast<float>(width) || px.height < static_cast<float>(height);
+    ViewportClip clip(backend, x0, y0, x1, y1);
+    IRenderBackend& target = partial ? static_cast<IRenderBackend&>(clip) : backend;
 
-        if (camera->clearFlags() == CameraClearFlags::SolidColor && camera != clearedBy) {
-            Color bg = camera->backgroundColor();
-            bg.a = 1; // a clear replaces what is there
-            RenderVertex a{{x0, y0}, bg, {}}, b{{x1, y0}, bg, {}};
-            RenderVertex c{{x1, y1}, bg, {}}, d{{x0, y1}, bg, {}};
-            backend.DrawTriangles({a, b, c, a, c, d}, "");
-        }
-
-        const Rect visible = view.ViewBounds();
-        const uint32_t mask = camera->cullingMask();
-        for (const Entry& e : entries) {
-            const Component* drawn = e.renderer != nullptr ? static_cast<Component*>(e.renderer)
-                                                           : static_cast<Component*>(e.canvas);
-            int layer = drawn->gameObject()->layer();
-            if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
-            if (e.canvas != nullptr) {
-                // A camera canvas shows only in its own camera.
-                if (e.canvas->effectiveRenderMode() == RenderMode::ScreenSpaceCamera &&
-                    e.canvas->worldCamera() != camera)
-                    continue;
-                detail::DrawCanvas(*e.canvas, target, &view);
-                continue;
-            }
-            if (!Overlaps(e.renderer->bounds(), visible)) continue;
-            e.renderer->Draw(view, target);
-        }
+    if (camera.clearFlags() == CameraClearFlags::SolidColor && !cleared) {
+        Color bg = camera.backgroundColor();
+        bg.a = 1; // a clear replaces what is there
+        RenderVertex a{{x0, y0}, bg, {}}, b{{x1, y0}, bg, {}};
+        RenderVertex c{{x1, y1}, bg, {}}, d{{x0, y1}, bg, {}};
+        backend.DrawTriangles({a, b, c, a, c, d}, "");
     }
 
-    std::stable_sort(overlays.begin(), overlays.end(), [](const Entry& a, const Entry& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.order < b.order;
-    });
-    for (const Entry& e : overlays) detail::DrawCanvas(*e.canvas, backend, nullptr);
+    const Rect visible = view.ViewBounds();
+    const uint32_t mask = camera.cullingMask();
+    for (const Entry& e : entries) {
+        const Component* drawn = e.renderer != nullptr ? static_cast<Component*>(e.renderer)
+                                                       : static_cast<Component*>(e.canvas);
+        int layer = drawn->gameObject()->layer();
+        if (layer < 0 || layer > 31 || (mask & (1u << layer)) == 0) continue;
+        if (e.canvas != nullptr) {
+            // A camera canvas shows only in its own camera.
+            if (e.canvas->effectiveRenderMode() == RenderMode::ScreenSpaceCamera &&
+                e.canvas->worldCamera() != &camera)
+                continue;
+            detail::DrawCanvas(*e.canvas, target, &view);
+            continue;
+        }
+        if (!Overlaps(e.renderer->bounds(), visible)) continue;
+        e.renderer->Draw(view, target);
+    }
+}
 
+} // namespace
+
+namespace detail {
+
+void RenderScene(IRenderBackend& backend) {
+    const std::vector<Camera*> cameras = ActiveCamerasByDepth();
+    const Camera* clearedBy = BeginFrame(backend, cameras);
+    const DrawList list = CollectDrawList();
+    for (const Camera* camera : cameras)
+        DrawCamera(backend, *camera, camera == clearedBy, list.world);
+    for (const Entry& e : list.overlays) detail::DrawCanvas(*e.canvas, backend, nullptr);
     backend.EndFrame();
 }
 

@@ -39,31 +39,19 @@ std::string_view KeyCodeName(KeyCode key) {
     return i < kKeyNames.size() ? kKeyNames[i] : "none";
 }
 
-int Input::touchCount() { return static_cast<int>(Engine::Get().touches_.size()); }
+int Input::touchCount() { return static_cast<int>(touches().size()); }
 
 Touch Input::GetTouch(int index) {
-    const auto& t = Engine::Get().touches_;
+    const auto& t = touches();
     if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return Engine::Get().touches_; }
+const std::vector<Touch>& Input::touches() { return Engine::Get().input().touches(); }
 
-bool Input::GetKey(KeyCode key) {
-    size_t i = KeyIndex(key);
-    const auto& held = Engine::Get().keysHeld_;
-    return i < held.size() && held[i];
-}
-bool Input::GetKeyDown(KeyCode key) {
-    size_t i = KeyIndex(key);
-    const auto& down = Engine::Get().keysDown_;
-    return i < down.size() && down[i];
-}
-bool Input::GetKeyUp(KeyCode key) {
-    size_t i = KeyIndex(key);
-    const auto& up = Engine::Get().keysUp_;
-    return i < up.size() && up[i];
-}
+bool Input::GetKey(KeyCode key) { return Engine::Get().input().held(key); }
+bool Input::GetKeyDown(KeyCode key) { return Engine::Get().input().pressed(key); }
+bool Input::GetKeyUp(KeyCode key) { return Engine::Get().input().released(key); }
 
 namespace {
 const Touch* Primary() {
@@ -92,18 +80,19 @@ Vector3 Input::mousePosition() {
     return t != nullptr ? Vector3(t->position.x, t->position.y, 0) : Vector3{};
 }
 
-bool Input::multiTouchEnabled() { return Engine::Get().multiTouch_; }
-void Input::SetMultiTouchEnabled(bool value) { Engine::Get().multiTouch_ = value; }
+bool Input::multiTouchEnabled() { return Engine::Get().input().multiTouch(); }
+void Input::SetMultiTouchEnabled(bool value) { Engine::Get().input().SetMultiTouch(value); }
 
 // The drawable area is the screen: it follows window resizes at once.
-int Screen::width() { return Engine::Get().backend_->width(); }
-int Screen::height() { return Engine::Get().backend_->height(); }
+int Screen::width() { return Engine::Get().renderBackend().width(); }
+int Screen::height() { return Engine::Get().renderBackend().height(); }
 float Screen::dpi() { return 96.0f; }
 
 void Screen::SetResolution(int width, int height, bool /*fullScreen*/) {
-    Engine::Get().requestedResolution_ = {static_cast<float>(width), static_cast<float>(height)};
+    Engine::Get().application().requestedResolution = {static_cast<float>(width),
+                                                       static_cast<float>(height)};
 }
 
-Vector2 Screen::requestedResolution() { return Engine::Get().requestedResolution_; }
+Vector2 Screen::requestedResolution() { return Engine::Get().application().requestedResolution; }
 
 } // namespace engine

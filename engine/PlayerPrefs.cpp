@@ -21,7 +21,10 @@ struct PrefsModule final : EngineModule {
         return value != nullptr ? *value : defaultValue;
     }
 
+    // Only a real change makes the next save write: callers set freely and save defensively.
     void Set(const std::string& key, PrefValue value) {
+        auto it = values.find(key);
+        if (it != values.end() && it->second == value) return;
         values.insert_or_assign(key, std::move(value));
         dirty = true;
     }
@@ -62,6 +65,7 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 
 void PlayerPrefs::DeleteAll() {
     PrefsModule& m = Module();
+    if (m.values.empty()) return;
     m.values.clear();
     m.dirty = true;
 }

@@ -7,22 +7,19 @@
 namespace engine {
 
 void SceneManager::Register(const std::string& name, SceneBuilder builder) {
-    Engine::Get().sceneBuilders_[name] = std::move(builder);
+    Engine::Get().scenes().Register(name, std::move(builder));
 }
 
 bool SceneManager::IsRegistered(const std::string& name) {
-    return Engine::Get().sceneBuilders_.count(name) != 0;
+    return Engine::Get().scenes().IsRegistered(name);
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-    Engine& e = Engine::Get();
     if (!IsRegistered(name)) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: it is not registered");
         return;
     }
-    // The last request of a frame wins, as with the engine's own queue.
-    e.pendingLoad_ = name;
-    e.loadPending_ = true;
+    Engine::Get().scenes().RequestLoad(name);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -33,22 +30,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->progress_ = 1;
         return op;
     }
-    Engine& e = Engine::Get();
     LoadScene(name);
-    e.pendingAsync_ = op;
+    Engine::Get().scenes().SetPendingOperation(op);
     return op;
 }
 
 void SceneManager::ReloadActiveScene() { LoadScene(GetActiveScene().name()); }
 
-Scene& SceneManager::GetActiveScene() { return *Engine::Get().activeScene_; }
+Scene& SceneManager::GetActiveScene() { return Engine::Get().scenes().active(); }
 
 std::vector<Scene*> SceneManager::loadedScenes() {
-    Engine& e = Engine::Get();
-    return {e.activeScene_, e.persistentScene_};
+    SceneSet& scenes = Engine::Get().scenes();
+    return {&scenes.active(), &scenes.persistent()};
 }
 
-Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return Engine::Get().sceneLoaded_; }
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
+    return Engine::Get().scenes().loaded();
+}
 
 void DontDestroyOnLoad(GameObject* obj) {
     if (obj == nullptr) return;
@@ -58,9 +56,10 @@ void DontDestroyOnLoad(GameObject* obj) {
                           "\")");
         return;
     }
-    if (obj->rootScene_ == e.persistentScene_) return;
+    Scene* persistent = &e.scenes().persistent();
+    if (obj->rootScene_ == persistent) return;
     e.RemoveRoot(obj);
-    e.AddRoot(e.persistentScene_, obj);
+    e.AddRoot(persistent, obj);
 }
 
 } // namespace engine

@@ -21,6 +21,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneSet;
     friend class GameObject;
     friend class Transform;
     friend class SceneManager;

@@ -15,6 +15,13 @@ void Transform::MarkWorldDirty() {
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 
+void Transform::MarkLayoutDirty() {
+    // A dirty transform's ancestors are dirty up to the canvas that lays them out.
+    layoutDirty_ = true;
+    for (Transform* t = parent_; t != nullptr && !t->layoutDirty_; t = t->parent_)
+        t->layoutDirty_ = true;
+}
+
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (worldDirty_) {
         Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -25,7 +32,12 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-    localPosition_ = p;
+    // Member by member: a copy of the whole vector goes through the stack.
+    localPosition_.x = p.x;
+    localPosition_.y = p.y;
+    localPosition_.z = p.z;
+    // Already dirty, its ancestors are too (or it lies outside any layout); moves happen often.
+    if (!layoutDirty_) MarkLayoutDirty();
     worldDirty_ = false; // force the walk below to reach the children
     MarkWorldDirty();
 }
@@ -120,8 +132,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent != nullptr)
         newParent->children_.push_back(this);
     else
-        engine.AddRoot(scene != nullptr ? scene : engine.activeScene_, go);
+        engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
 
+    engine.HierarchyChanged();
+    MarkLayoutDirty();
     worldDirty_ = false;
     MarkWorldDirty();
     if (worldPositionStays) {

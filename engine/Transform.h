@@ -73,8 +73,12 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class RectTransform;
 
     void MarkWorldDirty();
+    // Its local position, parent or components changed: the UI layout must look at it, and so
+    // at every transform above it.
+    void MarkLayoutDirty();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -83,6 +87,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    // It or something under it changed since the canvas above last laid it out.
+    bool layoutDirty_ = true;
 };
 
 } // namespace engine

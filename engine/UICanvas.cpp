@@ -231,7 +231,7 @@ void Canvas::UpdateLayout() {
         Vector2 size{px.width / scaleFactor_, px.height / scaleFactor_};
         if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
     }
-    rt->ForceUpdateRectTransforms();
+    rt->SyncChanged(RectTransform::ParentRectOf(transform()));
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -15,12 +17,16 @@ public:
     void SetAlpha(float value) { alpha_ = Mathf::Clamp01(value); }
     // Off: the controls below stay visible and keep blocking taps but don't respond.
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool value) { interactable_ = value; }
+    void SetInteractable(bool value) { Change(interactable_, value); }
     // Off: taps go through the branch to whatever lies beneath.
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void SetIgnoreParentGroups(bool value) { Change(ignoreParentGroups_, value); }
+
+    // Rises whenever a group's interactable or ignore-parents flag changes. With the engine's
+    // hierarchy version it tells when AllowsInteraction may answer differently.
+    static uint64_t settingsVersion() { return settingsVersion_; }
 
     // Whether the groups on `t` and above let its controls respond.
     static bool AllowsInteraction(const Transform* t) {
@@ -38,6 +44,13 @@ public:
     }
 
 private:
+    static void Change(bool& flag, bool value) {
+        if (flag == value) return;
+        flag = value;
+        ++settingsVersion_;
+    }
+
+    inline static uint64_t settingsVersion_ = 0;
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -27,8 +27,17 @@ void Selectable::SetInteractable(bool value) {
     ApplyState(false);
 }
 
-bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::AllowsInteraction(transform());
+bool Selectable::IsInteractable() const { return interactable_ && GroupsAllowInteraction(); }
+
+bool Selectable::GroupsAllowInteraction() const {
+    const uint64_t hierarchy = Engine::Get().hierarchyVersion();
+    const uint64_t settings = CanvasGroup::settingsVersion();
+    if (hierarchy != groupsHierarchyVersion_ || settings != groupsSettingsVersion_) {
+        groupsAllow_ = CanvasGroup::AllowsInteraction(transform());
+        groupsHierarchyVersion_ = hierarchy;
+        groupsSettingsVersion_ = settings;
+    }
+    return groupsAllow_;
 }
 
 void Selectable::SetTransition(Transition transition) {

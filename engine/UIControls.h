@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool value);
+    // Interactable, and allowed by every canvas group above.
     bool IsInteractable() const;
 
     Transition transition() const { return transition_; }
@@ -77,6 +79,7 @@ private:
     enum class State { Normal, Pressed, Disabled };
     State CurrentState() const;
     void ApplyState(bool force);
+    bool GroupsAllowInteraction() const;
 
     bool interactable_ = true;
     Transition transition_ = Transition::ColorTint;
@@ -85,6 +88,11 @@ private:
     Ref<Graphic> targetGraphic_;
     bool pressed_ = false;
     std::optional<State> shown_;
+    // What the canvas groups above answered, and the versions it holds for: walking up the
+    // hierarchy every frame for every control is most of an idle frame's cost.
+    mutable bool groupsAllow_ = true;
+    mutable uint64_t groupsHierarchyVersion_ = UINT64_MAX;
+    mutable uint64_t groupsSettingsVersion_ = UINT64_MAX;
 };
 
 // Calls its listeners when tapped: pressed and released over it, without a drag in between.

@@ -58,6 +58,7 @@ void RectTransform::Sync(const Rect& parentRect) {
     Vector3 wanted{anchor.x + anchored_.x, anchor.y + anchored_.y, anchored_.z};
     if (!(wanted == local)) t->SetLocalPosition(wanted);
     written_ = wanted;
+    laidOutIn_ = parentRect;
 }
 
 void RectTransform::SyncTree(const Rect& parentRect) {
@@ -65,6 +66,17 @@ void RectTransform::SyncTree(const Rect& parentRect) {
     const Rect own = RectIn(parentRect);
     for (Transform* child : transform()->children())
         if (RectTransform* rt = RectOf(child)) rt->SyncTree(own);
+}
+
+void RectTransform::SyncChanged(const Rect& parentRect) {
+    Transform* t = transform();
+    if (!t->layoutDirty_ && parentRect == laidOutIn_) return;
+    Sync(parentRect);
+    const Rect own = RectIn(parentRect);
+    for (Transform* child : t->children())
+        if (RectTransform* rt = RectOf(child)) rt->SyncChanged(own);
+    // Cleared last: writing this element's position above marks it (and its parents) again.
+    t->layoutDirty_ = false;
 }
 
 template <class F>

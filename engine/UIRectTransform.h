@@ -18,7 +18,7 @@ class GameObject;
 // children. Moves made on the Transform itself (tweens, world placement) are taken over as the
 // new anchored position at the next layout, while a re-parent that keeps the local position
 // keeps the anchored position instead (both before one layout count as a move). Canvases bring
-// their whole tree up to date every frame.
+// their tree up to date every frame, visiting only the branches where something changed.
 class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal, Vertical };
@@ -72,6 +72,9 @@ private:
     // Takes over an outside move of the Transform, then writes the local position.
     void Sync(const Rect& parentRect);
     void SyncTree(const Rect& parentRect);
+    // SyncTree for the elements that moved, changed parent or components, or whose parent's
+    // rectangle is not the one they were laid out in.
+    void SyncChanged(const Rect& parentRect);
     // Applies a change of this rectangle and re-lays the children around it.
     template <class F>
     void Relayout(F&& change);
@@ -85,6 +88,8 @@ private:
     // Not a number until the first layout, so the first one adopts the Transform's position.
     static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
     Vector3 written_{kUnset, kUnset, kUnset};
+    // The parent rectangle of the last layout.
+    Rect laidOutIn_{kUnset, kUnset, kUnset, kUnset};
 };
 
 // Conversions between screen points and UI rectangles. `camera` is the canvas's event camera:

@@ -42,19 +42,46 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// One deflate state per thread, reset between streams: making a level-9 state allocates about
+// 270 KB, far more than a record costs to compress. A reset stream writes the same bytes as a
+// fresh one.
+class GzipCompressor {
+public:
+    GzipCompressor() {
+        // 15 window bits plus 16: a gzip header and trailer rather than zlib's.
+        ready_ = deflateInit2(&zs_, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                              Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~GzipCompressor() {
+        if (ready_) deflateEnd(&zs_);
+    }
+    GzipCompressor(const GzipCompressor&) = delete;
+    GzipCompressor& operator=(const GzipCompressor&) = delete;
+
+    Bytes Compress(std::string_view data) {
+        if (!ready_ || deflateReset(&zs_) != Z_OK) return {};
+        Bytes out(deflateBound(&zs_, data.size()) + 32);
+        zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        zs_.avail_in = static_cast<uInt>(data.size());
+        zs_.next_out = out.data();
+        zs_.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs_, Z_FINISH);
+        out.resize(zs_.total_out);
+        return out;
+    }
+
+private:
+    z_stream zs_{};
+    bool ready_ = false;
+};
+
+} // namespace
+
 Bytes Gzip(std::string_view data) {
-    z_stream zs{};
-    // 15 window bits plus 16: a gzip header and trailer rather than zlib's.
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, data.size()) + 32);
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
+    thread_local GzipCompressor compressor;
+    return compressor.Compress(data);
 }
 
 std::optional<std::string> Gunzip(const Bytes& data, size_t maxSize) {

@@ -36,18 +36,27 @@ void PersistentStorageLocal::RegisterRecord(const std::string& key, RecordRef re
         m->obj = std::move(record);
         return;
     }
-    mementos_.push_back({key, version, std::move(record)});
+    mementos_.push_back({key, version, std::move(record), {}, std::nullopt});
 }
 
-std::optional<MementoBundle> PersistentStorageLocal::EncodeMemento(const RecordRef& record,
-                                                                   int version) const {
-    if (!record) return std::nullopt;
-    std::string xml = record.type->toXml(record.obj.get());
+MementoBundle PersistentStorageLocal::EncodeXml(const std::string& xml, int version) {
     MementoBundle bundle;
     bundle.data = Crypto::Base64Encode(Crypto::Gzip(xml));
     bundle.hash = Signature(bundle.data);
     bundle.version = MakeFullVersion(version);
     return bundle;
+}
+
+std::optional<MementoBundle> PersistentStorageLocal::EncodeMemento(const RecordRef& record,
+                                                                   int version) const {
+    if (!record) return std::nullopt;
+    return EncodeXml(record.type->toXml(record.obj.get()), version);
+}
+
+void PersistentStorageLocal::Write(const std::string& key, const MementoBundle& bundle) {
+    PlayerPrefs::SetString(key, bundle.data);
+    PlayerPrefs::SetInt(key + "_v", bundle.version);
+    PlayerPrefs::SetString(key + "_i", bundle.hash);
 }
 
 void PersistentStorageLocal::Save(const std::string& key, const RecordRef& record, int version) {
@@ -56,14 +65,25 @@ void PersistentStorageLocal::Save(const std::string& key, const RecordRef& recor
         Log::e("Record {0} could not be encoded; it was not saved", key);
         return;
     }
-    PlayerPrefs::SetString(key, bundle->data);
-    PlayerPrefs::SetInt(key + "_v", bundle->version);
-    PlayerPrefs::SetString(key + "_i", bundle->hash);
+    Write(key, *bundle);
 }
 
 void PersistentStorageLocal::SaveAll() {
-    // A record that can't be encoded is skipped; the others still reach the device.
-    for (const MementoRef& m : mementos_) Save(m.key, m.obj, m.version);
+    // A record that can't be encoded is skipped; the others still reach the device. Most saves
+    // change one record or none: a record whose text and version are what was last encoded
+    // keeps that encoding, and the preferences store writes only what differs.
+    for (MementoRef& m : mementos_) {
+        if (!m.obj) {
+            Log::e("Record {0} could not be encoded; it was not saved", m.key);
+            continue;
+        }
+        std::string xml = m.obj.type->toXml(m.obj.obj.get());
+        if (!m.encoded || m.encoded->version != MakeFullVersion(m.version) || xml != m.encodedXml) {
+            m.encoded = EncodeXml(xml, m.version);
+            m.encodedXml = std::move(xml);
+        }
+        Write(m.key, *m.encoded);
+    }
     PlayerPrefs::Save();
 }
 

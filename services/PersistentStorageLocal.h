@@ -75,8 +75,13 @@ private:
         std::string key;
         int32_t version;
         RecordRef obj;
+        // The record's text when it was last encoded, and that encoding.
+        std::string encodedXml;
+        std::optional<MementoBundle> encoded;
     };
     MementoRef* Find(const std::string& key);
+    static MementoBundle EncodeXml(const std::string& xml, int version);
+    static void Write(const std::string& key, const MementoBundle& bundle);
 
     std::vector<MementoRef> mementos_;
 };

@@ -317,6 +317,92 @@ TEST_F(ObjectFixture, InstanceIdsAreUniqueAndNonZero) {
     EXPECT_EQ(ids.count(0), 0u);
 }
 
+namespace {
+
+// Components that each take some of the per-frame steps, for the order in which they are called.
+class Stepper : public Component {
+public:
+    Stepper(Journal* journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+
+protected:
+    void Log(const char* step) { journal_->Add(tag_ + "." + step); }
+
+private:
+    Journal* journal_;
+    std::string tag_;
+};
+class IdleStepper : public Stepper {
+    using Stepper::Stepper;
+};
+class UpdateStepper : public Stepper {
+    using Stepper::Stepper;
+
+protected:
+    void Update() override { Log("Update"); }
+};
+class InheritedUpdateStepper : public UpdateStepper {
+    using UpdateStepper::UpdateStepper;
+};
+class LateStepper : public Stepper {
+    using Stepper::Stepper;
+
+protected:
+    void LateUpdate() override { Log("LateUpdate"); }
+};
+class FixedAndUpdateStepper : public UpdateStepper {
+    using UpdateStepper::UpdateStepper;
+
+protected:
+    void FixedUpdate() override { Log("FixedUpdate"); }
+};
+class AllStepper : public FixedAndUpdateStepper {
+    using FixedAndUpdateStepper::FixedAndUpdateStepper;
+
+protected:
+    void LateUpdate() override { Log("LateUpdate"); }
+};
+
+} // namespace
+
+TEST_F(ObjectFixture, EachStepReachesTheComponentsThatTakeItInTheOrderTheyWereEnabled) {
+    GameObject* go = GameObject::Create("steppers");
+    go->AddComponent<AllStepper>(&journal, "a");
+    go->AddComponent<IdleStepper>(&journal, "idle");
+    auto* fixed = go->AddComponent<FixedAndUpdateStepper>(&journal, "f");
+    go->AddComponent<LateStepper>(&journal, "l");
+    go->AddComponent<InheritedUpdateStepper>(&journal, "u");
+    engine.Step(0.02f);
+    fixed->SetEnabled(false); // re-enabled, it steps after the others
+    fixed->SetEnabled(true);
+    auto* late = go->AddComponent<UpdateStepper>(&journal, "new");
+
+    const Lines frame{"a.FixedUpdate", "f.FixedUpdate", "a.Update",     "u.Update",
+                      "f.Update",      "new.Update",    "a.LateUpdate", "l.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        journal.Clear();
+        engine.Step(0.02f);
+        EXPECT_EQ(journal.lines, frame) << "frame " << i;
+    }
+    // Switched off and on again, an idle component still takes no step, and the others keep
+    // their order.
+    go->GetComponent<IdleStepper>()->SetEnabled(false);
+    go->GetComponent<IdleStepper>()->SetEnabled(true);
+    late->SetEnabled(false);
+    journal.Clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(journal.lines, (Lines{"a.FixedUpdate", "f.FixedUpdate", "a.Update", "u.Update",
+                                    "f.Update", "a.LateUpdate", "l.LateUpdate"}));
+}
+
+TEST_F(ObjectFixture, AStepThatShutsTheEngineDownEndsTheFrameSafely) {
+    Recorder* quitter = MakeRecorder("quitter");
+    MakeRecorder("after");
+    quitter->onUpdate = [this] { engine.Shutdown(); };
+    engine.Step(kDt);
+    EXPECT_EQ(engine.liveObjectCount(), 0u);
+    engine.Step(kDt); // a shut-down engine runs no more frames
+}
+
 TEST_F(ObjectFixture, QuitAndFocusNoticesReachEnabledComponents) {
     struct Script : IInputSource {
         InputFrame Poll(int64_t frame) override {

@@ -111,6 +111,36 @@ TEST_F(PlayerPrefsFixture, ValuesReachTheStoreOnlyOnSave) {
     EXPECT_EQ(store.saveCount(), 1);
 }
 
+TEST_F(PlayerPrefsFixture, OnlyARealChangeMakesTheNextSaveWrite) {
+    auto& store = static_cast<MemoryPrefsStore&>(PlayerPrefs::store());
+    PlayerPrefs::SetInt("coins", 10);
+    PlayerPrefs::SetString("name", "ana");
+    PlayerPrefs::Save();
+    ASSERT_EQ(store.saveCount(), 1);
+
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool writes;
+    };
+    const Case cases[] = {
+        {"the same int", [] { PlayerPrefs::SetInt("coins", 10); }, false},
+        {"the same string", [] { PlayerPrefs::SetString("name", "ana"); }, false},
+        {"a missing key deleted", [] { PlayerPrefs::DeleteKey("missing"); }, false},
+        {"another int", [] { PlayerPrefs::SetInt("coins", 11); }, true},
+        {"the same number as another type", [] { PlayerPrefs::SetFloat("coins", 11.0f); }, true},
+        {"a new key", [] { PlayerPrefs::SetString("team", "red"); }, true},
+        {"a key deleted", [] { PlayerPrefs::DeleteKey("team"); }, true},
+    };
+    for (const Case& c : cases) {
+        const int before = store.saveCount();
+        c.change();
+        PlayerPrefs::Save();
+        EXPECT_EQ(store.saveCount(), before + (c.writes ? 1 : 0)) << c.what;
+    }
+    EXPECT_EQ(store.saved(), (PrefMap{{"coins", 11.0f}, {"name", "ana"}}));
+}
+
 TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
     TempDir folder{"prefs-test"};
     const PrefMap values = {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -166,6 +167,85 @@ TEST_F(UIDrawFixture, ImagesFillTheShareAndSideTheySayAndKeepTheirAspect) {
             EXPECT_NEAR(box.height, c.box.height, 0.01f);
         }
         Object::DestroyImmediate(rt->gameObject());
+    }
+}
+
+namespace {
+// Runs a change in its Update, so that the frame's drawing must already show it.
+class ChangeInUpdate : public Component {
+public:
+    std::function<void()> change;
+
+protected:
+    void Update() override {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+
+void CollectPlacements(Transform* t, std::vector<std::pair<std::string, Vector3>>& out) {
+    out.emplace_back(t->gameObject()->name(), t->localPosition());
+    for (Transform* child : t->children()) CollectPlacements(child, out);
+}
+} // namespace
+
+// The frame lays out only what changed; what it draws must be what a layout of the whole tree
+// gives, in the frame of the change.
+TEST_F(UIDrawFixture, ALayoutChangeIsDrawnInTheFrameItIsMade) {
+    RectTransform* left = Box("left", canvas, {-135, 0}, {270, 960});
+    RectTransform* right = Box("right", canvas, {135, 0}, {200, 800});
+    RectTransform* badge = Box("badge", left, {0, 0}, {20, 20});
+    badge->SetAnchorMin({1, 1});
+    badge->SetAnchorMax({1, 1});
+    badge->SetPivot({1, 1});
+    // Drawing places a graphic's own element; the badge's place shows only through its dot.
+    Box("dot", badge, {0, 0}, {4, 4})->gameObject()->AddComponent<Image>();
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform()->SetParent(right->transform(), false);
+    auto* changer = GameObject::Create("changer")->AddComponent<ChangeInUpdate>();
+    Frame();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a tween moves the badge",
+         [&] {
+             Transform* t = badge->transform();
+             t->SetLocalPosition(t->localPosition() + Vector3{-30, -50, 0});
+         }},
+        {"it moves to another parent, keeping its local values",
+         [&] { badge->transform()->SetParent(right->transform(), false); }},
+        {"its parent moves",
+         [&] {
+             right->transform()->Translate({0, -100, 0});
+         }},
+        {"its parent grows",
+         [&] {
+             right->SetSizeDelta({200, 500});
+         }},
+        {"it moves under an object without a rectangle",
+         [&] { badge->transform()->SetParent(holder->transform(), false); }},
+        {"that object gets one",
+         [&] {
+             RectTransform::Require(holder)->SetSizeDelta({100, 40});
+         }},
+        {"a new element joins",
+         [&] {
+             Box("late", badge, {3, 4}, {5, 5});
+         }},
+        {"the holder loses its rectangle",
+         [&] { Object::DestroyImmediate(holder->GetComponent<RectTransform>()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changer->change = c.change;
+        Frame();
+        std::vector<std::pair<std::string, Vector3>> drawn, full;
+        CollectPlacements(canvas->transform(), drawn);
+        canvas->GetComponent<RectTransform>()->ForceUpdateRectTransforms();
+        CollectPlacements(canvas->transform(), full);
+        EXPECT_EQ(drawn, full);
     }
 }
 

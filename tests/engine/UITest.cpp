@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -284,6 +285,64 @@ TEST_F(UIFixture, NonInteractableButtonsBlockAndNonBlockingGroupsLetTapsThrough)
                       front->colors().disabledColor);
         }
         Object::DestroyImmediate(canvas->gameObject());
+    }
+}
+
+namespace {
+// Runs a change in its Update, so the frame's later steps must already show it.
+class ChangeInUpdate : public Component {
+public:
+    std::function<void()> change;
+
+protected:
+    void Update() override {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+} // namespace
+
+TEST_F(UIFixture, ACanvasGroupChangeShowsOnItsControlsInTheSameFrame) {
+    Canvas* canvas = MakeCanvas("canvas");
+    RectTransform* outer = Box("outer", canvas, {0, 0}, {400, 400});
+    RectTransform* inner = Box("inner", outer, {0, 0}, {300, 300});
+    RectTransform* elsewhere = Box("elsewhere", canvas, {0, 0}, {300, 300});
+    Button* button = MakeButton("button", inner, {0, 0}, {100, 100});
+    auto* group = outer->gameObject()->AddComponent<CanvasGroup>();
+    auto* changer = GameObject::Create("changer")->AddComponent<ChangeInUpdate>();
+    CanvasGroup* innerGroup = nullptr;
+    engine.Step(enginetest::kDt);
+    ASSERT_TRUE(button->IsInteractable());
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool interactable;
+    };
+    const Case cases[] = {
+        {"the group turns off", [&] { group->SetInteractable(false); }, false},
+        {"the group is disabled", [&] { group->SetEnabled(false); }, true},
+        {"the group is enabled", [&] { group->SetEnabled(true); }, false},
+        {"the control moves out", [&] { button->transform()->SetParent(elsewhere->transform()); },
+         true},
+        {"the control moves back", [&] { button->transform()->SetParent(inner->transform()); },
+         false},
+        {"a group ignoring its parents comes between",
+         [&] {
+             innerGroup = inner->gameObject()->AddComponent<CanvasGroup>();
+             innerGroup->SetIgnoreParentGroups(true);
+         },
+         true},
+        {"it stops ignoring them", [&] { innerGroup->SetIgnoreParentGroups(false); }, false},
+        {"it goes again", [&] { Object::DestroyImmediate(innerGroup); }, false},
+        {"the outer group goes", [&] { Object::DestroyImmediate(group); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changer->change = c.change;
+        engine.Step(enginetest::kDt);
+        EXPECT_EQ(button->IsInteractable(), c.interactable);
+        EXPECT_EQ(button->targetGraphic()->canvasRenderer().GetColor(),
+                  c.interactable ? button->colors().normalColor : button->colors().disabledColor);
     }
 }
 

@@ -256,6 +256,43 @@ TEST_F(StorageFixture, EmptyMapsRoundTrip) {
     EXPECT_TRUE(back->anything.empty());
 }
 
+TEST_F(StorageFixture, ASavedRecordIsWrittenAsTheSameBytesEveryTime) {
+    // What earlier builds wrote for this record; saves must stay readable and comparable.
+    const std::string expected =
+        "H4sIAAAAAAACA7PxzMtLLbKzyUlMSs2xSy5KLVdQyymxNldLL7G20YeI2uSV5ialFhXb2WTmldgZ2"
+        "uiDKDDbyACJo2tsAOPqw3XoQ8wHAFC+ciJnAAAA";
+    auto fixed = std::make_shared<Inner>();
+    fixed->label = "crew <7>";
+    fixed->numbers = {1, 20, -300};
+    auto other = std::make_shared<OtherRecord>();
+    storage->Register("FIXED", fixed, 2, false);
+    storage->Register("OTHER", other, 1, false);
+    for (int32_t n : {1, 2, 3}) {
+        other->n = n; // another record encoded between saves of this one
+        storage->SaveAll();
+        EXPECT_EQ(PlayerPrefs::GetString("FIXED"), expected) << "save " << n;
+    }
+}
+
+TEST_F(StorageFixture, ASaveThatChangesNothingWritesNothing) {
+    PlayerPrefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+    auto& device = static_cast<engine::MemoryPrefsStore&>(PlayerPrefs::store());
+    storage = Make();
+    auto record = std::make_shared<OtherRecord>();
+    storage->Register("GAMEDATA", record, 8, false);
+    storage->SaveAll();
+    const int written = device.saveCount();
+    storage->SaveAll();
+    storage->SaveAll();
+    EXPECT_EQ(device.saveCount(), written);
+
+    record->n = 5; // a real change is written, once
+    storage->SaveAll();
+    storage->SaveAll();
+    EXPECT_EQ(device.saveCount(), written + 1);
+    EXPECT_EQ(Make()->Load<OtherRecord>("GAMEDATA", false)->n, 5);
+}
+
 TEST(SavedRecordsOnDisk, ARecordSavedByOneRunIsReadBackByTheNext) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("tower-crew-prefs-" + std::to_string(::getpid()) + ".sqlite"))

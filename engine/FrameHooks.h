@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// The parts of a frame, in the order they run. Every frame is:
+//   Input       - the back end's events become touches, keys and focus, pause and quit notices
+//   Physics     - zero or more fixed steps (scaled time): FixedUpdate, then the physics hooks
+//                 (simulation and contacts), then routines waiting for the fixed step
+//   Update      - Start for components that have not started, then Update
+//   Routines    - suspended routines whose wait is over resume
+//   Animate     - animators advance
+//   LateUpdate  - LateUpdate
+//   Render      - cameras draw through the render back end
+//   EndOfFrame  - routines waiting for the end of the frame resume
+//   Destroy     - deferred destroys take effect
+//   SceneLoad   - a scene load asked for during the frame happens
+// Start also runs before the first fixed step of a frame, so that a component always starts
+// before its first physics or per-frame step.
+enum class FramePhase {
+    Input,
+    Physics,
+    Update,
+    Routines,
+    Animate,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Destroy,
+    SceneLoad
+};
+
+// Extra work at a phase of the frame, run in the order added.
+class FrameHooks {
+public:
+    using Id = int;
+
+    Id Add(FramePhase phase, std::function<void()> hook);
+    void Remove(Id id);
+    // Hooks may add or remove hooks, themselves included, while they run.
+    void Run(FramePhase phase);
+    void Clear() { hooks_.clear(); }
+
+private:
+    struct Hook {
+        Id id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    Id nextId_ = 1;
+};
+
+} // namespace engine

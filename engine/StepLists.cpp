@@ -1,0 +1,144 @@
+#include "engine/StepLists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <typeinfo>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+namespace {
+
+constexpr FrameStep kSteps[] = {FrameStep::Fixed, FrameStep::Update, FrameStep::Late};
+
+// Which steps a component class doesn't take is the same for all its instances; remembering it
+// keeps new instances out of those lists from the start. A small table by class, where a
+// collision only means finding out again.
+struct ClassSteps {
+    const std::type_info* type = nullptr;
+    uint8_t idle = 0;
+};
+ClassSteps gClassSteps[256];
+
+ClassSteps& SlotFor(const std::type_info& type) {
+    return gClassSteps[(reinterpret_cast<uintptr_t>(&type) >> 4) & 255];
+}
+
+uint8_t KnownIdleSteps(const Component& c) {
+    const std::type_info& type = typeid(c);
+    const ClassSteps& slot = SlotFor(type);
+    return slot.type == &type ? slot.idle : 0;
+}
+
+void LearnIdleSteps(const Component& c, uint8_t idle) {
+    const std::type_info& type = typeid(c);
+    ClassSteps& slot = SlotFor(type);
+    if (slot.type != &type) slot = {&type, 0};
+    slot.idle |= idle;
+}
+
+} // namespace
+
+void StepLists::List(Component* c) {
+    if (c->stepSlots_[kEnabled] >= 0) return;
+    c->idleSteps_ |= KnownIdleSteps(*c);
+    Add(kEnabled, c);
+}
+
+void StepLists::Join(FrameStep step) {
+    size_t& joined = joined_[static_cast<int>(step)];
+    const std::vector<Component*>& enabled = lists_[kEnabled].items;
+    for (; joined < enabled.size(); ++joined) {
+        Component* c = enabled[joined];
+        if (c != nullptr && (c->idleSteps_ & StepBit(step)) == 0) Add(ListOf(step), c);
+    }
+}
+
+void StepLists::Compact(int list) {
+    Sequence& l = lists_[list];
+    if (iterating_ > 0 || l.holes == 0) return;
+    if (l.holes == l.items.size()) { // everything left: common for short-lived objects
+        l.items.clear();
+        l.holes = 0;
+        if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
+        return;
+    }
+    // Keeps the order; worth it only once holes pile up.
+    if (l.holes * 4 < l.items.size() && l.holes < 64) return;
+    // The enabled list's join points move down with the components before them.
+    size_t joined[std::size(kSteps)];
+    size_t out = 0;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        if (list == kEnabled)
+            for (size_t s = 0; s < std::size(kSteps); ++s)
+                if (joined_[s] == i) joined[s] = out;
+        Component* c = l.items[i];
+        if (c == nullptr) continue;
+        c->stepSlots_[list] = static_cast<int32_t>(out);
+        l.items[out++] = c;
+    }
+    if (list == kEnabled)
+        for (size_t s = 0; s < std::size(kSteps); ++s)
+            if (joined_[s] >= l.items.size()) joined[s] = out;
+    if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
+    l.items.resize(out);
+    l.holes = 0;
+}
+
+void StepLists::RunStarts() {
+    // Components enabled by a Start start in the same pass. Not reentered (no Start reaches
+    // it), so one batch buffer serves every frame.
+    while (!pendingStart_.empty()) {
+        startBatch_.swap(pendingStart_);
+        for (const Ref<Component>& ref : startBatch_) {
+            Component* c = ref.get();
+            if (c == nullptr || c->started_ || !c->onEnableCalled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+        startBatch_.clear();
+    }
+}
+
+void StepLists::Run(FrameStep step) {
+    const int list = ListOf(step);
+    const uint8_t bit = StepBit(step);
+    Join(step);
+    ++iterating_;
+    const size_t n = lists_[list].items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lists_[list].items[i];
+        if (c == nullptr || !c->started_) continue;
+        switch (step) {
+        case FrameStep::Fixed:
+            c->FixedUpdate();
+            break;
+        case FrameStep::Update:
+            c->Update();
+            break;
+        case FrameStep::Late:
+            c->LateUpdate();
+            break;
+        }
+        // Only the default step sets the bit, and it does nothing else. A step that destroyed or
+        // disabled its component left a hole here, and `c` may be gone: look no further.
+        if (lists_[list].items[i] == c && (c->idleSteps_ & bit) != 0) {
+            Remove(list, c);
+            LearnIdleSteps(*c, c->idleSteps_);
+        }
+    }
+    --iterating_;
+    Compact(list);
+    Compact(kEnabled);
+}
+
+std::vector<Ref<Component>> StepLists::Enabled() const {
+    std::vector<Ref<Component>> out;
+    for (Component* c : lists_[kEnabled].items)
+        if (c != nullptr) out.emplace_back(c);
+    return out;
+}
+
+} // namespace engine

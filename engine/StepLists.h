@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+// The enabled components in the order they were enabled, one list per step of those that take
+// it, and the components waiting for their Start. Each step's list keeps the enabled order, so
+// components step in the order they were enabled: newly enabled components join the end of a
+// step's list when that step next runs (so one made and gone within a frame never does), and one
+// found not to take a step leaves that step's list for good.
+class StepLists {
+public:
+    StepLists() = default;
+    StepLists(const StepLists&) = delete;
+    StepLists& operator=(const StepLists&) = delete;
+
+private:
+    friend class Engine;
+
+    // Enabled components take steps once started; disabled ones leave every list.
+    void List(Component* c);
+    void Unlist(Component* c);
+    void QueueStart(Component* c) { pendingStart_.emplace_back(c); }
+    // Starts what waits for it, including components enabled by a Start.
+    void RunStarts();
+    // `step` on every started component that takes it, in order; components listed meanwhile
+    // wait for the next pass.
+    void Run(FrameStep step);
+    // Every enabled component, for notices that reach them all.
+    std::vector<Ref<Component>> Enabled() const;
+
+    struct Sequence {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    static constexpr int kEnabled = 0;
+    static constexpr int ListOf(FrameStep step) { return 1 + static_cast<int>(step); }
+    void Add(int list, Component* c) {
+        Sequence& l = lists_[list];
+        c->stepSlots_[list] = static_cast<int32_t>(l.items.size());
+        l.items.push_back(c);
+    }
+    // Leaves a hole; Compact closes holes once they pile up and no list is walked.
+    void Remove(int list, Component* c) {
+        int32_t& slot = c->stepSlots_[list];
+        lists_[list].items[static_cast<size_t>(slot)] = nullptr;
+        slot = -1;
+        ++lists_[list].holes;
+    }
+    void Compact(int list);
+    // Brings the step's list up to the end of the enabled list.
+    void Join(FrameStep step);
+
+    Sequence lists_[kStepListCount];
+    // Per step: how far into the enabled list its list has taken components.
+    size_t joined_[kStepListCount - 1] = {0, 0, 0};
+    int iterating_ = 0;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startBatch_;
+};
+
+inline void StepLists::Unlist(Component* c) {
+    // A component is in a step's list only while it is in the enabled list.
+    if (c->stepSlots_[kEnabled] < 0) return;
+    for (int list = 0; list < kStepListCount; ++list) {
+        if (c->stepSlots_[list] < 0) continue;
+        Remove(list, c);
+        // A step's list closes its holes after its walk, every frame; the enabled list (and a
+        // step list that many left between frames) here.
+        if (list == kEnabled || lists_[list].holes >= 64) Compact(list);
+    }
+}
+
+} // namespace engine
