@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/JarContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WalletContent.h"
@@ -41,6 +42,7 @@
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
 #include "ui/TutorialAnimationReferences.h"
+#include "ui/UIWidgetMaker.h"
 
 using namespace engine;
 
@@ -135,6 +137,13 @@ void BuildGameScene() {
     auto* menu = MakeHolder<ContinueReferences>("Continue", refs);
     menu->mainScreen = screens.mainScreen;
     menu->cameraReference = world.topView;
+    // The genie's shelf hangs below the tower's top, clear of the crew and the title.
+    GameObject* genieSpot = GameObject::Create("GenieSpot");
+    genieSpot->transform()->SetParent(world.topView, false);
+    genieSpot->transform()->SetLocalPosition({0, -2.2f, 0});
+    menu->genieReference = genieSpot->transform();
+    menu->genieTemplate = BuildJarShelfGenie();
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     MakeHolder<GameOverReferences>("GameOver", refs);
     MakeHolder<BuildReferences>("Build", refs);
     MakeHolder<DefendReferences>("Defend", refs)->defendKind =

@@ -1,13 +1,102 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "engine/Component.h"
+#include "economy/ShoppingCart.h"
+#include "economy/Vase.h"
 
-// The coins jar.
-// Not built yet: the jar itself; only the count of continue openings.
-class CoinsVase : public engine::Component {
+namespace engine {
+class Template;
+class Transform;
+} // namespace engine
+namespace MarrowgateUtils {
+class IGameTimer;
+}
+
+// The coins jar, the main source of avatars: each opening releases avatar clouds drawn by
+// rarity. In play it opens up to four times, the first for free; in the main menu once, to start
+// a run, free once the game-over timer has run out; at game over once, paid, to continue.
+class CoinsVase : public Vase {
 public:
+    static constexpr const char* CURRENCY = "coins";
+    static constexpr const char* TIME_FORMAT = "{0:00}:{1:00}:{2:00}";
+    static constexpr const char* OPEN_NOW = "OPEN_NOW";
+    static constexpr int32_t GameOverContinueOpenings = 1;
+    static constexpr int32_t InGameOpenings = 4;
+    static constexpr const char* GAMEOVER_SKU = "timer.gameOver";
+    static constexpr const char* GAMEOVER_TIMER = "gameOver";
+    static constexpr const char* CONTINUE_SKU = "boost.open_vase_continue";
+    // Clouds of a continue or game-over opening, and the pause before them.
+    static constexpr int32_t CONTINUE_CLOUDS = 4;
+    static constexpr float CONTINUE_DELAY = 0.75f;
+
     // Openings of the continue jar in the current run.
     static inline int32_t gameOverOpenings = 1;
+
+    // Rarity weights in the order basic, common, rare, epic, legendary.
+    using Chances = std::array<float, 5>;
+
+    // Clouds per opening, first to fourth: [min, max).
+    int32_t firstOpeningMin = 0, firstOpeningMax = 0;
+    int32_t secondOpeningMin = 0, secondOpeningMax = 0;
+    int32_t thirdOpeningMin = 0, thirdOpeningMax = 0;
+    int32_t fourthOpeningMin = 0, fourthOpeningMax = 0;
+    // The continue jar's weights, then those of the openings 1 to 4 and later.
+    Chances JARStartChances{1, 1, 1, 1, 1};
+    Chances JAR1Chances{1, 1, 1, 1, 1};
+    Chances JAR2Chances{1, 1, 1, 1, 1};
+    Chances JAR3Chances{1, 1, 1, 1, 1};
+    Chances JAR4Chances{1, 1, 1, 1, 1};
+
+    // The clouds of the opening under way; below 0 it is drawn at the next opening.
+    int32_t cloudsN = -1;
+    std::string gameOverSku = GAMEOVER_SKU;
+    std::string continueSku = CONTINUE_SKU;
+    float spawnDelay = 0.3f;
+    engine::Ref<engine::Transform> cloudOrigin;
+    MarrowgateUtils::IGameTimer* gameOverTimer = nullptr;
+    float updateTime = 0;
+    std::unique_ptr<ShoppingCart> shoppingCart;
+    bool inContinue = false;
+    bool inGameOver = false;
+    std::string timerSB;
+
+    std::string GetCurrency() const override { return CURRENCY; }
+    engine::Routine OpenVase() override;
+    bool CloudsVisibles() const override;
+    void Checkout(ShoppingCart::CheckoutCallback callback) override;
+    bool CanCheckout() const override;
+    std::string_view JarName() const override { return "CoinsVase"; }
+    std::string GetCurrentSku() const override;
+    void Close() override;
+    void BuyVase(const std::string& sku) override;
+
+    bool isContinueOrGameOver() const { return inContinue || inGameOver; }
+    // The ad jar's reward: an opening without the store.
+    void WatchAdCompleted();
+    MarrowgateUtils::IGameTimer* GetGameTimer() const { return gameOverTimer; }
+    // The clouds of opening n (1 to 4), drawn from its range.
+    int32_t DrawCloudCount(int32_t opening) const;
+    // The weights an opening draws with.
+    const Chances& ChancesOfOpening() const;
+    const engine::Template* GetRandomAvatar(const std::vector<const engine::Template*>& list) const;
+    // Every tower slot holds an avatar of the first slot's kind.
+    static bool Same4Avatars();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void HandleVaseOpened(Vase* vase);
+    void HandleVaseClosed(Vase* vase);
+    void HandleContinueOver();
+    void RefreshTimer();
+    void SetColliderEnabled(bool enabled) const;
 };

@@ -12,6 +12,8 @@ public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // Where the shelf brings a jar to the front.
+    engine::Ref<engine::Transform> fronVaseSlot;
     // The scenery the colour theme tints: the two background cloud layers and the tower's floors.
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::GameObject> background2;
