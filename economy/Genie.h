@@ -15,6 +15,9 @@ public:
 
     engine::Ref<Vases> vases;
 
+    // The state that placed the genie calls it.
+    virtual void Enter() {}
+
 protected:
     void Awake() override { currentGenie = this; }
 };
