@@ -22,10 +22,13 @@
 #include "economy/VaseOpenedState.h"
 #include "economy/VaseTag.h"
 #include "economy/Vases.h"
+#include "economy/WatchAdVase.h"
 #include "engine/Audio.h"
 #include "engine/LayoutGroup.h"
+#include "engine/Pointer.h"
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
+#include "ui/OverlayScreen.h"
 
 namespace {
 
@@ -391,6 +394,38 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsTheShelfByWhereTheRunComesFrom) {
         shelf->Clear();
         Run(1.1f);
     }
+}
+
+// The desktop has no video to show: the shelf offers no ad jar beside a priced coins jar.
+TEST_F(JarFixture, WithoutAVideoTheShelfOffersNoAdJar) {
+    CoinsVase* jar = InPlayJar();
+    jar->inGameOver = true;
+    ASSERT_GT(jar->GetPrice(), 0);
+    EXPECT_FALSE(WatchAdVase::CanShowAd(jar));
+    EXPECT_EQ(shelf->AddWatchAdVase(jar), nullptr);
+    EXPECT_EQ(shelf->AddWatchAdVase(jar, 1), nullptr);
+    EXPECT_EQ(shelf->vaseSlots.size(), 1u);
+}
+
+TEST_F(JarFixture, ATapWhileTheOverlayIsOnDoesNothingUnlessTheJarAllowsIt) {
+    OverlayScreen* overlay = nullptr;
+    engine.BuildBatch(
+        [&] { overlay = GameObject::Create("Overlay")->AddComponent<OverlayScreen>(); });
+    CoinsVase* jar = InPlayJar();
+    GameObject* lifted = nullptr;
+    engine.BuildBatch([&] { lifted = GameObject::Create("Lifted"); });
+    overlay->Add(lifted);
+    ASSERT_TRUE(overlay->isEnabled());
+    int clicked = 0;
+    GameEventDispatcher::OnVaseClicked.AddListener([&](Vase*) { ++clicked; });
+    engine::PointerEventData tap;
+    jar->OnPointerClick(tap);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_EQ(opened, 0);
+    jar->canClickOnOverlay = true;
+    jar->OnPointerClick(tap);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace
