@@ -26,6 +26,7 @@
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "services/RemoteGameDesign.h"
 #include "ui/UIWidgetMaker.h"
 
 using namespace engine;
@@ -114,12 +115,34 @@ void BuildCoinsJar(GameObject& root) {
     jar->secondOpeningMin = jar->thirdOpeningMin = jar->fourthOpeningMin = 1;
     jar->secondOpeningMax = jar->thirdOpeningMax = jar->fourthOpeningMax = 3;
     // Rarer avatars grow likelier with each paid opening.
-    jar->JARStartChances = {40, 30, 20, 8, 2};
-    jar->JAR1Chances = {45, 30, 17, 6, 2};
-    jar->JAR2Chances = {35, 30, 22, 10, 3};
-    jar->JAR3Chances = {25, 30, 27, 13, 5};
-    jar->JAR4Chances = {15, 28, 32, 18, 7};
+    jar->JARStartBasicChance = 40;
+    jar->JARStartCommonChance = 30;
+    jar->JARStartRareChance = 20;
+    jar->JARStartEpicChance = 8;
+    jar->JARStartLegendaryChance = 2;
+    jar->JAR1BasicChance = 45;
+    jar->JAR1CommonChance = 30;
+    jar->JAR1RareChance = 17;
+    jar->JAR1EpicChance = 6;
+    jar->JAR1LegendaryChance = 2;
+    jar->JAR2BasicChance = 35;
+    jar->JAR2CommonChance = 30;
+    jar->JAR2RareChance = 22;
+    jar->JAR2EpicChance = 10;
+    jar->JAR2LegendaryChance = 3;
+    jar->JAR3BasicChance = 25;
+    jar->JAR3CommonChance = 30;
+    jar->JAR3RareChance = 27;
+    jar->JAR3EpicChance = 13;
+    jar->JAR3LegendaryChance = 5;
+    jar->JAR4BasicChance = 15;
+    jar->JAR4CommonChance = 28;
+    jar->JAR4RareChance = 32;
+    jar->JAR4EpicChance = 18;
+    jar->JAR4LegendaryChance = 7;
     jar->cloudOrigin = root.transform();
+    // Tunables named by the template, so every copy shares them.
+    root.AddComponent<MarrowgateUtils::GameDesignParamOverride>("CoinsVase");
 }
 
 void BuildPuff(GameObject& root) {

@@ -123,23 +123,29 @@ int32_t CoinsVase::DrawCloudCount(int32_t opening) const {
     return max > min ? engine::Random::Range(min, max) : min;
 }
 
-const CoinsVase::Chances& CoinsVase::ChancesOfOpening() const {
-    if (inContinue) return JARStartChances;
+CoinsVase::Chances CoinsVase::ChancesOfOpening() const {
+    if (inContinue)
+        return {JARStartBasicChance, JARStartCommonChance, JARStartRareChance, JARStartEpicChance,
+                JARStartLegendaryChance};
     switch (openings) {
     case 1:
-        return JAR1Chances;
+        return {JAR1BasicChance, JAR1CommonChance, JAR1RareChance, JAR1EpicChance,
+                JAR1LegendaryChance};
     case 2:
-        return JAR2Chances;
+        return {JAR2BasicChance, JAR2CommonChance, JAR2RareChance, JAR2EpicChance,
+                JAR2LegendaryChance};
     case 3:
-        return JAR3Chances;
+        return {JAR3BasicChance, JAR3CommonChance, JAR3RareChance, JAR3EpicChance,
+                JAR3LegendaryChance};
     default:
-        return JAR4Chances;
+        return {JAR4BasicChance, JAR4CommonChance, JAR4RareChance, JAR4EpicChance,
+                JAR4LegendaryChance};
     }
 }
 
 const engine::Template*
 CoinsVase::GetRandomAvatar(const std::vector<const engine::Template*>& list) const {
-    const Chances& c = ChancesOfOpening();
+    const Chances c = ChancesOfOpening();
     return Utils::SelectAvatarByRarity(list, c[0], c[1], c[2], c[3], c[4]);
 }
 

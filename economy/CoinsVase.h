@@ -8,6 +8,7 @@
 
 #include "economy/ShoppingCart.h"
 #include "economy/Vase.h"
+#include "services/GameDesignParam.h"
 
 namespace engine {
 class Template;
@@ -45,12 +46,18 @@ public:
     int32_t secondOpeningMin = 0, secondOpeningMax = 0;
     int32_t thirdOpeningMin = 0, thirdOpeningMax = 0;
     int32_t fourthOpeningMin = 0, fourthOpeningMax = 0;
-    // The continue jar's weights, then those of the openings 1 to 4 and later.
-    Chances JARStartChances{1, 1, 1, 1, 1};
-    Chances JAR1Chances{1, 1, 1, 1, 1};
-    Chances JAR2Chances{1, 1, 1, 1, 1};
-    Chances JAR3Chances{1, 1, 1, 1, 1};
-    Chances JAR4Chances{1, 1, 1, 1, 1};
+    // The continue jar's weights, then those of the openings 1 to 4 and later, in the order basic,
+    // common, rare, epic, legendary.
+    float JARStartBasicChance = 1, JARStartCommonChance = 1, JARStartRareChance = 1,
+          JARStartEpicChance = 1, JARStartLegendaryChance = 1;
+    float JAR1BasicChance = 1, JAR1CommonChance = 1, JAR1RareChance = 1, JAR1EpicChance = 1,
+          JAR1LegendaryChance = 1;
+    float JAR2BasicChance = 1, JAR2CommonChance = 1, JAR2RareChance = 1, JAR2EpicChance = 1,
+          JAR2LegendaryChance = 1;
+    float JAR3BasicChance = 1, JAR3CommonChance = 1, JAR3RareChance = 1, JAR3EpicChance = 1,
+          JAR3LegendaryChance = 1;
+    float JAR4BasicChance = 1, JAR4CommonChance = 1, JAR4RareChance = 1, JAR4EpicChance = 1,
+          JAR4LegendaryChance = 1;
 
     // The clouds of the opening under way; below 0 it is drawn at the next opening.
     int32_t cloudsN = -1;
@@ -64,6 +71,27 @@ public:
     bool inContinue = false;
     bool inGameOver = false;
     std::string timerSB;
+
+    GAME_DESIGN_PARAMS(
+        CoinsVase, GD_FIELD(firstOpeningMin, "JARS", "COINS"),
+        GD_FIELD(firstOpeningMax, "JARS", "COINS"), GD_FIELD(secondOpeningMin, "JARS", "COINS"),
+        GD_FIELD(secondOpeningMax, "JARS", "COINS"), GD_FIELD(thirdOpeningMin, "JARS", "COINS"),
+        GD_FIELD(thirdOpeningMax, "JARS", "COINS"), GD_FIELD(fourthOpeningMin, "JARS", "COINS"),
+        GD_FIELD(fourthOpeningMax, "JARS", "COINS"), GD_FIELD(JARStartBasicChance, "JARS", "COINS"),
+        GD_FIELD(JARStartCommonChance, "JARS", "COINS"),
+        GD_FIELD(JARStartRareChance, "JARS", "COINS"),
+        GD_FIELD(JARStartEpicChance, "JARS", "COINS"),
+        GD_FIELD(JARStartLegendaryChance, "JARS", "COINS"),
+        GD_FIELD(JAR1BasicChance, "JARS", "COINS"), GD_FIELD(JAR1CommonChance, "JARS", "COINS"),
+        GD_FIELD(JAR1RareChance, "JARS", "COINS"), GD_FIELD(JAR1EpicChance, "JARS", "COINS"),
+        GD_FIELD(JAR1LegendaryChance, "JARS", "COINS"), GD_FIELD(JAR2BasicChance, "JARS", "COINS"),
+        GD_FIELD(JAR2CommonChance, "JARS", "COINS"), GD_FIELD(JAR2RareChance, "JARS", "COINS"),
+        GD_FIELD(JAR2EpicChance, "JARS", "COINS"), GD_FIELD(JAR2LegendaryChance, "JARS", "COINS"),
+        GD_FIELD(JAR3BasicChance, "JARS", "COINS"), GD_FIELD(JAR3CommonChance, "JARS", "COINS"),
+        GD_FIELD(JAR3RareChance, "JARS", "COINS"), GD_FIELD(JAR3EpicChance, "JARS", "COINS"),
+        GD_FIELD(JAR3LegendaryChance, "JARS", "COINS"), GD_FIELD(JAR4BasicChance, "JARS", "COINS"),
+        GD_FIELD(JAR4CommonChance, "JARS", "COINS"), GD_FIELD(JAR4RareChance, "JARS", "COINS"),
+        GD_FIELD(JAR4EpicChance, "JARS", "COINS"), GD_FIELD(JAR4LegendaryChance, "JARS", "COINS"));
 
     std::string GetCurrency() const override { return CURRENCY; }
     engine::Routine OpenVase() override;
@@ -82,7 +110,7 @@ public:
     // The clouds of opening n (1 to 4), drawn from its range.
     int32_t DrawCloudCount(int32_t opening) const;
     // The weights an opening draws with.
-    const Chances& ChancesOfOpening() const;
+    Chances ChancesOfOpening() const;
     const engine::Template* GetRandomAvatar(const std::vector<const engine::Template*>& list) const;
     // Every tower slot holds an avatar of the first slot's kind.
     static bool Same4Avatars();
