@@ -9,6 +9,7 @@
 #include "content/CloudTemplates.h"
 #include "content/DefendTemplates.h"
 #include "content/GenieTemplates.h"
+#include "content/JarContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/WalletContent.h"
@@ -147,6 +148,13 @@ void BuildGameScene() {
     auto* menu = MakeHolder<ContinueReferences>("Continue", refs);
     menu->mainScreen = screens.mainScreen;
     menu->cameraReference = world.topView;
+    // The genie's shelf hangs below the tower's top, clear of the crew and the title.
+    GameObject* genieSpot = GameObject::Create("GenieSpot");
+    genieSpot->transform()->SetParent(world.topView, false);
+    genieSpot->transform()->SetLocalPosition({0, -2.2f, 0});
+    menu->genieReference = genieSpot->transform();
+    menu->genieTemplate = BuildJarShelfGenie();
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
     MakeHolder<DefendReferences>("Defend", refs)->defendKind =

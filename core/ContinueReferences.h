@@ -10,7 +10,7 @@ class Template;
 }
 
 // The main menu's scene data.
-// Not built yet: the genie and title templates.
+// Not built yet: the title template.
 class ContinueReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.
@@ -19,6 +19,8 @@ public:
     engine::Ref<engine::GameObject> context;
     engine::Ref<engine::Transform> fusionCameraReference;
     engine::Ref<engine::Transform> genieReference;
+    // The genie made when none is live.
+    const engine::Template* genieTemplate = nullptr;
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::Transform> titleReference;
     // The main screen shown in the menu.

@@ -11,4 +11,6 @@ public:
     // Where the camera goes for this visit, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // Where a jar off the shelf comes to the front.
+    engine::Ref<engine::Transform> frontVaseSlot;
 };

@@ -22,6 +22,8 @@ public:
     const engine::Template* geniePrefab = nullptr;
     // Gems given at the start of every visit.
     int32_t giftGems = 0;
+    // Where the shelf brings a jar to the front.
+    engine::Ref<engine::Transform> fronVaseSlot;
     // The scenery the colour theme tints: the two background cloud layers and the tower's floors.
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::GameObject> background2;

@@ -155,10 +155,11 @@ void RegularGenie::DoCheckoutAndExit() {
         return;
     }
     if (jar->CanCheckout()) {
-        jar->Checkout([self = engine::Ref<RegularGenie>(this)](std::vector<std::string> succeeded,
-                                                               std::vector<std::string> failed) {
-            if (self != nullptr) self->CheckoutReturn(succeeded, failed);
-        });
+        jar->Checkout(
+            [self = engine::Ref<RegularGenie>(this)](const MultiHashSet<std::string>& succeeded,
+                                                     const MultiHashSet<std::string>& failed) {
+                if (self != nullptr) self->CheckoutReturn(succeeded, failed);
+            });
         return;
     }
     Say(NOT_ENOUGH_COINS, 0);
@@ -166,16 +167,16 @@ void RegularGenie::DoCheckoutAndExit() {
     StartRoutine(Utils::DelayedExecute([this] { ClearDialog(); }, storeDelay, false));
 }
 
-void RegularGenie::CheckoutReturn(const std::vector<std::string>& succeeded,
-                                  const std::vector<std::string>& failed) {
-    if (failed.empty()) {
+void RegularGenie::CheckoutReturn(const MultiHashSet<std::string>& succeeded,
+                                  const MultiHashSet<std::string>& failed) {
+    if (failed.Count() == 0) {
         Exit();
         return;
     }
     // The genie stays; a later press checks out the emptied cart again.
     exit = true;
-    MarrowgateUtils::Log::e("{0} of {1} transactions failed! Blocking exit", failed.size(),
-                            succeeded.size() + failed.size());
+    MarrowgateUtils::Log::e("{0} of {1} transactions failed! Blocking exit", failed.Count(),
+                            succeeded.Count() + failed.Count());
 }
 
 void RegularGenie::Exit() {

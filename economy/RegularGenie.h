@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MultiHashSet.h"
 #include "economy/Genie.h"
 
 class GameState;
@@ -49,8 +50,8 @@ public:
     void SetUnlockedAvatar(const engine::Template* avatarTemplate);
     void HideUnlock();
     void DoCheckoutAndExit();
-    void CheckoutReturn(const std::vector<std::string>& succeeded,
-                        const std::vector<std::string>& failed);
+    void CheckoutReturn(const MultiHashSet<std::string>& succeeded,
+                        const MultiHashSet<std::string>& failed);
 
 protected:
     void Start() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSettings.h"
@@ -22,6 +23,13 @@ public:
     // Not built yet: the unlock gem's record and the avatars available to jars; does nothing.
     void Initialize() {}
     bool AreUnlocksAvailable() const { return pendingUnlock != nullptr; }
+
+    // Not built yet: the unlocks themselves; none has happened, so the first four fixed unlocks
+    // are all still to come.
+    static int32_t GetUnlockedAvatarsCount() { return 0; }
+    static bool IsThereFixedUnlocks() { return true; }
+    // Not built yet: the list kept with the unlocks; the avatars unlocked now, in registry order.
+    static std::vector<const engine::Template*> AvailableAvatars();
 
     // Copies ready to place: saved spare copies plus the cart's pending change, never below 0.
     static int32_t GetStackedAvatars(AvatarSettings& settings);

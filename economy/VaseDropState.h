@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "engine/Ref.h"
 
-// The genie's visit at a jar-drop height.
-// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class Genie;
+
+// The genie's visit at a jar-drop height during a run: a genie of its own brings the jar, and
+// the state ends once that genie has gone.
 class VaseDropState : public GameState {
 public:
-    engine::Routine OnEnter() override { co_return; }
-    engine::Routine OnExit() override { co_return; }
+    engine::Ref<Genie> droppedVaseGenie;
+
+    engine::Routine OnEnter() override;
+    engine::Routine OnExit() override;
     void OnUpdate() override {}
     void AdvanceState() override {}
     bool IsPlaying() const override { return true; }

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "engine/Ref.h"
 
-// A jar has opened: play starts with the avatars it gave.
-// Not built yet: entry, exit and update do nothing; only its answers to the state queries.
+class Genie;
+
+// A jar has opened at a genie visit: the camera moves to the jar view, a run started from the
+// main menu switches to play music, and the shelf is refilled while the player drags the
+// released avatars onto the tower. It ends when the genie leaves.
 class VaseOpenedState : public GameState {
 public:
-    engine::Routine OnEnter() override { co_return; }
-    engine::Routine OnExit() override { co_return; }
+    static constexpr float CAMERA_TIME = 2.0f;
+    static constexpr float MUSIC_DELAY = 1.0f;
+
+    engine::Ref<Genie> genie;
+
+    engine::Routine OnEnter() override;
+    engine::Routine OnExit() override;
     void OnUpdate() override {}
     void AdvanceState() override {}
     bool IsPlaying() const override { return true; }

@@ -236,7 +236,11 @@ TEST_F(GenieFixture, AFailedCheckoutBlocksTheExitAndTheGoneGenieLeavesNoHandlerB
     EXPECT_EQ(GameEventDispatcher::OnAvatarSwapped.count(), before + 1);
 
     engine::Ref<RegularGenie> alive(genie);
-    genie->CheckoutReturn({"boost.orange_avatar_white"}, {"boost.orange_avatar_fire"});
+    MultiHashSet<std::string> succeeded;
+    MultiHashSet<std::string> failed;
+    succeeded.Add("boost.orange_avatar_white");
+    failed.Add("boost.orange_avatar_fire");
+    genie->CheckoutReturn(succeeded, failed);
     EXPECT_TRUE(genie->exit);
     // The blocked exit leaves the handlers in place and the game where it is.
     EXPECT_EQ(GameEventDispatcher::OnAvatarSwapped.count(), before + 1);

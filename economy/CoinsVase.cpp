@@ -1,0 +1,250 @@
+#include "economy/CoinsVase.h"
+
+#include <algorithm>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarCloudFactory.h"
+#include "avatars/AvatarSlot.h"
+#include "core/ContinueState.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GameOverState.h"
+#include "core/Utils.h"
+#include "economy/StoreVase.h"
+#include "economy/UnlockManager.h"
+#include "economy/VaseTag.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "monetisation/IGameTimer.h"
+#include "monetisation/IStore.h"
+#include "services/I18NSupport.h"
+#include "services/Services.h"
+
+using MarrowgateUtils::Services;
+
+namespace {
+
+MarrowgateUtils::IStore* Store() { return Services::GetInstance().GetStore(); }
+
+GameState* CurrentState() {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr ? manager->gameState.get() : nullptr;
+}
+
+} // namespace
+
+void CoinsVase::Awake() {
+    Vase::Awake();
+    OnClick = [this] { Open(); };
+    GameEventDispatcher::OnVaseOpened.Add(this, &CoinsVase::HandleVaseOpened);
+    GameEventDispatcher::OnVaseClosed.Add(this, &CoinsVase::HandleVaseClosed);
+    GameEventDispatcher::OnContinueOver.Add(this, &CoinsVase::HandleContinueOver);
+    if (MarrowgateUtils::IStore* store = Store()) gameOverTimer = store->GetTimer(GAMEOVER_TIMER);
+    GameState* state = CurrentState();
+    inContinue = dynamic_cast<ContinueState*>(state) != nullptr;
+    inGameOver = dynamic_cast<GameOverState*>(state) != nullptr;
+    maxOpenings = isContinueOrGameOver() ? GameOverContinueOpenings : InGameOpenings;
+}
+
+void CoinsVase::Start() {
+    Vase::Start();
+    UpdatePrice();
+    if (inContinue) RefreshTimer();
+}
+
+void CoinsVase::OnDestroy() {
+    GameEventDispatcher::OnVaseOpened.Remove(this, &CoinsVase::HandleVaseOpened);
+    GameEventDispatcher::OnVaseClosed.Remove(this, &CoinsVase::HandleVaseClosed);
+    GameEventDispatcher::OnContinueOver.Remove(this, &CoinsVase::HandleContinueOver);
+    Vase::OnDestroy();
+}
+
+std::string CoinsVase::GetCurrentSku() const {
+    if (inContinue)
+        return gameOverTimer != nullptr && gameOverTimer->IsWaitting() ? gameOverSku : "";
+    if (inGameOver) return continueSku;
+    if (openings <= 0) return "";
+    const int32_t index = UnlockManager::IsThereFixedUnlocks() ? openings - 1 : openings;
+    if (index >= SkusLength()) return "";
+    return skus[static_cast<size_t>(index)];
+}
+
+void CoinsVase::BuyVase(const std::string& sku) {
+    Vase::BuyVase(sku);
+    MarrowgateUtils::IStore* store = Store();
+    if (store == nullptr) return;
+    if (sku == GAMEOVER_SKU) {
+        store->ResetProductPriceFactor(GAMEOVER_SKU, 1);
+        store->ResetGameTimer(store->GetTimer(GAMEOVER_TIMER));
+    } else if (sku == CONTINUE_SKU) {
+        store->ResetProductPriceFactor(GAMEOVER_SKU, store->GetProductPriceFactor(CONTINUE_SKU));
+    }
+}
+
+void CoinsVase::Close() {
+    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) factory->AllCloudsWave();
+    Vase::Close();
+}
+
+bool CoinsVase::CloudsVisibles() const {
+    if (Utils::IsVisible(engine::Camera::main(), gameObject())) return true;
+    AvatarCloudFactory* factory = AvatarCloudFactory::Instance();
+    return factory != nullptr && factory->CheckCloudsVisibility();
+}
+
+void CoinsVase::Checkout(ShoppingCart::CheckoutCallback callback) {
+    if (shoppingCart != nullptr) {
+        shoppingCart->Checkout(std::move(callback));
+        return;
+    }
+    if (callback) callback(ShoppingCart::SkuSet{}, ShoppingCart::SkuSet{});
+}
+
+bool CoinsVase::CanCheckout() const {
+    return shoppingCart == nullptr || shoppingCart->CanPurchase(std::nullopt, std::nullopt);
+}
+
+void CoinsVase::WatchAdCompleted() { StartOpening(0, "ad"); }
+
+int32_t CoinsVase::DrawCloudCount(int32_t opening) const {
+    const std::array<std::pair<int32_t, int32_t>, 4> ranges{{{firstOpeningMin, firstOpeningMax},
+                                                             {secondOpeningMin, secondOpeningMax},
+                                                             {thirdOpeningMin, thirdOpeningMax},
+                                                             {fourthOpeningMin, fourthOpeningMax}}};
+    if (opening < 1 || opening > 4) return 0;
+    const auto [min, max] = ranges[static_cast<size_t>(opening - 1)];
+    // An empty range gives its minimum rather than a draw past it.
+    return max > min ? engine::Random::Range(min, max) : min;
+}
+
+CoinsVase::Chances CoinsVase::ChancesOfOpening() const {
+    if (inContinue)
+        return {JARStartBasicChance, JARStartCommonChance, JARStartRareChance, JARStartEpicChance,
+                JARStartLegendaryChance};
+    switch (openings) {
+    case 1:
+        return {JAR1BasicChance, JAR1CommonChance, JAR1RareChance, JAR1EpicChance,
+                JAR1LegendaryChance};
+    case 2:
+        return {JAR2BasicChance, JAR2CommonChance, JAR2RareChance, JAR2EpicChance,
+                JAR2LegendaryChance};
+    case 3:
+        return {JAR3BasicChance, JAR3CommonChance, JAR3RareChance, JAR3EpicChance,
+                JAR3LegendaryChance};
+    default:
+        return {JAR4BasicChance, JAR4CommonChance, JAR4RareChance, JAR4EpicChance,
+                JAR4LegendaryChance};
+    }
+}
+
+const engine::Template*
+CoinsVase::GetRandomAvatar(const std::vector<const engine::Template*>& list) const {
+    const Chances c = ChancesOfOpening();
+    return Utils::SelectAvatarByRarity(list, c[0], c[1], c[2], c[3], c[4]);
+}
+
+bool CoinsVase::Same4Avatars() {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr || manager->avatarSlots.empty()) return false;
+    auto kindOf = [](const engine::Ref<AvatarSlot>& slot) -> const engine::Template* {
+        if (slot == nullptr || slot->Avatar() == nullptr) return nullptr;
+        return slot->Avatar()->avatarTemplate;
+    };
+    const engine::Template* first = kindOf(manager->avatarSlots.front());
+    if (first == nullptr) return false;
+    return std::all_of(manager->avatarSlots.begin(), manager->avatarSlots.end(),
+                       [&](const engine::Ref<AvatarSlot>& slot) { return kindOf(slot) == first; });
+}
+
+engine::Routine CoinsVase::OpenVase() {
+    transactionInProgress = false;
+    if (inGameOver)
+        openings = ++gameOverOpenings;
+    else
+        ++openings;
+    ShowVaseTag(true);
+    if (animator != nullptr) {
+        animator->SetTrigger(openHash);
+        if (openings >= maxOpenings) animator->SetTrigger(stayOpenHash);
+    }
+    if (cloudsN < 0) cloudsN = DrawCloudCount(openings);
+    if (isContinueOrGameOver()) cloudsN = CONTINUE_CLOUDS;
+    GameEventDispatcher::VaseOpened(this);
+    engine::Audio::PostEvent(OPEN_SFX, gameObject());
+    if (isContinueOrGameOver()) co_await engine::WaitForSeconds(CONTINUE_DELAY);
+
+    shoppingCart = std::make_unique<ShoppingCart>();
+    std::vector<const engine::Template*> drawList = UnlockManager::AvailableAvatars();
+    const engine::Vector3 origin =
+        cloudOrigin != nullptr ? cloudOrigin->position() : transform()->position();
+    for (int32_t i = 0; i < cloudsN; ++i) {
+        if (!isContinueOrGameOver() && openings == 1 && Same4Avatars() && drawList.size() > 1) {
+            GameManager* manager = GameManager::Instance();
+            const engine::Template* same = manager->avatarSlots.front()->Avatar()->avatarTemplate;
+            std::erase(drawList, same);
+        }
+        // Not built yet: the continue jar's reuse of the run's first avatars (the play
+        // statistics' initialAvatars); every cloud is drawn.
+        const engine::Template* avatar = GetRandomAvatar(drawList);
+        if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance())
+            factory->CreateOrangeVaseCloudWithAvatar(avatar, origin);
+        co_await engine::WaitForSeconds(spawnDelay);
+    }
+    cloudsN = -1;
+    UpdatePrice();
+    openCoroutine.Reset();
+}
+
+void CoinsVase::Update() {
+    updateTime += engine::Time::unscaledDeltaTime();
+    if (updateTime < 1) return;
+    updateTime = 0;
+    if (inContinue) RefreshTimer();
+}
+
+void CoinsVase::RefreshTimer() {
+    if (!showVaseTag || vaseTag == nullptr || gameOverTimer == nullptr) return;
+    if (gameOverTimer->IsWaitting()) {
+        UpdatePrice();
+        const auto total = static_cast<int64_t>(gameOverTimer->RemainingTime().count());
+        timerSB.clear();
+        Utils::AddTimeToStringBuilder(&timerSB, static_cast<int>(total / 3600 % 24),
+                                      static_cast<int>(total / 60 % 60),
+                                      static_cast<int>(total % 60));
+        vaseTag->SetTimer(timerSB);
+        return;
+    }
+    if (GetPrice() > 0) {
+        UpdatePrice();
+    } else if (openings < maxOpenings) {
+        auto* i18n = Services::GetInstance().GetI18NSupport();
+        vaseTag->SetPriceTextOnly(i18n != nullptr ? i18n->LocalizeString(OPEN_NOW) : OPEN_NOW);
+    }
+    vaseTag->HideTimer();
+}
+
+void CoinsVase::SetColliderEnabled(bool enabled) const {
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(enabled);
+}
+
+void CoinsVase::HandleVaseOpened(Vase* vase) {
+    if (dynamic_cast<StoreVase*>(vase) != nullptr) SetColliderEnabled(false);
+}
+
+void CoinsVase::HandleVaseClosed(Vase* vase) {
+    if (dynamic_cast<StoreVase*>(vase) == nullptr) return;
+    SetColliderEnabled(true);
+    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance())
+        factory->SetCloudsInteractable(true);
+}
+
+void CoinsVase::HandleContinueOver() {
+    inContinue = true;
+    inGameOver = false;
+}

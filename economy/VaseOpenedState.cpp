@@ -1,0 +1,49 @@
+#include "economy/VaseOpenedState.h"
+
+#include <memory>
+
+#include "core/CameraController.h"
+#include "core/ContinueState.h"
+#include "core/GameManager.h"
+#include "core/GameOverState.h"
+#include "economy/Genie.h"
+#include "economy/VaseOpenedReferences.h"
+#include "economy/Vases.h"
+#include "engine/Audio.h"
+
+engine::Routine VaseOpenedState::OnEnter() {
+    genie = Genie::currentGenie;
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) co_return;
+    CameraController* camera = CameraController::Instance();
+    if (camera != nullptr && manager->vaseOpenedReferences != nullptr &&
+        manager->vaseOpenedReferences->cameraReference != nullptr) {
+        const VaseOpenedReferences& refs = *manager->vaseOpenedReferences;
+        camera->SetPosition(refs.cameraReference->position(),
+                            std::make_unique<CameraSmoothPositioning>(CAMERA_TIME));
+        camera->SetZoom(refs.cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_TIME));
+    }
+    GameState* previous = manager->prevGameState.get();
+    if (dynamic_cast<ContinueState*>(previous) != nullptr) {
+        engine::Audio::PostEvent("music_menu_stop", manager->gameObject());
+        co_await engine::WaitForSeconds(MUSIC_DELAY);
+        engine::Audio::PostEvent("music_gameplay_start", manager->gameObject());
+    }
+    // Not built yet: the fusion introduction, which would stop the refill here; it is never due.
+    Vases* shelf = genie != nullptr ? genie->vases.get() : nullptr;
+    if (shelf == nullptr) co_return;
+    if (dynamic_cast<GameOverState*>(previous) == nullptr)
+        shelf->AddCoinsVase(manager->coinsLevel());
+    if (manager->rewardAvailable())
+        shelf->AddRewardVase(true, manager->rewardLevel());
+    else
+        shelf->AddGhostVase(-1);
+    shelf->AddGemsVase();
+}
+
+engine::Routine VaseOpenedState::OnExit() {
+    GameManager* manager = GameManager::Instance();
+    if (manager != nullptr) engine::Audio::PostEvent("genie_bye", manager->gameObject());
+    while (genie != nullptr) co_await engine::NextFrame{};
+    if (CameraController* camera = CameraController::Instance()) camera->SetZoom(0);
+}
