@@ -252,7 +252,10 @@ bool PersistentStorageGameServices::LoadFromCloud(int64_t playTime, const std::s
         Log::e("Failed hash check for cloud load!");
     } else {
         const int64_t localPlayTime = LocalPlayTime();
-        if (localPlayTime < playTime) {
+        // Saved play time keeps whole seconds only, so the same device's upload, read back after
+        // a restart, is up to a second ahead of the local game: only a whole second more counts
+        // as newer.
+        if (localPlayTime / 1000 < playTime / 1000) {
             const bool kept = ProcessCloudData(payload);
             engine::Trace::Emit("CloudSaveDelivered", {{"kept", kept}});
             return kept;

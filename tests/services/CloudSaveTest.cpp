@@ -191,8 +191,12 @@ TEST_F(CloudSaveFixture, ADeliveredCloudSaveIsKeptOnlyWhenSignedNewerAndOfThisVe
         const char* logged;
     };
     const Case cases[] = {
-        {"newer", good, 600'001, true, false, "Waitting for conflict resolution"},
+        {"newer", good, 601'000, true, false, "Waitting for conflict resolution"},
         {"as old", good, 600'000, false, true, "is greater than cloud memento playtime"},
+        // This device's own upload read back after a restart: the saved play time lost the
+        // fraction of a second the upload still had.
+        {"under a second ahead", good, 600'999, false, true,
+         "is greater than cloud memento playtime"},
         {"older", good, 1'000, false, true, "is greater than cloud memento playtime"},
         {"no separator", payload, 9'000'000, false, true, "split did not find two parts"},
         {"other key", foreignSignature + ":" + payload, 9'000'000, false, true,
