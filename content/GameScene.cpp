@@ -7,6 +7,7 @@
 #include "content/AvatarTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
 #include "core/BuildReferences.h"
@@ -115,7 +116,7 @@ void BuildGameScene() {
     LevelController* levels =
         MakeHolder<LevelController>("LevelController", singletons->transform());
     levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
-    MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
+    BuildUnlockGem(*MakeHolder<UnlockManager>("UnlockManager", singletons->transform()));
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform());
     manager->spawnController =
