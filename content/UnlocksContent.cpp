@@ -21,6 +21,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "ui/GeneralUI.h"
+#include "ui/InterpolationController.h"
 
 using namespace engine;
 
@@ -30,11 +31,11 @@ constexpr int RARITIES = static_cast<int>(Avatar::AvatarRarity::Length);
 constexpr std::array<const char*, RARITIES> RARITY_NAMES{"Basic", "Common", "Rare", "Epic",
                                                          "Legendary"};
 
-// The bar is 520 units tall, the level's whole climb, and sits halfway down the left edge. Its
-// left 19 units lie off screen while it shows; the track runs over 40 % to 80 % of its width.
-constexpr Vector2 BAR_SIZE{90, 520};
-constexpr float TRACK_LEFT = 0.4f;
-constexpr float TRACK_RIGHT = 0.8f;
+// The bar is 520 units tall, the level's whole climb, and sits halfway down the left edge with its
+// centre 19 units left of it while it shows; the track runs over its right quarter.
+constexpr Vector2 BAR_SIZE{130, 520};
+constexpr float TRACK_LEFT = 0.7f;
+constexpr float TRACK_RIGHT = 0.95f;
 constexpr float TRACK_CENTRE = (TRACK_LEFT + TRACK_RIGHT) / 2;
 constexpr Color TRACK = Color::FromRgb(0x000000, 0.35f);
 constexpr Color FILL = Color::FromRgb(0xFFF4D6, 0.85f);
@@ -137,7 +138,7 @@ const Template& WaveRange(const char* name, Color color) {
         rect->SetAnchorMin({0.5f, 0});
         rect->SetAnchorMax({0.5f, 0});
         rect->SetPivot({0.5f, 0});
-        rect->SetSizeDelta({36, 0});
+        rect->SetSizeDelta({32, 0});
         Color tint = color;
         tint.a = WAVE_ALPHA;
         Shape(rect, tint, SpriteShape::Rectangle);
@@ -146,7 +147,6 @@ const Template& WaveRange(const char* name, Color color) {
 
 void BuildBar(GeneralUI& hud) {
     RectTransform* root = UiNode("ProgressionBar", hud.transform(), {0, 0.5f}, BAR_SIZE);
-    root->SetPivot({0, 0.5f});
     auto* bar = root->gameObject()->AddComponent<ProgressionBar>();
 
     RectTransform* fillArea = UiNode("FillArea", root, {0, 0}, {0, 0});
@@ -220,6 +220,9 @@ void BuildUnlockGem(UnlockManager& manager) {
 }
 
 void BuildUnlocksInterface(GeneralUI& hud) {
+    // The bar's slides and the genie icon's moves are interpolations; a second controller made
+    // elsewhere for the scene removes itself.
+    GameObject::Create("InterpolationController")->AddComponent<InterpolationController>();
     BuildBar(hud);
     BuildNextUnlock(hud);
 }

@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "avatars/AvatarSettings.h"
 #include "content/Scenes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
-#include "avatars/AvatarSettings.h"
 #include "economy/NextUnlockUI.h"
 #include "economy/ProgressionBar.h"
 #include "economy/UnlockGem.h"
