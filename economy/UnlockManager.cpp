@@ -235,10 +235,13 @@ Rarity UnlockManager::CalculateNextAvatarRarity() const {
 }
 
 const engine::Template* UnlockManager::ConsumeNextUnlock() {
-    if (GetUnlockGem() != nullptr) unlockGem->AddUnlockCount();
-    const engine::Template* avatar = avatarToUnlock;
-    if (avatar != nullptr && unlockGem != nullptr) unlockGem->SetupNew(CalculateNextAvatarRarity());
-    avatarToUnlock = nullptr;
+    UnlockManager* self = Instance();
+    if (self == nullptr) return nullptr;
+    UnlockGem* gem = self->GetUnlockGem();
+    if (gem != nullptr) gem->AddUnlockCount();
+    const engine::Template* avatar = self->avatarToUnlock;
+    if (avatar != nullptr && gem != nullptr) gem->SetupNew(self->CalculateNextAvatarRarity());
+    self->avatarToUnlock = nullptr;
     return avatar;
 }
 
@@ -256,8 +259,10 @@ void UnlockManager::UnlockAvatar(const engine::Template* avatar) {
     }
     bool wasUnlocked = settings->unlocked();
     settings->SetUnlocked(true);
-    UpdateAvailableAvatars();
-    if (avatar == avatarToUnlock) avatarToUnlock = nullptr;
+    if (UnlockManager* self = Instance()) {
+        self->UpdateAvailableAvatars();
+        if (avatar == self->avatarToUnlock) self->avatarToUnlock = nullptr;
+    }
     // A kind has no live copy to carry; listeners that need the kind read its settings.
     GameEventDispatcher::AvatarUnlocked(nullptr);
     if (!wasUnlocked) GameEventDispatcher::NewAvatarDiscover(nullptr);

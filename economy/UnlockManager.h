@@ -86,11 +86,14 @@ public:
     void Initialize();
 
     bool AreUnlocksAvailable() const { return avatarToUnlock != nullptr; }
-    // Counts an unlock and hands over the pending avatar (none when nothing was pending).
-    const engine::Template* ConsumeNextUnlock();
+    // Counts an unlock and hands over the pending avatar (none when nothing was pending); acts on
+    // the scene's manager, none without one.
+    static const engine::Template* ConsumeNextUnlock();
     // The gem bird escaped: the pending avatar is dropped and the gem pushed back.
     void CancelUnlock();
-    void UnlockAvatar(const engine::Template* avatar);
+    // Marks the avatar unlocked; the scene's manager, when there is one, lists it and drops it as
+    // the pending unlock.
+    static void UnlockAvatar(const engine::Template* avatar);
     // Copies an unlock of that rarity gives for this run's height against the usual score.
     static int32_t CalculateAvatarCountForRating(Avatar::AvatarRarity rarity);
     // Where the gem stands now, bob included; +infinity without a gem.
