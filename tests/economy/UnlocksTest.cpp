@@ -3,9 +3,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "core/BuildState.h"
+#include "core/GameManager.h"
 #include "defend/Life.h"
+#include "services/Crypto.h"
+
 #include "economy/UnlockGemInBird.h"
 #include "economy/VaseOpenedState.h"
+#include <nlohmann/json.hpp>
 
 using namespace economytest;
 using Rarity = Avatar::AvatarRarity;
@@ -425,6 +430,51 @@ TEST_F(UnlockGemTest, AResetOfTheGameStartsTheUnlocksAgainOneLevelUp) {
     EXPECT_FLOAT_EQ(gem->persistentState->anchorHeight,
                     UnlockGem::firstUnlockHeight + static_cast<float>(levels->levelLength));
     EXPECT_EQ(gem->avatarRarity(), Rarity::Common);
+}
+
+} // namespace
+
+namespace {
+
+// A run in play that grew the tower and then ends by a restart or by quitting counts as lost.
+struct LostRunTest : UnlocksFixture {
+    GameManager* manager = nullptr;
+
+    void StartPlaying(bool grew) {
+        Start();
+        engine.BuildBatch([this] {
+            manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        });
+        engine.Step(kDt);
+        manager->gameState = std::make_shared<BuildState>();
+        unlocks->towerHeightChanged = grew;
+        gem->persistentState->stage = static_cast<int32_t>(Stage::Waiting);
+    }
+};
+
+TEST_F(LostRunTest, ARestartPushesTheGemBackOnlyAfterTheTowerGrewInPlay) {
+    StartPlaying(false);
+    GameEventDispatcher::GameRestart();
+    EXPECT_EQ(gem->stage(), Stage::Waiting);
+    unlocks->towerHeightChanged = true;
+    GameEventDispatcher::GameRestart();
+    EXPECT_EQ(gem->stage(), Stage::PushingBack);
+}
+
+TEST_F(LostRunTest, QuittingInPlaySavesTheGemPushedBack) {
+    StartPlaying(true);
+    engine.Shutdown();
+    EXPECT_EQ(gem->stage(), Stage::PushingBack);
+    // What was written, as the saves hold it: gzip in Base64 under the record's key.
+    const auto save = nlohmann::json::parse(
+        Services::GetInstance().GetPersistentStorage().DumpCompleteSave(), nullptr, false);
+    ASSERT_TRUE(save.contains(UnlockGem::PERSISTENT_KEY));
+    auto packed =
+        MarrowgateUtils::Crypto::Base64Decode(save[UnlockGem::PERSISTENT_KEY].get<std::string>());
+    ASSERT_TRUE(packed.has_value());
+    std::optional<std::string> record = MarrowgateUtils::Crypto::Gunzip(*packed, 1 << 20);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NE(record->find("<stage>3</stage>"), std::string::npos) << *record;
 }
 
 } // namespace
