@@ -3,14 +3,14 @@
 #include <cmath>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/BuildState.h"
 #include "core/GameManager.h"
 #include "defend/Life.h"
-#include "services/Crypto.h"
-
 #include "economy/UnlockGemInBird.h"
 #include "economy/VaseOpenedState.h"
-#include <nlohmann/json.hpp>
+#include "services/Crypto.h"
 
 using namespace economytest;
 using Rarity = Avatar::AvatarRarity;
