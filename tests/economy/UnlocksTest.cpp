@@ -463,8 +463,8 @@ TEST_F(LostRunTest, ARestartPushesTheGemBackOnlyAfterTheTowerGrewInPlay) {
 
 TEST_F(LostRunTest, QuittingInPlaySavesTheGemPushedBack) {
     StartPlaying(true);
+    // Quitting tears the scene down: only the save is left to look at.
     engine.Shutdown();
-    EXPECT_EQ(gem->stage(), Stage::PushingBack);
     // What was written, as the saves hold it: gzip in Base64 under the record's key.
     const auto save = nlohmann::json::parse(
         Services::GetInstance().GetPersistentStorage().DumpCompleteSave(), nullptr, false);
