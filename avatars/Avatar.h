@@ -66,6 +66,11 @@ public:
         hormigo = 15,
         Lenght = 16,
     };
+    GAME_DESIGN_NESTED_ENUM(AvatarId, "AvatarId", {"None", -1}, {"white", 0}, {"beetle", 1},
+                            {"star", 2}, {"seal", 3}, {"vulcani", 4}, {"randomupper", 5},
+                            {"dingDong", 6}, {"fire", 7}, {"bobby", 8}, {"robotin", 9},
+                            {"bolaruda", 10}, {"starrybeet", 11}, {"crow", 12}, {"warrior", 13},
+                            {"clam", 14}, {"hormigo", 15}, {"Lenght", 16});
     // Where the avatar came from; decides where it goes when a cloud replaces it.
     enum class Origin : int32_t { orangeVase = 0, blueVase = 1, unlock = 2 };
 

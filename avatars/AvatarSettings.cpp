@@ -77,6 +77,12 @@ void AvatarSettings::Load(IPersistentStorage& storage) {
     if (storage.HasKey(persistentName) &&
         storage.GetKeyVersion(persistentName) == PERSISTENT_VERSION) {
         persistentState_ = storage.Load<Persistent>(persistentName, false);
+        // Spare copies cannot be owed: a negative count (a damaged or edited save) reads as none.
+        if (persistentState_->stock < 0) {
+            Log::w("Avatar settings {0}: saved stock {1} read as 0", avatarName,
+                   persistentState_->stock);
+            persistentState_->stock = 0;
+        }
     } else {
         // A record of another version is dropped, never converted.
         persistentState_ = std::make_shared<Persistent>();

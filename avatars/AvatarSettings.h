@@ -50,6 +50,8 @@ public:
     // The avatarName of that template, the key of the registry by name. Content fills both from
     // the same table of kinds.
     std::string avatarName;
+    // The avatarId of that template.
+    Avatar::AvatarId avatarId = Avatar::AvatarId::None;
     Avatar::AvatarRarity rarity = Avatar::AvatarRarity::Common;
     // Counts as unlocked without its record saying so.
     bool initiallyUnlocked = false;
@@ -84,6 +86,8 @@ public:
     // Each key is taken once: a second registration under a template or a name is refused.
     static void Add(AvatarSettings* settings);
     static void Remove(AvatarSettings* settings);
+    // Every registered settings object, in registration order (the order of the avatar lists).
+    static const std::vector<AvatarSettings*>& All() { return registered; }
     // The number of avatars of the game.
     static size_t Count() { return avSettingsDic.size(); }
     // Every registered record back to a fresh one.

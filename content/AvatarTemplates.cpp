@@ -322,6 +322,7 @@ void BuildAvatarSettings(Transform* parent) {
         auto* settings = go->AddComponent<AvatarSettings>();
         settings->avatarTemplate = &AvatarTemplate(kind.id);
         settings->avatarName = kind.name;
+        settings->avatarId = kind.id;
         settings->rarity = kind.rarity;
         settings->initiallyUnlocked = kind.initiallyUnlocked;
         settings->climbDelay = kind.climbDelay;

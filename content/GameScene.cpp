@@ -12,6 +12,7 @@
 #include "content/JarContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
 #include "core/BuildingInputController.h"
@@ -126,7 +127,7 @@ void BuildGameScene() {
     LevelController* levels =
         MakeHolder<LevelController>("LevelController", singletons->transform());
     levels->gameObject()->AddComponent<MarrowgateUtils::GameDesignParamOverride>("LevelController");
-    MakeHolder<UnlockManager>("UnlockManager", singletons->transform());
+    BuildUnlockGem(*MakeHolder<UnlockManager>("UnlockManager", singletons->transform()));
     BuildCloudFactory(singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/CloudConflictScreen.h"
+#include "content/UnlocksContent.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
 #include "engine/Animator.h"
@@ -627,6 +628,7 @@ InterfaceTemplates BuildInterface() {
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
     BuildHud(*hud, hudRoot, settings, mainMenu);
     BuildWalletInterface(*maker, *hud);
+    BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, mainMenu);
     BuildOverlay();
     return made;

@@ -28,6 +28,7 @@
 #include "economy/RewardAppearState.h"
 #include "economy/RewardVaseChooseState.h"
 #include "economy/TutorialGenieReferences.h"
+#include "economy/UnlockGem.h"
 #include "economy/UnlockManager.h"
 #include "economy/UnlockReferences.h"
 #include "economy/VaseDropReferences.h"
@@ -434,6 +435,10 @@ void GameManager::OnApplicationQuit() {
             IGameTimer* timer = store->GetTimer(engine::Format("reward{0}", rewardLevel()));
             if (timer != nullptr && !timer->IsWaitting()) timer->ConsumeRound();
         }
+    }
+    // A run still in play is lost at quit; the gem's push back belongs in this save.
+    if (UnlockManager* unlocks = UnlockManager::Instance()) {
+        if (UnlockGem* gem = unlocks->GetUnlockGem()) gem->OnQuit();
     }
     Services::GetInstance().GetPersistentStorage().SaveAll();
 }

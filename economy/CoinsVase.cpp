@@ -70,7 +70,9 @@ std::string CoinsVase::GetCurrentSku() const {
         return gameOverTimer != nullptr && gameOverTimer->IsWaitting() ? gameOverSku : "";
     if (inGameOver) return continueSku;
     if (openings <= 0) return "";
-    const int32_t index = UnlockManager::IsThereFixedUnlocks() ? openings - 1 : openings;
+    const UnlockManager* unlocks = UnlockManager::Instance();
+    const bool fixedUnlocks = unlocks != nullptr && unlocks->IsThereFixedUnlocks();
+    const int32_t index = fixedUnlocks ? openings - 1 : openings;
     if (index >= SkusLength()) return "";
     return skus[static_cast<size_t>(index)];
 }
@@ -180,7 +182,9 @@ engine::Routine CoinsVase::OpenVase() {
     if (isContinueOrGameOver()) co_await engine::WaitForSeconds(CONTINUE_DELAY);
 
     shoppingCart = std::make_unique<ShoppingCart>();
-    std::vector<const engine::Template*> drawList = UnlockManager::AvailableAvatars();
+    const UnlockManager* unlocks = UnlockManager::Instance();
+    std::vector<const engine::Template*> drawList;
+    if (unlocks != nullptr) drawList = unlocks->GetAvailableAvatars();
     const engine::Vector3 origin =
         cloudOrigin != nullptr ? cloudOrigin->position() : transform()->position();
     for (int32_t i = 0; i < cloudsN; ++i) {

@@ -390,9 +390,9 @@ TEST_P(ExitTable, LeadsToItsStateOnceTheRunningSequenceHasEnded) {
     changes.clear();
     heightAtChange.clear();
 
-    if (c.unlockBeforeTick) unlocks->pendingUnlock = &unlockable;
+    if (c.unlockBeforeTick) unlocks->avatarToUnlock = &unlockable;
     input->BuildTick();
-    if (c.unlockAfterFirstFloor) unlocks->pendingUnlock = &unlockable;
+    if (c.unlockAfterFirstFloor) unlocks->avatarToUnlock = &unlockable;
     if (c.timeOut) state->timer = 0.05f;
     Seconds(1);
 
