@@ -1,0 +1,63 @@
+#include "defend/TutorialDefendState.h"
+
+#include <memory>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "core/CameraController.h"
+#include "core/GameManager.h"
+#include "defend/ConditionOfDefeat.h"
+#include "defend/DefendInputController.h"
+#include "defend/DefendReferences.h"
+#include "defend/DefendState.h"
+#include "economy/TutorialGenieState.h"
+#include "engine/GameObject.h"
+
+namespace {
+constexpr float CAMERA_MOVE_TIME = 1;
+constexpr float ENTRY_ZOOM_TOLERANCE = 2;
+
+void SetInputEnabled(bool enabled) {
+    if (auto* input = engine::FindObjectOfType<DefendInputController>(true))
+        input->SetEnabled(enabled);
+}
+
+const DefendReferences* TutorialReferences() {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr ? manager->tutorialDefendReferences.get() : nullptr;
+}
+} // namespace
+
+engine::Routine TutorialDefendState::OnEnter() {
+    GameManager* manager = GameManager::Instance();
+    const DefendReferences* refs = TutorialReferences();
+    CameraController* rig = CameraController::Instance();
+    if (rig != nullptr && refs != nullptr) {
+        if (refs->cameraReference != nullptr) {
+            rig->SetPosition(refs->cameraReference->position(),
+                             std::make_unique<CameraSmoothPositioning>(CAMERA_MOVE_TIME));
+        }
+        rig->SetZoom(refs->cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_MOVE_TIME));
+    }
+    if (manager != nullptr) {
+        if (ConditionOfDefeat* defeat = manager->GameOverCondition()) defeat->Reset();
+        for (const engine::Ref<AvatarSlot>& slot : manager->avatarSlots) {
+            if (slot != nullptr && !slot->IsFree()) slot->Avatar()->ChangeState<AvatarDefend>();
+        }
+    }
+    while (rig != nullptr && !rig->ZoomIsDone(ENTRY_ZOOM_TOLERANCE)) co_await engine::NextFrame{};
+    DefendState::SetSpawners(refs, true);
+    // Not built yet: the build-time bar's idle mode (BuildTimeManager.SetIdleMode).
+    SetInputEnabled(true);
+}
+
+engine::Routine TutorialDefendState::OnExit() {
+    co_await engine::NextFrame{};
+    // Not built yet: the first slot's avatar's poop remover is switched off here once it exists.
+    SetInputEnabled(false);
+    DefendState::SetSpawners(TutorialReferences(), false);
+}
+
+void TutorialDefendState::AdvanceState() {
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<TutorialGenieState>();
+}
