@@ -42,7 +42,8 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
         engine.Step(kDt);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
         ASSERT_NE(GameManager::Instance()->gameState, nullptr);
-        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
+        // A first game goes from the tutorial's opening straight to its fight.
+        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialDefendState");
         engine.Shutdown();
         engine::Trace::Close();
     }
@@ -54,9 +55,11 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
     for (std::string line; std::getline(in, line);) {
         if (line.find("\"StateChanged\"") != std::string::npos) changes.push_back(line);
     }
-    ASSERT_EQ(changes.size(), 2u);
+    ASSERT_EQ(changes.size(), 3u);
     EXPECT_NE(changes[0].find(R"("from":"","to":"IntroState")"), std::string::npos);
     EXPECT_NE(changes[1].find(R"("from":"IntroState","to":"TutorialAnimationState")"),
+              std::string::npos);
+    EXPECT_NE(changes[2].find(R"("from":"TutorialAnimationState","to":"TutorialDefendState")"),
               std::string::npos);
 }
 
