@@ -4,8 +4,9 @@
 #include "defend/TutorialDefendState.h"
 
 engine::Routine TutorialAnimationState::OnEnter() {
+    // A frame for the starting crew to take their places, as the animation would.
+    co_await engine::NextFrame{};
     AdvanceState();
-    co_return;
 }
 
 void TutorialAnimationState::AdvanceState() {

@@ -39,7 +39,7 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
         engine.LoadFirstScene(FIRST_SCENE);
         for (int i = 0; i < 60 * 12 && GameManager::Instance() == nullptr; ++i) engine.Step(kDt);
         ASSERT_NE(GameManager::Instance(), nullptr) << "the game scene did not open";
-        engine.Step(kDt);
+        engine.RunFrames(2, kDt);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
         ASSERT_NE(GameManager::Instance()->gameState, nullptr);
         // A first game goes from the tutorial's opening straight to its fight.

@@ -89,10 +89,9 @@ struct GameStartupFixture : ::testing::Test {
 TEST_F(GameStartupFixture, WithTheHubReadyANewGameReachesTheTutorialInTheStartStep) {
     MakeManager(0);
     engine.Step(kDt);
-    EXPECT_EQ(log,
-              (Lines{"ProgressLoaded", "LateProgressLoaded", "CoinsChanged 0",
-                     "StateChanged ->IntroState", "StateChanged IntroState>TutorialAnimationState",
-                     "StateChanged TutorialAnimationState>TutorialDefendState"}));
+    EXPECT_EQ(log, (Lines{"ProgressLoaded", "LateProgressLoaded", "CoinsChanged 0",
+                          "StateChanged ->IntroState",
+                          "StateChanged IntroState>TutorialAnimationState"}));
 }
 
 TEST_F(GameStartupFixture, AResumedGameRaisesGameStartRightAfterRequestingTheMainMenu) {

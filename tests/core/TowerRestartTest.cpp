@@ -53,7 +53,7 @@ TEST(TowerRestartTest, ASavedHeightOfFortyShowsFortyFloorsAfterARestart) {
         GameRun first(assets);
         ASSERT_NE(GameManager::Instance(), nullptr);
         EXPECT_EQ(first.tower()->Height(), 0) << "a fresh data folder starts a new game";
-        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialDefendState");
+        EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
         GamePlayStats::Instance()->SetHeight(40);
     }
     GameRun second(assets);

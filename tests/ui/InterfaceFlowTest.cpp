@@ -53,7 +53,9 @@ protected:
             screens = BuildInterface();
             manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
         });
-        engine.Step(DT);
+        // The start-up, and the first game's move from its opening to its fight, before a test
+        // puts the state it needs in place.
+        engine.RunFrames(2, DT);
         manager->pauseScreen = screens.pauseScreen;
         manager->gameplayScreen = screens.gameplayScreen;
     }
