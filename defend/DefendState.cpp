@@ -82,6 +82,7 @@ engine::Routine DefendState::OnEnter() {
             uiPanel = screen->GetComponentInChildren<DefendUIPanel>(true);
     }
     while (uiPanel != nullptr && uiPanel->Entering()) co_await engine::NextFrame{};
+    if (exiting_) co_return;
 
     LevelController* levels = LevelController::Instance();
     if (levels != nullptr) {
@@ -103,6 +104,9 @@ engine::Routine DefendState::OnEnter() {
         }
     }
     while (rig != nullptr && !rig->ZoomIsDone(ENTRY_ZOOM_TOLERANCE)) co_await engine::NextFrame{};
+    // Left while entering (the unlock bird's kill can come that early): the exit has run or is
+    // running, so nothing more is switched on or subscribed.
+    if (exiting_) co_return;
 
     // Not built yet: the unlock-gem bird. With an unlock pending (UnlockManager's
     // AreUnlocksAvailable) the manager's birdWithUnlockgem is spawned through SpawnController's
@@ -172,6 +176,7 @@ void DefendState::OnAvatarCaptured(Avatar* /*avatar*/, engine::GameObject* bird)
 }
 
 engine::Routine DefendState::OnExit() {
+    exiting_ = true;
     const DefendReferences* refs = References();
     SetSpawners(refs, false);
     GameManager* manager = GameManager::Instance();

@@ -68,4 +68,6 @@ public:
 
 private:
     const DefendReferences* References() const;
+
+    bool exiting_ = false;
 };

@@ -46,12 +46,15 @@ engine::Routine TutorialDefendState::OnEnter() {
         }
     }
     while (rig != nullptr && !rig->ZoomIsDone(ENTRY_ZOOM_TOLERANCE)) co_await engine::NextFrame{};
+    // Moved on while the camera was still coming: the exit switches nothing on.
+    if (exiting_) co_return;
     DefendState::SetSpawners(refs, true);
     // Not built yet: the build-time bar's idle mode (BuildTimeManager.SetIdleMode).
     SetInputEnabled(true);
 }
 
 engine::Routine TutorialDefendState::OnExit() {
+    exiting_ = true;
     co_await engine::NextFrame{};
     // Not built yet: the first slot's avatar's poop remover is switched off here once it exists.
     SetInputEnabled(false);

@@ -13,4 +13,7 @@ public:
     bool IsPlaying() const override { return false; }
     bool UnpauseWithTimer() const override { return true; }
     std::string_view Name() const override { return "TutorialDefendState"; }
+
+private:
+    bool exiting_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "content/DefendPanel.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/Waitable.h"
@@ -15,6 +16,7 @@
 #include "defend/TutorialDefendState.h"
 #include "engine/Time.h"
 #include "tests/defend/DefendFixture.h"
+#include "ui/UIWidgetMaker.h"
 
 using defendtest::DefendFixture;
 using engine::GameObject;
@@ -215,4 +217,22 @@ TEST_F(DefendStateFixture, TheLastCaptureStartsNoSlowMotion) {
     avatar->avatarDefend.currentState = AvatarDefend::States::Normal;
     GameEventDispatcher::AvatarCaptured(avatar, bird);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+}
+
+TEST_F(DefendStateFixture, APhaseLeftWhileItsPanelShowsTheTipSwitchesNothingOnAfterwards) {
+    auto* widgets = GameObject::Create("Widgets")->AddComponent<UIWidgetMaker>();
+    DefendPanel::Register(*widgets);
+    auto state = Enter();
+    ASSERT_NE(state->uiPanel, nullptr);
+    EXPECT_FALSE(state->initialized) << "the tip is showing";
+    state->AdvanceToUnlock();
+    Frames(2);
+    ASSERT_EQ(Current(), "UnlockState");
+    EXPECT_EQ(state->uiPanel, nullptr) << "the exit took the panel away";
+    Seconds(3);
+    EXPECT_FALSE(state->initialized);
+    EXPECT_FALSE(input->enabled());
+    GameEventDispatcher::GameOver();
+    Frames(2);
+    EXPECT_EQ(Current(), "UnlockState");
 }
