@@ -8,6 +8,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/AvatarSlotGhost.h"
 #include "content/AvatarPalette.h"
+#include "content/AvatarWeapons.h"
 #include "core/SortWithParent.h"
 #include "defend/AnimationMove.h"
 #include "defend/Flippable.h"
@@ -209,6 +210,7 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     avatar->art = artGo->transform();
     avatar->flippable = flippable;
     avatar->avatarDefend.finalClimbRef = finalClimb->transform();
+    AddAvatarWeapon(root, kind.id);
 }
 
 AnimatorTransition OnTrigger(const char* trigger, const char* state) {

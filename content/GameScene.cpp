@@ -7,6 +7,7 @@
 #include "content/AvatarTemplates.h"
 #include "content/BuildContent.h"
 #include "content/CloudTemplates.h"
+#include "content/DefendPanel.h"
 #include "content/DefendTemplates.h"
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
@@ -107,8 +108,10 @@ void BuildGameScene() {
         label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
     }
     BuildWallet();
-    if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
         DefendTemplates::RegisterFightWidgets(*maker);
+        DefendPanel::Register(*maker);
+    }
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
@@ -158,10 +161,17 @@ void BuildGameScene() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
-    MakeHolder<DefendReferences>("Defend", refs)->defendKind =
-        DefendReferences::DefendKind::Generic;
-    MakeHolder<DefendReferences>("TutorialDefend", refs)->defendKind =
-        DefendReferences::DefendKind::Tutorial;
+    // Both defend phases look at the tower's top, where the birds attack.
+    for (auto [name, kind] :
+         {std::pair{"Defend", DefendReferences::DefendKind::Generic},
+          std::pair{"TutorialDefend", DefendReferences::DefendKind::Tutorial}}) {
+        auto* defend = MakeHolder<DefendReferences>(name, refs);
+        defend->defendKind = kind;
+        defend->cameraReference = world.topView;
+        defend->cameraZoom = 0;
+        defend->climbReference = world.topView;
+        defend->context = defend->transform();
+    }
     MakeHolder<BossReferences>("Boss", refs);
     MakeHolder<GalleryReferences>("Gallery", refs);
     MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs)->groundColor =

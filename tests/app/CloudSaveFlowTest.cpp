@@ -169,6 +169,8 @@ TEST_F(CloudFlowFixture, TwoDataFoldersSharingOneCloudResolveAConflictOnTheConfl
     for (engine::Button* b : screen->gameObject()->GetComponentsInChildren<engine::Button>())
         if (b->gameObject()->name() == "UseCloud") useCloud = b->gameObject();
     ASSERT_NE(useCloud, nullptr);
+    // The new player's first phases settle before the answer.
+    for (int i = 0; i < 120; ++i) run.engine.Step(kDt);
     run.Tap(engine::RectTransform::Require(useCloud));
 
     // The game scene starts again over the cloud's records.

@@ -48,7 +48,9 @@ TEST(GameFlowTest, TheLoadingSceneLeadsToTheGameSceneAndItsFirstStates) {
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Game");
         ASSERT_NE(GameManager::Instance()->gameState, nullptr);
         EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialAnimationState");
-        engine.Step(kDt);
+        for (int i = 0;
+             i < 120 && GameManager::Instance()->gameState->Name() != "TutorialGenieState"; ++i)
+            engine.Step(kDt);
         EXPECT_EQ(GameManager::Instance()->gameState->Name(), "TutorialGenieState");
         // The tutorial genie shows its ready button once it has spoken; the player taps it.
         auto readyShown = [] {

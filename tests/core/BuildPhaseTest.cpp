@@ -20,6 +20,7 @@
 #include "core/Level.h"
 #include "core/LevelController.h"
 #include "core/Tower.h"
+#include "defend/DefendReferences.h"
 #include "economy/UnlockManager.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -48,6 +49,7 @@ struct BuildFixture : ::testing::Test {
     UnlockManager* unlocks = nullptr;
     BuildingInputController* input = nullptr;
     BuildReferences* refs = nullptr;
+    DefendReferences* defend = nullptr;
     BuildTimeManager* time = nullptr;
     BuildTimeBar* bar = nullptr;
     CameraController* rig = nullptr;
@@ -92,6 +94,9 @@ struct BuildFixture : ::testing::Test {
             unlocks = engine::GameObject::Create("Unlocks")->AddComponent<UnlockManager>();
             input = engine::GameObject::Create("Input")->AddComponent<BuildingInputController>();
             input->tower = tower;
+            // The defend phase the build phase leads to lasts long enough to be seen.
+            defend = engine::GameObject::Create("Defend")->AddComponent<DefendReferences>();
+            defend->defendTime = 1000;
             manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
             for (int i = 0; i < 4; ++i) {
                 auto* slot = engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>();
@@ -100,6 +105,7 @@ struct BuildFixture : ::testing::Test {
         });
         manager->tower = tower;
         manager->buildReferences = refs;
+        manager->defendReferences = defend;
         levels->tower = tower;
         levels->CurrentLevel = std::make_unique<Level>(0, 1000);
         input->SetEnabled(false);
@@ -404,7 +410,11 @@ TEST_P(ExitTable, LeadsToItsStateOnceTheRunningSequenceHasEnded) {
     EXPECT_EQ(BuildState::lastBuildLvlCompleted, c.levelCompleted);
     EXPECT_EQ(Posted("sfx_misc_clock_stop"), 1u);
     EXPECT_EQ(preChanges, 1);
-    EXPECT_EQ(avatars[0]->currentAvState, &avatars[0]->avatarIdle);
+    // The defend phase puts the crew on guard; the other ways out leave it idle.
+    const AvatarState* crew = std::string(c.next) == "DefendState"
+                                  ? static_cast<const AvatarState*>(&avatars[0]->avatarDefend)
+                                  : &avatars[0]->avatarIdle;
+    EXPECT_EQ(avatars[0]->currentAvState, crew);
     EXPECT_FALSE(input->enabled());
 }
 

@@ -385,7 +385,9 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsTheShelfByWhereTheRunComesFrom) {
         EXPECT_EQ(shelf->GetVaseOfType<RewardVase>() != nullptr, c.rewardPending);
         EXPECT_EQ(shelf->GetVaseOfType<GhostVase>() != nullptr, !c.rewardPending);
         EXPECT_NE(shelf->GetVaseOfType<StoreVase>(), nullptr);
-        const Lines events = audio.eventsOn(manager->gameObject());
+        Lines events;
+        for (const std::string& e : audio.eventsOn(manager->gameObject()))
+            if (e.starts_with("music_")) events.push_back(e);
         const Lines expected = c.music ? Lines{"music_menu_stop", "music_gameplay_start"} : Lines{};
         EXPECT_EQ(events, expected);
         // Its exit waits for the genie; this test's genie stays, so the next case starts

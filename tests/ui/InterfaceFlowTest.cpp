@@ -9,12 +9,14 @@
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/GamePlayStats.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "tests/services/SignedAssets.h"
@@ -49,9 +51,17 @@ protected:
         });
         for (int i = 0; i < 1000 && !Services::FullInitReady(); ++i) engine.Step(DT);
         ASSERT_TRUE(Services::FullInitReady());
+        // A returning player: the game starts in the main menu, not in the tutorial.
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = 5;
+        auto& storage = Services::GetInstance().GetPersistentStorage();
+        storage.Register(GamePlayStats::SAVE_KEY, saved, GamePlayStats::SAVE_VERSION, false);
+        storage.SaveAll();
         engine.BuildBatch([&] {
             screens = BuildInterface();
-            manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+            GameObject* managerGo = GameObject::Create("GameManager");
+            managerGo->AddComponent<GamePlayStats>();
+            manager = managerGo->AddComponent<GameManager>();
         });
         engine.Step(DT);
         manager->pauseScreen = screens.pauseScreen;

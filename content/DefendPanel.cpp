@@ -1,0 +1,115 @@
+#include "content/DefendPanel.h"
+
+#include <string>
+
+#include "core/TimeAutoKill.h"
+#include "defend/DefendUIPanel.h"
+#include "defend/MaxComboLabel.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
+#include "ui/Localize.h"
+#include "ui/UIWidgetMaker.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Template;
+using engine::Text;
+using engine::Vector2;
+
+namespace {
+
+constexpr Color TIP_BACKGROUND = Color::FromRgb(0x000000, 0.55f);
+constexpr Color TIP_TEXT = Color::FromRgb(0xFFF8E1);
+// Seconds a combo text stays on screen.
+constexpr float COMBO_TEXT_LIFETIME = 0.8f;
+
+const Template& Once(const char* name, Template::Builder builder) {
+    const Template* found = Template::Find(name);
+    return found != nullptr ? *found : Template::Register(name, std::move(builder));
+}
+
+RectTransform* Node(const char* name, GameObject& parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(parent.transform(), false);
+    RectTransform* rect = RectTransform::Require(go);
+    rect->SetAnchorMin(anchor);
+    rect->SetAnchorMax(anchor);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+Text* AddText(GameObject& go, const std::string& text, int size, Color color) {
+    auto* label = go.AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+void Stretch(RectTransform* rect) {
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+}
+
+// A short text on a box; the panel sets both colours. It goes away by itself.
+const Template& ComboText() {
+    return Once("ComboText", [](GameObject& root) {
+        RectTransform::Require(&root)->SetSizeDelta({170, 48});
+        auto* box = root.AddComponent<engine::Image>();
+        box->SetRaycastTarget(false);
+        GameObject* words = GameObject::Create("Text");
+        words->transform()->SetParent(root.transform(), false);
+        Stretch(RectTransform::Require(words));
+        AddText(*words, "", 30, Color::black());
+        root.AddComponent<TimeAutoKill>()->lifetime = COMBO_TEXT_LIFETIME;
+    });
+}
+
+const Template& Panel() {
+    return Once("DefendPanel", [](GameObject& root) {
+        Stretch(RectTransform::Require(&root));
+        // The tip over the tower, below the HUD's counters.
+        RectTransform* tip = Node("Tip", root, {0.5f, 0.72f}, {0, 0}, {460, 90});
+        tip->gameObject()->AddComponent<engine::Image>()->SetColor(TIP_BACKGROUND);
+        GameObject* tipText = GameObject::Create("TipText");
+        tipText->transform()->SetParent(tip->transform(), false);
+        Stretch(RectTransform::Require(tipText));
+        AddText(*tipText, "DEFEND_TIP", 28, TIP_TEXT);
+        tip->gameObject()->SetActive(false);
+
+        RectTransform* combos = Node("Combos", root, {0.5f, 0.6f}, {0, 0}, {200, 60});
+        // The best combo ever, in the top right corner.
+        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -130}, {160, 60});
+        AddText(*Node("Caption", *best->gameObject(), {0.5f, 1}, {0, -12}, {160, 24})->gameObject(),
+                "BEST_COMBO", 20, TIP_TEXT);
+        GameObject* number =
+            Node("Value", *best->gameObject(), {0.5f, 0}, {0, 18}, {160, 36})->gameObject();
+        AddText(*number, "0", 32, TIP_TEXT);
+        number->AddComponent<MaxComboLabel>();
+
+        root.AddComponent<Localize>();
+        auto* panel = root.AddComponent<DefendUIPanel>();
+        panel->uiTextTemplate = &ComboText();
+        panel->tip = tip->gameObject();
+        panel->comboParent = combos->transform();
+    });
+}
+
+} // namespace
+
+namespace DefendPanel {
+
+void Register(UIWidgetMaker& maker) {
+    maker.defendScreen = {&Panel(), UIWidgetMaker::Order::First};
+}
+
+} // namespace DefendPanel

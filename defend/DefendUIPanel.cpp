@@ -1,0 +1,72 @@
+#include "defend/DefendUIPanel.h"
+
+#include "core/GameEventDispatcher.h"
+#include "core/Pool.h"
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "engine/UIGraphics.h"
+#include "services/I18NSupport.h"
+#include "services/Services.h"
+
+using MarrowgateUtils::Services;
+
+void DefendUIPanel::Awake() {
+    entering_ = true;
+    GameEventDispatcher::OnComboHit.Add(this, &DefendUIPanel::HandleComboHit);
+    GameEventDispatcher::OnComboMiss.Add(this, &DefendUIPanel::HandleComboMiss);
+}
+
+void DefendUIPanel::OnDestroy() {
+    GameEventDispatcher::OnComboHit.Remove(this, &DefendUIPanel::HandleComboHit);
+    GameEventDispatcher::OnComboMiss.Remove(this, &DefendUIPanel::HandleComboMiss);
+}
+
+void DefendUIPanel::Start() {
+    StartRoutine(Localize());
+    StartRoutine(ShowTip());
+}
+
+engine::Routine DefendUIPanel::Localize() {
+    if (!Services::GetInstance().InitReady()) {
+        engine::RoutineHandle wait = Services::WaitForInit();
+        if (wait.IsRunning()) co_await wait;
+        while (!Services::GetInstance().InitReady()) co_await engine::WaitForSeconds(0.1f);
+    }
+    if (MarrowgateUtils::II18NSupport* i18n = Services::GetInstance().GetI18NSupport()) {
+        hitFormat = i18n->LocalizeString(hitFormat);
+        miss = i18n->LocalizeString(miss);
+    }
+}
+
+engine::Routine DefendUIPanel::ShowTip() {
+    if (tip != nullptr) tip->SetActive(true);
+    co_await engine::WaitForSeconds(tipLifetime);
+    if (tip != nullptr) tip->SetActive(false);
+    entering_ = false;
+}
+
+engine::GameObject* DefendUIPanel::GenerateComboText(const std::string& text,
+                                                     engine::Color textColor,
+                                                     engine::Color backgroundColor) {
+    if (uiTextTemplate == nullptr) return nullptr;
+    engine::GameObject* label = Pool::Instantiate(*uiTextTemplate);
+    if (label == nullptr) return nullptr;
+    if (comboParent != nullptr) label->transform()->SetParent(comboParent.get(), false);
+    label->transform()->SetLocalScale({1, 1, 1});
+    if (auto* background = label->GetComponent<engine::Image>())
+        background->SetColor(backgroundColor);
+    if (auto* words = label->GetComponentInChildren<engine::Text>()) {
+        words->SetText(text);
+        words->SetColor(textColor);
+    }
+    return label;
+}
+
+void DefendUIPanel::HandleComboHit(int combo) {
+    GenerateComboText(engine::Format(hitFormat, combo), {0, 0, 0, 1}, {1, 1, 1, 1});
+}
+
+void DefendUIPanel::HandleComboMiss(int /*combo*/) {
+    GenerateComboText(miss, {1, 0, 0, 1}, {0, 0, 0, 1});
+}

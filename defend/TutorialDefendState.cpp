@@ -1,0 +1,79 @@
+#include "defend/TutorialDefendState.h"
+
+#include <memory>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "core/CameraController.h"
+#include "core/GameManager.h"
+#include "defend/ConditionOfDefeat.h"
+#include "defend/DefendInputController.h"
+#include "defend/DefendReferences.h"
+#include "defend/DefendState.h"
+#include "defend/SpawnLogic.h"
+#include "economy/TutorialGenieState.h"
+#include "engine/GameObject.h"
+
+namespace {
+constexpr float CAMERA_MOVE_TIME = 1;
+constexpr float ENTRY_ZOOM_TOLERANCE = 2;
+
+void SetInputEnabled(bool enabled) {
+    if (auto* input = engine::FindObjectOfType<DefendInputController>(true))
+        input->SetEnabled(enabled);
+}
+
+bool HasSpawners(const DefendReferences* refs) {
+    return refs != nullptr && refs->context != nullptr &&
+           !refs->context->gameObject()->GetComponentsInChildren<SpawnLogic>(true).empty();
+}
+
+const DefendReferences* TutorialReferences() {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr ? manager->tutorialDefendReferences.get() : nullptr;
+}
+} // namespace
+
+engine::Routine TutorialDefendState::OnEnter() {
+    GameManager* manager = GameManager::Instance();
+    const DefendReferences* refs = TutorialReferences();
+    CameraController* rig = CameraController::Instance();
+    if (rig != nullptr && refs != nullptr) {
+        if (refs->cameraReference != nullptr) {
+            rig->SetPosition(refs->cameraReference->position(),
+                             std::make_unique<CameraSmoothPositioning>(CAMERA_MOVE_TIME));
+        }
+        rig->SetZoom(refs->cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_MOVE_TIME));
+    }
+    if (manager != nullptr) {
+        if (ConditionOfDefeat* defeat = manager->GameOverCondition()) defeat->Reset();
+        for (const engine::Ref<AvatarSlot>& slot : manager->avatarSlots) {
+            if (slot != nullptr && !slot->IsFree()) slot->Avatar()->ChangeState<AvatarDefend>();
+        }
+    }
+    while (rig != nullptr && !rig->ZoomIsDone(ENTRY_ZOOM_TOLERANCE)) co_await engine::NextFrame{};
+    // Moved on while the camera was still coming: the exit switches nothing on.
+    if (exiting_) co_return;
+    DefendState::SetSpawners(refs, true);
+    // Not built yet: the bird that carries the tutorial's falling jar, which moves this phase on.
+    // With no spawner under the phase nothing can bring that jar, so the phase moves on at once
+    // rather than wait for ever.
+    if (!HasSpawners(refs)) {
+        AdvanceState();
+        co_return;
+    }
+    // Not built yet: the build-time bar's idle mode (BuildTimeManager.SetIdleMode).
+    SetInputEnabled(true);
+}
+
+engine::Routine TutorialDefendState::OnExit() {
+    exiting_ = true;
+    co_await engine::NextFrame{};
+    // Not built yet: the first slot's avatar's poop remover is switched off here once it exists.
+    SetInputEnabled(false);
+    DefendState::SetSpawners(TutorialReferences(), false);
+}
+
+void TutorialDefendState::AdvanceState() {
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<TutorialGenieState>();
+}
