@@ -15,4 +15,9 @@ public:
     DefendKind defendKind = DefendKind::Generic;
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // Length of the phase in scaled seconds.
+    float defendTime = 30;
+    // Foot of an avatar's climb back, and how far below the tower top a falling avatar goes.
+    engine::Ref<engine::Transform> climbReference;
+    float fallEndOffset = 10;
 };
