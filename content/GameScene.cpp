@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/BirdSpawning.h"
 #include "content/DefendTemplates.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
@@ -124,7 +125,7 @@ void BuildGameScene() {
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform());
     manager->spawnController =
-        MakeHolder<SpawnController>("SpawnController", singletons->transform());
+        BirdSpawning::BuildBirdSpawning(singletons->transform(), world.tower->towerTop.get());
 
     manager->pauseScreen = screens.pauseScreen;
     manager->gameplayScreen = screens.gameplayScreen;
