@@ -1,0 +1,116 @@
+// Cost of planning a defend phase's births: the six intervals of the game's schedule, and the
+// worst case of six intervals held at the frequency cap for the whole phase; and of the frames
+// in between, which must not allocate.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelController.h"
+#include "core/Pool.h"
+#include "core/Tower.h"
+#include "defend/AreaSpawner.h"
+#include "defend/SpawnController.h"
+#include "defend/SpawnIntervalDefinition.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "services/Services.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+bool gCounting = false;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Scene {
+    engine::Engine engine;
+    SpawnController* controller = nullptr;
+
+    explicit Scene(float freq) {
+        engine::GameObject::Create("Pool")->AddComponent<Pool>();
+        auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager->SetEnabled(false);
+        manager->difficultyLevel = 10;
+        auto* tower = engine::GameObject::Create("Tower")->AddComponent<Tower>();
+        tower->SetHeight(250);
+        auto* levels = engine::GameObject::Create("Levels")->AddComponent<LevelController>();
+        levels->tower = tower;
+        levels->CurrentLevel = std::make_unique<Level>(0, 500);
+        const engine::Template& bird = engine::Template::Register(
+            "BenchBird" + std::to_string(freq), [](engine::GameObject&) {});
+        engine::GameObject* root = engine::GameObject::Create("Spawning");
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("Spawner");
+            go->transform()->SetParent(root->transform(), false);
+            go->AddComponent<AreaSpawner>();
+        }
+        for (int i = 0; i < 6; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("Interval");
+            go->transform()->SetParent(root->transform(), false);
+            auto* d = go->AddComponent<SpawnIntervalDefinition>();
+            d->minFreq = freq;
+            d->maxFreq = freq;
+            d->unlimited = true;
+            d->spawnTemplate = &bird;
+        }
+        controller = root->AddComponent<SpawnController>();
+    }
+    ~Scene() {
+        engine.Shutdown();
+        MarrowgateUtils::Services::DestroyInstance();
+    }
+};
+
+void BuildQueue(benchmark::State& state, float freq) {
+    Scene scene(freq);
+    for (auto _ : state) {
+        scene.controller->BuildQueue(30);
+        benchmark::DoNotOptimize(scene.controller->EstimateSpawnCount());
+    }
+    state.counters["births"] = scene.controller->EstimateSpawnCount();
+}
+
+void BM_QueueOfTheGamesSchedule(benchmark::State& state) { BuildQueue(state, 0.15f); }
+BENCHMARK(BM_QueueOfTheGamesSchedule);
+
+void BM_QueueAtTheFrequencyCap(benchmark::State& state) {
+    BuildQueue(state, SpawnController::MAX_SPAWN_FREQ);
+}
+BENCHMARK(BM_QueueAtTheFrequencyCap);
+
+// Frames of a phase between births: one comparison each. The engine's own empty frame makes
+// about 0.83 allocations (movement_bench's BM_FrameWithoutBirds); the spawner adds none.
+void BM_FrameBetweenBirths(benchmark::State& state) {
+    Scene scene(0.01f);
+    scene.controller->SetSpawning(true);
+    scene.engine.Step(kDt);
+    gAllocations = 0;
+    gCounting = true;
+    for (auto _ : state) scene.engine.Step(kDt);
+    gCounting = false;
+    state.counters["allocs/frame"] =
+        static_cast<double>(gAllocations.load()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameBetweenBirths)->Iterations(600);
+
+} // namespace
+
+BENCHMARK_MAIN();
