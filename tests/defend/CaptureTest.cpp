@@ -19,6 +19,7 @@
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
 #include "defend/Limbo.h"
+#include "defend/RedBirdLife.h"
 #include "defend/SpawnController.h"
 #include "engine/Collider.h"
 #include "engine/Rigidbody.h"
@@ -332,6 +333,24 @@ TEST_F(CaptureFixture, AReachedAvatarComesBackHeldQuietlyByACarrierBird) {
     held->GetComponent<Life>()->Die(true);
     EXPECT_EQ(avatars[0]->avatarDefend.currentState, States::Falling);
     EXPECT_EQ(manager->GetAvatarSlotIndex(avatars[0]), 0);
+}
+
+TEST_F(CaptureFixture, ARedBirdWhoseTailIsShotLetsItsAvatarGoAsItsDestructionStarts) {
+    const engine::Template& red =
+        engine::Template::Register("CaptureTestRedBird", [](engine::GameObject& root) {
+            DefendTemplates::RedBirdBody(root);
+            root.AddComponent<AvatarCapturer>();
+        });
+    auto* life = Place(red, {0, 4, 0})->GetComponent<RedBirdLife>();
+    Frames(2);
+    auto* capturer = life->GetComponent<AvatarCapturer>();
+    Seize(capturer, avatars[0]);
+    ASSERT_EQ(capturer->GetAvatar(), avatars[0]);
+    ASSERT_EQ(life->tail->sections.size(), 5u);
+    life->tail->sections[2]->TakeDamage(1);
+    EXPECT_EQ(capturer->GetAvatar(), nullptr);
+    EXPECT_FALSE(capturer->enabled());
+    EXPECT_EQ(avatars[0]->avatarDefend.currentState, States::Falling);
 }
 
 TEST_F(CaptureFixture, ACombosRunEndsAfterFiveQuietSecondsWithoutAMiss) {
