@@ -55,14 +55,15 @@ const Template& Once(const char* name, Template::Builder builder) {
 
 // What every attacking bird carries besides its body and flight: a body the physics moves by
 // hand (so its trigger meets the avatars) and the leaving of the scene once it has flown out of
-// view, switched on only when it escapes.
-void Finish(GameObject& root) {
+// view. A roaming bird's strategy switches that on only when it escapes; the others fly in and
+// out on their own paths.
+void Finish(GameObject& root, bool leavesOnlyWhenEscaping) {
     auto* body = root.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
     auto* visibility = root.AddComponent<Visibility>();
     visibility->spriteRenderer = root.GetComponent<SpriteRenderer>();
-    root.AddComponent<ScreenAutoKill>()->SetEnabled(false);
+    root.AddComponent<ScreenAutoKill>()->SetEnabled(!leavesOnlyWhenEscaping);
 }
 
 const Template& Formation(const char* name, const Template& bird) {
@@ -106,7 +107,7 @@ const Template& CommonBird() {
     return Once("CommonBird", [](GameObject& root) {
         DefendTemplates::YellowBirdBody(root);
         BirdFlight::AddCommonFlight(root);
-        Finish(root);
+        Finish(root, true);
     });
 }
 
@@ -114,7 +115,7 @@ const Template& PurpleBird() {
     return Once("PurpleBird", [](GameObject& root) {
         DefendTemplates::PurpleBomberBody(root);
         BirdFlight::AddPurpleFlight(root);
-        Finish(root);
+        Finish(root, false);
     });
 }
 
@@ -122,7 +123,7 @@ const Template& RedBird() {
     return Once("SwoopingRedBird", [](GameObject& root) {
         DefendTemplates::RedBirdBody(root);
         BirdFlight::AddRedFlight(root);
-        Finish(root);
+        Finish(root, false);
     });
 }
 
@@ -131,7 +132,7 @@ const Template& CarrierBird() {
         DefendTemplates::YellowBirdBody(root);
         if (auto* body = root.GetComponent<SpriteRenderer>()) body->SetColor(CARRIER_COLOR);
         BirdFlight::AddCommonFlight(root);
-        Finish(root);
+        Finish(root, true);
     });
 }
 
