@@ -26,7 +26,7 @@ using namespace defendtest;
 namespace {
 
 // One interval's design data; the rest keeps the defaults.
-struct IntervalSpec {
+struct IntervalData {
     float begin = 0, end = 1, minFreq = 0.2f, maxFreq = 0.3f;
     bool unlimited = true;
     int32_t spawnLimit = 0;
@@ -58,9 +58,9 @@ struct SpawnFixture : DefendFixture {
         manager->difficultyLevel = 1;
     }
 
-    // The controller with its area spawners and one interval per spec below it, made in the order
+    // The controller with its area spawners and one interval per entry below it, made in the order
     // a scene would list them.
-    void Build(const std::vector<IntervalSpec>& specs, int spawnerCount = 1) {
+    void Build(const std::vector<IntervalData>& intervals, int spawnerCount = 1) {
         engine::GameObject* root = engine::GameObject::Create("Spawning");
         for (int i = 0; i < spawnerCount; ++i) {
             engine::GameObject* go = engine::GameObject::Create("Spawner" + std::to_string(i));
@@ -73,7 +73,7 @@ struct SpawnFixture : DefendFixture {
             spawners.push_back(spawner);
         }
         int n = 0;
-        for (const IntervalSpec& s : specs) {
+        for (const IntervalData& s : intervals) {
             engine::GameObject* go = engine::GameObject::Create("Interval");
             go->transform()->SetParent(root->transform(), false);
             auto* d = go->AddComponent<SpawnIntervalDefinition>();
@@ -120,7 +120,7 @@ TEST_F(SpawnFixture, TheMiddleOfAnIntervalQueuesABirthEveryTwoSecondsBelowThePha
 TEST_F(SpawnFixture, QueueSizesFollowTheTentTheLevelWindowAndTheDifficulty) {
     struct Case {
         const char* name;
-        IntervalSpec spec;
+        IntervalData interval;
         int height;
         int levelCounter;
         int difficulty;
@@ -141,7 +141,7 @@ TEST_F(SpawnFixture, QueueSizesFollowTheTentTheLevelWindowAndTheDifficulty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Build({c.spec});
+        Build({c.interval});
         At(c.height);
         levels->levelCounter = c.levelCounter;
         manager->difficultyLevel = static_cast<float>(c.difficulty);
