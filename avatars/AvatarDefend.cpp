@@ -116,7 +116,9 @@ void AvatarDefend::KillAvatar() {
 }
 
 engine::Routine AvatarDefend::FallAndClimbRoutine() {
+    backToLimbo_ = false;
     co_await FallRoutine();
+    if (backToLimbo_) co_return;
     co_await ClimbRoutine();
     co_await RepositionRoutine();
 }
@@ -127,11 +129,8 @@ engine::Routine AvatarDefend::FallRoutine() {
         GameManager* manager = GameManager::Instance();
         AvatarSlot* slot = manager != nullptr ? manager->GetFreeAvatarSlot() : nullptr;
         if (slot == nullptr) {
-            if (Limbo* limbo = Limbo::Instance()) {
-                limbo->Send(avatar, nullptr);
-                // Its object is inactive now, which ends this routine.
-                co_await engine::NextFrame{};
-            }
+            backToLimbo_ = true;
+            if (Limbo* limbo = Limbo::Instance()) limbo->Send(avatar, nullptr);
             co_return;
         }
         slot->SetAvatar(avatar, true);
@@ -149,13 +148,18 @@ engine::Routine AvatarDefend::FallRoutine() {
     }
     const DefendReferences* refs = References();
     const float fallEndOffset = refs != nullptr ? refs->fallEndOffset : 10;
-    while (true) {
+    auto fallEnd = [fallEndOffset] {
         const Tower* tower = TheTower();
         const float topY =
             tower != nullptr && tower->towerTop != nullptr ? tower->towerTop->position().y : 0;
-        if (avatar->transform()->position().y <= topY - fallEndOffset) break;
-        co_await engine::NextFrame{};
+        return topY - fallEndOffset;
+    };
+    if (avatarMotion == nullptr) {
+        // Nothing moves it: it drops out of sight at once rather than hang in the air.
+        const engine::Vector3 at = avatar->transform()->position();
+        avatar->transform()->SetPosition({at.x, fallEnd(), at.z});
     }
+    while (avatar->transform()->position().y > fallEnd()) co_await engine::NextFrame{};
     if (avatarMotion != nullptr) avatarMotion->Stop();
     GameEventDispatcher::OnTowerHeightChanged.RemoveListener(fallHandler_);
     fallHandler_ = 0;

@@ -78,4 +78,6 @@ private:
     void SetBool(const char* name, bool value);
 
     engine::HandlerId fallHandler_ = 0;
+    // The fall found no free slot and sent the avatar back to limbo.
+    bool backToLimbo_ = false;
 };

@@ -353,6 +353,20 @@ TEST_F(CaptureFixture, ARedBirdWhoseTailIsShotLetsItsAvatarGoAsItsDestructionSta
     EXPECT_EQ(avatars[0]->avatarDefend.currentState, States::Falling);
 }
 
+TEST_F(CaptureFixture, AnAvatarDroppedBackWithNoFreeSlotGoesBackToLimboStillHeld) {
+    Avatar* back = avatars[0];
+    auto* newcomer = engine::GameObject::Create("Newcomer")->AddComponent<Avatar>();
+    newcomer->Initialize(nullptr);
+    manager->avatarSlots[0]->Avatar(newcomer);
+    back->transform()->SetParent(nullptr, true);
+    back->avatarDefend.CaptureAvatar(nullptr, true);
+    back->avatarDefend.FallAndClimb();
+    ASSERT_EQ(limbo->returnBirds.size(), 1u);
+    EXPECT_FALSE(back->gameObject()->activeSelf());
+    Frames(60 * 6);
+    EXPECT_EQ(back->avatarDefend.currentState, States::Captured);
+}
+
 TEST_F(CaptureFixture, ACombosRunEndsAfterFiveQuietSecondsWithoutAMiss) {
     combo->Hit();
     combo->Hit();
