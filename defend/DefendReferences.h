@@ -7,7 +7,8 @@
 #include "engine/Transform.h"
 
 // A defend phase's scene data; one for the normal phase and one for the tutorial's.
-// Not built yet: only the kind, the camera point and zoom; the rest comes with the defend phase.
+// Not built yet: only the kind, the camera point and zoom, the phase length and the fall and climb
+// marks; the rest comes with the defend phase.
 class DefendReferences : public engine::Component {
 public:
     enum class DefendKind : int32_t { Generic = 0, Tutorial = 1 };
