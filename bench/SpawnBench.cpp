@@ -8,6 +8,10 @@
 #include <new>
 #include <string>
 
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "content/BirdFlight.h"
+#include "content/BirdSpawning.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelController.h"
@@ -16,6 +20,7 @@
 #include "defend/AreaSpawner.h"
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -110,6 +115,44 @@ void BM_FrameBetweenBirths(benchmark::State& state) {
         static_cast<double>(gAllocations.load()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameBetweenBirths)->Iterations(600);
+
+// A defend frame with 60 of the game's common birds roaming the flight area by their strategy,
+// diving at four slotted avatars and carrying them off.
+void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
+    engine::Engine engine;
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    manager->SetEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        auto* slot = engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>();
+        slot->transform()->SetPosition({-1.5f + static_cast<float>(i), 0.5f, 0});
+        manager->avatarSlots.emplace_back(slot);
+        engine::GameObject* go = engine::GameObject::Create("Avatar");
+        go->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        auto* avatar = go->AddComponent<Avatar>();
+        avatar->Initialize(nullptr);
+        slot->Avatar(avatar);
+    }
+    BirdFlight::BuildFlightArea(nullptr, {0, 2.6f, 0});
+    // A grid of ten by six over the flight area.
+    for (int i = 0; i < 60; ++i) {
+        const engine::Vector3 at{-2.0f + 0.4f * static_cast<float>(i % 10),
+                                 1.5f + 0.5f * static_cast<float>(i / 10), 0};
+        Pool::Instantiate(BirdSpawning::CommonBird(), at, engine::Quaternion::identity());
+    }
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    int captured = 0;
+    for (auto _ : state) {
+        engine.Step(kDt);
+        captured = 0;
+        for (const auto& slot : manager->avatarSlots)
+            if (slot->Avatar() != nullptr && slot->Avatar()->avatarDefend.Captured()) ++captured;
+    }
+    state.counters["captured"] = captured;
+    engine.Shutdown();
+    MarrowgateUtils::Services::DestroyInstance();
+}
+BENCHMARK(BM_SixtyCommonBirdsFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -72,7 +72,8 @@ struct CaptureFixture : DefendFixture {
             go->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
             go->AddComponent<ContinuousMotionMove>();
             auto* avatar = go->AddComponent<Avatar>();
-            avatar->avatarName = "crew" + std::to_string(i);
+            const std::string name = "crew" + std::to_string(i);
+            avatar->avatarName = name;
             avatar->Initialize(nullptr);
             slot->Avatar(avatar);
             avatars.push_back(avatar);
