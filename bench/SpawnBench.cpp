@@ -12,6 +12,7 @@
 #include "avatars/AvatarSlot.h"
 #include "content/BirdFlight.h"
 #include "content/BirdSpawning.h"
+#include "content/DefendTemplates.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelController.h"
@@ -133,6 +134,8 @@ void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
         avatar->Initialize(nullptr);
         slot->Avatar(avatar);
     }
+    // As in the game scene: birds do not touch one another.
+    DefendTemplates::SetUpFightLayers();
     BirdFlight::BuildFlightArea(nullptr, {0, 2.6f, 0});
     // A grid of ten by six over the flight area.
     for (int i = 0; i < 60; ++i) {
