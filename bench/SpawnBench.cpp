@@ -134,8 +134,10 @@ void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
         avatar->Initialize(nullptr);
         slot->Avatar(avatar);
     }
-    // As in the game scene: birds do not touch one another.
+    // As in the game scene: birds do not touch one another, and there is a level controller (a
+    // scene without one would be searched for it by every bird every frame).
     DefendTemplates::SetUpFightLayers();
+    engine::GameObject::Create("Levels")->AddComponent<LevelController>();
     BirdFlight::BuildFlightArea(nullptr, {0, 2.6f, 0});
     // A grid of ten by six over the flight area.
     for (int i = 0; i < 60; ++i) {
