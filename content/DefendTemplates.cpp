@@ -243,23 +243,23 @@ const Template& EnemyDropping() {
     });
 }
 
-const Template& YellowBird() {
-    return Once("YellowBird", [](GameObject& root) {
-        MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.55f, 0.4f}, palette::BIRD_YELLOW, 1)
-            ->birdType = BirdLife::BirdType::YellowBird;
-    });
+void YellowBirdBody(GameObject& root) {
+    MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.55f, 0.4f}, palette::BIRD_YELLOW, 1)
+        ->birdType = BirdLife::BirdType::YellowBird;
 }
 
-const Template& PurpleBomber() {
-    return Once("PurpleBomber", [](GameObject& root) {
-        auto* life = MakeBird<BomberLife>(root, SpriteShape::RoundedRectangle, {0.8f, 0.6f},
-                                          palette::BIRD_PURPLE, 3);
-        life->birdType = BirdLife::BirdType::PurpleBird;
-        life->capsuleCollider = root.GetComponent<engine::CapsuleCollider>();
-        // Three bands: the collider shrinks by a fifth per point lost.
-        life->sizes = {{3, 0.3f}, {2, 0.24f}, {1, 0.18f}};
-    });
+void PurpleBomberBody(GameObject& root) {
+    auto* life = MakeBird<BomberLife>(root, SpriteShape::RoundedRectangle, {0.8f, 0.6f},
+                                      palette::BIRD_PURPLE, 3);
+    life->birdType = BirdLife::BirdType::PurpleBird;
+    life->capsuleCollider = root.GetComponent<engine::CapsuleCollider>();
+    // Three bands: the collider shrinks by a fifth per point lost.
+    life->sizes = {{3, 0.3f}, {2, 0.24f}, {1, 0.18f}};
 }
+
+const Template& YellowBird() { return Once("YellowBird", YellowBirdBody); }
+
+const Template& PurpleBomber() { return Once("PurpleBomber", PurpleBomberBody); }
 
 namespace {
 const Template& RedTailSectionTemplate() {
@@ -274,18 +274,18 @@ const Template& RedTailSectionTemplate() {
 }
 } // namespace
 
-const Template& RedBird() {
-    return Once("RedBird", [](GameObject& root) {
-        auto* life =
-            MakeBird<RedBirdLife>(root, SpriteShape::Ellipse, {0.6f, 0.42f}, palette::BIRD_RED, 1);
-        life->birdType = BirdLife::BirdType::RedBird;
-        // Five sections trailing behind the bird, away from its beak.
-        GameObject* tailGo = Child(root, "Tail", {-0.2f, 0, 0});
-        tailGo->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));
-        auto* tail = tailGo->AddComponent<Tail>();
-        tail->sectionTemplates.assign(5, &RedTailSectionTemplate());
-        life->tail = tail;
-    });
+void RedBirdBody(GameObject& root) {
+    auto* life =
+        MakeBird<RedBirdLife>(root, SpriteShape::Ellipse, {0.6f, 0.42f}, palette::BIRD_RED, 1);
+    life->birdType = BirdLife::BirdType::RedBird;
+    // Five sections trailing behind the bird, away from its beak.
+    GameObject* tailGo = Child(root, "Tail", {-0.2f, 0, 0});
+    tailGo->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 90));
+    auto* tail = tailGo->AddComponent<Tail>();
+    tail->sectionTemplates.assign(5, &RedTailSectionTemplate());
+    life->tail = tail;
 }
+
+const Template& RedBird() { return Once("RedBird", RedBirdBody); }
 
 } // namespace DefendTemplates

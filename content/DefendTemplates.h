@@ -1,8 +1,9 @@
 #pragma once
 
 namespace engine {
+class GameObject;
 class Template;
-}
+} // namespace engine
 class UIWidgetMaker;
 
 // The projectiles the avatars fire and the birds they fire at. Registered on first use.
@@ -34,5 +35,10 @@ const engine::Template& EnemyDropping();
 const engine::Template& YellowBird();   // health 1
 const engine::Template& PurpleBomber(); // health 3, one point a hit, regenerates
 const engine::Template& RedBird();      // a long bird with five tail sections
+
+// Their bodies and lives, for the templates that give them a flight.
+void YellowBirdBody(engine::GameObject& root);
+void PurpleBomberBody(engine::GameObject& root);
+void RedBirdBody(engine::GameObject& root);
 
 } // namespace DefendTemplates

@@ -5,6 +5,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
 #include "content/AvatarTemplates.h"
+#include "content/BirdSpawning.h"
 #include "content/BuildContent.h"
 #include "content/CloudTemplates.h"
 #include "content/DefendPanel.h"
@@ -136,7 +137,7 @@ void BuildGameScene() {
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
         world.tower;
     manager->spawnController =
-        MakeHolder<SpawnController>("SpawnController", singletons->transform());
+        BirdSpawning::BuildBirdSpawning(singletons->transform(), world.tower->towerTop.get());
 
     manager->pauseScreen = screens.pauseScreen;
     manager->gameplayScreen = screens.gameplayScreen;
@@ -170,7 +171,10 @@ void BuildGameScene() {
         defend->cameraReference = world.topView;
         defend->cameraZoom = 0;
         defend->climbReference = world.topView;
-        defend->context = defend->transform();
+        // The normal phase switches the bird spawner; the tutorial's has none of its own yet.
+        defend->context = kind == DefendReferences::DefendKind::Generic
+                              ? manager->spawnController->transform()
+                              : defend->transform();
     }
     MakeHolder<BossReferences>("Boss", refs);
     MakeHolder<GalleryReferences>("Gallery", refs);

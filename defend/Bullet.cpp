@@ -96,7 +96,7 @@ bool Bullet::Die(bool killed) {
 engine::Routine Bullet::DeathRoutine(bool killed) {
     // Hits of the same frame are delivered first.
     co_await engine::EndOfFrame{};
-    ComboController::EvaluateDeathBullet(this);
+    if (ComboController* combo = ComboController::Instance()) combo->EvaluateDeathBullet(this);
     OnDeath.Raise(gameObject(), killed);
     if (killed && spawnOnDieTemplate != nullptr)
         Pool::Instantiate(*spawnOnDieTemplate, transform()->position(),

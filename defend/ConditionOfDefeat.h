@@ -1,22 +1,43 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "engine/Component.h"
 
-// The defeat rule of the defend phase.
-// Not built yet: the rule itself (nothing sets gameOver or runs the overtime); only the facts the
-// defend state reads and its reset.
+// The defeat rule: the run is lost when every avatar on the tower is held by a bird and nothing
+// has been in flight for `timeToGameOver` seconds (a projectile still flying may yet free one),
+// or at once when the tower has no avatar left.
 class ConditionOfDefeat : public engine::Component {
 public:
-    // The rule has fired: the game is lost.
-    bool gameOver = false;
-    // Seconds every avatar has been held with no projectile in flight; 0 outside that overtime.
-    float gameOverTimer = 0;
     float timeToGameOver = 1;
+    // Seconds every avatar has been held with nothing in flight.
+    float gameOverTimer = 0;
+    // An avatar has stood on the tower since the scene was loaded.
+    bool gameStarted = false;
+    bool gameOver = false;
+    // Projectiles and effect objects in flight.
+    std::unordered_set<int32_t> bullets;
 
     void Reset() {
         gameOver = false;
         gameOverTimer = 0;
     }
-    // Some slot holds an avatar that no bird has captured.
+    bool IsGameOver() const { return gameOver; }
+    bool InOvertime() const { return 0 < gameOverTimer && gameOverTimer < timeToGameOver; }
+    // Some slot holds an avatar that no bird holds.
     bool AnyAvatarInGame() const;
+    bool AnyBulletInGame() const { return !bullets.empty(); }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void HandleBulletSpawn(engine::GameObject* bullet);
+    void HandleBulletDeath(engine::GameObject* bullet);
+    void Defeat();
+
+    bool subscribed_ = false;
 };

@@ -23,7 +23,8 @@ void EffectDealersController::Enter(engine::GameObject* touched) {
         if (dealer != nullptr) delivered = dealer->Hit(touched) || delivered;
     if (!delivered) return;
     effectsDelivered_ = true;
-    if (dispatchCombo) ComboController::Hit();
+    if (ComboController* combo = ComboController::Instance(); dispatchCombo && combo != nullptr)
+        combo->Hit();
 }
 
 void EffectDealersController::Exit(engine::GameObject* touched) {

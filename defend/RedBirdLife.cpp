@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "avatars/AvatarCapturer.h"
 #include "defend/Invincibility.h"
 #include "economy/CoinGiver.h"
 #include "engine/Audio.h"
@@ -138,7 +139,10 @@ engine::Routine RedBirdLife::DestroySequence(int start, bool delayed) {
     if (destroying) co_return;
     destroying = true;
     MarrowgateUtils::Log::d("InternalDestroy({0})", start);
-    // Not built yet: the bird's capturer, which lets its avatar go here and is switched off.
+    if (AvatarCapturer* c = Capturer()) {
+        c->ReleaseAvatar();
+        c->SetEnabled(false);
+    }
     for (auto* c : gameObject()->GetComponentsInChildren<engine::Collider>()) c->SetEnabled(false);
     const int n = SectionCount();
     DestroyIndex(start);
@@ -172,11 +176,16 @@ void RedBirdLife::Heal() {
         if (section != nullptr) section->Heal();
 }
 
+AvatarCapturer* RedBirdLife::Capturer() {
+    if (capturer == nullptr) capturer = GetComponent<AvatarCapturer>();
+    return capturer.get();
+}
+
 void RedBirdLife::PoolAwake(bool firstTime) {
     BirdLife::PoolAwake(firstTime);
     dead = false;
     destroying = false;
-    // Not built yet: the capturer, switched on again here.
+    if (AvatarCapturer* c = Capturer()) c->SetEnabled(true);
 }
 
 void RedBirdLife::PoolStart(bool firstTime) {

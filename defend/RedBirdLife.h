@@ -49,12 +49,16 @@ private:
 
 // A long bird whose tail is destroyed section by section, outwards from the hit, each section
 // paying a coin; the bird itself dies when the destruction reaches its head.
+class AvatarCapturer;
+
 class RedBirdLife : public BirdLife {
 public:
     engine::Ref<Tail> tail;
     // The pause between two steps of the destruction.
     float diyingSeqTime = 0.08f;
     bool dead = false;
+    // The bird's capturer; found on first use, since the bird's flight is added after its life.
+    engine::Ref<AvatarCapturer> capturer;
     bool destroying = false;
 
     bool Die(bool killed) override;
@@ -71,6 +75,7 @@ protected:
     void Start() override;
 
 private:
+    AvatarCapturer* Capturer();
     bool DieWith(bool killed, bool delayed);
     engine::Routine DestroySequence(int start, bool delayed);
     void DestroyIndex(int i);

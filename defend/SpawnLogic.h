@@ -2,8 +2,7 @@
 
 #include "engine/Component.h"
 
-// Base of every spawner: game states switch spawners on and off with their phase.
-// Not built yet: the spawners themselves; the base only keeps the flag.
+// Base of every spawner; the game states switch spawners on and off.
 class SpawnLogic : public engine::Component {
 public:
     bool spawning = false;

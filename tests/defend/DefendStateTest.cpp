@@ -103,6 +103,8 @@ TEST_F(DefendStateFixture, TheTimerRunsOnScaledTimeAndNotBeforeTheEntryHasFinish
 
 TEST_F(DefendStateFixture, OnTimeThePhaseWaitsWhileEveryAvatarIsHeldOrTheDefeatRuleCountsDown) {
     auto state = Enter();
+    // The defeat rule's own countdown is kept out of this case: only the hold is looked at.
+    defeat->SetEnabled(false);
     avatar->avatarDefend.currentState = AvatarDefend::States::Captured;
     Seconds(3);
     EXPECT_EQ(Current(), "DefendState") << "every avatar held";

@@ -1,0 +1,164 @@
+// Cost of planning a defend phase's births: the six intervals of the game's schedule, and the
+// worst case of six intervals held at the frequency cap for the whole phase; and of the frames
+// in between, which must not allocate.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "content/BirdFlight.h"
+#include "content/BirdSpawning.h"
+#include "content/DefendTemplates.h"
+#include "core/GameManager.h"
+#include "core/Level.h"
+#include "core/LevelController.h"
+#include "core/Pool.h"
+#include "core/Tower.h"
+#include "defend/AreaSpawner.h"
+#include "defend/SpawnController.h"
+#include "defend/SpawnIntervalDefinition.h"
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "services/Services.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+bool gCounting = false;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Scene {
+    engine::Engine engine;
+    SpawnController* controller = nullptr;
+
+    explicit Scene(float freq) {
+        engine::GameObject::Create("Pool")->AddComponent<Pool>();
+        auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        manager->SetEnabled(false);
+        manager->difficultyLevel = 10;
+        auto* tower = engine::GameObject::Create("Tower")->AddComponent<Tower>();
+        tower->SetHeight(250);
+        auto* levels = engine::GameObject::Create("Levels")->AddComponent<LevelController>();
+        levels->tower = tower;
+        levels->CurrentLevel = std::make_unique<Level>(0, 500);
+        const engine::Template& bird = engine::Template::Register(
+            "BenchBird" + std::to_string(freq), [](engine::GameObject&) {});
+        engine::GameObject* root = engine::GameObject::Create("Spawning");
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("Spawner");
+            go->transform()->SetParent(root->transform(), false);
+            go->AddComponent<AreaSpawner>();
+        }
+        for (int i = 0; i < 6; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("Interval");
+            go->transform()->SetParent(root->transform(), false);
+            auto* d = go->AddComponent<SpawnIntervalDefinition>();
+            d->minFreq = freq;
+            d->maxFreq = freq;
+            d->unlimited = true;
+            d->spawnTemplate = &bird;
+        }
+        controller = root->AddComponent<SpawnController>();
+    }
+    ~Scene() {
+        engine.Shutdown();
+        MarrowgateUtils::Services::DestroyInstance();
+    }
+};
+
+void BuildQueue(benchmark::State& state, float freq) {
+    Scene scene(freq);
+    for (auto _ : state) {
+        scene.controller->BuildQueue(30);
+        benchmark::DoNotOptimize(scene.controller->EstimateSpawnCount());
+    }
+    state.counters["births"] = scene.controller->EstimateSpawnCount();
+}
+
+void BM_QueueOfTheGamesSchedule(benchmark::State& state) { BuildQueue(state, 0.15f); }
+BENCHMARK(BM_QueueOfTheGamesSchedule);
+
+void BM_QueueAtTheFrequencyCap(benchmark::State& state) {
+    BuildQueue(state, SpawnController::MAX_SPAWN_FREQ);
+}
+BENCHMARK(BM_QueueAtTheFrequencyCap);
+
+// Frames of a phase between births: one comparison each. The engine's own empty frame makes
+// about 0.83 allocations (movement_bench's BM_FrameWithoutBirds); the spawner adds none.
+void BM_FrameBetweenBirths(benchmark::State& state) {
+    Scene scene(0.01f);
+    scene.controller->SetSpawning(true);
+    scene.engine.Step(kDt);
+    gAllocations = 0;
+    gCounting = true;
+    for (auto _ : state) scene.engine.Step(kDt);
+    gCounting = false;
+    state.counters["allocs/frame"] =
+        static_cast<double>(gAllocations.load()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameBetweenBirths)->Iterations(600);
+
+// A defend frame with 60 of the game's common birds roaming the flight area by their strategy,
+// diving at four slotted avatars and carrying them off.
+void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
+    engine::Engine engine;
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    manager->SetEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        auto* slot = engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>();
+        slot->transform()->SetPosition({-1.5f + static_cast<float>(i), 0.5f, 0});
+        manager->avatarSlots.emplace_back(slot);
+        engine::GameObject* go = engine::GameObject::Create("Avatar");
+        go->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        auto* avatar = go->AddComponent<Avatar>();
+        avatar->Initialize(nullptr);
+        slot->Avatar(avatar);
+    }
+    // As in the game scene: birds do not touch one another, and there is a level controller (a
+    // scene without one would be searched for it by every bird every frame).
+    DefendTemplates::SetUpFightLayers();
+    engine::GameObject::Create("Levels")->AddComponent<LevelController>();
+    BirdFlight::BuildFlightArea(nullptr, {0, 2.6f, 0});
+    // A grid of ten by six over the flight area.
+    for (int i = 0; i < 60; ++i) {
+        const engine::Vector3 at{-2.0f + 0.4f * static_cast<float>(i % 10),
+                                 1.5f + 0.5f * static_cast<float>(i / 10), 0};
+        Pool::Instantiate(BirdSpawning::CommonBird(), at, engine::Quaternion::identity());
+    }
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    int captured = 0;
+    for (auto _ : state) {
+        engine.Step(kDt);
+        captured = 0;
+        for (const auto& slot : manager->avatarSlots)
+            if (slot->Avatar() != nullptr && slot->Avatar()->avatarDefend.Captured()) ++captured;
+    }
+    state.counters["captured"] = captured;
+    engine.Shutdown();
+    MarrowgateUtils::Services::DestroyInstance();
+}
+BENCHMARK(BM_SixtyCommonBirdsFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

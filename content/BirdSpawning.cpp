@@ -1,0 +1,188 @@
+#include "content/BirdSpawning.h"
+
+#include <vector>
+
+#include "avatars/AvatarCapturer.h"
+#include "content/BirdFlight.h"
+#include "content/DefendTemplates.h"
+#include "core/LevelItem.h"
+#include "core/ScreenAutoKill.h"
+#include "core/Visibility.h"
+#include "defend/AreaSpawner.h"
+#include "defend/ComboController.h"
+#include "defend/Limbo.h"
+#include "defend/SpawnController.h"
+#include "defend/SpawnIntervalDefinition.h"
+#include "defend/SpawnWave.h"
+#include "engine/GameObject.h"
+#include "engine/Rigidbody.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
+#include "services/RemoteGameDesign.h"
+
+using namespace engine;
+
+namespace BirdSpawning {
+
+namespace {
+
+// The carrier is pale so a player tells it from the birds that attack.
+constexpr Color CARRIER_COLOR = Color::FromRgb(0xB3E5FC);
+
+// Above the slots, where the birds roam.
+constexpr Vector3 FLIGHT_AREA_PLACE{0, 2.1f, 0};
+
+// Birds come in from just outside the view's sides, at the height of the flight area, and in a
+// wave from above it as well.
+struct SpawnerPlace {
+    const char* name;
+    Vector3 at;
+    Vector3 normalSize;
+};
+constexpr SpawnerPlace SPAWNERS[] = {
+    {"LeftSpawner", {-3.6f, 2.4f, 0}, {0.2f, 2.4f, 0}},
+    {"RightSpawner", {3.6f, 2.4f, 0}, {0.2f, 2.4f, 0}},
+    {"TopSpawner", {0, 4.6f, 0}, {4, 0.2f, 0}},
+};
+// In a wave every spawner sends its birds from a band above the view.
+constexpr Vector3 WAVE_BOX_AT{0, 4.6f, 0};
+constexpr Vector3 WAVE_BOX_SIZE{4, 0.4f, 0};
+
+const Template& Once(const char* name, Template::Builder builder) {
+    const Template* found = Template::Find(name);
+    return found != nullptr ? *found : Template::Register(name, std::move(builder));
+}
+
+// What every attacking bird carries besides its body and flight: a body the physics moves by
+// hand (so its trigger meets the avatars) and the leaving of the scene once it has flown out of
+// view. A roaming bird's strategy switches that on only when it escapes; the others fly in and
+// out on their own paths.
+void Finish(GameObject& root, bool leavesOnlyWhenEscaping) {
+    auto* body = root.AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    auto* visibility = root.AddComponent<Visibility>();
+    visibility->spriteRenderer = root.GetComponent<SpriteRenderer>();
+    root.AddComponent<ScreenAutoKill>()->SetEnabled(!leavesOnlyWhenEscaping);
+}
+
+const Template& Formation(const char* name, const Template& bird) {
+    return Once(name, [&bird](GameObject& root) {
+        auto* wave = root.AddComponent<SpawnWave>();
+        wave->birdTemplate = &bird;
+        wave->size = 3;
+        // Far enough apart to shoot them one by one.
+        wave->span = 0.7f;
+    });
+}
+
+struct Interval {
+    const Template& bird;
+    float begin, end, minFreq, maxFreq;
+    bool unlimited;
+    int32_t spawnLimit;
+    float minLevel, maxLevel;
+    LevelItem::Type waveArea;
+};
+
+// Level progress 0..1. The yellow birds come all level long, from one every 6-7 s at the edges
+// to one every 3 s at its middle, so the first phase of a game meets four or five; purple birds
+// join in the second part of a level, red ones from the second level; each wave area sends
+// formations of its kind only (outside waves their limit of 0 keeps them quiet).
+std::vector<Interval> Schedule() {
+    using T = LevelItem::Type;
+    return {
+        {CommonBird(), 0, 1, 0.15f, 0.15f, true, 0, 1, 0, T::None},
+        {PurpleBird(), 0.3f, 1, 0.03f, 0.05f, false, 4, 1, 0, T::None},
+        {RedBird(), 0.4f, 1, 0.02f, 0.05f, false, 3, 2, 0, T::None},
+        {YellowFormation(), 0, 1, 0.12f, 0.05f, false, 0, 1, 0, T::WaveYellow},
+        {PurpleFormation(), 0, 1, 0.08f, 0.04f, false, 0, 1, 0, T::WavePurple},
+        {RedFormation(), 0, 1, 0.08f, 0.04f, false, 0, 1, 0, T::WaveRed},
+    };
+}
+
+} // namespace
+
+const Template& CommonBird() {
+    return Once("CommonBird", [](GameObject& root) {
+        DefendTemplates::YellowBirdBody(root);
+        BirdFlight::AddCommonFlight(root);
+        Finish(root, true);
+    });
+}
+
+const Template& PurpleBird() {
+    return Once("PurpleBird", [](GameObject& root) {
+        DefendTemplates::PurpleBomberBody(root);
+        BirdFlight::AddPurpleFlight(root);
+        Finish(root, false);
+    });
+}
+
+const Template& RedBird() {
+    return Once("SwoopingRedBird", [](GameObject& root) {
+        DefendTemplates::RedBirdBody(root);
+        BirdFlight::AddRedFlight(root);
+        Finish(root, false);
+    });
+}
+
+const Template& CarrierBird() {
+    return Once("CarrierBird", [](GameObject& root) {
+        DefendTemplates::YellowBirdBody(root);
+        if (auto* body = root.GetComponent<SpriteRenderer>()) body->SetColor(CARRIER_COLOR);
+        BirdFlight::AddCommonFlight(root);
+        Finish(root, true);
+    });
+}
+
+const Template& YellowFormation() { return Formation("YellowFormation", CommonBird()); }
+const Template& PurpleFormation() { return Formation("PurpleFormation", PurpleBird()); }
+const Template& RedFormation() { return Formation("RedFormation", RedBird()); }
+
+SpawnController* BuildBirdSpawning(Transform* controllers, Transform* towerTop) {
+    BirdFlight::BuildFlightArea(towerTop, FLIGHT_AREA_PLACE);
+
+    GameObject* spawning = GameObject::Create("SpawnController");
+    spawning->transform()->SetParent(towerTop, false);
+    for (const SpawnerPlace& place : SPAWNERS) {
+        GameObject* go = GameObject::Create(place.name);
+        go->transform()->SetParent(spawning->transform(), false);
+        go->transform()->SetLocalPosition(place.at);
+        auto* spawner = go->AddComponent<AreaSpawner>();
+        spawner->normalSpawnAreaSize = place.normalSize;
+        spawner->waveSpawnAreaPosition = WAVE_BOX_AT - place.at;
+        spawner->waveSpawnAreaSize = WAVE_BOX_SIZE;
+    }
+    int index = 0;
+    for (const Interval& i : Schedule()) {
+        GameObject* go = GameObject::Create("SpawnInterval");
+        go->transform()->SetParent(spawning->transform(), false);
+        auto* d = go->AddComponent<SpawnIntervalDefinition>();
+        d->spawnTemplate = &i.bird;
+        d->begin = i.begin;
+        d->end = i.end;
+        d->minFreq = i.minFreq;
+        d->maxFreq = i.maxFreq;
+        d->unlimited = i.unlimited;
+        d->spawnLimit = i.spawnLimit;
+        d->minLevel = i.minLevel;
+        d->maxLevel = i.maxLevel;
+        d->waveArea = i.waveArea;
+        // Each interval takes remote values under a name of its own.
+        go->AddComponent<MarrowgateUtils::GameDesignParamOverride>("SpawnInterval" +
+                                                                   std::to_string(index++));
+    }
+    auto* controller = spawning->AddComponent<SpawnController>();
+
+    GameObject* combo = GameObject::Create("ComboController");
+    combo->transform()->SetParent(controllers, false);
+    combo->AddComponent<ComboController>();
+
+    GameObject* limboGo = GameObject::Create("Limbo");
+    limboGo->transform()->SetParent(controllers, false);
+    limboGo->AddComponent<Limbo>()->returnBirdTemplate = &CarrierBird();
+    return controller;
+}
+
+} // namespace BirdSpawning

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace engine {
+class Template;
+class Transform;
+} // namespace engine
+
+class SpawnController;
+
+// The birds of a round as the player meets them: each kind's look, life and flight, the
+// formations of the waves, the spawners around the tower top with the level's interval schedule,
+// and limbo with its carrier bird.
+namespace BirdSpawning {
+
+const engine::Template& CommonBird(); // yellow; roams, dives and carries avatars off
+const engine::Template& PurpleBird(); // zig-zags down at an avatar; takes three hits
+const engine::Template& RedBird();    // swoops through an avatar on a half circle
+// Brings an avatar back from limbo: roams a while, then leaves with it unless shot down.
+const engine::Template& CarrierBird();
+
+// Three birds of one kind close behind one another, for the waves.
+const engine::Template& YellowFormation();
+const engine::Template& PurpleFormation();
+const engine::Template& RedFormation();
+
+// The flight area, the spawn controller with its area spawners and intervals, the combo counter
+// and limbo. The flight area and the spawners ride on `towerTop`; the counters hang under
+// `controllers`.
+SpawnController* BuildBirdSpawning(engine::Transform* controllers, engine::Transform* towerTop);
+
+} // namespace BirdSpawning
