@@ -1,4 +1,5 @@
 #include "content/GenieTemplates.h"
+#include "content/JarContent.h"
 
 #include <memory>
 #include <string>
@@ -130,6 +131,8 @@ void GenieBody(GameObject& root, Genie& genie) {
 void BuildRegularGenie(GameObject& root) {
     auto* genie = root.AddComponent<RegularGenie>();
     GenieBody(root, *genie);
+    // Its shelf shows the prize jar of a completed level and the jars after a run.
+    AddJarShelf(root, *genie);
     GameObject* slot = Child(root, "UnlockCloudSlot", {1.6f, 0.6f, 0});
     slot->AddComponent<CloudSlot>();
     genie->unlockCloudSlot = slot->transform();

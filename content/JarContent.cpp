@@ -219,6 +219,19 @@ void BuildJarInterface(UIWidgetMaker& maker) {
         maker.textTag = {&Template::Register("TextTag", BuildTextTag), Order::PreScreenCanvas};
 }
 
+namespace {
+// The jar templates a genie's shelf makes, registered once with the menu genie.
+struct ShelfTemplates {
+    const Template* coins = nullptr;
+    const Template* gems = nullptr;
+    const Template* ghost = nullptr;
+    const Template* ad = nullptr;
+    const Template* prize = nullptr;
+    const Template* reward = nullptr;
+    const Template* puff = nullptr;
+} shelfTemplates;
+} // namespace
+
 const Template* BuildJarShelfGenie() {
     const Template* coins = &Template::Register("CoinsVase", BuildCoinsJar);
     const Template* gems = &Template::Register(
@@ -248,30 +261,33 @@ const Template* BuildJarShelfGenie() {
     });
     const Template* puff = &Template::Register("VasePuff", BuildPuff);
 
-    return &Template::Register("MenuGenie", [=](GameObject& root) {
-        auto* genie = root.AddComponent<Genie>();
-        GameObject* layoutGo = GameObject::Create("VasesLayout");
-        layoutGo->transform()->SetParent(root.transform(), false);
-        auto* layout = layoutGo->AddComponent<LayoutGroup>();
-        layout->spacing = SHELF_SPACING;
-        auto* shelf = root.AddComponent<Vases>();
-        shelf->vasesLayout = layout;
-        GameObject* source = GameObject::Create("VasesSource");
-        source->transform()->SetParent(root.transform(), false);
-        source->transform()->SetLocalPosition(SHELF_SOURCE);
-        shelf->vasesSource = source->transform();
-        GameObject* sink = GameObject::Create("VasesSink");
-        sink->transform()->SetParent(root.transform(), false);
-        sink->transform()->SetLocalPosition(SHELF_SINK);
-        shelf->vasesSink = sink->transform();
-        shelf->puffEffect = puff;
-        shelf->coinsVaseTemplate = coins;
-        shelf->gemsVaseTemplate = gems;
-        shelf->ghostVaseTemplate = ghost;
-        shelf->watchAdVaseTemplate = ad;
-        shelf->heightVaseTemplate = prize;
-        shelf->rewardVaseTemplate = reward;
-        shelf->tutorialVaseTemplate = coins;
-        genie->vases = shelf;
-    });
+    shelfTemplates = {coins, gems, ghost, ad, prize, reward, puff};
+    return &Template::Register(
+        "MenuGenie", [](GameObject& root) { AddJarShelf(root, *root.AddComponent<Genie>()); });
+}
+
+void AddJarShelf(GameObject& root, Genie& genie) {
+    GameObject* layoutGo = GameObject::Create("VasesLayout");
+    layoutGo->transform()->SetParent(root.transform(), false);
+    auto* layout = layoutGo->AddComponent<LayoutGroup>();
+    layout->spacing = SHELF_SPACING;
+    auto* shelf = root.AddComponent<Vases>();
+    shelf->vasesLayout = layout;
+    GameObject* source = GameObject::Create("VasesSource");
+    source->transform()->SetParent(root.transform(), false);
+    source->transform()->SetLocalPosition(SHELF_SOURCE);
+    shelf->vasesSource = source->transform();
+    GameObject* sink = GameObject::Create("VasesSink");
+    sink->transform()->SetParent(root.transform(), false);
+    sink->transform()->SetLocalPosition(SHELF_SINK);
+    shelf->vasesSink = sink->transform();
+    shelf->puffEffect = shelfTemplates.puff;
+    shelf->coinsVaseTemplate = shelfTemplates.coins;
+    shelf->gemsVaseTemplate = shelfTemplates.gems;
+    shelf->ghostVaseTemplate = shelfTemplates.ghost;
+    shelf->watchAdVaseTemplate = shelfTemplates.ad;
+    shelf->heightVaseTemplate = shelfTemplates.prize;
+    shelf->rewardVaseTemplate = shelfTemplates.reward;
+    shelf->tutorialVaseTemplate = shelfTemplates.coins;
+    genie.vases = shelf;
 }
