@@ -23,7 +23,9 @@ engine::Routine VaseOpenedState::OnEnter() {
                             std::make_unique<CameraSmoothPositioning>(CAMERA_TIME));
         camera->SetZoom(refs.cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_TIME));
     }
-    GameState* previous = manager->prevGameState.get();
+    // Held, not borrowed: the music wait below may outlive the manager's own reference to it.
+    const std::shared_ptr<GameState> previousState = manager->prevGameState;
+    GameState* previous = previousState.get();
     if (dynamic_cast<ContinueState*>(previous) != nullptr) {
         engine::Audio::PostEvent("music_menu_stop", manager->gameObject());
         co_await engine::WaitForSeconds(MUSIC_DELAY);
