@@ -9,6 +9,7 @@
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
 #include "core/BuildState.h"
+#include "core/BuildTimeManager.h"
 #include "core/CameraController.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -117,7 +118,7 @@ engine::Routine DefendState::OnEnter() {
     unlockDefend = false;
 
     SetSpawners(refs, true);
-    // Not built yet: the build-time bar's filling mode (BuildTimeManager.SetFillingMode).
+    if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetFillingMode();
     SetInputEnabled(true);
     GameEventDispatcher::OnGameOver.Add(this, &DefendState::OnGameOver);
     GameEventDispatcher::OnAvatarCaptured.Add(this, &DefendState::OnAvatarCaptured);
@@ -185,7 +186,7 @@ engine::Routine DefendState::OnExit() {
     if (!DefeatFired() && manager != nullptr) {
         while (!AllAvatarsOk() || !manager->waitables.empty()) co_await engine::NextFrame{};
     }
-    // Not built yet: the build-time bar's idle mode (BuildTimeManager.SetIdleMode).
+    if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetIdleMode();
     SetInputEnabled(false);
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());
     uiPanel.Reset();

@@ -4,6 +4,7 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "core/BuildTimeManager.h"
 #include "core/CameraController.h"
 #include "core/GameManager.h"
 #include "defend/ConditionOfDefeat.h"
@@ -62,7 +63,7 @@ engine::Routine TutorialDefendState::OnEnter() {
         AdvanceState();
         co_return;
     }
-    // Not built yet: the build-time bar's idle mode (BuildTimeManager.SetIdleMode).
+    if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetIdleMode();
     SetInputEnabled(true);
 }
 

@@ -1,5 +1,7 @@
 #include "economy/GenieState.h"
 
+#include "economy/CoinGiver.h"
+
 #include "avatars/AvatarSlot.h"
 #include "core/BuildState.h"
 #include "core/CameraController.h"
@@ -58,7 +60,8 @@ engine::Routine GenieState::OnEnter() {
             avatar->flippable->SetDirection(Flippable::FlipDirection::Right);
     }
     auto& services = MarrowgateUtils::Services::GetInstance();
-    // Not built yet on this branch: the wallet (CoinGiver.GiveGems) that gives giftGems.
+    if (CoinGiver* wallet = CoinGiver::Instance(); wallet != nullptr && refs != nullptr)
+        wallet->GiveGems(refs->giftGems, false);
     if (MarrowgateUtils::IStore* store = services.GetStore())
         GameEventDispatcher::GemsChanged(store->GetVCCount("gems"));
     services.GetPersistentStorage().SaveAll();
