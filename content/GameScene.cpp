@@ -12,6 +12,7 @@
 #include "content/DefendTemplates.h"
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
+#include "content/MenuContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UnlocksContent.h"
@@ -159,6 +160,8 @@ void BuildGameScene() {
     genieSpot->transform()->SetLocalPosition({0, -2.2f, 0});
     menu->genieReference = genieSpot->transform();
     menu->genieTemplate = BuildJarShelfGenie();
+    BuildMenuTitle(*menu, world.topView);
+    BuildDailyGift(singletons->transform());
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);

@@ -308,13 +308,13 @@ void BuildMainMenu(GameObject& root) {
     parts.screen->screenFocusWiseState = "main";
 }
 
-// The title on the main tab, shown only while the main menu is the screen switched to.
+// The main tab's hint under the game's title, shown only while the main menu is the screen
+// switched to.
 void BuildTitle(const Component* tab, const Template* mainMenu) {
     RectTransform* title = Stretch(Node("Title", tab));
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Name", "GAME_TITLE", 64)->rectTransform(), {0.5f, 1}, {0, -230}, {500, 90});
     Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 1}, {0, -300}, {500, 40});
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};

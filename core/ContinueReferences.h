@@ -10,7 +10,6 @@ class Template;
 }
 
 // The main menu's scene data.
-// Not built yet: the title template.
 class ContinueReferences : public engine::Component {
 public:
     // Where the camera goes for this visit, and its zoom.
@@ -22,6 +21,8 @@ public:
     // The genie made when none is live.
     const engine::Template* genieTemplate = nullptr;
     engine::Ref<engine::GameObject> background;
+    // The game's title, made at `titleReference` on every visit.
+    const engine::Template* title = nullptr;
     engine::Ref<engine::Transform> titleReference;
     // The main screen shown in the menu.
     const engine::Template* mainScreen = nullptr;

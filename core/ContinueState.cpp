@@ -2,9 +2,12 @@
 
 #include "core/CameraController.h"
 #include "core/ContinueReferences.h"
+#include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "defend/BaseStrategy.h"
 #include "economy/CoinsVase.h"
+#include "economy/DailyGiftController.h"
 #include "economy/Genie.h"
 #include "economy/RewardVase.h"
 #include "economy/VaseOpenedState.h"
@@ -12,7 +15,10 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/Trace.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TransitionHandler.h"
+#include "ui/UIWidgetMaker.h"
 
 namespace {
 // Seconds the camera takes to reach the menu's view.
@@ -22,19 +28,61 @@ constexpr float CAMERA_MOVE_TIME = 2;
 engine::Routine ContinueState::OnEnter() {
     GameEventDispatcher::OnVaseOpened.Add(this, &ContinueState::OnVaseOpened);
     engine::Audio::SetState(GAMEPLAY_SOUND_GROUP, CONTNUE_SOUND_STATE);
+    while (TransitionHandler::inTransition) co_await engine::EndOfFrame{};
+    if (!IsCurrent()) co_return;
+
     GameManager* manager = GameManager::Instance();
-    if (manager != nullptr && manager->continueReferences != nullptr) {
-        ContinueReferences& refs = *manager->continueReferences;
-        CameraController* rig = CameraController::Instance();
-        if (rig != nullptr && refs.cameraReference != nullptr) {
-            rig->SetPosition(refs.cameraReference->position(),
-                             std::make_unique<CameraSmoothPositioning>(CAMERA_MOVE_TIME));
-            rig->SetZoom(refs.cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_MOVE_TIME));
-        }
-        ScreenCanvas::AddScreen(refs.mainScreen);
-        SetUpGenie();
+    if (manager == nullptr || manager->continueReferences == nullptr) co_return;
+    if (GameColor* colors = GameColor::Instance()) colors->EnterGenie();
+    PlaceCamera();
+    AbortBirdStrategies();
+    if (manager->FirstFight) {
+        manager->UpdateAvatarsSoundState();
+        engine::Audio::SetRTPCValue("genie", 1);
     }
-    co_return;
+    ScreenCanvas::AddScreen(manager->continueReferences->mainScreen);
+    MakeTitle();
+    SetUpGenie();
+
+    DailyGiftController* gift = DailyGiftController::Instance();
+    if (gift != nullptr && gift->ShowScreen()) {
+        engine::Trace::Emit("DailyGiftOffered");
+        co_return;
+    }
+    co_await engine::WaitForSeconds(PROMOTIONS_DELAY);
+    if (!IsCurrent()) co_return;
+    engine::Trace::Emit("PromotionsQueued");
+    if (UIWidgetMaker* widgets = UIWidgetMaker::Instance()) widgets->StartQueue();
+}
+
+bool ContinueState::IsCurrent() const {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr && manager->gameState.get() == this;
+}
+
+void ContinueState::PlaceCamera() {
+    const ContinueReferences& refs = *GameManager::Instance()->continueReferences;
+    CameraController* rig = CameraController::Instance();
+    if (rig == nullptr || refs.cameraReference == nullptr) return;
+    rig->SetPosition(refs.cameraReference->position(),
+                     std::make_unique<CameraSmoothPositioning>(CAMERA_MOVE_TIME));
+    rig->SetZoom(refs.cameraZoom, std::make_unique<CameraSmoothZoom>(CAMERA_MOVE_TIME));
+}
+
+void ContinueState::AbortBirdStrategies() {
+    // Aborting may let a bird leave the list.
+    const std::vector<engine::Ref<engine::GameObject>> birds = GameManager::Instance()->birdsInGame;
+    for (const auto& bird : birds) {
+        if (bird == nullptr) continue;
+        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
+    }
+}
+
+void ContinueState::MakeTitle() {
+    const ContinueReferences& refs = *GameManager::Instance()->continueReferences;
+    if (refs.title == nullptr || refs.titleReference == nullptr) return;
+    refs.title->Instantiate(refs.titleReference->position(), engine::Quaternion::identity(),
+                            refs.transform());
 }
 
 void ContinueState::SetUpGenie() {

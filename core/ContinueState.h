@@ -6,13 +6,15 @@
 class Genie;
 class Vase;
 
-// The main menu between runs: the genie hovers with its jar shelf, and play starts when a jar
-// other than the reward jar opens.
-// Not built yet: the title, the daily gift and the promotional queue; the genie is its least
-// form, which only carries the shelf.
+// The main menu between runs: the genie hovers with its jar shelf, the title shows, and play
+// starts when a jar other than the reward jar opens.
+// Not built yet: the fusion introduction, which would end the entry before the daily gift; it is
+// never due.
 class ContinueState : public GameState {
 public:
     static constexpr const char* CONTNUE_SOUND_STATE = "genie";
+    // Scaled seconds between the menu's set-up and the promotional screens.
+    static constexpr float PROMOTIONS_DELAY = 1.5f;
 
     engine::Ref<Genie> genie;
 
@@ -26,6 +28,11 @@ public:
 
 private:
     void OnVaseOpened(Vase* vase);
+    // A wait may outlive the visit: a jar opened meanwhile has moved the game on.
+    bool IsCurrent() const;
+    void PlaceCamera();
+    static void AbortBirdStrategies();
+    void MakeTitle();
     // The live genie under the menu's genie point, or a new one; and its shelf filled.
     void SetUpGenie();
 };

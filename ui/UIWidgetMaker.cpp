@@ -363,8 +363,9 @@ GameObject* UIWidgetMaker::MakePamphlet(const WidgetUI& uiWidget) {
 }
 
 void UIWidgetMaker::StartQueue() {
-    MakeZorblesScreen();
-    MakeSpecialOfferScreen();
+    // A kind of pamphlet the game ships no template for is left out of the queue.
+    if (zorblesScreen.widget != nullptr) MakeZorblesScreen();
+    if (specialOfferScreen.widget != nullptr) MakeSpecialOfferScreen();
 }
 
 void UIWidgetMaker::AddToQueue(IQueueable* pamphlet) {

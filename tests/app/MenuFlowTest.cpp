@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include "tests/services/SignedAssets.h"
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "core/ContinueReferences.h"
+#include "core/ContinueState.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GamePlayStats.h"
+#include "economy/CoinsVase.h"
+#include "economy/DailyGiftController.h"
+#include "economy/Genie.h"
+#include "economy/GhostVase.h"
+#include "economy/RewardVase.h"
+#include "economy/VaseOpenedState.h"
+#include "economy/Vases.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/UIGraphics.h"
+#include "monetisation/IStore.h"
+#include "services/IPersistentStorage.h"
+#include "services/IQueueable.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "ui/MainTitle.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/TransitionHandler.h"
+#include "ui/UIWidgetMaker.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+using engine::GameObject;
+using engine::Template;
+using MarrowgateUtils::Services;
+
+const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
+    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
+    "game_daily": [{"daily": "daily_gift", "rewards": ["ingame.coins1"]}],
+    "ingame_consumables": [
+        {"sku": "ingame.coins1", "get_gem": "coins", "get_count": 1000, "pay_gem": "gems",
+         "pay_count": 10}],
+    "ingame_boosts": [
+        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
+    "ingame_timers_reset": [
+        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
+    "adnetwork": {}})";
+
+class TestPamphlet final : public engine::Component, public MarrowgateUtils::IQueueable {
+public:
+    void Hide() override {}
+    void Show() override {}
+
+protected:
+    void OnDestroy() override {
+        if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->RemoveFromQueue(this);
+    }
+};
+
+const Template* Pamphlet(const std::string& name) {
+    return &Template::Register(name, [](GameObject& root) {
+        engine::RectTransform::Require(&root);
+        root.AddComponent<TestPamphlet>();
+    });
+}
+
+const Template& GiftScreen() {
+    return Template::Register("MenuTestGiftScreen", [](GameObject&) {});
+}
+
+// What the menu visit is set up with, applied as the menu's state becomes current and before
+// its entry runs.
+struct Visit {
+    bool rewardWaiting = false;
+    bool giftScreen = false;
+    bool giftTaken = false;
+    // A scene-change curtain still playing as the menu begins.
+    bool underCurtain = false;
+};
+
+// The shipped game for a returning player, from the loading scene into the main menu.
+class MenuFlow : public testing::Test {
+protected:
+    SignedAssets assets;
+    engine::Engine engine;
+    std::string tracePath;
+    // First frame the title existed, and whether the curtain was up then.
+    int64_t titleFrame = -1;
+    bool titleUnderCurtain = false;
+
+    void SetUp() override {
+        ScreenCanvas::ResetAll();
+        assets.Sign("settings", kSettings);
+        tracePath = (assets.dir / "trace.jsonl").string();
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        ASSERT_TRUE(engine::Trace::Open(tracePath));
+        RegisterContent();
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        if (engine::Trace::IsOpen()) engine::Trace::Close();
+        ScreenCanvas::ResetAll();
+        GameEventDispatcher::ClearAll();
+        MarrowgateUtils::PlatformServices::ResetStaticEvents();
+        Services::DestroyInstance();
+        engine::Time::SetTimeScale(1);
+        TransitionHandler::inTransition = false;
+    }
+
+    static GameManager* Manager() { return GameManager::Instance(); }
+    static bool InMenu() {
+        return Manager() != nullptr && Manager()->gameState != nullptr &&
+               Manager()->gameState->Name() == "ContinueState";
+    }
+    static Vases* Shelf() {
+        Genie* genie = Genie::currentGenie.get();
+        return genie != nullptr ? genie->vases.get() : nullptr;
+    }
+    static UIWidgetMaker& Maker() { return *UIWidgetMaker::Instance(); }
+    static size_t Promotions() {
+        size_t live = 0;
+        for (const auto& p : Maker().queuedPamphlets) live += p != nullptr;
+        return live;
+    }
+
+    // Boots into the menu with `visit`; returns once the menu's state is current.
+    void EnterMenu(const Visit& visit) {
+        engine.LoadFirstScene(FIRST_SCENE);
+        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+        ASSERT_TRUE(Services::FullInitReady());
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = 37;
+        saved->rewardAvailable = visit.rewardWaiting;
+        Services::GetInstance().GetPersistentStorage().Register(GamePlayStats::SAVE_KEY, saved,
+                                                                GamePlayStats::SAVE_VERSION, false);
+        if (visit.giftTaken) {
+            auto* store = Services::GetInstance().GetStore();
+            store->ConsumeDaily(store->GetDaily(DailyGiftController::GIFT_ID));
+        }
+        Services::GetInstance().GetPersistentStorage().SaveAll();
+        GameEventDispatcher::OnStateChanged.AddListener([this, visit](GameState*, GameState* now) {
+            if (now == nullptr || now->Name() != "ContinueState") return;
+            if (visit.underCurtain) TransitionHandler::inTransition = true;
+            Maker().zorblesScreen = {Pamphlet("MenuTestZorbles"), UIWidgetMaker::Order::Last};
+            Maker().specialOfferScreen = {Pamphlet("MenuTestOffer"), UIWidgetMaker::Order::Last};
+            if (visit.giftScreen) DailyGiftController::Instance()->screenPrefab = &GiftScreen();
+        });
+        for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
+        ASSERT_TRUE(InMenu()) << (Manager() && Manager()->gameState ? Manager()->gameState->Name()
+                                                                    : "no state");
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            engine.Step(kDt);
+            if (titleFrame < 0 && engine::FindObjectOfType<MainTitle>(false) != nullptr) {
+                titleFrame = engine::Time::frameCount();
+                titleUnderCurtain = TransitionHandler::inTransition;
+            }
+        }
+    }
+    int Traced(const std::string& event) {
+        engine::Trace::Close();
+        std::ifstream in(tracePath);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find("\"event\":\"" + event + "\"") != std::string::npos;
+        return count;
+    }
+};
+
+// With a reward waiting the reward jar takes the placeholder's place.
+class MenuShelf : public MenuFlow, public testing::WithParamInterface<bool> {};
+
+TEST_P(MenuShelf, AfterTheCurtainTheMenuShowsItsTitleAndShelfThenThePromotions) {
+    const bool rewardWaiting = GetParam();
+    EnterMenu({.rewardWaiting = rewardWaiting, .underCurtain = true});
+    Run(0.5f);
+    EXPECT_LT(titleFrame, 0) << "nothing is set up while the curtain plays";
+    EXPECT_EQ(Genie::currentGenie, nullptr);
+    TransitionHandler::inTransition = false;
+    Run(1.0f);
+    ASSERT_GE(titleFrame, 0);
+    EXPECT_FALSE(titleUnderCurtain);
+    ASSERT_NE(Shelf(), nullptr);
+    EXPECT_NE(Shelf()->GetVaseOfType<CoinsVase>(), nullptr);
+    EXPECT_EQ(Shelf()->GetVaseOfType<RewardVase>() != nullptr, rewardWaiting);
+    EXPECT_EQ(Shelf()->GetVaseOfType<GhostVase>() != nullptr, !rewardWaiting);
+    EXPECT_EQ(Promotions(), 0u);
+    Run(1.0f);
+    EXPECT_EQ(Promotions(), 2u) << "1.5 s after the set-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reward, MenuShelf, testing::Bool(), [](const auto& p) {
+    return p.param ? std::string("Waiting") : std::string("None");
+});
+
+struct GiftCase {
+    const char* name;
+    Visit visit;
+    bool claimScreen;
+};
+
+class MenuGift : public MenuFlow, public testing::WithParamInterface<GiftCase> {};
+
+TEST_P(MenuGift, ADueDailyGiftOpensItsClaimScreenInPlaceOfThePromotions) {
+    const GiftCase& c = GetParam();
+    EnterMenu(c.visit);
+    Run(3.0f);
+    EXPECT_EQ(DailyGiftController::Instance()->currentScreen != nullptr, c.claimScreen);
+    EXPECT_EQ(Promotions(), c.claimScreen ? 0u : 2u);
+    EXPECT_EQ(Traced("DailyGiftOffered"), c.claimScreen ? 1 : 0);
+    EXPECT_EQ(Traced("PromotionsQueued"), c.claimScreen ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gift, MenuGift,
+    testing::Values(GiftCase{"Due", {.giftScreen = true}, true},
+                    GiftCase{"TakenToday", {.giftScreen = true, .giftTaken = true}, false},
+                    GiftCase{"NoClaimScreenShipped", {}, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MenuFlow, AJarOpenedBeforeThePromotionsStartsPlayWithoutThemAndSendsTheTitleAway) {
+    EnterMenu({.rewardWaiting = true});
+    Run(1.0f);
+    ASSERT_NE(Shelf(), nullptr);
+    engine::Ref<MainTitle> title(engine::FindObjectOfType<MainTitle>(false));
+    ASSERT_NE(title, nullptr);
+
+    // The reward jar runs its own flow: the menu and its title stay.
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<RewardVase>());
+    EXPECT_TRUE(InMenu());
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<CoinsVase>());
+    EXPECT_EQ(Manager()->gameState->Name(), "VaseOpenedState");
+    Run(1.0f);
+    EXPECT_EQ(Promotions(), 0u) << "the menu's wait ended after it was left";
+    EXPECT_EQ(Traced("PromotionsQueued"), 0);
+    EXPECT_NE(title, nullptr) << "it slides out for 0.5 s, then lingers 1 s";
+    Run(1.0f);
+    EXPECT_EQ(title, nullptr);
+}
+
+TEST_F(MenuFlow, TheTitleStaysOnceAnAvatarHasBuilt) {
+    EnterMenu({});
+    Run(2.0f);
+    engine::Ref<MainTitle> title(engine::FindObjectOfType<MainTitle>(false));
+    ASSERT_NE(title, nullptr);
+    const engine::Vector3 resting = title->transform()->position();
+    EXPECT_NEAR(resting.y, Manager()->continueReferences->titleReference->position().y, 1e-3f);
+    GameEventDispatcher::AvatarBuild(nullptr);
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<CoinsVase>());
+    Run(2.0f);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->transform()->position(), resting);
+}
+
+TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
+    EnterMenu({.underCurtain = true});
+    Manager()->ChangeState<VaseOpenedState>();
+    Run(0.2f);
+    TransitionHandler::inTransition = false;
+    Run(2.0f);
+    EXPECT_LT(titleFrame, 0);
+    EXPECT_EQ(Promotions(), 0u);
+    EXPECT_EQ(Traced("PromotionsQueued"), 0);
+}
+
+} // namespace
