@@ -11,9 +11,11 @@
 #include "content/Scenes.h"
 #include "core/ContinueReferences.h"
 #include "core/ContinueState.h"
+#include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "defend/BaseStrategy.h"
 #include "economy/CoinsVase.h"
 #include "economy/DailyGiftController.h"
 #include "economy/Genie.h"
@@ -68,6 +70,13 @@ protected:
     }
 };
 
+// A bird still in the game as the menu begins, left over from a lost round.
+class SpyStrategy final : public BaseStrategy {
+public:
+    int aborts = 0;
+    void Abort() override { ++aborts; }
+};
+
 const Template* Pamphlet(const std::string& name) {
     return &Template::Register(name, [](GameObject& root) {
         engine::RectTransform::Require(&root);
@@ -95,6 +104,7 @@ protected:
     SignedAssets assets;
     engine::Engine engine;
     std::string tracePath;
+    engine::Ref<SpyStrategy> strayBird;
     // First frame the title existed, and whether the curtain was up then.
     int64_t titleFrame = -1;
     bool titleUnderCurtain = false;
@@ -153,6 +163,9 @@ protected:
         GameEventDispatcher::OnStateChanged.AddListener([this, visit](GameState*, GameState* now) {
             if (now == nullptr || now->Name() != "ContinueState") return;
             if (visit.underCurtain) TransitionHandler::inTransition = true;
+            GameObject* bird = GameObject::Create("StrayBird");
+            strayBird = bird->AddComponent<SpyStrategy>();
+            Manager()->birdsInGame.emplace_back(bird);
             Maker().zorblesScreen = {Pamphlet("MenuTestZorbles"), UIWidgetMaker::Order::Last};
             Maker().specialOfferScreen = {Pamphlet("MenuTestOffer"), UIWidgetMaker::Order::Last};
             if (visit.giftScreen) DailyGiftController::Instance()->screenPrefab = &GiftScreen();
@@ -189,10 +202,14 @@ TEST_P(MenuShelf, AfterTheCurtainTheMenuShowsItsTitleAndShelfThenThePromotions) 
     Run(0.5f);
     EXPECT_LT(titleFrame, 0) << "nothing is set up while the curtain plays";
     EXPECT_EQ(Genie::currentGenie, nullptr);
+    EXPECT_EQ(strayBird->aborts, 0);
     TransitionHandler::inTransition = false;
     Run(1.0f);
     ASSERT_GE(titleFrame, 0);
     EXPECT_FALSE(titleUnderCurtain);
+    EXPECT_EQ(strayBird->aborts, 1);
+    EXPECT_EQ(GameColor::Instance()->colorsRequest(GameColor::GENIE_LAYER),
+              GameColor::Instance()->genieColor);
     ASSERT_NE(Shelf(), nullptr);
     EXPECT_NE(Shelf()->GetVaseOfType<CoinsVase>(), nullptr);
     EXPECT_EQ(Shelf()->GetVaseOfType<RewardVase>() != nullptr, rewardWaiting);
