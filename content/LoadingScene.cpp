@@ -36,21 +36,31 @@ GameObject* MakeText(const char* name, const char* text, Vector3 position, float
     return go;
 }
 
-// The text of `key` once the language table is loaded.
-void ShowText(TextRenderer* label, const char* key) {
+// The text of `key` once the language table is loaded, else `fallback` when there is one.
+void ShowText(TextRenderer* label, const char* key, const char* fallback = nullptr) {
+    if (label == nullptr) return;
     auto& hub = MarrowgateUtils::Services::GetInstance();
     MarrowgateUtils::II18NSupport* i18n = hub.GetI18NSupport();
-    if (label == nullptr || i18n == nullptr || !hub.L10NReady()) return;
-    label->SetText(i18n->LocalizeString(key));
+    if (i18n != nullptr && hub.L10NReady())
+        label->SetText(i18n->LocalizeString(key));
+    else if (fallback != nullptr)
+        label->SetText(fallback);
 }
+
+// Shown even when the language table never loads: a start-up stuck before it is the case this
+// text is for.
+constexpr const char* SLOW_STARTUP_TEXT = "Starting up is taking longer than it should...";
 
 } // namespace
 
 void LoadingLabel::Update() { ShowText(GetComponent<TextRenderer>(), key.c_str()); }
 
 void StartupStatusLabel::Update() {
-    ShowText(GetComponent<TextRenderer>(),
-             MarrowgateUtils::Services::FullInitReady() ? "READY" : "LOADING");
+    auto* label = GetComponent<TextRenderer>();
+    if (controller != nullptr && controller->startupSlow())
+        ShowText(label, "LOADING_SLOW", SLOW_STARTUP_TEXT);
+    else
+        ShowText(label, MarrowgateUtils::Services::FullInitReady() ? "READY" : "LOADING");
 }
 
 void FadeInOnStart::Start() {
@@ -76,7 +86,8 @@ void BuildLoadingScene() {
     title->AddComponent<LoadingLabel>()->key = "GAME_TITLE";
     title->AddComponent<Fader>();
     title->AddComponent<FadeInOnStart>();
-    MakeText("Loading", "", {0, -2.6f, 0}, 0.32f, TITLE)->AddComponent<StartupStatusLabel>();
+    auto* status =
+        MakeText("Loading", "", {0, -2.6f, 0}, 0.32f, TITLE)->AddComponent<StartupStatusLabel>();
 
     // Boots the service hub and stays for the whole run.
     GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
@@ -85,7 +96,7 @@ void BuildLoadingScene() {
     // What remote experiments set, and the hooks of the remote business values.
     GameObject::Create("RemoteConfigData")->AddComponent<MarrowgateUtils::RemoteConfigData>();
     GameObject::Create("BusinessUtils")->AddComponent<MarrowgateUtils::BusinessUtils>();
-    GameObject::Create("LoadingController")->AddComponent<LoadingController>();
+    status->controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     GameObject::Create("SaveDataConflictHandler")->AddComponent<SaveDataConflictHandler>();
 
     GameObject* spinner = GameObject::Create("Spinner");

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
+
+class LoadingController;
 
 // Turns its object at a steady rate on the real-time clock, so it keeps turning while the game
 // is paused or busy loading.
@@ -24,8 +27,12 @@ protected:
     void Update() override;
 };
 
-// Tells the player how far start-up has got: loading until the services are ready.
+// Tells the player how far start-up has got: loading until the services are ready, and that it
+// is taking longer than it should once the loading says so.
 class StartupStatusLabel : public engine::Component {
+public:
+    engine::Ref<LoadingController> controller;
+
 protected:
     void Update() override;
 };

@@ -2,12 +2,15 @@
 
 #include "engine/Application.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "monetisation/Analytics.h"
 #include "monetisation/Store.h"
 #include "services/IPersistentStorage.h"
+#include "services/Log.h"
 #include "services/Services.h"
 #include "ui/UIWidgetMaker.h"
 
+using MarrowgateUtils::Log;
 using MarrowgateUtils::Services;
 
 LoadingController::Memento& LoadingController::memento() {
@@ -23,22 +26,55 @@ LoadingController::Memento& LoadingController::memento() {
     return *memento_;
 }
 
+bool LoadingController::DefaultHubReady() { return Services::GetInstance().InitReady(); }
+
+bool LoadingController::DefaultStoreReady() {
+    Services& services = Services::GetInstance();
+    return services.GetStore() != nullptr && services.GetStore()->IsReady();
+}
+
 void LoadingController::Start() {
     engine::Application::SetTargetFrameRate(60);
+    startedAt_ = engine::Time::realtimeSinceStartup();
     StartRoutine(LoadingSequence());
+}
+
+std::string LoadingController::NotReady() const {
+    std::string names;
+    auto add = [&names](const char* name) {
+        names += names.empty() ? name : std::string(", ") + name;
+    };
+    if (!hubReady()) add("service hub");
+    if (!storeReady()) add("store");
+    return names;
+}
+
+void LoadingController::CheckSlowStartup() {
+    if (slowReported_ || engine::Time::realtimeSinceStartup() - startedAt_ < SLOW_STARTUP_TIME)
+        return;
+    slowReported_ = true;
+    startupSlow_ = true;
+    const std::string waiting = NotReady();
+    Log::w("LoadingController: start-up is taking longer than it should; not ready yet: {0}",
+           waiting);
+    engine::Trace::Emit("StartupSlow", {{"waiting", waiting}});
 }
 
 engine::Routine LoadingController::LoadingSequence() {
     Services& services = Services::GetInstance();
-    while (!services.InitReady()) co_await engine::WaitForSeconds(0.1f);
+    while (!hubReady()) {
+        CheckSlowStartup();
+        co_await engine::WaitForSeconds(0.1f);
+    }
 
     if (auto* analytics = services.GetAnalytics()) analytics->EnterScreen("Loading", "Loading");
     float shownSince = engine::Time::realtimeSinceStartup();
 
-    auto storeReady = [&services] {
-        return services.GetStore() != nullptr && services.GetStore()->IsReady();
-    };
-    while (!(services.AllInitReady() && storeReady())) co_await engine::WaitForSeconds(0.1f);
+    while (!(hubReady() && storeReady())) {
+        CheckSlowStartup();
+        co_await engine::WaitForSeconds(0.1f);
+    }
+    startupSlow_ = false;
 
     memento().sessionsCounter += 1;
 

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/LoadingScene.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/TextRenderer.h"
+#include "engine/Time.h"
+#include "services/Services.h"
+#include "ui/LoadingController.h"
+
+namespace {
+
+using engine::GameObject;
+constexpr float DT = 1.0f / 60.0f;
+
+// When the hub and the store become ready, in real seconds from the loading scene's start.
+struct Readiness {
+    float hub = 0;
+    float store = 0;
+};
+
+// The loading scene's controller and status label over stand-in services that are ready when
+// the case says, and a game scene whose start is timed.
+struct LoadingFixture : ::testing::Test {
+    engine::Engine engine;
+    Readiness ready;
+    engine::Ref<LoadingController> controller;
+    engine::Ref<engine::TextRenderer> status;
+    std::vector<std::string> warnings;
+    engine::Debug::Sink previous;
+
+    void SetUp() override {
+        previous = engine::Debug::SetSink([this](engine::LogType type, std::string_view m) {
+            if (type == engine::LogType::Warning) warnings.emplace_back(m);
+        });
+        engine::SceneManager::Register("Loading", [this] {
+            GameObject* label = GameObject::Create("Status");
+            status = label->AddComponent<engine::TextRenderer>();
+            auto* go = GameObject::Create("LoadingController");
+            controller = go->AddComponent<LoadingController>();
+            controller->hubReady = [this] { return Now() >= ready.hub; };
+            controller->storeReady = [this] { return Now() >= ready.store; };
+            label->AddComponent<StartupStatusLabel>()->controller = controller;
+        });
+        engine::SceneManager::Register(LoadingController::SCENE_TO_LOAD,
+                                       [] { GameObject::Create("GameScene"); });
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        engine::Debug::SetSink(std::move(previous));
+        MarrowgateUtils::Services::DestroyInstance();
+    }
+    static float Now() { return engine::Time::realtimeSinceStartup(); }
+    static bool InGame() {
+        return engine::SceneManager::GetActiveScene().name() == LoadingController::SCENE_TO_LOAD;
+    }
+    // Plays until the game scene is up or `limit` seconds have passed; the time it came up.
+    std::optional<float> PlayUntilGame(float limit) {
+        while (Now() < limit) {
+            engine.Step(DT);
+            if (InGame()) return Now();
+        }
+        return std::nullopt;
+    }
+};
+
+struct LateCase {
+    const char* name;
+    Readiness ready;
+    // Empty: start-up is never reported as slow.
+    std::string waiting;
+    // When the game scene comes up.
+    float opensAt;
+};
+
+struct LoadingTiming : LoadingFixture, ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LoadingTiming, ALateServiceIsReportedAfterThirtySecondsAndTheLoadingGoesOnWaiting) {
+    const LateCase& c = GetParam();
+    ready = c.ready;
+    engine.LoadFirstScene("Loading");
+    while (Now() < 30.5f && !InGame()) engine.Step(DT);
+    if (c.waiting.empty()) {
+        EXPECT_TRUE(warnings.empty());
+    } else {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("taking longer than it should"), std::string::npos);
+        EXPECT_NE(warnings[0].find("not ready yet: " + c.waiting), std::string::npos)
+            << warnings[0];
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), "Starting up is taking longer than it should...");
+    }
+    const std::optional<float> opened = InGame() ? std::optional<float>(Now()) : PlayUntilGame(60);
+    ASSERT_TRUE(opened);
+    EXPECT_NEAR(*opened, c.opensAt, 0.15f);
+    EXPECT_LE(warnings.size(), 1u) << "reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, LoadingTiming,
+                         ::testing::Values(
+                             // 5 s of loading screen, then the curtain's 0.5 s lead.
+                             LateCase{"ReadyAtOnce", {0, 0}, "", 5.5f},
+                             // The store comes 7 s after the hub: no minimum wait is added on top.
+                             LateCase{"SlowStoreWithinTheHalfMinute", {0, 7}, "", 7.5f},
+                             LateCase{"HubLate", {40, 0}, "service hub", 45.5f},
+                             LateCase{"StoreLate", {0, 35}, "store", 35.5f},
+                             LateCase{"BothLate", {32, 33}, "service hub, store", 37.5f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
