@@ -34,8 +34,10 @@
 #include "ui/PauseButton.h"
 #include "ui/PauseScreen.h"
 #include "ui/PostPauseCountdownScreen.h"
+#include "ui/ProgressScreen.h"
 #include "ui/ScreenCanvasSwitcherReceiver.h"
 #include "ui/ScreenMenu.h"
+#include "ui/SettingsScreen.h"
 #include "ui/SimpleScreenCanvas.h"
 #include "ui/SwitchScreenCanvasBtn.h"
 #include "ui/SwitchScreenCanvasBtnInMain.h"
@@ -324,7 +326,7 @@ void BuildTitle(const Component* tab, const Template* mainMenu) {
 
 // The tab contents under the screens and the tab bar over them, with the menu that switches them.
 void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Template* settingsPage,
-               const Template* mainMenu) {
+               const Template* progressPage, const Template* mainMenu) {
     auto* menu = tabsLayer->gameObject()->AddComponent<ScreenMenu>();
     menu->slideDuration = 0.45f;
     menu->slideCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
@@ -343,7 +345,8 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     }
 
     BuildTitle(tabs[1], mainMenu);
-    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+    // The tabs' titles sit under the game's title, which stays over every tab.
+    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, -290},
           {500, 70});
     Button* settings =
         MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
@@ -353,16 +356,21 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
     help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
                       &HelpDialogButton::OnClick);
-    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+    Button* progress =
+        MakeButton(tabs[0], "ProgressButton", "PROGRESS_BTN", {0.5f, 0.5f}, {0, -140}, {260, 70});
+    auto* toProgress = progress->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
+    toProgress->screen = progressPage;
+    toProgress->mainScreenPrefab = mainMenu;
+    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, -290},
           {500, 70});
-    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1}, {0, -200},
+    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1}, {0, -290},
           {500, 70});
 
     BuildTabBar(*menu, barLayer, tabs);
 }
 
 void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
-    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    ScreenParts parts = StandardScreen<SettingsScreen>(root);
     parts.screen->requiredButtons.back = true;
     parts.screen->requiredButtons.currency = true;
     parts.screen->cameraPosition = {0, -1};
@@ -379,6 +387,32 @@ void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
     language->onClick.Add(languageButton, &LanguageButton::Change);
     Place(Label(page, "Swipe", "SWIPE_BACK_HINT", 22)->rectTransform(), {0.5f, 0}, {0, 60},
           {440, 40});
+    auto* gesture = root.AddComponent<SwitchScreenGesture>();
+    gesture->right = {true, true, nullptr};
+}
+
+// Three rows of a caption and the number the screen fills in on entry.
+void BuildProgressPage(GameObject& root) {
+    ScreenParts parts = StandardScreen<ProgressScreen>(root);
+    auto* screen = static_cast<ProgressScreen*>(parts.screen);
+    screen->requiredButtons.back = true;
+    screen->requiredButtons.currency = true;
+    screen->cameraPosition = {0, -1};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "PROGRESS_TITLE");
+    const std::array<std::pair<const char*, engine::Ref<Text>*>, 3> rows{{
+        {"PROGRESS_HEIGHT", &screen->towerHeight},
+        {"PROGRESS_UNLOCKS", &screen->charUnlocks},
+        {"PROGRESS_BEST", &screen->bestScore},
+    }};
+    float y = 110;
+    for (const auto& [caption, value] : rows) {
+        Place(Label(page, caption, caption, 28)->rectTransform(), {0.5f, 0.5f}, {0, y}, {440, 40});
+        Text* number = Label(page, "Value", "", 44);
+        Place(number->rectTransform(), {0.5f, 0.5f}, {0, y - 48}, {440, 56});
+        *value = number;
+        y -= 130;
+    }
     auto* gesture = root.AddComponent<SwitchScreenGesture>();
     gesture->right = {true, true, nullptr};
 }
@@ -620,6 +654,7 @@ InterfaceTemplates BuildInterface() {
     const Template* about = &Template::Register("AboutScreen", BuildAboutPage);
     const Template* settings = &Template::Register(
         "SettingsScreen", [about](GameObject& root) { BuildSettingsPage(root, about); });
+    const Template* progress = &Template::Register("ProgressScreen", BuildProgressPage);
     const Template* mainMenu = &Template::Register(GeneralUI::MAIN_MENU_SCREEN, BuildMainMenu);
     made.pauseScreen = &Template::Register("PauseScreen", BuildPausePage);
     made.gameplayScreen = &Template::Register("GameplayScreen", BuildGameplayScreen);
@@ -629,7 +664,7 @@ InterfaceTemplates BuildInterface() {
     BuildHud(*hud, hudRoot, settings, mainMenu);
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
-    BuildMenu(tabsLayer, barLayer, settings, mainMenu);
+    BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
     BuildOverlay();
     return made;
 }

@@ -15,12 +15,15 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/Tower.h"
 #include "defend/BaseStrategy.h"
 #include "economy/CoinsVase.h"
 #include "economy/DailyGiftController.h"
 #include "economy/Genie.h"
+#include "economy/GenieDialogMng.h"
 #include "economy/GhostVase.h"
 #include "economy/RewardVase.h"
+#include "economy/UnlockManager.h"
 #include "economy/VaseOpenedState.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
@@ -36,6 +39,7 @@
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "ui/MainTitle.h"
+#include "ui/ProgressScreen.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/TransitionHandler.h"
 #include "ui/UIWidgetMaker.h"
@@ -152,6 +156,7 @@ protected:
         ASSERT_TRUE(Services::FullInitReady());
         auto saved = std::make_shared<GamePlayStats::Memento>();
         saved->height = 37;
+        saved->bestScore = 52;
         saved->rewardAvailable = visit.rewardWaiting;
         Services::GetInstance().GetPersistentStorage().Register(GamePlayStats::SAVE_KEY, saved,
                                                                 GamePlayStats::SAVE_VERSION, false);
@@ -291,6 +296,50 @@ TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
     EXPECT_LT(titleFrame, 0);
     EXPECT_EQ(Promotions(), 0u);
     EXPECT_EQ(Traced("PromotionsQueued"), 0);
+}
+
+TEST_F(MenuFlow, TheProgressPageReadsTheNumbersAfreshOnEveryEntry) {
+    EnterMenu({});
+    Run(2.0f);
+    const Template* page = Template::Find("ProgressScreen");
+    ASSERT_NE(page, nullptr);
+    UnlockManager* unlocks = UnlockManager::Instance();
+    auto shows = [](const engine::Ref<engine::Text>& label) {
+        return label != nullptr ? label->text() : std::string("(none)");
+    };
+    ScreenCanvas::AddScreen(page);
+    Run(1.0f);
+    auto* progress = ScreenCanvas::GetScreenOfType<ProgressScreen>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(shows(progress->towerHeight), "37");
+    EXPECT_EQ(shows(progress->charUnlocks),
+              std::to_string(unlocks->GetUnlockedAvatarsButNotActive().size()) + "/" +
+                  std::to_string(unlocks->GetAvatarCount()));
+    EXPECT_EQ(shows(progress->bestScore), "52");
+
+    // The labels do not follow changes while the page is up.
+    Manager()->tower->SetHeight(41);
+    Run(0.5f);
+    EXPECT_EQ(shows(progress->towerHeight), "37");
+    ScreenCanvas::RemoveScreen();
+    Run(1.0f);
+    ScreenCanvas::AddScreen(page);
+    Run(1.0f);
+    progress = ScreenCanvas::GetScreenOfType<ProgressScreen>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(shows(progress->towerHeight), "41");
+}
+
+TEST_F(MenuFlow, TheSettingsPageHushesTheGenieAsItComesIn) {
+    EnterMenu({});
+    Run(2.0f);
+    ASSERT_NE(Genie::currentGenie, nullptr);
+    GenieDialogMng* dialogs = Genie::currentGenie->genieDialog.get();
+    ASSERT_NE(dialogs, nullptr);
+    dialogs->ShowDialog("WELCOME_BACK", 5);
+    ASSERT_FALSE(dialogs->dialogQueu.empty());
+    ScreenCanvas::AddScreen(Template::Find("SettingsScreen"));
+    EXPECT_TRUE(dialogs->dialogQueu.empty());
 }
 
 } // namespace
