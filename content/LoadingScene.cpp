@@ -4,15 +4,17 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextRenderer.h"
 #include "engine/Time.h"
+#include "engine/UICanvas.h"
+#include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 #include "services/I18NSupport.h"
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
 #include "services/RemoteConfigData.h"
 #include "services/Services.h"
 #include "ui/Fader.h"
+#include "ui/LoadingCanvas.h"
 #include "ui/LoadingController.h"
 #include "ui/SaveDataConflictHandler.h"
 
@@ -22,22 +24,47 @@ namespace {
 
 constexpr Color BACKGROUND = Color::FromRgb(0x2B4C7E);
 constexpr Color TITLE = Color::FromRgb(0xFFF4D6);
+constexpr Vector2 REFERENCE{540, 960};
+// Over the game's own interface, which the picture covers until the game's first state.
+constexpr int PICTURE_ORDER = 100;
 constexpr int SPINNER_DOTS = 8;
-constexpr float SPINNER_RADIUS = 0.55f;
+constexpr float SPINNER_RADIUS = 53;
+constexpr float DOT_SIZE = 21;
 
-GameObject* MakeText(const char* name, const char* text, Vector3 position, float size,
-                     Color color) {
+RectTransform* Node(const char* name, Transform* parent, Vector2 position, Vector2 size) {
     GameObject* go = GameObject::Create(name);
-    go->transform()->SetPosition(position);
-    auto* label = go->AddComponent<TextRenderer>();
-    label->SetText(text);
-    label->SetCharacterSize(size);
-    label->SetColor(color);
-    return go;
+    go->transform()->SetParent(parent, false);
+    RectTransform* rect = RectTransform::Require(go);
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+Text* MakeText(const char* name, Transform* parent, Vector2 position, int size) {
+    auto* label =
+        Node(name, parent, position, {520, 2.0f * size})->gameObject()->AddComponent<Text>();
+    label->SetFontSize(size);
+    label->SetColor(TITLE);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+Image* MakeImage(const char* name, Transform* parent, Vector2 position, Vector2 size,
+                 SpriteShape shape, Color color) {
+    auto* image = Node(name, parent, position, size)->gameObject()->AddComponent<Image>();
+    Sprite sprite;
+    sprite.shape = shape;
+    image->SetSprite(sprite);
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
 }
 
 // The text of `key` once the language table is loaded, else `fallback` when there is one.
-void ShowText(TextRenderer* label, const char* key, const char* fallback = nullptr) {
+void ShowText(Text* label, const char* key, const char* fallback = nullptr) {
     if (label == nullptr) return;
     auto& hub = MarrowgateUtils::Services::GetInstance();
     MarrowgateUtils::II18NSupport* i18n = hub.GetI18NSupport();
@@ -53,10 +80,10 @@ constexpr const char* SLOW_STARTUP_TEXT = "Starting up is taking longer than it 
 
 } // namespace
 
-void LoadingLabel::Update() { ShowText(GetComponent<TextRenderer>(), key.c_str()); }
+void LoadingLabel::Update() { ShowText(GetComponent<Text>(), key.c_str()); }
 
 void StartupStatusLabel::Update() {
-    auto* label = GetComponent<TextRenderer>();
+    auto* label = GetComponent<Text>();
     if (controller != nullptr && controller->startupSlow())
         ShowText(label, "LOADING_SLOW", SLOW_STARTUP_TEXT);
     else
@@ -71,7 +98,15 @@ void FadeInOnStart::Start() {
 }
 
 void Spinner::Update() {
-    transform()->Rotate({0, 0, degreesPerSecond * Time::unscaledDeltaTime()});
+    const float turn = static_cast<float>(Time::unscaledTimeAsDouble()) * turnsPerSecond;
+    const std::vector<Image*> dots = gameObject()->GetComponentsInChildren<Image>(true);
+    for (size_t i = 0; i < dots.size(); ++i) {
+        // The brightest dot leads and the others trail off behind it around the ring.
+        const float place = static_cast<float>(i) / static_cast<float>(dots.size()) + turn;
+        Color c = dots[i]->color();
+        c.a = 0.25f + 0.75f * (place - std::floor(place));
+        dots[i]->SetColor(c);
+    }
 }
 
 void BuildLoadingScene() {
@@ -82,12 +117,39 @@ void BuildLoadingScene() {
     camera->SetOrthographicSize(5);
     camera->SetBackgroundColor(BACKGROUND);
 
-    GameObject* title = MakeText("Title", "", {0, 1.6f, 0}, 0.9f, TITLE);
-    title->AddComponent<LoadingLabel>()->key = "GAME_TITLE";
-    title->AddComponent<Fader>();
-    title->AddComponent<FadeInOnStart>();
+    // The loading picture, on a canvas of its own that lives on over the game's first frames.
+    GameObject* picture = GameObject::Create("LoadingCanvas");
+    auto* canvas = picture->AddComponent<Canvas>();
+    canvas->SetSortingOrder(PICTURE_ORDER);
+    auto* scaler = picture->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution(REFERENCE);
+    scaler->SetMatchWidthOrHeight(0.5f);
+    RectTransform::Require(picture);
+    picture->AddComponent<LoadingCanvas>();
+    Transform* root = picture->transform();
+    RectTransform* background =
+        MakeImage("Background", root, {0, 0}, {0, 0}, SpriteShape::Rectangle, BACKGROUND)
+            ->rectTransform();
+    background->SetAnchorMin({0, 0});
+    background->SetAnchorMax({1, 1});
+
+    Text* title = MakeText("Title", root, {0, 154}, 84);
+    title->gameObject()->AddComponent<LoadingLabel>()->key = "GAME_TITLE";
+    title->gameObject()->AddComponent<Fader>();
+    title->gameObject()->AddComponent<FadeInOnStart>();
     auto* status =
-        MakeText("Loading", "", {0, -2.6f, 0}, 0.32f, TITLE)->AddComponent<StartupStatusLabel>();
+        MakeText("Loading", root, {0, -250}, 30)->gameObject()->AddComponent<StartupStatusLabel>();
+
+    RectTransform* spinner =
+        Node("Spinner", root, {0, -96}, {2 * SPINNER_RADIUS, 2 * SPINNER_RADIUS});
+    spinner->gameObject()->AddComponent<Spinner>();
+    for (int i = 0; i < SPINNER_DOTS; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * Mathf::PI / SPINNER_DOTS;
+        MakeImage("Dot", spinner->transform(),
+                  {SPINNER_RADIUS * std::cos(angle), SPINNER_RADIUS * std::sin(angle)},
+                  {DOT_SIZE, DOT_SIZE}, SpriteShape::Ellipse, TITLE);
+    }
 
     // Boots the service hub and stays for the whole run.
     GameObject* platform = GameObject::Create(MarrowgateUtils::PlatformServices::OBJECT_NAME);
@@ -98,22 +160,4 @@ void BuildLoadingScene() {
     GameObject::Create("BusinessUtils")->AddComponent<MarrowgateUtils::BusinessUtils>();
     status->controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     GameObject::Create("SaveDataConflictHandler")->AddComponent<SaveDataConflictHandler>();
-
-    GameObject* spinner = GameObject::Create("Spinner");
-    spinner->transform()->SetPosition({0, -1.0f, 0});
-    spinner->AddComponent<Spinner>();
-    for (int i = 0; i < SPINNER_DOTS; ++i) {
-        // Dots fade around the ring so the turn reads as motion.
-        float angle = static_cast<float>(i) * 2.0f * Mathf::PI / SPINNER_DOTS;
-        GameObject* dot = GameObject::Create("Dot");
-        dot->transform()->SetParent(spinner->transform(), false);
-        dot->transform()->SetLocalPosition(
-            {SPINNER_RADIUS * std::cos(angle), SPINNER_RADIUS * std::sin(angle), 0});
-        auto* sprite = dot->AddComponent<SpriteRenderer>();
-        sprite->SetShape(SpriteShape::Ellipse);
-        sprite->SetSize({0.22f, 0.22f});
-        Color c = TITLE;
-        c.a = 0.25f + 0.75f * static_cast<float>(i) / (SPINNER_DOTS - 1);
-        sprite->SetColor(c);
-    }
 }

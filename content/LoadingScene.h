@@ -7,11 +7,11 @@
 
 class LoadingController;
 
-// Turns its object at a steady rate on the real-time clock, so it keeps turning while the game
-// is paused or busy loading.
+// Runs a bright dot round the ring of dots under it at a steady rate of unscaled time, so it
+// keeps turning while the game is paused or busy loading.
 class Spinner : public engine::Component {
 public:
-    float degreesPerSecond = -270.0f;
+    float turnsPerSecond = 0.75f;
 
 protected:
     void Update() override;

@@ -38,6 +38,7 @@
 #include "services/IQueueable.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/LoadingCanvas.h"
 #include "ui/MainTitle.h"
 #include "ui/ProgressScreen.h"
 #include "ui/ScreenCanvas.h"
@@ -109,6 +110,9 @@ protected:
     engine::Engine engine;
     std::string tracePath;
     engine::Ref<SpyStrategy> strayBird;
+    // The loading picture, and whether it was still up as the menu began.
+    engine::Ref<LoadingCanvas> picture;
+    bool pictureAtMenu = false;
     // First frame the title existed, and whether the curtain was up then.
     int64_t titleFrame = -1;
     bool titleUnderCurtain = false;
@@ -154,6 +158,7 @@ protected:
         engine.LoadFirstScene(FIRST_SCENE);
         for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
         ASSERT_TRUE(Services::FullInitReady());
+        picture = engine::FindObjectOfType<LoadingCanvas>(false);
         auto saved = std::make_shared<GamePlayStats::Memento>();
         saved->height = 37;
         saved->bestScore = 52;
@@ -167,6 +172,7 @@ protected:
         Services::GetInstance().GetPersistentStorage().SaveAll();
         GameEventDispatcher::OnStateChanged.AddListener([this, visit](GameState*, GameState* now) {
             if (now == nullptr || now->Name() != "ContinueState") return;
+            pictureAtMenu = picture != nullptr;
             if (visit.underCurtain) TransitionHandler::inTransition = true;
             GameObject* bird = GameObject::Create("StrayBird");
             strayBird = bird->AddComponent<SpyStrategy>();
@@ -204,7 +210,9 @@ class MenuShelf : public MenuFlow, public testing::WithParamInterface<bool> {};
 TEST_P(MenuShelf, AfterTheCurtainTheMenuShowsItsTitleAndShelfThenThePromotions) {
     const bool rewardWaiting = GetParam();
     EnterMenu({.rewardWaiting = rewardWaiting, .underCurtain = true});
+    EXPECT_TRUE(pictureAtMenu) << "the loading picture outlives the loading scene";
     Run(0.5f);
+    EXPECT_EQ(picture, nullptr) << "gone once the menu has begun";
     EXPECT_LT(titleFrame, 0) << "nothing is set up while the curtain plays";
     EXPECT_EQ(Genie::currentGenie, nullptr);
     EXPECT_EQ(strayBird->aborts, 0);

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "engine/TextRenderer.h"
+#include "engine/UIGraphics.h"
 #include "engine/Time.h"
 #include "services/Services.h"
 #include "ui/LoadingController.h"
@@ -31,7 +31,7 @@ struct LoadingFixture : ::testing::Test {
     engine::Engine engine;
     Readiness ready;
     engine::Ref<LoadingController> controller;
-    engine::Ref<engine::TextRenderer> status;
+    engine::Ref<engine::Text> status;
     std::vector<std::string> warnings;
     engine::Debug::Sink previous;
 
@@ -41,7 +41,7 @@ struct LoadingFixture : ::testing::Test {
         });
         engine::SceneManager::Register("Loading", [this] {
             GameObject* label = GameObject::Create("Status");
-            status = label->AddComponent<engine::TextRenderer>();
+            status = label->AddComponent<engine::Text>();
             auto* go = GameObject::Create("LoadingController");
             controller = go->AddComponent<LoadingController>();
             controller->hubReady = [this] { return Now() >= ready.hub; };
