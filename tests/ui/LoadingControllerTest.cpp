@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +10,13 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "engine/UIGraphics.h"
 #include "engine/Time.h"
+#include "engine/UICanvasGroup.h"
+#include "engine/UIGraphics.h"
+#include "services/IPersistentStorage.h"
 #include "services/Services.h"
+#include "ui/AssetsBundleErrorScreen.h"
+#include "ui/BundlesLoadingBar.h"
 #include "ui/LoadingController.h"
 
 namespace {
@@ -112,5 +117,54 @@ INSTANTIATE_TEST_SUITE_P(Startup, LoadingTiming,
                              LateCase{"StoreLate", {0, 35}, "store", 35.5f},
                              LateCase{"BothLate", {32, 33}, "service hub, store", 37.5f}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(LoadingFixture, ARecordOfAnotherVersionIsReplacedAndTheLaunchIsCounted) {
+    auto& storage = MarrowgateUtils::Services::GetInstance().GetPersistentStorage();
+    auto old = std::make_shared<LoadingController::Memento>();
+    old->sessionsCounter = 9;
+    storage.Register(LoadingController::SAVE_KEY, old, LoadingController::SAVE_VERSION + 1, false);
+    engine.LoadFirstScene("Loading");
+    ASSERT_TRUE(PlayUntilGame(10));
+    // The counter is written with the next save of all records.
+    storage.SaveAll();
+    EXPECT_EQ(storage.GetKeyVersion(LoadingController::SAVE_KEY), LoadingController::SAVE_VERSION);
+    EXPECT_EQ(storage.Load<LoadingController::Memento>(LoadingController::SAVE_KEY, false)
+                  ->sessionsCounter,
+              1);
+}
+
+// The content-package widgets: the game downloads no packages.
+TEST(LoadingWidgets, TheBarShowsFullOnceARunAndTheErrorScreenNeverShows) {
+    engine::Engine engine;
+    BundlesLoadingBar::alreadyLoaded = false;
+    std::array<BundlesLoadingBar*, 2> bars{};
+    AssetsBundleErrorScreen* error = nullptr;
+    engine.BuildBatch([&] {
+        for (BundlesLoadingBar*& bar : bars) {
+            GameObject* go = GameObject::Create("Bar");
+            bar = go->AddComponent<BundlesLoadingBar>();
+            bar->cg = go->AddComponent<engine::CanvasGroup>();
+            bar->slider = GameObject::Create("Fill")->AddComponent<engine::Image>();
+            bar->percentageLabel = GameObject::Create("Percent")->AddComponent<engine::Text>();
+            bar->downloadSpeedLabel = GameObject::Create("Speed")->AddComponent<engine::Text>();
+            bar->downloadSpeedLabel->SetText("1 MB/s");
+        }
+        GameObject* go = GameObject::Create("Error");
+        error = go->AddComponent<AssetsBundleErrorScreen>();
+        error->cg = go->AddComponent<engine::CanvasGroup>();
+    });
+    engine.Step(DT);
+    EXPECT_TRUE(bars[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(bars[1]->gameObject()->activeSelf()) << "at most one bar a run";
+    EXPECT_EQ(bars[0]->percentageLabel->text(), "100%");
+    EXPECT_EQ(bars[0]->downloadSpeedLabel->text(), "");
+    EXPECT_EQ(bars[0]->slider->fillAmount(), 1.0f);
+    EXPECT_EQ(bars[0]->cg->alpha(), 0.0f) << "until the texts are localised";
+    EXPECT_EQ(error->cg->alpha(), 0.0f);
+    EXPECT_FALSE(error->cg->interactable());
+    engine.Shutdown();
+    MarrowgateUtils::Services::DestroyInstance();
+    BundlesLoadingBar::alreadyLoaded = false;
+}
 
 } // namespace
