@@ -1,7 +1,6 @@
 #include "avatars/AvatarStatsUI.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSettings.h"
