@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 
 void RarityTag::SetRarity(Avatar::AvatarRarity rarity) {
-    const int shown = static_cast<int>(rarity);
-    for (int i = 0; i < transform()->childCount(); ++i)
-        transform()->GetChild(i)->gameObject()->SetActive(i == shown);
+    const auto shown = static_cast<size_t>(rarity);
+    for (size_t i = 0; i < raritiesRoots.size(); ++i)
+        if (raritiesRoots[i] != nullptr) raritiesRoots[i]->SetActive(i == shown);
 }

@@ -1,11 +1,26 @@
 #pragma once
 
-#include "avatars/Avatar.h"
-#include "engine/Component.h"
+#include <vector>
 
-// A tag with one child per rarity, in rarity order: it shows the child of its avatar's rarity.
-// Not built yet: its pooling and the `raritiesRoots` list; the children stand in for the roots.
-class RarityTag final : public engine::Component {
+#include "avatars/Avatar.h"
+#include "core/Pool.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The rarity label: one root per rarity, indexed by the rarity's value, and only the root of the
+// rarity shown is active.
+class RarityTag final : public engine::Component, public IPoolable {
 public:
+    std::vector<engine::Ref<engine::GameObject>> raritiesRoots;
+
+    // `Length`, or any rarity without a root, hides them all.
     void SetRarity(Avatar::AvatarRarity rarity);
+
+    void PoolAwake(bool /*firstTime*/) override {}
+    void PoolStart(bool /*firstTime*/) override {}
+    void PoolOnDestroy() override {}
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Palette.h"
+#include "content/ReturnPointContent.h"
 #include "content/WorldContent.h"
 #include "core/AutoDestroy.h"
 #include "core/BuildReferences.h"
@@ -113,6 +114,7 @@ void BuildReturnPointNotice(GameObject& root) {
     auto* glide = root.AddComponent<GenieBuildingNotification>();
     glide->from = {0, -30, 0};
     glide->to = {0, 30, 0};
+    AddReturnNoticeAvatar(root);
 }
 
 void BuildBuildingScreen(GameObject& root, const Template* notice) {

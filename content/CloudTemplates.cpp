@@ -168,10 +168,32 @@ void BuildGalleryCloud(GameObject& root) {
     cloud->avatarSlot = Child(root, "AvatarSlot", AVATAR_SEAT)->transform();
 }
 
+std::shared_ptr<const AnimatorController> ShowCloudAnimator() {
+    // The cloud's leave ends with CloseRdy, which tells whoever showed it that it is gone.
+    static std::shared_ptr<const AnimatorController> controller = AnimatorController::Create(
+        {.name = "ShowCloud",
+         .parameters = {{.name = ShowAvCloud::EXIT_TRIGGER,
+                         .type = AnimatorParameterType::Trigger}},
+         .layers = {
+             {.name = "Base",
+              .states = {{.name = "Idle", .length = 1, .loop = true},
+                         {.name = "Exit",
+                          .length = 0.4f,
+                          .events = {{.normalizedTime = 1,
+                                      .event = {.functionName = "CloseRdy"}}}}},
+              .transitions = {{.from = "Idle",
+                               .to = "Exit",
+                               .conditions = {{.parameter = ShowAvCloud::EXIT_TRIGGER}}}}}}});
+    return controller;
+}
+
 void BuildShowCloud(GameObject& root) {
     auto* show = root.AddComponent<ShowAvCloud>();
     Puff(root, palette::AVATAR_CLOUD_SHADE);
     show->avatarParent = Child(root, "AvatarParent", AVATAR_SEAT)->transform();
+    auto* animator = root.AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(ShowCloudAnimator());
+    show->animator = animator;
 }
 
 void BuildKillerCloud(GameObject& root) {

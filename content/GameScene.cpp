@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarSlot.h"
 #include "avatars/GalleryReferences.h"
+#include "content/AvatarStatsContent.h"
 #include "content/AvatarTemplates.h"
 #include "content/BirdSpawning.h"
 #include "content/BuildContent.h"
@@ -113,6 +114,7 @@ void BuildGameScene() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
         DefendTemplates::RegisterFightWidgets(*maker);
         DefendPanel::Register(*maker);
+        BuildAvatarStatsInterface(*maker);
     }
 
     GameObject* managerGo = GameObject::Create("GameManager");

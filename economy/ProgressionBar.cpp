@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "avatars/Avatar.h"
 #include "core/BuildState.h"
+#include "core/BuildUIPanel.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/Level.h"
@@ -12,16 +14,19 @@
 #include "core/Tower.h"
 #include "core/Utils.h"
 #include "defend/DefendState.h"
+#include "defend/Limbo.h"
 #include "economy/GenieState.h"
 #include "economy/UnlockManager.h"
 #include "economy/VaseOpenedState.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/Trace.h"
 #include "engine/UIControls.h"
 #include "engine/UIRectTransform.h"
 #include "ui/InterpolationController.h"
 #include "ui/InterpolationFunctions.h"
+#include "ui/RecoverNotification.h"
 
 using engine::RectTransform;
 using engine::Vector2;
@@ -190,13 +195,44 @@ void ProgressionBar::RegenerateReturnIndicators() {
         DestroyIndicator(returnIndicators.top());
         returnIndicators.pop();
     }
-    // Not built yet: one marker per return bird of the limbo (returnIndicatorPrefab, parented to
-    // the bar), which the defend phase fills with captured avatars.
+    Limbo* limbo = Limbo::Instance();
+    if (limbo == nullptr) return;
+    // The markers are alike until the per-frame walk gives each its bird.
+    for (size_t i = 0; i < limbo->returnBirds.size(); ++i)
+        returnIndicators.push(MakeIndicator(returnIndicatorPrefab, rectTransform.get()));
 }
 
 void ProgressionBar::LateUpdate() {
-    // Not built yet: each return marker follows its limbo return bird (height, avatar name and
-    // whether it lies inside the level); without the limbo there are no return markers.
+    if (returnIndicators.empty()) return;
+    Limbo* limbo = Limbo::Instance();
+    if (limbo == nullptr) return;
+    // Both top first: the last avatar sent pairs with the top marker. A stack has no walk, so a
+    // copy is taken apart; its records share their objects with the real ones.
+    std::stack<Indicator> markers = returnIndicators;
+    std::stack<Indicator> walked;
+    auto bird = limbo->returnBirds.rbegin();
+    while (!markers.empty()) {
+        Indicator marker = markers.top();
+        markers.pop();
+        if (bird != limbo->returnBirds.rend()) {
+            marker.height = bird->height;
+            const float ratio = LevelRatio(bird->height);
+            const bool inLevel = ratio >= 0 && ratio <= 1;
+            if (marker.gameObject != nullptr) marker.gameObject->SetActive(inLevel);
+            if (inLevel) {
+                marker.id = bird->avatar != nullptr ? bird->avatar->avatarName : std::string();
+                if (marker.rectTransform != nullptr)
+                    marker.rectTransform->SetAnchoredPosition(GetPositionAtLvlRatio(ratio));
+            }
+            ++bird;
+        }
+        walked.push(marker);
+    }
+    returnIndicators = std::stack<Indicator>();
+    while (!walked.empty()) {
+        returnIndicators.push(walked.top());
+        walked.pop();
+    }
 }
 
 void ProgressionBar::HandleIndicators(float height) {
@@ -208,14 +244,26 @@ void ProgressionBar::HandleIndicators(float height) {
         Indicator reached = returnIndicators.top();
         returnIndicators.pop();
         engine::Audio::PostEvent(returnIndicatorSnd, gameObject());
+        ShowReturnPointNotice(reached);
         DestroyIndicator(reached);
-        // Not built yet: the build panel's return-point notice for the avatar `reached.id`.
     }
     if (vaseDropIndicator.gameObject != nullptr && vaseDropIndicator.gameObject->activeSelf() &&
         height >= vaseDropIndicator.height) {
         engine::Audio::PostEvent(vaseDropIndicatorSnd, gameObject());
         DestroyIndicator(vaseDropIndicator);
     }
+}
+
+void ProgressionBar::ShowReturnPointNotice(const Indicator& reached) {
+    if (engine::Trace::IsOpen())
+        engine::Trace::Emit("ReturnPointReached",
+                            {{"avatar", reached.id}, {"height", static_cast<int>(reached.height)}});
+    BuildUIPanel* panel = BuildUIPanel::Current();
+    if (panel == nullptr) return;
+    engine::GameObject* notice = panel->ShowReturnPointNotif();
+    if (notice == nullptr) return;
+    if (auto* recover = notice->GetComponentInChildren<RecoverNotification>(true))
+        recover->avatar = reached.id;
 }
 
 void ProgressionBar::HandleStateChanged(GameState* previous, GameState* current) {

@@ -91,6 +91,8 @@ private:
     void MakeWaveMarkers(const Level& level);
     void MakeVaseDropMarker(const Level& level);
     void RegenerateReturnIndicators();
+    // The build panel's notice for the avatar whose return point the tower has reached.
+    void ShowReturnPointNotice(const Indicator& reached);
     void MoveGenieIcon(float ratio, float time);
     engine::Routine RevealVaseDrop();
     Indicator MakeIndicator(const engine::Template* prefab, engine::RectTransform* parent);

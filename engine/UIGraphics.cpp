@@ -186,8 +186,32 @@ void Image::Draw(const CanvasDrawContext& context) const {
         }
     }
 
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    std::vector<RenderVertex> vertices;
+    auto emit = [&](const std::vector<Vector2>& triangles, const Rect& uvRect) {
+        for (Vector2 p : triangles) {
+            Vector2 uv{(p.x - uvRect.x) / uvRect.width, 1.0f - (p.y - uvRect.y) / uvRect.height};
+            vertices.push_back({context.ToBackend(m.MultiplyPoint({p.x, p.y, 0})), fill, uv});
+        }
+    };
+
+    if (type_ == Type::Tiled && sprite.size.x > 0) {
+        // Capped, so a sprite of a hair's width cannot stall the frame.
+        constexpr int kMaxTiles = 1024;
+        for (int i = 0; i < kMaxTiles && r.xMin() + i * sprite.size.x < r.xMax(); ++i) {
+            const Rect tile{r.xMin() + i * sprite.size.x, r.y, sprite.size.x, r.height};
+            std::vector<Vector2> piece = Outline(sprite, tile);
+            ClipHalfPlane(piece, {1, 0}, r.xMax());
+            std::vector<Vector2> triangles;
+            Fan(piece, triangles);
+            emit(triangles, tile);
+        }
+        if (!vertices.empty()) context.backend->DrawTriangles(vertices, image);
+        return;
+    }
+
     std::vector<Vector2> triangles;
-    if (type_ == Type::Simple || fillAmount_ >= 1.0f) {
+    if (type_ != Type::Filled || fillAmount_ >= 1.0f) {
         Fan(outline, triangles);
     } else if (fillAmount_ > 0) {
         const bool fromHigh = fillOrigin_ == 1;
@@ -212,14 +236,7 @@ void Image::Draw(const CanvasDrawContext& context) const {
         }
     }
     if (triangles.empty()) return;
-
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    std::vector<RenderVertex> vertices;
-    vertices.reserve(triangles.size());
-    for (Vector2 p : triangles) {
-        Vector2 uv{(p.x - r.x) / r.width, 1.0f - (p.y - r.y) / r.height};
-        vertices.push_back({context.ToBackend(m.MultiplyPoint({p.x, p.y, 0})), fill, uv});
-    }
+    emit(triangles, r);
     context.backend->DrawTriangles(vertices, image);
 }
 

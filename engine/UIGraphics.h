@@ -88,10 +88,13 @@ private:
     CanvasRenderer canvasRenderer_;
 };
 
-// A sprite over the element's rectangle, optionally filled only in part (progress bars, timers).
+// A sprite over the element's rectangle, optionally filled only in part (progress bars, timers)
+// or repeated along it (rating bars).
 class Image : public Graphic {
 public:
-    enum class Type { Simple, Filled };
+    // Tiled: the sprite is repeated from the left at its own width and the rectangle's height,
+    // the last copy cut at the right edge; a sprite without a width draws as Simple.
+    enum class Type { Simple, Filled, Tiled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "avatars/AvatarStatsUI.h"
 #include "avatars/RarityTag.h"
 #include "core/FollowIngameObject.h"
 #include "core/Pool.h"
@@ -284,13 +285,22 @@ RarityTag* UIWidgetMaker::MakeRarityLabel(Avatar::AvatarRarity rarity, Transform
     return tag;
 }
 
-GameObject* UIWidgetMaker::MakeFusedAvatarStats(AvatarSettings* /*settings*/,
-                                                GenericCallback onClose, bool /*exitAnywhere*/) {
-    StartRoutine([](GenericCallback callback) -> engine::Routine {
-        co_await engine::NextFrame{};
-        if (callback) callback();
-    }(std::move(onClose)));
-    return nullptr;
+GameObject* UIWidgetMaker::MakeFusedAvatarStats(AvatarSettings* settings, GenericCallback onClose,
+                                                bool exitAnywhere) {
+    GameObject* widget = InstantiateInUI(avatarStatsUI, true);
+    auto* stats = widget != nullptr ? widget->GetComponent<AvatarStatsUI>() : nullptr;
+    if (stats == nullptr) {
+        // Whoever waits for the panel to close must still go on.
+        Log::e("UIWidgetMaker: the avatar stats template has no stats panel");
+        if (widget != nullptr) engine::Destroy(widget);
+        StartRoutine([](GenericCallback callback) -> engine::Routine {
+            co_await engine::NextFrame{};
+            if (callback) callback();
+        }(std::move(onClose)));
+        return nullptr;
+    }
+    stats->Setup(settings, std::move(onClose), exitAnywhere);
+    return widget;
 }
 
 GameObject* UIWidgetMaker::MakeOverButton(GenericCallback callback) {

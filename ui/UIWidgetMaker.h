@@ -60,8 +60,8 @@ public:
     engine::Ref<engine::RectTransform> dialogsParent;
     engine::Ref<engine::RectTransform> transitionParent;
 
-    // Not built yet: the make operations of the choose-reward, coins-store, store, avatar stats
-    // and reward screens and the reward label (only their templates).
+    // Not built yet: the make operations of the choose-reward, coins-store, store and reward
+    // screens and the reward label (only their templates).
     WidgetUI dialogScreen, chooseRewardScreen, lockingScreen, genieScreen, defendScreen,
         buildingScreen, gameOverScreen, vaseTag, rewardVaseInfo, floatingPriceTagCoins,
         floatingPriceTagBlackCoins, floatingPriceTagGems, floatingStackTag, cloudConflictScreen,
@@ -115,8 +115,8 @@ public:
     engine::GameObject* MakeStoredLabel(engine::Vector3 worldPosition);
     engine::GameObject* MakeRewardInfoLabel(engine::Transform* target);
     RarityTag* MakeRarityLabel(Avatar::AvatarRarity rarity, engine::Transform* target);
-    // Not built yet: the avatar stats panel; none is shown, and `onClose` runs on the next frame
-    // as if the player had closed it at once.
+    // The stats panel of one avatar; `onClose` runs when it closes. Without a panel template
+    // `onClose` runs on the next frame, as if the player had closed it at once.
     engine::GameObject* MakeFusedAvatarStats(AvatarSettings* settings, GenericCallback onClose,
                                              bool exitAnywhere);
     // The button's scene object, with `callback` listening to its clicks.

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/AvatarTemplates.h"
 #include "content/Scenes.h"
 #include "content/ScreenTemplates.h"
 #include "core/GameEventDispatcher.h"
@@ -136,5 +137,14 @@ TEST(LocalisationCoverageTest, EveryShippedLanguageHasEveryEnglishText) {
             EXPECT_TRUE(table.contains(id)) << code << " lacks " << id;
             EXPECT_TRUE(table.value(id, nlohmann::json()).is_string()) << code << " " << id;
         }
+    }
+}
+
+TEST(LocalisationCoverageTest, EveryAvatarHasANameAndADescription) {
+    const nlohmann::json english = ShippedTable("en");
+    ASSERT_TRUE(english.is_object());
+    for (const AvatarKind& kind : AvatarKinds()) {
+        EXPECT_TRUE(english.contains(std::string("AVATAR_NAME_") + kind.name)) << kind.name;
+        EXPECT_TRUE(english.contains(kind.descriptionKey)) << kind.name;
     }
 }

@@ -2,16 +2,22 @@
 
 #include <cmath>
 
+#include "avatars/Avatar.h"
 #include "content/UnlocksContent.h"
 #include "core/BuildState.h"
+#include "core/BuildUIPanel.h"
+#include "core/GameManager.h"
 #include "defend/DefendState.h"
+#include "defend/Limbo.h"
 #include "economy/NextUnlockUI.h"
 #include "economy/ProgressionBar.h"
 #include "economy/UnlockBarIndicator.h"
 #include "economy/UnlocksPool.h"
+#include "engine/Audio.h"
 #include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "ui/RecoverNotification.h"
 
 using namespace economytest;
 
@@ -46,6 +52,52 @@ struct ProgressionBarTest : UnlocksFixture {
         engine.Step(kDt);
     }
     float FillHeight() const { return bar->fillRect->rect().height; }
+};
+
+// The bar with the limbo and a game manager whose state the test sets, and a build panel whose
+// notice names the avatar coming back.
+struct ReturnMarkersTest : ProgressionBarTest {
+    GameManager* manager = nullptr;
+    Limbo* limbo = nullptr;
+    BuildUIPanel* panel = nullptr;
+    std::shared_ptr<BuildState> build = std::make_shared<BuildState>();
+    std::shared_ptr<DefendState> defend = std::make_shared<DefendState>();
+
+    void StartWithLimbo(int32_t towerHeight) {
+        engine.BuildBatch([this] {
+            manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+            limbo = engine::GameObject::Create("Limbo")->AddComponent<Limbo>();
+            panel = engine::GameObject::Create("BuildPanel")->AddComponent<BuildUIPanel>();
+            panel->returnPointNotifTemplate =
+                &engine::Template::Register("TestReturnNotice", [](engine::GameObject& root) {
+                    root.AddComponent<RecoverNotification>();
+                });
+        });
+        StartWithInterface(towerHeight);
+        manager->tower = tower;
+        // The level controller's own levels start with a short one; these tests climb one of
+        // a hundred floors.
+        levels->CurrentLevel = std::make_unique<Level>(0, 100);
+        // Return heights stay where they were set.
+        limbo->returnBirdSpeed = 0;
+    }
+    Avatar* SendToLimbo(const char* name) {
+        auto* avatar = engine::GameObject::Create(name)->AddComponent<Avatar>();
+        avatar->avatarName = name;
+        limbo->Send(avatar, nullptr);
+        return avatar;
+    }
+    void EnterBuild() {
+        manager->gameState = build;
+        GameEventDispatcher::StateChanged(nullptr, build.get());
+        engine.Step(kDt);
+    }
+    std::vector<ProgressionBar::Indicator> Markers() const {
+        std::vector<ProgressionBar::Indicator> top;
+        for (auto copy = bar->returnIndicators; !copy.empty(); copy.pop())
+            top.push_back(copy.top());
+        return top;
+    }
 };
 
 TEST(ProgressionBarRanges, WaveAreasAreMarkedTwoFloorsInsideTheirEnds) {
@@ -131,6 +183,77 @@ TEST_F(ProgressionBarTest, TheGemMarkerFollowsTheGemUntilTheTowerReachesIt) {
     GrowTo(25);
     engine.Step(kDt);
     EXPECT_TRUE(pool->indicatorsList.empty());
+}
+
+// One marker per avatar waiting in limbo, made when a build phase begins; each follows its
+// return height, hidden while that lies outside the level.
+TEST_F(ReturnMarkersTest, EachAvatarInLimboHasAMarkerAtItsReturnHeight) {
+    StartWithLimbo(10);
+    SendToLimbo("seal"); // back at 40
+    GrowTo(20);
+    SendToLimbo("beetle"); // back at 50, on top
+    EXPECT_TRUE(bar->returnIndicators.empty()) << "markers wait for the build phase";
+    EnterBuild();
+    std::vector<ProgressionBar::Indicator> markers = Markers();
+    ASSERT_EQ(markers.size(), 2u);
+    const float unit = FillHeight() / 100;
+    struct Expected {
+        const char* id;
+        float height;
+    };
+    const Expected expected[] = {{"beetle", 50}, {"seal", 40}};
+    for (size_t i = 0; i < markers.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(markers[i].id, expected[i].id);
+        EXPECT_FLOAT_EQ(markers[i].height, expected[i].height);
+        EXPECT_EQ(markers[i].gameObject->transform()->parent(), bar->transform());
+        EXPECT_TRUE(markers[i].gameObject->activeSelf());
+        EXPECT_NEAR(markers[i].rectTransform->anchoredPosition().y, expected[i].height * unit,
+                    0.01f);
+    }
+
+    // Outside the level it hides and stays.
+    limbo->returnBirds.front().height = 130;
+    engine.Step(kDt);
+    markers = Markers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_FALSE(markers[1].gameObject->activeSelf());
+    EXPECT_FLOAT_EQ(markers[1].height, 130);
+
+    // A new build phase makes them afresh.
+    EnterBuild();
+    EXPECT_EQ(Markers().size(), 2u);
+    EXPECT_EQ(engine::FindObjectsOfType<ProgressionBar>().size(), 1u);
+}
+
+// Reaching the return height outside a build phase keeps the marker; the next floor of a build
+// phase collects it with its sound and the build panel's notice for that avatar.
+TEST_F(ReturnMarkersTest, AReturnPointIsCollectedInABuildPhaseWithANoticeForItsAvatar) {
+    auto& audio = engine::RecordingAudioEngine::Install();
+    StartWithLimbo(10);
+    SendToLimbo("star"); // back at 40
+    EnterBuild();
+    ASSERT_EQ(Markers().size(), 1u);
+    EXPECT_EQ(BuildUIPanel::Current(), panel);
+
+    manager->gameState = defend;
+    GrowTo(45);
+    engine.Step(kDt);
+    ASSERT_EQ(Markers().size(), 1u) << "not collected outside a build phase";
+    EXPECT_EQ(Markers()[0].id, "star");
+    EXPECT_EQ(engine::FindObjectsOfType<RecoverNotification>().size(), 0u);
+
+    manager->gameState = build;
+    engine::Ref<engine::GameObject> marker(Markers()[0].gameObject.get());
+    GrowTo(46);
+    EXPECT_TRUE(bar->returnIndicators.empty());
+    const auto sounds = audio.eventsOn(bar->gameObject());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), bar->returnIndicatorSnd), sounds.end());
+    auto notices = engine::FindObjectsOfType<RecoverNotification>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front()->avatar, "star");
+    engine.Step(kDt);
+    EXPECT_EQ(marker, nullptr);
 }
 
 TEST(NextUnlockDistance, CountsWholeFloorsAndNeverBelowNothing) {

@@ -148,6 +148,22 @@ TEST_F(UIDrawFixture, ImagesFillTheShareAndSideTheySayAndKeepTheirAspect) {
          5000,
          {220, 455, 100, 50}},
         {"empty", filled(F::Horizontal, 0, 0), 0, {}},
+        // Two and a half diamonds 40 wide: two whole ones (half their box each) and the left
+        // half of the third.
+        {"tiled diamonds cut at the edge",
+         [](Image* img) {
+             Sprite diamond{SpriteShape::Polygon};
+             diamond.polygon = {{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+             diamond.size = {40, 40};
+             img->SetSprite(diamond);
+             img->SetType(Image::Type::Tiled);
+         },
+         2 * 2000 + 1000,
+         {220, 430, 100, 100}},
+        {"tiled without a width is simple",
+         [](Image* img) { img->SetType(Image::Type::Tiled); },
+         10000,
+         {220, 430, 100, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

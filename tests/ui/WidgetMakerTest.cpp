@@ -222,10 +222,11 @@ TEST_F(WidgetFixture, ARarityLabelFollowsItsTargetAndShowsOnlyItsRarity) {
                             [](GameObject& root) {
                                 engine::RectTransform::Require(&root);
                                 root.AddComponent<FollowIngameObject>();
-                                root.AddComponent<RarityTag>();
+                                auto* tag = root.AddComponent<RarityTag>();
                                 for (int i = 0; i < 5; ++i) {
-                                    GameObject::Create("Rarity")->transform()->SetParent(
-                                        root.transform(), false);
+                                    GameObject* rarity = GameObject::Create("Rarity");
+                                    rarity->transform()->SetParent(root.transform(), false);
+                                    tag->raritiesRoots.emplace_back(rarity);
                                 }
                             }),
         Order::Last};
@@ -237,6 +238,11 @@ TEST_F(WidgetFixture, ARarityLabelFollowsItsTargetAndShowsOnlyItsRarity) {
         shown.push_back(tag->transform()->GetChild(i)->gameObject()->activeSelf());
     EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false}));
     EXPECT_EQ(tag->GetComponent<FollowIngameObject>()->target(), target->transform());
+
+    // No rarity (`Length`) hides the label.
+    tag->SetRarity(Avatar::AvatarRarity::Length);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(tag->transform()->GetChild(i)->gameObject()->activeSelf()) << i;
 }
 
 TEST_F(WidgetFixture, AFadingLabelForACanvasPointStandsOnItUnchanged) {
