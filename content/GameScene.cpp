@@ -14,6 +14,7 @@
 #include "content/JarContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/UnlockStage.h"
 #include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
@@ -195,7 +196,9 @@ void BuildGameScene() {
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
-    MakeHolder<UnlockReferences>("Unlock", refs);
+    UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
+                       UIWidgetMaker::Instance());
+    manager->birdWithUnlockgem = &UnlockStage::GemBird();
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());

@@ -8,6 +8,9 @@
 #include "engine/Ref.h"
 #include "engine/SpriteRenderer.h"
 
+namespace engine {
+class Template;
+}
 class IKillable;
 
 // The unlock gem carried by the gem bird. Shows the gem of the pending unlock's rarity and, when
@@ -32,6 +35,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The unlock stage takes the gem: its cloud slots go to the cloud factory and the avatar's
+    // gem cloud starts where the bird's gem was, wearing its picture.
+    void HandOverGem(const engine::Template* avatar);
+
     IKillable* killable_ = nullptr;
     engine::Ref<engine::Component> killableOwner_;
     engine::HandlerId deathHandler_{};
