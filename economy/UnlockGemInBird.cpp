@@ -16,13 +16,13 @@
 
 using MarrowgateUtils::Log;
 
-void UnlockGemInBird::HandOverGem(const engine::Template* avatar) {
+UnlockAvatarCloud* UnlockGemInBird::HandOverGem(const engine::Template* avatar) {
     GameManager* manager = GameManager::Instance();
     UnlockReferences* refs = manager != nullptr ? manager->unlockReferences.get() : nullptr;
     AvatarCloudFactory* factory = AvatarCloudFactory::Instance();
     if (refs == nullptr || factory == nullptr) {
-        Log::e("Unlock gem in bird: no unlock stage to take the gem; the avatar goes unclaimed");
-        return;
+        Log::e("Unlock gem in bird: no unlock stage to take the gem");
+        return nullptr;
     }
     std::vector<engine::Ref<CloudSlot>> slots;
     if (refs->unlockSlots != nullptr) {
@@ -37,7 +37,7 @@ void UnlockGemInBird::HandOverGem(const engine::Template* avatar) {
     const engine::Vector3 at =
         gemSprite != nullptr ? gemSprite->transform()->position() : transform()->position();
     UnlockAvatarCloud* cloud = factory->CreateUnlockAvatarCloud(avatar, at, first);
-    if (cloud == nullptr || cloud->gemSprite == nullptr || gemSprite == nullptr) return;
+    if (cloud == nullptr || cloud->gemSprite == nullptr || gemSprite == nullptr) return cloud;
     // The gem's picture, at the cloud's own size.
     engine::SpriteRenderer& worn = *cloud->gemSprite;
     worn.SetShape(gemSprite->shape());
@@ -45,6 +45,7 @@ void UnlockGemInBird::HandOverGem(const engine::Template* avatar) {
     worn.SetCornerRadius(gemSprite->cornerRadius());
     worn.SetImagePath(gemSprite->imagePath());
     worn.SetColor(gemSprite->color());
+    return cloud;
 }
 
 void UnlockGemInBird::Start() {
@@ -86,11 +87,18 @@ void UnlockGemInBird::OnBirdDeath(engine::GameObject* /*bird*/, bool killed) {
     bool inDefend =
         manager != nullptr && dynamic_cast<DefendState*>(manager->gameState.get()) != nullptr;
     if (killed && inDefend) {
+        // A second gem bird still about after the unlock was taken is an ordinary kill.
+        if (!unlocks->AreUnlocksAvailable()) return;
+        const engine::Template* avatar = UnlockManager::ConsumeNextUnlock();
         // The cloud comes first: the unlock state's entry may run inside the advance and looks
         // for it.
         auto defend = std::static_pointer_cast<DefendState>(manager->gameState);
-        if (const engine::Template* avatar = UnlockManager::ConsumeNextUnlock())
-            HandOverGem(avatar);
+        if (HandOverGem(avatar) == nullptr) {
+            // Without its stage the avatar is given at once rather than lost.
+            Log::e("Unlock gem in bird: no gem cloud; the avatar is unlocked without its stage");
+            UnlockManager::UnlockAvatar(avatar);
+            return;
+        }
         defend->AdvanceToUnlock();
         return;
     }

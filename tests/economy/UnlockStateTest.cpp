@@ -18,6 +18,7 @@
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/DefendState.h"
 #include "defend/Life.h"
+#include "economy/UnlockGem.h"
 #include "economy/UnlockGemInBird.h"
 #include "economy/UnlockManager.h"
 #include "economy/UnlockState.h"
@@ -91,10 +92,10 @@ struct UnlockStateFlow : ::testing::Test {
     AvatarSettings* Settings(Avatar::AvatarId id) const {
         return AvatarSettings::GetSettings(unlocks->FindAvatarForAvatarId(id));
     }
-    // The defend phase with `id` pending, until the gem bird is in the air; then the shot.
-    void ShootTheGemBird(Avatar::AvatarId id) {
+    // The defend phase with `id` pending, until the gem bird is in the air.
+    UnlockGemInBird* SendTheGemBird(Avatar::AvatarId id) {
         unlocks->avatarToUnlock = unlocks->FindAvatarForAvatarId(id);
-        ASSERT_NE(unlocks->avatarToUnlock, nullptr);
+        EXPECT_NE(unlocks->avatarToUnlock, nullptr);
         manager->ChangeState<DefendState>();
         UnlockGemInBird* gem = nullptr;
         for (int i = 0; i < 60 * 5 && gem == nullptr; ++i) {
@@ -102,11 +103,15 @@ struct UnlockStateFlow : ::testing::Test {
             auto found = engine::FindObjectsOfType<UnlockGemInBird>(false);
             if (!found.empty()) gem = found.front();
         }
-        ASSERT_NE(gem, nullptr) << "the phase sends the gem bird";
         auto state = std::dynamic_pointer_cast<DefendState>(manager->gameState);
-        ASSERT_NE(state, nullptr);
-        EXPECT_TRUE(state->unlockDefend);
+        EXPECT_TRUE(state != nullptr && state->unlockDefend);
         Seconds(0.5f);
+        return gem;
+    }
+    // ... and its shot.
+    void ShootTheGemBird(Avatar::AvatarId id) {
+        UnlockGemInBird* gem = SendTheGemBird(id);
+        ASSERT_NE(gem, nullptr) << "the phase sends the gem bird";
         gem->GetComponentInParent<Life>()->Die(true);
         engine->Step(kDt);
         ASSERT_EQ(Current(), "UnlockState");
@@ -232,6 +237,19 @@ TEST_F(UnlockStateFlow, APauseHoldsTheEntryWaitBeforeTheGemTakesTaps) {
     Seconds(1.1f);
     TapGem(1);
     EXPECT_EQ(Cloud()->clicks, 1);
+}
+
+// A gem bird shot when its unlock was already taken is an ordinary kill: an unlock stage without
+// a gem to break would never end.
+TEST_F(UnlockStateFlow, AGemBirdShotWithNoUnlockPendingLeavesTheRoundInTheFight) {
+    UnlockGemInBird* gem = SendTheGemBird(Avatar::AvatarId::vulcani);
+    ASSERT_NE(gem, nullptr);
+    unlocks->avatarToUnlock = nullptr;
+    const int32_t count = unlocks->GetUnlockGem()->GetUnlockCount();
+    gem->GetComponentInParent<Life>()->Die(true);
+    Seconds(0.5f);
+    EXPECT_EQ(Current(), "DefendState");
+    EXPECT_EQ(unlocks->GetUnlockGem()->GetUnlockCount(), count);
 }
 
 } // namespace
