@@ -110,6 +110,7 @@ void UnlockState::OnUpdate() {
 }
 
 void UnlockState::StartDance() {
+    dancing_ = true;
     engine::Audio::SetState(GAMEPLAY_SOUND_GROUP, DANCE_WISE_STATE);
     engine::Audio::PostEvent(DANCE_WISE_EVENT, ManagerObject());
     if (GameColor* color = GameColor::Instance()) color->EnterDance();
@@ -121,6 +122,7 @@ void UnlockState::StartDance() {
 }
 
 void UnlockState::StopDance() {
+    dancing_ = false;
     engine::Audio::SetState(GAMEPLAY_SOUND_GROUP, STOPDANCE_WISE_STATE);
     engine::Audio::PostEvent(STOPDANCE_WISE_EVENT, ManagerObject());
     if (GameColor* color = GameColor::Instance()) color->ExitDance();
@@ -236,6 +238,9 @@ void UnlockState::Exit() {
 }
 
 engine::Routine UnlockState::OnExit() {
+    // Left before the gem broke (not through the button): the celebration ends all the same.
+    if (dancing_) StopDance();
+    unlockZoom = false;
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());
     uiPanel.Reset();
     // Not built yet: hiding the drag-the-new-avatar hint (the tutorial hints are not made).

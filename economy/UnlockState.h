@@ -89,6 +89,7 @@ private:
     // Points the genie's speech bubble at the unlock genie, which is no stage genie.
     void AimBubble() const;
 
+    bool dancing_ = false;
     bool exiting_ = false;
     bool subscribed_ = false;
 };
