@@ -11,10 +11,12 @@
 #include "economy/UnlockManager.h"
 #include "economy/UnlockReferences.h"
 #include "economy/UnlockState.h"
+#include "economy/UnlockUIPanel.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Trace.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace {
@@ -95,11 +97,15 @@ void UnlockAvatarCloud::Unlock() {
             3));
     }
     SpawnAvatar();
-    UnlockManager::UnlockAvatar(avatarTemplate);
+    // The copies are counted first, so that whoever hears of the unlock can read them.
     const AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate);
     stack = firstTime ? 1
                       : UnlockManager::CalculateAvatarCountForRating(
                             settings != nullptr ? settings->rarity : ::Avatar::AvatarRarity::Basic);
+    engine::Trace::Emit(
+        "AvatarUnlocked",
+        {{"avatar", settings != nullptr ? settings->avatarName : ""}, {"copies", stack}});
+    UnlockManager::UnlockAvatar(avatarTemplate);
     UpdatePrice();
 }
 
@@ -132,7 +138,8 @@ void UnlockAvatarCloud::OnCloseStats() {
 }
 
 void UnlockAvatarCloud::Flash() {
-    // Not built yet: the unlock stage's panel, the one thing there is to flash.
+    UnlockState* state = CurrentUnlockState();
+    if (state != nullptr && state->HasPanel()) state->GetUI()->Flash();
 }
 
 void UnlockAvatarCloud::SwapAvatar(AvatarSlot* slot) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "avatars/AvatarDanceLook.h"
 #include "avatars/AvatarMotion.h"
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
@@ -187,6 +188,7 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     auto* flippable = artGo->AddComponent<Flippable>();
     artGo->AddComponent<Animator>()->SetRuntimeAnimatorController(AvatarAnimator());
     artGo->AddComponent<AnimationMove>();
+    artGo->AddComponent<AvatarDanceLook>();
 
     GameObject* finalClimb = GameObject::Create("FinalClimbRef");
     finalClimb->transform()->SetParent(root.transform(), false);

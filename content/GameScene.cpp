@@ -16,6 +16,7 @@
 #include "content/MenuContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/UnlockStage.h"
 #include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
@@ -200,7 +201,9 @@ void BuildGameScene() {
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
-    MakeHolder<UnlockReferences>("Unlock", refs);
+    UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
+                       UIWidgetMaker::Instance());
+    manager->birdWithUnlockgem = &UnlockStage::GemBird();
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());

@@ -17,16 +17,22 @@
 #include "core/LevelController.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
+#include "defend/BirdRndAttackStrategy.h"
 #include "defend/ConditionOfDefeat.h"
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/DefendUIPanel.h"
+#include "defend/SpawnController.h"
+#include "economy/UnlockManager.h"
 #include "economy/UnlockState.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
+#include "services/Log.h"
 #include "ui/UIWidgetMaker.h"
+
+using MarrowgateUtils::Log;
 
 namespace {
 // Seconds the camera takes to reach the defend view.
@@ -111,11 +117,10 @@ engine::Routine DefendState::OnEnter() {
     // running, so nothing more is switched on or subscribed.
     if (exiting_) co_return;
 
-    // Not built yet: the unlock-gem bird. With an unlock pending (UnlockManager's
-    // AreUnlocksAvailable) the manager's birdWithUnlockgem is spawned through SpawnController's
-    // SpawnBird, its attack switched off so that it only roams, and the level's area cleared;
-    // until the unlock manager and the spawner have those, no phase carries the gem.
     unlockDefend = false;
+    if (UnlockManager* unlocks = UnlockManager::Instance();
+        unlocks != nullptr && unlocks->AreUnlocksAvailable())
+        unlockDefend = SendGemBird();
 
     SetSpawners(refs, true);
     if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetFillingMode();
@@ -125,6 +130,27 @@ engine::Routine DefendState::OnEnter() {
     timer = 0;
     advancingState = false;
     initialized = true;
+}
+
+bool DefendState::SendGemBird() {
+    GameManager* manager = GameManager::Instance();
+    SpawnController* spawns = manager != nullptr ? manager->spawnController.get() : nullptr;
+    if (spawns == nullptr || manager->birdWithUnlockgem == nullptr) {
+        Log::w("Defend phase: no gem bird to send; the unlock waits");
+        return false;
+    }
+    engine::GameObject* bird = spawns->SpawnBird(*manager->birdWithUnlockgem);
+    if (bird == nullptr) return false;
+    // It only roams: the player has a while to shoot it before it flies off with the gem.
+    if (auto* strategy = bird->GetComponent<BirdRndAttackStrategy>()) {
+        strategy->enabledAttack = false;
+        strategy->KeepMoving();
+    }
+    // Its roaming must not carry anyone off either.
+    if (auto* capturer = bird->GetComponentInChildren<AvatarCapturer>(true))
+        capturer->SetEnabled(false);
+    if (LevelController* levels = LevelController::Instance()) levels->CurrentArea = nullptr;
+    return true;
 }
 
 void DefendState::OnUpdate() {

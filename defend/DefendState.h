@@ -68,6 +68,8 @@ public:
 
 private:
     const DefendReferences* References() const;
+    // Lets out the bird that carries the pending unlock's gem; false when none could fly.
+    bool SendGemBird();
 
     bool exiting_ = false;
 };

@@ -1,13 +1,52 @@
 #include "economy/UnlockGemInBird.h"
 
+#include <memory>
+
+#include "avatars/AvatarCloudFactory.h"
+#include "avatars/CloudSlot.h"
+#include "avatars/UnlockAvatarCloud.h"
 #include "core/GameManager.h"
 #include "defend/DefendState.h"
 #include "defend/IKillable.h"
 #include "economy/UnlockGem.h"
 #include "economy/UnlockManager.h"
+#include "economy/UnlockReferences.h"
+#include "engine/GameObject.h"
 #include "services/Log.h"
 
 using MarrowgateUtils::Log;
+
+UnlockAvatarCloud* UnlockGemInBird::HandOverGem(const engine::Template* avatar) {
+    GameManager* manager = GameManager::Instance();
+    UnlockReferences* refs = manager != nullptr ? manager->unlockReferences.get() : nullptr;
+    AvatarCloudFactory* factory = AvatarCloudFactory::Instance();
+    if (refs == nullptr || factory == nullptr) {
+        Log::e("Unlock gem in bird: no unlock stage to take the gem");
+        return nullptr;
+    }
+    std::vector<engine::Ref<CloudSlot>> slots;
+    if (refs->unlockSlots != nullptr) {
+        for (CloudSlot* slot :
+             refs->unlockSlots->gameObject()->GetComponentsInChildren<CloudSlot>(true))
+            slots.emplace_back(slot);
+    }
+    factory->Setup(std::move(slots), refs->unlockCloudParent.get());
+    CloudSlot* first = refs->unlockCloudStage1Transform != nullptr
+                           ? refs->unlockCloudStage1Transform->GetComponent<CloudSlot>()
+                           : nullptr;
+    const engine::Vector3 at =
+        gemSprite != nullptr ? gemSprite->transform()->position() : transform()->position();
+    UnlockAvatarCloud* cloud = factory->CreateUnlockAvatarCloud(avatar, at, first);
+    if (cloud == nullptr || cloud->gemSprite == nullptr || gemSprite == nullptr) return cloud;
+    // The gem's picture, at the cloud's own size.
+    engine::SpriteRenderer& worn = *cloud->gemSprite;
+    worn.SetShape(gemSprite->shape());
+    worn.SetPolygon(gemSprite->polygon());
+    worn.SetCornerRadius(gemSprite->cornerRadius());
+    worn.SetImagePath(gemSprite->imagePath());
+    worn.SetColor(gemSprite->color());
+    return cloud;
+}
 
 void UnlockGemInBird::Start() {
     killable_ = GetComponentInParent<IKillable>();
@@ -48,9 +87,19 @@ void UnlockGemInBird::OnBirdDeath(engine::GameObject* /*bird*/, bool killed) {
     bool inDefend =
         manager != nullptr && dynamic_cast<DefendState*>(manager->gameState.get()) != nullptr;
     if (killed && inDefend) {
-        // Not built yet: the unlock state and its gem cloud (DefendState::AdvanceToUnlock,
-        // ConsumeNextUnlock, then the cloud factory's unlock cloud at the gem, wearing its
-        // sprite). Until they come the unlock stays pending, so the avatar is not lost.
+        // A second gem bird still about after the unlock was taken is an ordinary kill.
+        if (!unlocks->AreUnlocksAvailable()) return;
+        const engine::Template* avatar = UnlockManager::ConsumeNextUnlock();
+        // The cloud comes first: the unlock state's entry may run inside the advance and looks
+        // for it.
+        auto defend = std::static_pointer_cast<DefendState>(manager->gameState);
+        if (HandOverGem(avatar) == nullptr) {
+            // Without its stage the avatar is given at once rather than lost.
+            Log::e("Unlock gem in bird: no gem cloud; the avatar is unlocked without its stage");
+            UnlockManager::UnlockAvatar(avatar);
+            return;
+        }
+        defend->AdvanceToUnlock();
         return;
     }
     unlocks->CancelUnlock();

@@ -8,7 +8,11 @@
 #include "engine/Ref.h"
 #include "engine/SpriteRenderer.h"
 
+namespace engine {
+class Template;
+}
 class IKillable;
+class UnlockAvatarCloud;
 
 // The unlock gem carried by the gem bird. Shows the gem of the pending unlock's rarity and, when
 // the bird dies, hands the unlock on (a kill in the defend phase) or lets it go (any other end).
@@ -32,6 +36,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The unlock stage takes the gem: its cloud slots go to the cloud factory and the avatar's
+    // gem cloud starts where the bird's gem was, wearing its picture. None when it cannot.
+    UnlockAvatarCloud* HandOverGem(const engine::Template* avatar);
+
     IKillable* killable_ = nullptr;
     engine::Ref<engine::Component> killableOwner_;
     engine::HandlerId deathHandler_{};

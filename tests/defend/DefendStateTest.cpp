@@ -155,9 +155,10 @@ TEST_F(DefendStateFixture, TheUnlockGemBirdsKillEndsThePhaseAtOnceInTheUnlockSta
     Frames(2);
     EXPECT_EQ(Current(), "UnlockState");
 
-    // Also when the phase was already on its way to the build phase.
+    // Also when the phase was already on its way to the build phase. (The unlock stage's exit
+    // takes its 1.5 s first.)
     manager->ChangeState<DefendState>();
-    Frames(1);
+    Seconds(1.6f);
     auto second = std::dynamic_pointer_cast<DefendState>(manager->gameState);
     ASSERT_NE(second, nullptr);
     avatar->avatarDefend.currentState = AvatarDefend::States::Climbing;

@@ -1,0 +1,28 @@
+#include "avatars/AvatarDanceLook.h"
+
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+void AvatarDanceLook::LateUpdate() {
+    auto* animator = GetComponent<engine::Animator>();
+    if (animator == nullptr) return;
+    const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    if (!state.IsName(DANCE_STATE)) {
+        // Back to the plain pose once, so nothing else's pose is overwritten later.
+        if (dancing_) {
+            transform()->SetLocalScale(engine::Vector3::one());
+            transform()->SetLocalRotation(engine::Quaternion::identity());
+            dancing_ = false;
+        }
+        return;
+    }
+    dancing_ = true;
+    // One beat a loop of the dance state: a squash on the beat, a sway over two beats.
+    const float beat = std::sin(state.normalizedTime * 2 * engine::Mathf::PI);
+    const float sway = std::sin(state.normalizedTime * engine::Mathf::PI);
+    transform()->SetLocalScale({1 + SQUASH * beat, 1 - SQUASH * beat, 1});
+    transform()->SetLocalEulerAngles({0, 0, SWAY * sway});
+}
