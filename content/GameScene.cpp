@@ -14,6 +14,7 @@
 #include "content/JarContent.h"
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
+#include "content/TutorialContent.h"
 #include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
@@ -44,6 +45,7 @@
 #include "engine/GameObject.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
@@ -112,6 +114,8 @@ void BuildGameScene() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
         DefendTemplates::RegisterFightWidgets(*maker);
         DefendPanel::Register(*maker);
+        if (maker->canvas != nullptr)
+            TutorialContent::BuildTutorialHints(maker->canvas->transform());
     }
 
     GameObject* managerGo = GameObject::Create("GameManager");
@@ -175,11 +179,14 @@ void BuildGameScene() {
         defend->context = kind == DefendReferences::DefendKind::Generic
                               ? manager->spawnController->transform()
                               : defend->transform();
+        if (kind == DefendReferences::DefendKind::Tutorial)
+            TutorialContent::BuildTutorialJarBird(*defend, world.tower->towerTop.get());
     }
     MakeHolder<BossReferences>("Boss", refs);
     MakeHolder<GalleryReferences>("Gallery", refs);
-    MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs)->groundColor =
-        world.groundColor;
+    auto* intro = MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs);
+    intro->groundColorOverride = world.groundColor;
+    TutorialContent::BuildIntroCutscene(*intro, world.topView, manager->avatarSlots[0].get());
     auto* genie = MakeHolder<GenieReferences>("Genie", refs);
     genie->background = scenery.clouds;
     genie->background2 = scenery.clouds2;
