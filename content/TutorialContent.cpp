@@ -24,6 +24,7 @@
 #include "engine/Template.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
+#include "ui/Localize.h"
 #include "ui/SimpleScreenCanvas.h"
 #include "ui/TutorialAnimationReferences.h"
 #include "ui/TutorialHandManager.h"
@@ -116,12 +117,12 @@ struct HintLook {
 // shelf's jars hang under the genie, the crew stands a little above the middle.
 constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // A moment after the bird has come into view.
-    {"TUTO_SHOOT_JAR", {0, -90}, {-53, 120}, false, 1.0f},
+    {"TUTO_SHOOT_JAR", {0, -90}, {-53, 75}, false, 1.0f},
     // The genie has spoken its two lines by then.
-    {"TUTO_OPEN_JAR", {0, -150}, {0, -40}, false, 1.5f},
-    {"TUTO_DRAG_TO_TOWER", {0, -260}, {0, 60}, false, 1.0f},
+    {"TUTO_OPEN_JAR", {0, -150}, {0, 45}, false, 1.5f},
+    {"TUTO_DRAG_TO_TOWER", {0, -260}, {-150, 60}, false, 1.0f},
     // Shown at once in the build phase.
-    {"TUTO_TAP_TO_BUILD", {0, -250}, {0, -160}, false, 0},
+    {"TUTO_TAP_TO_BUILD", {0, -110}, {0, -30}, false, 0},
     {"TUTO_TAP_REWARD", {0, -200}, {0, -110}, false, 1.0f},
     {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, -40}, false, 1.0f},
     {"TUTO_TAP_CRYSTAL", {0, -200}, {0, -110}, false, 1.0f},
@@ -181,8 +182,22 @@ void BuildTutorialScreen(GameObject& root) {
     auto* screen = root.AddComponent<SimpleScreenCanvas>();
     screen->enterDuration = 0.3f;
     screen->exitDuration = 0.3f;
-    // No HUD part: the intro shows no coins, gems or heights.
-    Caption(root.transform(), "TUTO_INTRO", {0, 360}, {480, 90}, 28);
+    // Made after the canvas was localised: it localises its own text.
+    root.AddComponent<Localize>();
+    // No HUD part: the intro shows no coins, gems or heights. Its caption goes when a screen
+    // comes over it (the tutorial genie's gameplay screen) and returns with its focus.
+    Text* caption = Caption(root.transform(), "TUTO_INTRO", {0, 360}, {480, 90}, 28);
+    Ref<GameObject> panel = caption->transform()->parent()->gameObject();
+    screen->onUnfocus.AddListener(
+        [panel] {
+            if (panel != nullptr) panel->SetActive(false);
+        },
+        screen);
+    screen->onFocus.AddListener(
+        [panel] {
+            if (panel != nullptr) panel->SetActive(true);
+        },
+        screen);
 }
 
 std::shared_ptr<const AnimatorController> DroppingJarAnimator() {
