@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "avatars/AvatarSlot.h"
@@ -28,6 +29,7 @@
 #include "ui/SimpleScreenCanvas.h"
 #include "ui/TutorialAnimationReferences.h"
 #include "ui/TutorialHandManager.h"
+#include "ui/TutorialHands.h"
 
 using namespace engine;
 
@@ -105,6 +107,8 @@ void Hand(Transform* parent, Vector2 position, bool pointsDown) {
     Place(cuff->rectTransform(), {0, pointsDown ? 24.0f : -24.0f}, {34, 46});
 }
 
+constexpr const char* DRAG_TO_TOWER = "TUTO_DRAG_TO_TOWER";
+
 struct HintLook {
     const char* key;
     Vector2 caption;
@@ -132,10 +136,47 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     {"TUTO_TAP_FUSION", {0, -300}, {160, -360}, true, 1.0f},
 }};
 
+// The tower's four slots on the canvas while the tutorial genie's camera looks at a new game's
+// tower top (96 canvas units a world unit, the view 1.2 below the top).
+constexpr std::array<Vector2, 4> TOWER_SLOTS{{{-53, 168}, {53, 168}, {-130, 139}, {130, 139}}};
+
+std::shared_ptr<const AnimatorController> SlotHandsAnimator() {
+    static const auto controller = AnimatorController::Create(
+        {.name = "TutorialHands",
+         .layers = {{.name = "Base",
+                     .states = {{.name = TutorialHands::HANDS_IDLE, .loop = true},
+                                {.name = TutorialHands::HANDS_MOVE, .length = 1.2f}}}}});
+    return controller;
+}
+
+// Hands that point in turn at the free slots of the tower.
+void SlotHands(Transform* parent) {
+    RectTransform* root = Stretch(Node("SlotHands", parent));
+    auto* hands = root->gameObject()->AddComponent<TutorialHands>();
+    root->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(SlotHandsAnimator());
+    for (size_t i = 0; i < TOWER_SLOTS.size(); ++i) {
+        Image* base = Picture(root->transform(), "SlotBase", HAND, SpriteShape::Ellipse);
+        Place(base->rectTransform(), TOWER_SLOTS[i], {60, 22});
+        RectTransform* handRoot =
+            Place(Node("SlotHand", root->transform()), TOWER_SLOTS[i] + Vector2{0, 90}, {70, 96});
+        Hand(handRoot->transform(), {0, 0}, true);
+        auto* hand = handRoot->gameObject()->AddComponent<Image>();
+        hand->SetColor(Color::clear());
+        hand->SetRaycastTarget(false);
+        hands->slots.push_back(
+            {.slotBase = base, .slotHand = hand, .avatarSlotIndex = static_cast<int32_t>(i)});
+    }
+}
+
 GameObject* HintRoot(Transform* parent, const HintLook& look, const std::string& name) {
     RectTransform* root = Stretch(Node(name.c_str(), parent));
     Caption(root->transform(), look.key, look.caption, {460, 70}, 26);
-    Hand(root->transform(), look.hand, look.pointsDown);
+    // The drag hint points at the tower's free slots in turn rather than at one place.
+    if (std::string_view(look.key) == DRAG_TO_TOWER) {
+        SlotHands(root->transform());
+    } else {
+        Hand(root->transform(), look.hand, look.pointsDown);
+    }
     root->gameObject()->SetActive(false);
     return root->gameObject();
 }

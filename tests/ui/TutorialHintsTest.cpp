@@ -6,18 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "content/AvatarTemplates.h"
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GamePlayStats.h"
 #include "economy/TutorialGenieState.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UICanvasGroup.h"
+#include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "ui/TutorialHandManager.h"
+#include "ui/TutorialHands.h"
 
 using engine::GameObject;
 using MarrowgateUtils::Services;
@@ -215,6 +225,99 @@ TEST_F(TutorialHints, TheStatsHandNeverReturnsOnceTheStatsWereOpened) {
     hints->EnableTapAvatarStats();
     Run(WAIT * 2);
     EXPECT_FALSE(Shown(hints->tapAvatarStats.root));
+}
+
+} // namespace
+
+namespace {
+
+// The slot hands over a returning player's tower with `occupied` of its three slots taken.
+class SlotHands : public TutorialHints {
+protected:
+    GameManager* manager = nullptr;
+    TutorialHands* hands = nullptr;
+
+    void Build(size_t occupied) {
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = 5;
+        auto& storage = Services::GetInstance().GetPersistentStorage();
+        storage.Register(GamePlayStats::SAVE_KEY, saved, GamePlayStats::SAVE_VERSION, false);
+        storage.SaveAll();
+        engine.BuildBatch([&] {
+            GameObject* go = GameObject::Create("GameManager");
+            go->AddComponent<GamePlayStats>();
+            manager = go->AddComponent<GameManager>();
+            for (size_t i = 0; i < 3; ++i) {
+                auto* slot = GameObject::Create("AvatarSlot")->AddComponent<AvatarSlot>();
+                manager->avatarSlots.emplace_back(slot);
+                if (i >= occupied) continue;
+                const engine::Template& white = AvatarTemplate(Avatar::AvatarId::white);
+                auto* avatar = white.Instantiate()->GetComponent<Avatar>();
+                avatar->Initialize(&white);
+                slot->Avatar(avatar);
+            }
+            GameObject* handsGo = GameObject::Create("SlotHands");
+            handsGo->SetActive(false);
+            auto* animator = handsGo->AddComponent<engine::Animator>();
+            animator->SetRuntimeAnimatorController(engine::AnimatorController::Create(
+                {.name = "Hands",
+                 .layers = {{.name = "Base",
+                             .states = {{.name = TutorialHands::HANDS_IDLE, .loop = true},
+                                        {.name = TutorialHands::HANDS_MOVE, .loop = true}}}}}));
+            hands = handsGo->AddComponent<TutorialHands>();
+            for (int32_t i = 0; i < 3; ++i) {
+                auto* base = GameObject::Create("Base")->AddComponent<engine::Image>();
+                auto* hand = GameObject::Create("Hand")->AddComponent<engine::Image>();
+                hands->slots.push_back({.slotBase = base, .slotHand = hand, .avatarSlotIndex = i});
+            }
+        });
+        engine.Step(DT);
+        hands->gameObject()->SetActive(true);
+        engine.Step(DT);
+    }
+    std::string AnimatorState() const {
+        return hands->animator->GetCurrentAnimatorStateInfo(0).name;
+    }
+    // The slot whose hand shows, or -1.
+    int Selected() const {
+        int selected = -1;
+        for (size_t i = 0; i < hands->slots.size(); ++i)
+            if (hands->slots[i].slotHand->gameObject()->activeSelf())
+                selected = static_cast<int>(i);
+        return selected;
+    }
+};
+
+// With every slot taken at start, every slot is off; the hands move once, then rest with nothing
+// selected.
+TEST_F(SlotHands, WithEverySlotTakenTheHandsMoveOnceThenRest) {
+    Build(3);
+    for (const TutorialHands::Slot& slot : hands->slots) {
+        EXPECT_FALSE(slot.enabled);
+        EXPECT_FALSE(slot.slotBase->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(AnimatorState(), TutorialHands::HANDS_MOVE);
+    Run(1.3f);
+    EXPECT_EQ(AnimatorState(), TutorialHands::HANDS_IDLE);
+    EXPECT_EQ(Selected(), -1);
+    Run(3);
+    EXPECT_EQ(AnimatorState(), TutorialHands::HANDS_IDLE);
+}
+
+// The hands point at each free slot in turn, 0.8 s each, after their 1.2 s move.
+TEST_F(SlotHands, TheHandsPointAtEachFreeSlotInTurn) {
+    Build(1);
+    EXPECT_FALSE(hands->slots[0].enabled);
+    EXPECT_TRUE(hands->slots[1].enabled);
+    Run(1.25f);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_FLOAT_EQ(hands->slots[1].slotBase->color().a, hands->enabledAlpha);
+    EXPECT_FLOAT_EQ(hands->slots[2].slotBase->color().a, hands->disabledAlpha);
+    Run(0.8f);
+    EXPECT_EQ(Selected(), 2);
+    Run(0.8f);
+    EXPECT_EQ(Selected(), -1) << "the cycle begins again with its move";
+    EXPECT_EQ(AnimatorState(), TutorialHands::HANDS_MOVE);
 }
 
 } // namespace
