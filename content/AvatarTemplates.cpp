@@ -302,13 +302,12 @@ std::shared_ptr<const AnimatorController> AvatarAnimator() {
                             OnTrigger("FuseFailRdy", "FuseFailRdy"), BackToIdle("FuseFailRdy")}};
         return AnimatorController::Create(
             {.name = "Avatar",
-             .parameters = {Trigger("Idle"),        Trigger("Build"),          Trigger("TakeRock"),
-                            Trigger("Jump"),        Trigger("Wave"),           Trigger("Shoot"),
-                            Trigger("Hop"),         Trigger("Fuse"),           Trigger("FuseFail"),
-                            Trigger("FuseFailRdy"), Trigger("InstantVisible"), Bool("Dancing"),
-                            Bool("Visible", true),  Bool("Captured"),          Bool("Falling"),
-                            Bool("Charge"),         Bool("Cooldown"),          Float("upMove"),
-                            Float("rightMove"),     Float("forwardMove")},
+             .parameters = {Trigger("Idle"), Trigger("Build"), Trigger("TakeRock"), Trigger("Jump"),
+                            Trigger("Wave"), Trigger("Shoot"), Trigger("Hop"), Trigger("Fuse"),
+                            Trigger("FuseFail"), Trigger("FuseFailRdy"), Bool("Dancing"),
+                            Bool("Visible", true), Bool("Captured"), Bool("Falling"),
+                            Bool("Charge"), Bool("Cooldown"), Float("upMove"), Float("rightMove"),
+                            Float("forwardMove")},
              .layers = {std::move(base), std::move(building), std::move(climb),
                         std::move(fusion)}});
     }();
