@@ -124,11 +124,13 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     {"TUTO_SHOOT_JAR", {0, -90}, {-53, 75}, false, 1.0f},
     // The genie has spoken its two lines by then.
     {"TUTO_OPEN_JAR", {0, -150}, {0, 45}, false, 1.5f},
-    {"TUTO_DRAG_TO_TOWER", {0, -260}, {-150, 60}, false, 1.0f},
+    // Its hands are the slot hands over the tower's free slots.
+    {"TUTO_DRAG_TO_TOWER", {0, -260}, {0, 0}, false, 1.0f},
     // Shown at once in the build phase.
     {"TUTO_TAP_TO_BUILD", {0, -110}, {0, -30}, false, 0},
     {"TUTO_TAP_REWARD", {0, -200}, {0, -110}, false, 1.0f},
-    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, -40}, false, 1.0f},
+    // The prize jar stands on the shelf where the tutorial jar did.
+    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, 45}, false, 1.0f},
     {"TUTO_TAP_CRYSTAL", {0, -200}, {0, -110}, false, 1.0f},
     {"TUTO_DRAG_NEW_AVATAR", {0, -260}, {0, 60}, false, 1.0f},
     {"TUTO_TAP_AVATAR_STATS", {0, -200}, {0, -110}, false, 1.5f},
