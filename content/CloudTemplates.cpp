@@ -118,8 +118,9 @@ void BuildOrangeCloud(GameObject& root) {
     auto* cloud = root.AddComponent<OrangeVaseAvatarCloud>();
     DraggableCloud(root, *cloud, palette::ORANGE_JAR_RIM);
     cloud->newTagTemplate = &NewTagTemplate();
-    // The coins jar makes its clouds interactable once the gems jar has closed.
-    cloud->interactable = false;
+    // Ready for the player as soon as it comes out of the jar (the coins jar only turns them on
+    // again after the gems jar's inventory has closed).
+    cloud->interactable = true;
 }
 
 std::shared_ptr<const AnimatorController> GemAnimator() {

@@ -17,6 +17,7 @@
 #include "content/Palette.h"
 #include "content/ScreenTemplates.h"
 #include "content/UnlockStage.h"
+#include "content/TutorialContent.h"
 #include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
 #include "content/WorldContent.h"
@@ -47,6 +48,7 @@
 #include "engine/GameObject.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
@@ -116,6 +118,8 @@ void BuildGameScene() {
         DefendTemplates::RegisterFightWidgets(*maker);
         DefendPanel::Register(*maker);
         BuildAvatarStatsInterface(*maker);
+        if (maker->canvas != nullptr)
+            TutorialContent::BuildTutorialHints(maker->canvas->transform());
     }
 
     GameObject* managerGo = GameObject::Create("GameManager");
@@ -181,11 +185,14 @@ void BuildGameScene() {
         defend->context = kind == DefendReferences::DefendKind::Generic
                               ? manager->spawnController->transform()
                               : defend->transform();
+        if (kind == DefendReferences::DefendKind::Tutorial)
+            TutorialContent::BuildTutorialJarBird(*defend, world.tower->towerTop.get());
     }
     MakeHolder<BossReferences>("Boss", refs);
     MakeHolder<GalleryReferences>("Gallery", refs);
-    MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs)->groundColor =
-        world.groundColor;
+    auto* intro = MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs);
+    intro->groundColorOverride = world.groundColor;
+    TutorialContent::BuildIntroCutscene(*intro, world.topView, manager->avatarSlots[0].get());
     auto* genie = MakeHolder<GenieReferences>("Genie", refs);
     genie->background = scenery.clouds;
     genie->background2 = scenery.clouds2;

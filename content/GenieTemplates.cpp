@@ -138,7 +138,12 @@ void BuildRegularGenie(GameObject& root) {
     genie->unlockCloudSlot = slot->transform();
 }
 
-void BuildTutorialGenie(GameObject& root) { GenieBody(root, *root.AddComponent<TutorialGenie>()); }
+void BuildTutorialGenie(GameObject& root) {
+    auto* genie = root.AddComponent<TutorialGenie>();
+    GenieBody(root, *genie);
+    // Its shelf brings the tutorial's jar.
+    AddJarShelf(root, *genie);
+}
 
 void BuildDroppedVaseGenie(GameObject& root) {
     GenieBody(root, *root.AddComponent<DroppedVaseGenie>());

@@ -229,6 +229,7 @@ struct ShelfTemplates {
     const Template* prize = nullptr;
     const Template* reward = nullptr;
     const Template* puff = nullptr;
+    const Template* tutorial = nullptr;
 } shelfTemplates;
 } // namespace
 
@@ -261,7 +262,15 @@ const Template* BuildJarShelfGenie() {
     });
     const Template* puff = &Template::Register("VasePuff", BuildPuff);
 
-    shelfTemplates = {coins, gems, ghost, ad, prize, reward, puff};
+    // The tutorial's jar: a coins jar whose first opening brings exactly the three avatars that
+    // fill the tower beside the intro's one.
+    const Template* tutorial = &Template::Register("TutorialVase", [](GameObject& root) {
+        BuildCoinsJar(root);
+        auto* jar = root.GetComponent<CoinsVase>();
+        jar->firstOpeningMin = jar->firstOpeningMax = 3;
+    });
+
+    shelfTemplates = {coins, gems, ghost, ad, prize, reward, puff, tutorial};
     return &Template::Register(
         "MenuGenie", [](GameObject& root) { AddJarShelf(root, *root.AddComponent<Genie>()); });
 }
@@ -288,6 +297,6 @@ void AddJarShelf(GameObject& root, Genie& genie) {
     shelf->watchAdVaseTemplate = shelfTemplates.ad;
     shelf->heightVaseTemplate = shelfTemplates.prize;
     shelf->rewardVaseTemplate = shelfTemplates.reward;
-    shelf->tutorialVaseTemplate = shelfTemplates.coins;
+    shelf->tutorialVaseTemplate = shelfTemplates.tutorial;
     genie.vases = shelf;
 }

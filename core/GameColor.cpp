@@ -225,8 +225,8 @@ void GameColor::SetGroundColor(Color color) {
     GameManager* manager = GameManager::Instance();
     TutorialAnimationReferences* refs =
         manager != nullptr ? manager->tutorialAnimationReferences.get() : nullptr;
-    if (refs == nullptr || refs->groundColor == nullptr) return;
-    engine::Ref<ColorOverride> ground = refs->groundColor;
+    if (refs == nullptr || refs->groundColorOverride == nullptr) return;
+    engine::Ref<ColorOverride> ground = refs->groundColorOverride;
     std::vector<Channel<Color>> channel{
         {[ground] { return ground != nullptr ? ground->color : Color{}; },
          [ground](Color c) {

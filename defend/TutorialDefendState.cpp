@@ -56,9 +56,8 @@ engine::Routine TutorialDefendState::OnEnter() {
     // Moved on while the camera was still coming: the exit switches nothing on.
     if (exiting_) co_return;
     DefendState::SetSpawners(refs, true);
-    // Not built yet: the bird that carries the tutorial's falling jar, which moves this phase on.
-    // With no spawner under the phase nothing can bring that jar, so the phase moves on at once
-    // rather than wait for ever.
+    // The jar's bird comes from a spawner under the phase; a scene without one could never
+    // bring the jar, so the phase moves on at once rather than wait for ever.
     if (!HasSpawners(refs)) {
         AdvanceState();
         co_return;

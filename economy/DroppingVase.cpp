@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "ui/TutorialHandManager.h"
 
 namespace {
 // Seconds the particles stay after the jar has gone.
@@ -15,11 +16,11 @@ constexpr float PARTICLES_LIFETIME = 1;
 } // namespace
 
 void DroppingVase::Start() {
-    // Not built yet: the tutorial hint that asks the player to shoot at the jar.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableShootToVase();
 }
 
 void DroppingVase::Drop() {
-    // Not built yet: hiding the tutorial hint.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableShootToVase();
     if (animator != nullptr) animator->SetTrigger(dropHash);
     falling = true;
     speed = 0;
@@ -39,6 +40,10 @@ void DroppingVase::Update() {
     engine::Audio::PostEvent(CRACK_SFX, gameObject());
     falling = false;
     if (animator != nullptr) animator->SetTrigger(breakHash);
+}
+
+void DroppingVase::OnAnimationEvent(const engine::AnimationEvent& event) {
+    if (event.functionName == KILL_EVENT) Kill();
 }
 
 void DroppingVase::Kill() {

@@ -15,6 +15,8 @@ public:
     static constexpr const char* dropHash = "Drop";
     static constexpr const char* breakHash = "Break";
     static constexpr const char* CRACK_SFX = "sfx_genie_crackopen";
+    // The animation event at the end of the break animation.
+    static constexpr const char* KILL_EVENT = "Kill";
 
     // World height of the ground.
     float floorHeight = 0;
@@ -33,4 +35,5 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
 };

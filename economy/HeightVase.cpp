@@ -14,6 +14,7 @@
 #include "ui/Interpolation.h"
 #include "ui/InterpolationController.h"
 #include "ui/InterpolationFunctions.h"
+#include "ui/TutorialHandManager.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace {
@@ -24,12 +25,14 @@ constexpr float LABEL_RISE = 1.5f;
 
 void HeightVase::Awake() {
     Vase::Awake();
-    // Not built yet: the tutorial hint that points at the prize jar.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance())
+        hints->EnableTapHeightRewardJar();
     OnClick = [this] { Open(); };
 }
 
 void HeightVase::Open() {
-    // Not built yet: hiding the tutorial hint.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance())
+        hints->DisableTapHeightRewardJar();
     openCoroutine = StartRoutine(OpenVase());
 }
 

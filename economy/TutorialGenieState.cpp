@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 
 engine::Routine TutorialGenieState::OnEnter() {
     GameManager* manager = GameManager::Instance();
@@ -20,7 +21,7 @@ engine::Routine TutorialGenieState::OnEnter() {
     GameEventDispatcher::OnVaseOpened.Add(this, &TutorialGenieState::OnVaseOpened);
     GameEventDispatcher::OnAvatarSwapped.Add(this, &TutorialGenieState::OnAvatarSwapped);
     if (manager->gameplayScreen != nullptr) ScreenCanvas::AddScreen(manager->gameplayScreen);
-    // Not built yet: the tutorial hand hints; the genie's bubbles guide the player meanwhile.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableOpenVase();
 }
 
 engine::Routine TutorialGenieState::OnExit() {
@@ -31,9 +32,15 @@ engine::Routine TutorialGenieState::OnExit() {
 }
 
 void TutorialGenieState::OnVaseOpened(Vase* /*vase*/) {
-    // Not built yet: the hand hints' switch from the jar to the tower.
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    if (hints == nullptr) return;
+    hints->tapToOpenIntroJar.Disable();
+    hints->dragToTower.Enable();
 }
 
 void TutorialGenieState::OnAvatarSwapped(Avatar* /*avatarIn*/, Avatar* /*avatarOut*/) {
-    // Not built yet: the drag hint, hidden with four avatars on the tower.
+    GameManager* manager = GameManager::Instance();
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    if (manager == nullptr || hints == nullptr) return;
+    if (manager->GetAvatarAmount() == TOWER_AVATARS) hints->dragToTower.Disable();
 }

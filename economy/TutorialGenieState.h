@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/GameState.h"
 #include "engine/Ref.h"
 
@@ -11,6 +13,9 @@ class Vase;
 // tower.
 class TutorialGenieState : public QuietGameState {
 public:
+    // The tower is full, and the drag hint goes, with this many avatars on it.
+    static constexpr int32_t TOWER_AVATARS = 4;
+
     engine::Ref<Genie> genie;
 
     engine::Routine OnEnter() override;

@@ -5,14 +5,20 @@
 #include "engine/Transform.h"
 #include "ui/ColorOverride.h"
 
-// The tutorial intro animation's scene data.
-// Not built yet: only the camera point and zoom; the animation, screen and ground colour come
-// with the intro cut-scene.
+namespace engine {
+class Template;
+} // namespace engine
+
+// The intro cut-scene's scene data.
 class TutorialAnimationReferences : public engine::Component {
 public:
-    // Where the camera goes for this visit, and its zoom.
+    // Where the camera stands during the intro, and its zoom.
     engine::Ref<engine::Transform> cameraReference;
     float cameraZoom = 0;
+    // The intro animation: a scene object with an animator, made under this holder.
+    const engine::Template* introAnimationTemplate = nullptr;
+    // The screen shown during the intro.
+    const engine::Template* tutorialScreen = nullptr;
     // The ground's colour, which the colour theme fades.
-    engine::Ref<ColorOverride> groundColor;
+    engine::Ref<ColorOverride> groundColorOverride;
 };

@@ -151,7 +151,8 @@ TEST_F(CloudFlowFixture, TwoDataFoldersSharingOneCloudResolveAConflictOnTheConfl
     ASSERT_NE(UIWidgetMaker::Instance(), nullptr);
     EXPECT_TRUE(UIWidgetMaker::Instance()->IsScreenLocked());
     ASSERT_NE(LabelOf(screen->remoteCoins), nullptr);
-    EXPECT_EQ(screen->remoteCoins->text(), "77");
+    // The first computer's 77 and the starting coins its intro gave.
+    EXPECT_EQ(screen->remoteCoins->text(), "5077");
     EXPECT_EQ(screen->localCoins->text(), "0");
     EXPECT_EQ(screen->localGems->text(), "0");
 
@@ -174,10 +175,11 @@ TEST_F(CloudFlowFixture, TwoDataFoldersSharingOneCloudResolveAConflictOnTheConfl
     run.Tap(engine::RectTransform::Require(useCloud));
 
     // The game scene starts again over the cloud's records.
-    ASSERT_TRUE(run.StepUntil([&] { return run.store().GetVCCount("coins") == 77; }));
+    ASSERT_TRUE(run.StepUntil([&] { return run.store().GetVCCount("coins") == 5077; }));
     ASSERT_TRUE(run.InGame());
     EXPECT_EQ(SaveDataConflictHandler::Instance()->screen(), nullptr);
-    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    // The restarted intro's screen holds the lock only while it comes in.
+    EXPECT_TRUE(run.StepUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 60));
     EXPECT_TRUE(Services::GetInstance().GetCloudStorage()->loaded());
 }
 
