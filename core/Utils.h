@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <ranges>
@@ -85,8 +84,9 @@ public:
         const int length = static_cast<int>(array.size());
         if (to < 0 || to > length) to = length;
         from = std::max(from, 0);
-        engine::RandomGenerator rnd(static_cast<int32_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+        // A fresh generator per call, seeded from the game's random source rather than the clock,
+        // so a seeded run deals its clouds to the same slots every time.
+        engine::RandomGenerator rnd;
         for (int i = from; i < to; ++i) {
             const int j = rnd.Next(i, to);
             std::swap(array[static_cast<size_t>(i)], array[static_cast<size_t>(j)]);

@@ -103,6 +103,19 @@ TEST(UtilsTest, KnuthShuffleOnlyTouchesItsRange) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(values[static_cast<size_t>(i)], i);
 }
 
+TEST_F(UtilsFixture, KnuthShuffleRepeatsForTheSameSeed) {
+    auto shuffled = [] {
+        std::vector<int> values(20);
+        std::iota(values.begin(), values.end(), 0);
+        Utils::KnuthShuffle(values);
+        return values;
+    };
+    engine::Random::InitState(11);
+    const std::vector<int> first = shuffled();
+    engine::Random::InitState(11);
+    EXPECT_EQ(shuffled(), first);
+}
+
 TEST(UtilsTest, IsOrEqualsNullSeesDestroyedObjects) {
     engine::Engine engine;
     auto* go = engine::GameObject::Create("x");
