@@ -6,12 +6,16 @@
 #include "avatars/CloudSlot.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
+#include "core/BuildTimeBar.h"
+#include "core/BuildTimeManager.h"
 #include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/Utils.h"
+#include "economy/CoinGiver.h"
 #include "economy/CoinsVase.h"
+#include "economy/CurrencyUI.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/GenieReferences.h"
 #include "economy/RegularGenie.h"
@@ -23,6 +27,7 @@
 #include "monetisation/IStore.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
+#include "ui/GeneralUI.h"
 
 namespace {
 
@@ -35,6 +40,11 @@ std::string Localised(const char* key) {
 void Say(const char* key, float delay) {
     if (GenieDialogMng* dialogs = GenieDialogMng::Instance())
         dialogs->ShowDialog(Localised(key), delay);
+}
+
+CurrencyUI* HudCoins() {
+    GeneralUI* hud = GeneralUI::Instance();
+    return hud != nullptr ? hud->coinsUI.get() : nullptr;
 }
 
 GenieReferences* References() {
@@ -115,18 +125,36 @@ void GenieUnlockStage::OnExit() {
 void GenieCoinsStage::OnEnter() {
     if (genie() != nullptr) genie()->StartRoutine(Conversion());
     if (genie() != nullptr) genie()->UpdateCloseButton(false);
-    // Not built yet: the build-time bar, its conversion and the reward label, and on this
-    // branch the wallet (CoinGiver.GiveCoins and SaveCurrencyToStore) that banks the reward.
+    BuildTimeManager* buildTime = BuildTimeManager::Instance();
+    buildBar = buildTime != nullptr ? buildTime->GetBuildTimeBar() : nullptr;
+    const int32_t coins = buildTime != nullptr ? buildTime->GetTotalRewardCoins() : 0;
+    // Banked before the show: the flying coins only count the HUD up.
+    if (CoinGiver* wallet = CoinGiver::Instance()) {
+        wallet->GiveCoins(coins);
+        wallet->SaveCurrencyToStore();
+    }
+    engine::Trace::Emit("TimeReward", {{"coins", coins}});
+    // Not built yet: the reward label (UIWidgetMaker.MakeRewardLabel, with rewardLabelOffset,
+    // the coins and TIME_REWARD), which comes with the reward jar's widgets; until then the bar's
+    // coins fly round its own pivot and no label leaves at the end.
 }
 
 engine::Routine GenieCoinsStage::Conversion() {
+    CurrencyUI* counter = HudCoins();
+    if (counter != nullptr) counter->SetUpdateInRealTime(false);
     co_await engine::WaitForSeconds(PRE_DRAIN_DELAY);
+    if (BuildTimeManager* buildTime = BuildTimeManager::Instance()) buildTime->SetConvertMode();
     co_await engine::WaitForSeconds(DRAIN_DELAY);
     co_await engine::WaitForSeconds(EXIT_DELAY);
     if (genie() != nullptr) genie()->NextStage();
+    // The counter shows the banked balance again, whatever coins were still on their way.
+    if (counter = HudCoins(); counter != nullptr) counter->SetUpdateInRealTime(true);
 }
 
-void GenieCoinsStage::OnExit() { Done(); }
+void GenieCoinsStage::OnExit() {
+    if (buildBar != nullptr) buildBar->UpdateVisibility(false);
+    Done();
+}
 
 // --- prize ---
 

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 
 class Avatar;
+class BuildTimeBar;
 class Genie;
 class RegularGenie;
 class Vase;
@@ -59,6 +61,7 @@ public:
     static constexpr float DRAIN_DELAY = 3.0f;
     static constexpr float EXIT_DELAY = 0.5f;
     engine::Vector3 rewardLabelOffset{0, 120, 0};
+    engine::Ref<BuildTimeBar> buildBar;
 
     void OnEnter() override;
     void OnExit() override;
