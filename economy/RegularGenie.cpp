@@ -102,7 +102,8 @@ void RegularGenie::OnVaseOpened(Vase* vase) {
 void RegularGenie::OnAvatarSwapped(Avatar* avatarIn, Avatar* avatarOut) {
     if (unlockCloud != nullptr && unlockedAvatar != nullptr && avatarIn != nullptr &&
         avatarIn->avatarTemplate == unlockedAvatar) {
-        // Not built yet: the stacked copies of the unlock manager; the placed copy is counted.
+        // The placed copy comes out of the unlock cloud's own stack, which the cloud lowers
+        // itself; taking one of the saved spare copies as well would count it twice.
         unlockedAvatarUsed = true;
         UpdateCloseButton(false);
     }
