@@ -118,8 +118,9 @@ void BuildOrangeCloud(GameObject& root) {
     auto* cloud = root.AddComponent<OrangeVaseAvatarCloud>();
     DraggableCloud(root, *cloud, palette::ORANGE_JAR_RIM);
     cloud->newTagTemplate = &NewTagTemplate();
-    // The coins jar makes its clouds interactable once the gems jar has closed.
-    cloud->interactable = false;
+    // Ready to drag as soon as it is made; the gems jar's picker is what takes that away for a
+    // while, and the coins jar gives it back when the picker closes.
+    cloud->interactable = true;
 }
 
 std::shared_ptr<const AnimatorController> GemAnimator() {
