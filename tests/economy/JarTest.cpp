@@ -398,6 +398,75 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsTheShelfByWhereTheRunComesFrom) {
     }
 }
 
+// What the shelf already holds when a jar has opened: the opened coins jar stays the only coins
+// jar, and a full shelf takes no more.
+TEST_F(JarFixture, TheJarOpenedStateRefillsAroundWhatTheShelfStillHolds) {
+    struct Case {
+        const char* name;
+        bool prizeJar;
+        bool rewardPending;
+        Lines jars;
+    };
+    const std::vector<Case> cases{
+        {"after a coins jar opened", false, false, {"CoinsVase", "GhostVase", "StoreVase"}},
+        {"with a reward pending", false, true, {"CoinsVase", "RewardVase", "StoreVase"}},
+        {"with the prize jar still there", true, false, {"CoinsVase", "HeightVase", "GhostVase"}},
+    };
+    // The manager's own start-up has moved on to its first states.
+    Run(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinsVase* opened = InPlayJar();
+        opened->Open();
+        ASSERT_EQ(opened->openings, 1);
+        if (c.prizeJar) {
+            ASSERT_NE(shelf->AddHeightVase(100, 0), nullptr);
+        }
+        manager->SetRewardAvailable(c.rewardPending);
+        manager->ChangeState<VaseOpenedState>();
+        Run(0.5f);
+        Lines jars;
+        for (const auto& slot : shelf->vaseSlots)
+            if (slot.vase != nullptr) jars.emplace_back(slot.vase->JarName());
+        EXPECT_EQ(jars, c.jars);
+        EXPECT_EQ(shelf->GetVaseOfType<CoinsVase>(), opened);
+        manager->gameState = nullptr;
+        shelf->Clear();
+        Run(1.1f);
+    }
+}
+
+// A state that does nothing, to change to.
+struct QuietState final : GameState {
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return false; }
+    std::string_view Name() const override { return "QuietState"; }
+};
+
+TEST_F(JarFixture, TheJarOpenedStateEndsOnlyOnceItsGenieIsGone) {
+    // The manager's own start-up has moved on to its first states.
+    Run(3);
+    int changes = 0;
+    GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState*) { ++changes; });
+    EnterState<GenieState>();
+    manager->ChangeState<VaseOpenedState>();
+    Run(0.5f);
+    ASSERT_NE(dynamic_cast<VaseOpenedState*>(manager->gameState.get()), nullptr);
+    const int entered = changes;
+
+    manager->ChangeState<QuietState>();
+    Run(1);
+    EXPECT_EQ(changes, entered) << "the exit waits while the genie is there";
+    engine::Destroy(Genie::currentGenie->gameObject());
+    Run(0.1f);
+    EXPECT_EQ(changes, entered + 1);
+    EXPECT_NE(dynamic_cast<QuietState*>(manager->gameState.get()), nullptr);
+}
+
 // The desktop has no video to show: the shelf offers no ad jar beside a priced coins jar.
 TEST_F(JarFixture, WithoutAVideoTheShelfOffersNoAdJar) {
     CoinsVase* jar = InPlayJar();
