@@ -28,6 +28,7 @@
 #include "services/I18NSupport.h"
 #include "services/Services.h"
 #include "ui/GeneralUI.h"
+#include "ui/UIObjectTransitionController.h"
 
 namespace {
 
@@ -134,9 +135,20 @@ void GenieCoinsStage::OnEnter() {
         wallet->SaveCurrencyToStore();
     }
     engine::Trace::Emit("TimeReward", {{"coins", coins}});
-    // Not built yet: the reward label (UIWidgetMaker.MakeRewardLabel, with rewardLabelOffset,
-    // the coins and TIME_REWARD), which comes with the reward jar's widgets; until then the bar's
-    // coins fly round its own pivot and no label leaves at the end.
+    // Not built yet: making the reward label (UIWidgetMaker.MakeRewardLabel with
+    // rewardLabelOffset, the coins and the localised TIME_REWARD) and setting it as the bar's
+    // coins pivot, which come with the reward jar's widgets; until then the bar's coins go round
+    // the bar's own pivot.
+}
+
+void GenieCoinsStage::LeaveLabel() {
+    if (rewardLabel == nullptr) return;
+    if (auto* transition = rewardLabel->GetComponent<UIObjectTransitionController>()) {
+        transition->Exit();
+    } else {
+        // Without an exit of its own the label would stay on through the rest of the visit.
+        engine::Destroy(rewardLabel.get());
+    }
 }
 
 engine::Routine GenieCoinsStage::Conversion() {
@@ -145,6 +157,7 @@ engine::Routine GenieCoinsStage::Conversion() {
     co_await engine::WaitForSeconds(PRE_DRAIN_DELAY);
     if (BuildTimeManager* buildTime = BuildTimeManager::Instance()) buildTime->SetConvertMode();
     co_await engine::WaitForSeconds(DRAIN_DELAY);
+    LeaveLabel();
     co_await engine::WaitForSeconds(EXIT_DELAY);
     if (genie() != nullptr) genie()->NextStage();
     // The counter shows the banked balance again, whatever coins were still on their way.

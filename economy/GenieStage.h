@@ -7,6 +7,9 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
+namespace engine {
+class GameObject;
+}
 class Avatar;
 class BuildTimeBar;
 class Genie;
@@ -62,12 +65,15 @@ public:
     static constexpr float EXIT_DELAY = 0.5f;
     engine::Vector3 rewardLabelOffset{0, 120, 0};
     engine::Ref<BuildTimeBar> buildBar;
+    engine::Ref<engine::GameObject> rewardLabel;
 
     void OnEnter() override;
     void OnExit() override;
 
 private:
     engine::Routine Conversion();
+    // The label's exit once the bar has drained.
+    void LeaveLabel();
 };
 
 // The height prize jar of a completed level.

@@ -35,11 +35,14 @@ struct GenieCoinsStageFixture : EconomyFixture {
         EconomyFixture::TearDown();
     }
 
-    void EnterCoinsStage() {
+    GenieCoinsStage* EnterCoinsStage() {
         genie->stages.clear();
         genie->currentStage = -1;
-        genie->stages.push_back(std::make_unique<GenieCoinsStage>());
+        auto stage = std::make_unique<GenieCoinsStage>();
+        GenieCoinsStage* entered = stage.get();
+        genie->stages.push_back(std::move(stage));
         genie->NextStage();
+        return entered;
     }
     void Run(float seconds) { engine.RunFrames(static_cast<int>(seconds / kDt + 0.5f), kDt); }
 };
@@ -65,7 +68,10 @@ TEST_F(GenieCoinsStageFixture, TheTimeLeftIsBankedAtOnceThenTheBarDrainsAndTheSt
         bar->SetValue(c.barValue, false);
         bar->UpdateVisibility(true);
         const int before = Store().GetVCCount("coins");
-        EnterCoinsStage();
+        GenieCoinsStage* stage = EnterCoinsStage();
+        // A label without an exit transition of its own.
+        if (stage->rewardLabel == nullptr) stage->rewardLabel = GameObject::Create("RewardLabel");
+        const engine::Ref<GameObject> label = stage->rewardLabel;
 
         // Banked before the show, and the HUD counter waits for the flying coins.
         EXPECT_EQ(Store().GetVCCount("coins") - before, c.coins);
@@ -80,7 +86,10 @@ TEST_F(GenieCoinsStageFixture, TheTimeLeftIsBankedAtOnceThenTheBarDrainsAndTheSt
         }
         EXPECT_EQ(genie->currentStage, 0);
 
-        Run(GenieCoinsStage::DRAIN_DELAY + GenieCoinsStage::EXIT_DELAY);
+        EXPECT_NE(label, nullptr);
+        Run(GenieCoinsStage::DRAIN_DELAY);
+        EXPECT_EQ(label, nullptr) << "the label leaves once the bar has drained";
+        Run(GenieCoinsStage::EXIT_DELAY);
         EXPECT_EQ(genie->currentStage, 1) << "the next stage begins";
         EXPECT_FALSE(bar->visible);
         EXPECT_TRUE(hud->coinsUI->updateInRealTime());
