@@ -26,6 +26,7 @@
 #include "services/I18NSupport.h"
 #include "services/Log.h"
 #include "services/Services.h"
+#include "ui/ScreenCanvas.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace {
@@ -189,6 +190,11 @@ void RegularGenie::Exit() {
     }
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr) return;
+    // A run started from the main menu without a jar still leaves the menu's screen for the
+    // in-play one, as the menu's jar does.
+    if (dynamic_cast<ContinueState*>(CurrentState()) != nullptr &&
+        manager->gameplayScreen != nullptr)
+        ScreenCanvas::AddScreen(manager->gameplayScreen);
     if (BuildState::dropVase) {
         manager->ChangeState<VaseDropState>();
     } else {

@@ -20,6 +20,7 @@
 #include "core/GamePlayStats.h"
 #include "economy/CoinsVase.h"
 #include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -221,6 +222,23 @@ TEST_F(JarFlow, TheOpenedJarsAvatarsArriveOnCloudsThatTheMouseDragsOntoAFreeSlot
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0], R"("event":"CloudPlaced","avatar":")" + name +
                              R"(","slot":2,"origin":"orangeVase"})");
+}
+
+// The menu genie's ready button starts a run with the crew on the tower, on the in-play screen.
+TEST_F(JarFlow, TheMenusReadyButtonStartsTheRunOnTheInPlayScreen) {
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->readyButton->activeInHierarchy()) << "four avatars stand on the tower";
+    std::string error;
+    script = engine::InputScript::Parse(
+        std::to_string(engine::Time::frameCount() + 1) + " tap 270 145\n", error);
+    ASSERT_TRUE(script) << error;
+    engine.SetInputSource(&*script);
+    engine.RunFrames(static_cast<int>(2 / kDt), kDt);
+    EXPECT_EQ(StateName(), "DefendState");
+    ASSERT_NE(ScreenCanvas::GetCurrentScreenCanvas(), nullptr);
+    EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas()->gameObject()->name(), "GameplayScreen");
 }
 
 // A quick sideways drag is also the menu's swipe to the next tab: on a tower avatar it moves
