@@ -13,6 +13,7 @@
 #include "economy/CoinsVase.h"
 #include "economy/Genie.h"
 #include "economy/GenieDialogMng.h"
+#include "economy/GenieStage.h"
 #include "economy/GenieState.h"
 #include "economy/GhostVase.h"
 #include "economy/HeightVase.h"
@@ -434,6 +435,30 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsAroundWhatTheShelfStillHolds) {
         shelf->Clear();
         Run(1.1f);
     }
+}
+
+// The prize stage sends the whole shelf to the sink when its jar opens; the refill comes after.
+TEST_F(JarFixture, TheShelfIsRefilledAfterThePrizeJarsOpeningHasClearedIt) {
+    Run(3);
+    auto visit = std::make_shared<GenieState>();
+    manager->gameState = visit;
+    // The visit listens from its entry, before the stage does.
+    GameEventDispatcher::OnVaseOpened.Add(visit.get(), &GenieState::OnVaseOpened);
+    Genie* genie = Genie::currentGenie.get();
+    ASSERT_NE(genie, nullptr);
+    genie->stages.push_back(std::make_unique<GeniePrizeStage>());
+    genie->NextStage();
+    HeightVase* prize = shelf->GetVaseOfType<HeightVase>();
+    ASSERT_NE(prize, nullptr);
+
+    GameEventDispatcher::VaseOpened(prize);
+    Run(0.5f);
+    ASSERT_NE(dynamic_cast<VaseOpenedState*>(manager->gameState.get()), nullptr);
+    EXPECT_EQ(shelf->GetVaseOfType<HeightVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<CoinsVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<GhostVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<StoreVase>(), nullptr);
+    GameEventDispatcher::OnVaseOpened.Remove(visit.get(), &GenieState::OnVaseOpened);
 }
 
 // A state that does nothing, to change to.
