@@ -23,7 +23,9 @@
 #include "economy/UnlockManager.h"
 #include "economy/Vases.h"
 #include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Trace.h"
+#include "engine/Transform.h"
 #include "monetisation/IStore.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
@@ -41,6 +43,12 @@ std::string Localised(const char* key) {
 void Say(const char* key, float delay) {
     if (GenieDialogMng* dialogs = GenieDialogMng::Instance())
         dialogs->ShowDialog(Localised(key), delay);
+}
+
+// Where the genie's shelf stands for a stage; its jars glide after their places.
+void PlaceShelf(Genie* genie, engine::Vector2 position) {
+    if (genie == nullptr || genie->vases == nullptr || genie->vases->vasesLayout == nullptr) return;
+    genie->vases->vasesLayout->transform()->SetLocalPosition({position.x, position.y, 0});
 }
 
 CurrencyUI* HudCoins() {
@@ -181,6 +189,7 @@ GeniePrizeStage::Prize GeniePrizeStage::PrizeFor(int32_t levelCounter, int32_t g
 void GeniePrizeStage::OnEnter() {
     readyToGoTutorial = false;
     if (genie() != nullptr) genie()->UpdateCloseButton(true);
+    PlaceShelf(genie(), vaseLayoutPos);
     const LevelController* levels = LevelController::Instance();
     MarrowgateUtils::IStore* store = MarrowgateUtils::Services::GetInstance().GetStore();
     const Prize prize = PrizeFor(levels != nullptr ? levels->GetLevelCounter() : 1,
@@ -251,6 +260,7 @@ void GenieGameOverVaseStage::OnExit() {
 // --- the shelf ---
 
 void GenieVasesStage::OnEnter() {
+    PlaceShelf(genie(), vaseLayoutPos);
     GameEventDispatcher::OnVaseOpened.Add(this, &GenieVasesStage::OnVaseOpened);
     if (genie() == nullptr) return;
     delayedUpdateCloseButton = genie()->StartRoutine(Utils::DelayedExecute(
@@ -276,6 +286,7 @@ void GenieVasesStage::Unsubscribe() {
 }
 
 void GenieVasesStage::OnExit() {
+    PlaceShelf(genie(), vaseLayoutEndPos);
     Unsubscribe();
     if (genie() != nullptr && genie()->vases != nullptr) genie()->vases->Close();
     Done();

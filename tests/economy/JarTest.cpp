@@ -437,7 +437,8 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsAroundWhatTheShelfStillHolds) {
     }
 }
 
-// The prize stage sends the whole shelf to the sink when its jar opens; the refill comes after.
+// The prize stage sends the whole shelf to the sink when its jar opens; the refill comes after,
+// on the jar stage's shelf.
 TEST_F(JarFixture, TheShelfIsRefilledAfterThePrizeJarsOpeningHasClearedIt) {
     Run(3);
     auto visit = std::make_shared<GenieState>();
@@ -447,9 +448,13 @@ TEST_F(JarFixture, TheShelfIsRefilledAfterThePrizeJarsOpeningHasClearedIt) {
     Genie* genie = Genie::currentGenie.get();
     ASSERT_NE(genie, nullptr);
     genie->stages.push_back(std::make_unique<GeniePrizeStage>());
+    genie->stages.push_back(std::make_unique<GenieVasesStage>());
     genie->NextStage();
     HeightVase* prize = shelf->GetVaseOfType<HeightVase>();
     ASSERT_NE(prize, nullptr);
+    auto shelfAt = [&] { return shelf->vasesLayout->transform()->localPosition(); };
+    EXPECT_FLOAT_EQ(shelfAt().x, -1.6f);
+    EXPECT_FLOAT_EQ(shelfAt().y, 1);
 
     GameEventDispatcher::VaseOpened(prize);
     Run(0.5f);
@@ -458,6 +463,11 @@ TEST_F(JarFixture, TheShelfIsRefilledAfterThePrizeJarsOpeningHasClearedIt) {
     EXPECT_NE(shelf->GetVaseOfType<CoinsVase>(), nullptr);
     EXPECT_NE(shelf->GetVaseOfType<GhostVase>(), nullptr);
     EXPECT_NE(shelf->GetVaseOfType<StoreVase>(), nullptr);
+    // The jar stage's place, and off to the side once the genie leaves.
+    EXPECT_FLOAT_EQ(shelfAt().x, -1);
+    EXPECT_FLOAT_EQ(shelfAt().y, 0);
+    genie->stages.back()->Exit();
+    EXPECT_FLOAT_EQ(shelfAt().x, -5);
     GameEventDispatcher::OnVaseOpened.Remove(visit.get(), &GenieState::OnVaseOpened);
 }
 
