@@ -29,6 +29,7 @@
 #include "monetisation/IStore.h"
 #include "services/Log.h"
 #include "services/Services.h"
+#include "ui/ScreenMenu.h"
 #include "ui/UIWidgetMaker.h"
 
 using MarrowgateUtils::IStore;
@@ -90,6 +91,8 @@ void AvatarCloud::DragClick(const engine::PointerEventData& data) {
         avSlots = manager->avatarSlots;
     }
     SetFollowing(false);
+    // A cloud dragged across the main menu is no swipe to the next tab.
+    if (auto* menu = engine::FindObjectOfType<ScreenMenu>(false)) menu->CancelScroll();
     pressCamera_ = engine::Camera::main();
     fingerDownPosition = PointerToWorld(data.position);
 }

@@ -14,6 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "ui/ScreenMenu.h"
 
 void SwapAvatarCloud::Awake() {
     if (collider == nullptr) collider = gameObject()->GetComponent<engine::Collider>();
@@ -35,6 +36,9 @@ void SwapAvatarCloud::OnStateChanged(GameState* /*from*/, GameState* to) {
 
 void SwapAvatarCloud::OnBeginDrag(engine::PointerEventData& /*data*/) {
     dragging = avatarSlot != nullptr && !avatarSlot->IsFree();
+    // The menu reads a quick sideways drag as a swipe to the next tab; this one moves an avatar.
+    if (dragging)
+        if (auto* menu = engine::FindObjectOfType<ScreenMenu>(false)) menu->CancelScroll();
 }
 
 void SwapAvatarCloud::OnDrag(engine::PointerEventData& data) {

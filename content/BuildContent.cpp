@@ -12,6 +12,7 @@
 #include "core/BuildUIPanel.h"
 #include "core/BuildingNotification.h"
 #include "core/Tower.h"
+#include "economy/CoinGiver.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
@@ -179,6 +180,11 @@ void BuildTimeBarOnHud(const Component* hud) {
 
     bar->text = Label(track->transform(), "Seconds", "", 18, INK);
     Stretch(bar->text->rectTransform());
+
+    // The coins of converted time leave the bar and go round a point above it on their way to
+    // the coins counter; the genie's reward label takes that point's place while it shows.
+    bar->coinsPivot = Place(Node("CoinsPivot", spot), {0.5f, 0.5f}, {0, 220}, {0, 0})->transform();
+    if (CoinGiver* wallet = CoinGiver::Instance()) wallet->coinsUiTimeOrigin = barRect->transform();
 }
 
 } // namespace

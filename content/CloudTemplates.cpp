@@ -118,8 +118,8 @@ void BuildOrangeCloud(GameObject& root) {
     auto* cloud = root.AddComponent<OrangeVaseAvatarCloud>();
     DraggableCloud(root, *cloud, palette::ORANGE_JAR_RIM);
     cloud->newTagTemplate = &NewTagTemplate();
-    // Ready for the player as soon as it comes out of the jar (the coins jar only turns them on
-    // again after the gems jar's inventory has closed).
+    // Ready to drag as soon as it is made; the gems jar's picker is what takes that away for a
+    // while, and the coins jar gives it back when the picker closes.
     cloud->interactable = true;
 }
 

@@ -217,4 +217,7 @@ void BuildGameScene() {
     BuildSlotGhosts(manager->avatarSlots);
     SeatStartingCrew(manager->avatarSlots);
     BuildSwapHandles(manager->avatarSlots);
+    // The main menu's genie is the regular one (the shelf genie above only registers the jars):
+    // it parks the opened jar's clouds on its cloud slots and its ready button starts the run.
+    menu->genieTemplate = genie->geniePrefab;
 }

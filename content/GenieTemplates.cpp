@@ -213,8 +213,8 @@ void BuildPanel(GameObject& root) {
     rect->SetAnchorMax({1, 1});
     rect->SetSizeDelta({0, 0});
     auto* panel = root.AddComponent<GenieUIPanel>();
-    Button* ready = PanelButton(root, "Ready", "READY_BTN", {0.5f, 0}, {0, 110}, READY);
-    // Shown only once the crew is ready.
+    Button* ready = PanelButton(root, "Ready", "READY_BTN", {0.5f, 0}, {0, 145}, READY);
+    // Shown only once the crew is ready; clear of the main menu's tab buttons below it.
     ready->gameObject()->SetActive(false);
     panel->readyButton = ready->gameObject();
     Button* back = PanelButton(root, "Back", "BACK_BTN", {0, 1}, {130, -160}, BACK);

@@ -239,7 +239,7 @@ void BuildWallet() {
     wallet->getGemsPrefab =
         &Template::Register("GetGems", [gemPop](GameObject& root) { BuildBurst(root, gemPop); });
     wallet->coinUiPrefab = &Template::Register("CoinUI", BuildFlyingCoin);
-    // Not built yet: coinsUiTimeOrigin, on the build-time bar the coins of converted time leave.
+    // coinsUiTimeOrigin is the build-time bar, set where the bar is made.
     if (auto* counter = FindObjectOfType<CoinsUI>(true))
         wallet->coinsUiEnd = counter->finalCoinsPos;
 }

@@ -4,11 +4,13 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarCloudFactory.h"
+#include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GameOverState.h"
+#include "core/GamePlayStats.h"
 #include "core/Utils.h"
 #include "economy/StoreVase.h"
 #include "economy/UnlockManager.h"
@@ -24,8 +26,10 @@
 #include "monetisation/IGameTimer.h"
 #include "monetisation/IStore.h"
 #include "services/I18NSupport.h"
+#include "services/Log.h"
 #include "services/Services.h"
 
+using MarrowgateUtils::Log;
 using MarrowgateUtils::Services;
 
 namespace {
@@ -151,6 +155,31 @@ CoinsVase::GetRandomAvatar(const std::vector<const engine::Template*>& list) con
     return Utils::SelectAvatarByRarity(list, c[0], c[1], c[2], c[3], c[4]);
 }
 
+const engine::Template*
+CoinsVase::ContinueAvatar(size_t index,
+                          const std::vector<const engine::Template*>& drawList) const {
+    GamePlayStats* stats = GamePlayStats::Instance();
+    if (stats == nullptr) return GetRandomAvatar(drawList);
+    std::vector<Avatar::AvatarId> dealt = stats->initialAvatars();
+    if (dealt.size() > 3 && index < dealt.size()) {
+        const UnlockManager* unlocks = UnlockManager::Instance();
+        if (const engine::Template* again =
+                unlocks != nullptr ? unlocks->FindAvatarForAvatarId(dealt[index]) : nullptr)
+            return again;
+        // A dealt id no avatar carries any more: this cloud is drawn instead, and the list
+        // keeps its entries so the other clouds still match.
+        Log::w("Dealt avatar {0} is no avatar; cloud {1} is drawn",
+               static_cast<int32_t>(dealt[index]), static_cast<int32_t>(index));
+        return GetRandomAvatar(drawList);
+    }
+    const engine::Template* drawn = GetRandomAvatar(drawList);
+    if (const AvatarSettings* settings = AvatarSettings::GetSettings(drawn)) {
+        dealt.push_back(settings->avatarId);
+        stats->SetInitialAvatars(dealt);
+    }
+    return drawn;
+}
+
 bool CoinsVase::Same4Avatars() {
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr || manager->avatarSlots.empty()) return false;
@@ -193,9 +222,9 @@ engine::Routine CoinsVase::OpenVase() {
             const engine::Template* same = manager->avatarSlots.front()->Avatar()->avatarTemplate;
             std::erase(drawList, same);
         }
-        // Not built yet: the continue jar's reuse of the run's first avatars (the play
-        // statistics' initialAvatars); every cloud is drawn.
-        const engine::Template* avatar = GetRandomAvatar(drawList);
+        const engine::Template* avatar = isContinueOrGameOver()
+                                             ? ContinueAvatar(static_cast<size_t>(i), drawList)
+                                             : GetRandomAvatar(drawList);
         if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance())
             factory->CreateOrangeVaseCloudWithAvatar(avatar, origin);
         co_await engine::WaitForSeconds(spawnDelay);

@@ -112,6 +112,10 @@ public:
     // The weights an opening draws with.
     Chances ChancesOfOpening() const;
     const engine::Template* GetRandomAvatar(const std::vector<const engine::Template*>& list) const;
+    // Cloud `index` of a continue or game-over opening: the run's first avatars again once four
+    // were dealt since the tower last grew, otherwise a drawn one that joins them.
+    const engine::Template*
+    ContinueAvatar(size_t index, const std::vector<const engine::Template*>& drawList) const;
     // Every tower slot holds an avatar of the first slot's kind.
     static bool Same4Avatars();
 

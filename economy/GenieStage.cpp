@@ -6,12 +6,16 @@
 #include "avatars/CloudSlot.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
+#include "core/BuildTimeBar.h"
+#include "core/BuildTimeManager.h"
 #include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/Utils.h"
+#include "economy/CoinGiver.h"
 #include "economy/CoinsVase.h"
+#include "economy/CurrencyUI.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/GenieReferences.h"
 #include "economy/RegularGenie.h"
@@ -19,10 +23,14 @@
 #include "economy/UnlockManager.h"
 #include "economy/Vases.h"
 #include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/Trace.h"
+#include "engine/Transform.h"
 #include "monetisation/IStore.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
+#include "ui/GeneralUI.h"
+#include "ui/UIObjectTransitionController.h"
 
 namespace {
 
@@ -35,6 +43,17 @@ std::string Localised(const char* key) {
 void Say(const char* key, float delay) {
     if (GenieDialogMng* dialogs = GenieDialogMng::Instance())
         dialogs->ShowDialog(Localised(key), delay);
+}
+
+// Where the genie's shelf stands for a stage; its jars glide after their places.
+void PlaceShelf(Genie* genie, engine::Vector2 position) {
+    if (genie == nullptr || genie->vases == nullptr || genie->vases->vasesLayout == nullptr) return;
+    genie->vases->vasesLayout->transform()->SetLocalPosition({position.x, position.y, 0});
+}
+
+CurrencyUI* HudCoins() {
+    GeneralUI* hud = GeneralUI::Instance();
+    return hud != nullptr ? hud->coinsUI.get() : nullptr;
 }
 
 GenieReferences* References() {
@@ -115,18 +134,48 @@ void GenieUnlockStage::OnExit() {
 void GenieCoinsStage::OnEnter() {
     if (genie() != nullptr) genie()->StartRoutine(Conversion());
     if (genie() != nullptr) genie()->UpdateCloseButton(false);
-    // Not built yet: the build-time bar, its conversion and the reward label, and on this
-    // branch the wallet (CoinGiver.GiveCoins and SaveCurrencyToStore) that banks the reward.
+    BuildTimeManager* buildTime = BuildTimeManager::Instance();
+    buildBar = buildTime != nullptr ? buildTime->GetBuildTimeBar() : nullptr;
+    const int32_t coins = buildTime != nullptr ? buildTime->GetTotalRewardCoins() : 0;
+    // Banked before the show: the flying coins only count the HUD up.
+    if (CoinGiver* wallet = CoinGiver::Instance()) {
+        wallet->GiveCoins(coins);
+        wallet->SaveCurrencyToStore();
+    }
+    engine::Trace::Emit("TimeReward", {{"coins", coins}});
+    // Not built yet: making the reward label (UIWidgetMaker.MakeRewardLabel with
+    // rewardLabelOffset, the coins and the localised TIME_REWARD) and setting it as the bar's
+    // coins pivot, which come with the reward jar's widgets; until then the bar's coins go round
+    // the bar's own pivot.
+}
+
+void GenieCoinsStage::LeaveLabel() {
+    if (rewardLabel == nullptr) return;
+    if (auto* transition = rewardLabel->GetComponent<UIObjectTransitionController>()) {
+        transition->Exit();
+    } else {
+        // Without an exit of its own the label would stay on through the rest of the visit.
+        engine::Destroy(rewardLabel.get());
+    }
 }
 
 engine::Routine GenieCoinsStage::Conversion() {
+    CurrencyUI* counter = HudCoins();
+    if (counter != nullptr) counter->SetUpdateInRealTime(false);
     co_await engine::WaitForSeconds(PRE_DRAIN_DELAY);
+    if (BuildTimeManager* buildTime = BuildTimeManager::Instance()) buildTime->SetConvertMode();
     co_await engine::WaitForSeconds(DRAIN_DELAY);
+    LeaveLabel();
     co_await engine::WaitForSeconds(EXIT_DELAY);
     if (genie() != nullptr) genie()->NextStage();
+    // The counter shows the banked balance again, whatever coins were still on their way.
+    if (counter = HudCoins(); counter != nullptr) counter->SetUpdateInRealTime(true);
 }
 
-void GenieCoinsStage::OnExit() { Done(); }
+void GenieCoinsStage::OnExit() {
+    if (buildBar != nullptr) buildBar->UpdateVisibility(false);
+    Done();
+}
 
 // --- prize ---
 
@@ -140,6 +189,7 @@ GeniePrizeStage::Prize GeniePrizeStage::PrizeFor(int32_t levelCounter, int32_t g
 void GeniePrizeStage::OnEnter() {
     readyToGoTutorial = false;
     if (genie() != nullptr) genie()->UpdateCloseButton(true);
+    PlaceShelf(genie(), vaseLayoutPos);
     const LevelController* levels = LevelController::Instance();
     MarrowgateUtils::IStore* store = MarrowgateUtils::Services::GetInstance().GetStore();
     const Prize prize = PrizeFor(levels != nullptr ? levels->GetLevelCounter() : 1,
@@ -210,6 +260,7 @@ void GenieGameOverVaseStage::OnExit() {
 // --- the shelf ---
 
 void GenieVasesStage::OnEnter() {
+    PlaceShelf(genie(), vaseLayoutPos);
     GameEventDispatcher::OnVaseOpened.Add(this, &GenieVasesStage::OnVaseOpened);
     if (genie() == nullptr) return;
     delayedUpdateCloseButton = genie()->StartRoutine(Utils::DelayedExecute(
@@ -235,6 +286,7 @@ void GenieVasesStage::Unsubscribe() {
 }
 
 void GenieVasesStage::OnExit() {
+    PlaceShelf(genie(), vaseLayoutEndPos);
     Unsubscribe();
     if (genie() != nullptr && genie()->vases != nullptr) genie()->vases->Close();
     Done();

@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/Routine.h"
 
+namespace engine {
+class GameObject;
+}
 class Avatar;
+class BuildTimeBar;
 class Genie;
 class RegularGenie;
 class Vase;
@@ -59,12 +64,16 @@ public:
     static constexpr float DRAIN_DELAY = 3.0f;
     static constexpr float EXIT_DELAY = 0.5f;
     engine::Vector3 rewardLabelOffset{0, 120, 0};
+    engine::Ref<BuildTimeBar> buildBar;
+    engine::Ref<engine::GameObject> rewardLabel;
 
     void OnEnter() override;
     void OnExit() override;
 
 private:
     engine::Routine Conversion();
+    // The label's exit once the bar has drained.
+    void LeaveLabel();
 };
 
 // The height prize jar of a completed level.

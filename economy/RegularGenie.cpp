@@ -26,6 +26,7 @@
 #include "services/I18NSupport.h"
 #include "services/Log.h"
 #include "services/Services.h"
+#include "ui/ScreenCanvas.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace {
@@ -102,7 +103,8 @@ void RegularGenie::OnVaseOpened(Vase* vase) {
 void RegularGenie::OnAvatarSwapped(Avatar* avatarIn, Avatar* avatarOut) {
     if (unlockCloud != nullptr && unlockedAvatar != nullptr && avatarIn != nullptr &&
         avatarIn->avatarTemplate == unlockedAvatar) {
-        // Not built yet: the stacked copies of the unlock manager; the placed copy is counted.
+        // The placed copy comes out of the unlock cloud's own stack, which the cloud lowers
+        // itself; taking one of the saved spare copies as well would count it twice.
         unlockedAvatarUsed = true;
         UpdateCloseButton(false);
     }
@@ -188,6 +190,11 @@ void RegularGenie::Exit() {
     }
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr) return;
+    // A run started from the main menu without a jar still leaves the menu's screen for the
+    // in-play one, as the menu's jar does.
+    if (dynamic_cast<ContinueState*>(CurrentState()) != nullptr &&
+        manager->gameplayScreen != nullptr)
+        ScreenCanvas::AddScreen(manager->gameplayScreen);
     if (BuildState::dropVase) {
         manager->ChangeState<VaseDropState>();
     } else {

@@ -32,6 +32,9 @@ engine::Routine VaseOpenedState::OnEnter() {
         engine::Audio::PostEvent("music_gameplay_start", manager->gameObject());
     }
     // Not built yet: the fusion introduction, which would stop the refill here; it is never due.
+    // The refill waits for the opening's other handlers: the prize stage sends the whole shelf to
+    // the sink, which would otherwise take the new jars with it.
+    co_await engine::NextFrame{};
     Vases* shelf = genie != nullptr ? genie->vases.get() : nullptr;
     if (shelf == nullptr) co_return;
     if (dynamic_cast<GameOverState*>(previous) == nullptr)

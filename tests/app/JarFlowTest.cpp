@@ -2,12 +2,17 @@
 
 #include "tests/services/SignedAssets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarCloud.h"
+#include "avatars/AvatarCloudFactory.h"
+#include "avatars/AvatarSlot.h"
+#include "avatars/OrangeVaseAvatarCloud.h"
 #include "content/Scenes.h"
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
@@ -15,6 +20,7 @@
 #include "core/GamePlayStats.h"
 #include "economy/CoinsVase.h"
 #include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -158,6 +164,109 @@ TEST_F(JarFlow, WithTooFewCoinsTheShortfallPathRunsOnceAndTheMenuStays) {
     EXPECT_EQ(Trace("JarRefused"),
               std::vector<std::string>{
                   R"("event":"JarRefused","jar":"CoinsVase","reason":"shortfall"})"});
+}
+
+// A mouse drag, as the desktop sends it: press, `steps` moves a frame apart, release.
+std::string Drag(int64_t frame, engine::Vector3 from, engine::Vector3 to, int steps) {
+    std::string text = std::to_string(frame) + " down " + std::to_string(from.x) + " " +
+                       std::to_string(from.y) + "\n";
+    for (int i = 1; i <= steps; ++i) {
+        const engine::Vector3 at = from + (to - from) * (static_cast<float>(i) / steps);
+        text += std::to_string(frame + i) + " move " + std::to_string(at.x) + " " +
+                std::to_string(at.y) + "\n";
+    }
+    return text + std::to_string(frame + steps + 1) + " up " + std::to_string(to.x) + " " +
+           std::to_string(to.y) + "\n";
+}
+
+engine::Vector3 OnScreen(engine::Vector3 world) {
+    return engine::Camera::main()->WorldToScreenPoint(world);
+}
+
+TEST_F(JarFlow, TheOpenedJarsAvatarsArriveOnCloudsThatTheMouseDragsOntoAFreeSlot) {
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    ASSERT_NE(Jar(), nullptr);
+    ASSERT_EQ(Jar()->GetCurrentSku(), "") << "the timer has run out: the jar is free";
+    TapJar(4);
+    ASSERT_EQ(StateName(), "VaseOpenedState");
+
+    AvatarCloudFactory* factory = AvatarCloudFactory::Instance();
+    ASSERT_NE(factory, nullptr);
+    std::vector<OrangeVaseAvatarCloud*> clouds;
+    for (const engine::Ref<AvatarCloud>& cloud : factory->clouds)
+        if (auto* orange = dynamic_cast<OrangeVaseAvatarCloud*>(cloud.get()))
+            if (orange->currentAvatar != nullptr) clouds.push_back(orange);
+    ASSERT_EQ(clouds.size(), 4u) << "a continue jar releases four clouds";
+
+    // A slot left free, as a run that lost an avatar leaves the tower.
+    GameManager* manager = GameManager::Instance();
+    AvatarSlot* free = manager->avatarSlots[2].get();
+    engine::Destroy(free->Avatar()->gameObject());
+    free->Avatar(nullptr);
+    engine.Step(kDt);
+
+    OrangeVaseAvatarCloud* cloud = clouds.front();
+    const std::string name = cloud->currentAvatar->avatarName;
+    const engine::Vector3 seat = cloud->avatarSlot->position() - cloud->transform()->position();
+    std::string error;
+    script = engine::InputScript::Parse(Drag(engine::Time::frameCount() + 1,
+                                             OnScreen(cloud->transform()->position()),
+                                             OnScreen(free->transform()->position() - seat), 30),
+                                        error);
+    ASSERT_TRUE(script) << error;
+    engine.SetInputSource(&*script);
+    engine.RunFrames(60, kDt);
+    ASSERT_NE(free->Avatar(), nullptr);
+    EXPECT_EQ(free->Avatar()->avatarName, name);
+    const std::vector<std::string> placed = Trace("CloudPlaced");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0], R"("event":"CloudPlaced","avatar":")" + name +
+                             R"(","slot":2,"origin":"orangeVase"})");
+}
+
+// The menu genie's ready button starts a run with the crew on the tower, on the in-play screen.
+TEST_F(JarFlow, TheMenusReadyButtonStartsTheRunOnTheInPlayScreen) {
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->readyButton->activeInHierarchy()) << "four avatars stand on the tower";
+    std::string error;
+    script = engine::InputScript::Parse(
+        std::to_string(engine::Time::frameCount() + 1) + " tap 270 145\n", error);
+    ASSERT_TRUE(script) << error;
+    engine.SetInputSource(&*script);
+    engine.RunFrames(static_cast<int>(2 / kDt), kDt);
+    EXPECT_EQ(StateName(), "DefendState");
+    ASSERT_NE(ScreenCanvas::GetCurrentScreenCanvas(), nullptr);
+    EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas()->gameObject()->name(), "GameplayScreen");
+}
+
+// A quick sideways drag is also the menu's swipe to the next tab: on a tower avatar it moves
+// the avatar and leaves the tab alone.
+TEST_F(JarFlow, AMouseDragOnATowerAvatarInTheMenuSwapsItAndKeepsTheTab) {
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    // Slots left to right: the drag from the leftmost to the rightmost swaps with the first one
+    // it passes.
+    std::vector<AvatarSlot*> slots;
+    for (const engine::Ref<AvatarSlot>& slot : GameManager::Instance()->avatarSlots)
+        slots.push_back(slot.get());
+    std::sort(slots.begin(), slots.end(), [](AvatarSlot* a, AvatarSlot* b) {
+        return a->transform()->position().x < b->transform()->position().x;
+    });
+    const std::string moved = slots[0]->Avatar()->avatarName;
+    const std::string passed = slots[1]->Avatar()->avatarName;
+    const engine::Vector3 from = OnScreen(slots[0]->transform()->position());
+    const engine::Vector3 to = OnScreen(slots[3]->transform()->position());
+    ASSERT_GT(to.x - from.x, 150) << "far enough to count as a swipe";
+    std::string error;
+    script = engine::InputScript::Parse(Drag(engine::Time::frameCount() + 1, from, to, 12), error);
+    ASSERT_TRUE(script) << error;
+    engine.SetInputSource(&*script);
+    engine.RunFrames(60, kDt);
+    EXPECT_EQ(slots[1]->Avatar()->avatarName, moved);
+    EXPECT_EQ(slots[0]->Avatar()->avatarName, passed);
+    EXPECT_TRUE(Trace("MenuTab").empty()) << "the tab did not change";
+    EXPECT_EQ(StateName(), "ContinueState");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "avatars/Avatar.h"
+#include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
@@ -253,6 +254,33 @@ TEST_F(GenieFixture, AFailedCheckoutBlocksTheExitAndTheGoneGenieLeavesNoHandlerB
     EXPECT_EQ(GameEventDispatcher::OnAvatarSwapped.count(), before);
     EXPECT_EQ(GameEventDispatcher::OnVaseOpened.count(), 0u);
     GameEventDispatcher::AvatarSwapped(nullptr, nullptr);
+}
+
+// The copy placed comes from the unlock cloud's own stack: the player's saved spare copies of
+// that avatar stay as they were.
+TEST_F(GenieFixture, PlacingTheUnlockedAvatarCountsItAndLeavesTheSavedSpareCopiesAlone) {
+    const engine::Template& kind = engine::Template::Register("TestUnlocked", [](GameObject&) {});
+    AvatarSettings* settings = nullptr;
+    RegularGenie* genie = nullptr;
+    engine.BuildBatch([&] {
+        settings = GameObject::Create("Settings")->AddComponent<AvatarSettings>();
+        settings->avatarTemplate = &kind;
+        settings->avatarName = "unlocked";
+        genie = GameObject::Create("Genie")->AddComponent<RegularGenie>();
+    });
+    engine.Step(DT);
+    settings->SetStock(3);
+    genie->unlockCloud = GameObject::Create("Cloud")->AddComponent<UnlockAvatarCloud>();
+    genie->SetUnlockedAvatar(&kind);
+    auto* placed = GameObject::Create("Avatar")->AddComponent<Avatar>();
+    placed->avatarTemplate = &kind;
+    auto* other = GameObject::Create("Other")->AddComponent<Avatar>();
+
+    GameEventDispatcher::AvatarSwapped(other, nullptr);
+    EXPECT_FALSE(genie->unlockedAvatarUsed) << "another avatar is not the unlocked one";
+    GameEventDispatcher::AvatarSwapped(placed, nullptr);
+    EXPECT_TRUE(genie->unlockedAvatarUsed);
+    EXPECT_EQ(settings->stock(), 3);
 }
 
 TEST_F(GenieFixture, AJarOtherThanTheRewardJarEndsTheVisitAndMovesTheGenie) {

@@ -13,6 +13,7 @@
 #include "economy/CoinsVase.h"
 #include "economy/Genie.h"
 #include "economy/GenieDialogMng.h"
+#include "economy/GenieStage.h"
 #include "economy/GenieState.h"
 #include "economy/GhostVase.h"
 #include "economy/HeightVase.h"
@@ -396,6 +397,109 @@ TEST_F(JarFixture, TheJarOpenedStateRefillsTheShelfByWhereTheRunComesFrom) {
         shelf->Clear();
         Run(1.1f);
     }
+}
+
+// What the shelf already holds when a jar has opened: the opened coins jar stays the only coins
+// jar, and a full shelf takes no more.
+TEST_F(JarFixture, TheJarOpenedStateRefillsAroundWhatTheShelfStillHolds) {
+    struct Case {
+        const char* name;
+        bool prizeJar;
+        bool rewardPending;
+        Lines jars;
+    };
+    const std::vector<Case> cases{
+        {"after a coins jar opened", false, false, {"CoinsVase", "GhostVase", "StoreVase"}},
+        {"with a reward pending", false, true, {"CoinsVase", "RewardVase", "StoreVase"}},
+        {"with the prize jar still there", true, false, {"CoinsVase", "HeightVase", "GhostVase"}},
+    };
+    // The manager's own start-up has moved on to its first states.
+    Run(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinsVase* opened = InPlayJar();
+        opened->Open();
+        ASSERT_EQ(opened->openings, 1);
+        if (c.prizeJar) {
+            ASSERT_NE(shelf->AddHeightVase(100, 0), nullptr);
+        }
+        manager->SetRewardAvailable(c.rewardPending);
+        manager->ChangeState<VaseOpenedState>();
+        Run(0.5f);
+        Lines jars;
+        for (const auto& slot : shelf->vaseSlots)
+            if (slot.vase != nullptr) jars.emplace_back(slot.vase->JarName());
+        EXPECT_EQ(jars, c.jars);
+        EXPECT_EQ(shelf->GetVaseOfType<CoinsVase>(), opened);
+        manager->gameState = nullptr;
+        shelf->Clear();
+        Run(1.1f);
+    }
+}
+
+// The prize stage sends the whole shelf to the sink when its jar opens; the refill comes after,
+// on the jar stage's shelf.
+TEST_F(JarFixture, TheShelfIsRefilledAfterThePrizeJarsOpeningHasClearedIt) {
+    Run(3);
+    auto visit = std::make_shared<GenieState>();
+    manager->gameState = visit;
+    // The visit listens from its entry, before the stage does.
+    GameEventDispatcher::OnVaseOpened.Add(visit.get(), &GenieState::OnVaseOpened);
+    Genie* genie = Genie::currentGenie.get();
+    ASSERT_NE(genie, nullptr);
+    genie->stages.push_back(std::make_unique<GeniePrizeStage>());
+    genie->stages.push_back(std::make_unique<GenieVasesStage>());
+    genie->NextStage();
+    HeightVase* prize = shelf->GetVaseOfType<HeightVase>();
+    ASSERT_NE(prize, nullptr);
+    auto shelfAt = [&] { return shelf->vasesLayout->transform()->localPosition(); };
+    EXPECT_FLOAT_EQ(shelfAt().x, -1.6f);
+    EXPECT_FLOAT_EQ(shelfAt().y, 1);
+
+    GameEventDispatcher::VaseOpened(prize);
+    Run(0.5f);
+    ASSERT_NE(dynamic_cast<VaseOpenedState*>(manager->gameState.get()), nullptr);
+    EXPECT_EQ(shelf->GetVaseOfType<HeightVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<CoinsVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<GhostVase>(), nullptr);
+    EXPECT_NE(shelf->GetVaseOfType<StoreVase>(), nullptr);
+    // The jar stage's place, and off to the side once the genie leaves.
+    EXPECT_FLOAT_EQ(shelfAt().x, -1);
+    EXPECT_FLOAT_EQ(shelfAt().y, 0);
+    genie->stages.back()->Exit();
+    EXPECT_FLOAT_EQ(shelfAt().x, -5);
+    GameEventDispatcher::OnVaseOpened.Remove(visit.get(), &GenieState::OnVaseOpened);
+}
+
+// A state that does nothing, to change to.
+struct QuietState final : GameState {
+    engine::Routine OnEnter() override { co_return; }
+    engine::Routine OnExit() override { co_return; }
+    void OnUpdate() override {}
+    void AdvanceState() override {}
+    bool IsPlaying() const override { return false; }
+    bool UnpauseWithTimer() const override { return false; }
+    std::string_view Name() const override { return "QuietState"; }
+};
+
+TEST_F(JarFixture, TheJarOpenedStateEndsOnlyOnceItsGenieIsGone) {
+    // The manager's own start-up has moved on to its first states.
+    Run(3);
+    int changes = 0;
+    GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState*) { ++changes; });
+    EnterState<GenieState>();
+    manager->ChangeState<VaseOpenedState>();
+    Run(0.5f);
+    ASSERT_NE(dynamic_cast<VaseOpenedState*>(manager->gameState.get()), nullptr);
+    const int entered = changes;
+
+    manager->ChangeState<QuietState>();
+    Run(1);
+    EXPECT_EQ(changes, entered) << "the exit waits while the genie is there";
+    engine::Destroy(Genie::currentGenie->gameObject());
+    Run(0.1f);
+    EXPECT_EQ(changes, entered + 1);
+    EXPECT_NE(dynamic_cast<QuietState*>(manager->gameState.get()), nullptr);
 }
 
 // The desktop has no video to show: the shelf offers no ad jar beside a priced coins jar.
