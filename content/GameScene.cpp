@@ -10,6 +10,7 @@
 #include "content/CloudTemplates.h"
 #include "content/DefendPanel.h"
 #include "content/DefendTemplates.h"
+#include "content/GameOverContent.h"
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
 #include "content/Palette.h"
@@ -160,7 +161,7 @@ void BuildGameScene() {
     menu->genieReference = genieSpot->transform();
     menu->genieTemplate = BuildJarShelfGenie();
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
-    MakeHolder<GameOverReferences>("GameOver", refs);
+    auto* gameOver = MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
     // Both defend phases look at the tower's top, where the birds attack.
     for (auto [name, kind] :
@@ -195,6 +196,7 @@ void BuildGameScene() {
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
+    BuildGameOver(*gameOver, world.topView, genie->geniePrefab);
     MakeHolder<UnlockReferences>("Unlock", refs);
 
     // The avatars' settings live below the manager, which loads their records at start-up.
