@@ -76,7 +76,7 @@ engine::Routine GameOverState::OnEnter() {
 
     GameOverReferences* refs = References();
     if (refs == nullptr) {
-        MarrowgateUtils::Log::e("The game scene has no game-over references");
+        MarrowgateUtils::Log::w("The game scene has no game-over references");
         co_return;
     }
     if (CameraController* rig = CameraController::Instance()) {
@@ -110,10 +110,16 @@ void GameOverState::SetUpGenie() {
     if (coinsVase != nullptr) shelf->AddWatchAdVase(coinsVase.get());
 }
 
+bool GameOverState::ScreenInFront() const {
+    const ScreenCanvas* screen = gameOverScreen.get();
+    if (screen == nullptr || ScreenCanvas::GetCurrentScreenCanvas() != screen) return false;
+    // A screen on its way in is in front already: the count stands still from its first frame.
+    const ScreenCanvas* next = ScreenCanvas::GetNextScreenCanvas();
+    return next == nullptr || next == screen;
+}
+
 void GameOverState::OnUpdate() {
-    if (!initialized || exiting || gameOverScreen == nullptr ||
-        ScreenCanvas::GetCurrentScreenCanvas() != gameOverScreen.get())
-        return;
+    if (!initialized || exiting || !ScreenInFront()) return;
     float t = timeToGameOver;
     // The last seconds run slower.
     if (t > LAST_SECONDS)

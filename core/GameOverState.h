@@ -57,6 +57,8 @@ public:
     void OnSwitchScreenCanvas(const engine::Template* screen);
 
 private:
+    // The game-over screen is the current screen and no other is coming in over it.
+    bool ScreenInFront() const;
     void SetUpGenie();
     void EndRun();
 };
