@@ -1,5 +1,6 @@
 #include "core/GameOverState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -128,11 +129,14 @@ void GameOverState::OnUpdate() {
         t -= engine::Time::deltaTime() / LAST_SECONDS_TIME_SCALE;
     timeToGameOver = t;
     const auto remaining = static_cast<int32_t>(std::ceil(t / GAMEOVER_TAP_TIME));
-    if (remaining == lastRemainingTime) return;
+    // The count starts with nothing shown (0): a countdown cut to nothing before its first
+    // number still ends the run now, not once it has run on below zero.
+    if (remaining == lastRemainingTime && remaining > 0) return;
     lastRemainingTime = remaining;
-    if (gameOverScreen->counter != nullptr)
-        gameOverScreen->counter->SetText(std::to_string(remaining));
-    engine::Trace::Emit("GameOverCountdown", {{"count", remaining}});
+    // Taps can take the time below zero; the counter ends at 0.
+    const int32_t shown = std::max(remaining, 0);
+    if (gameOverScreen->counter != nullptr) gameOverScreen->counter->SetText(std::to_string(shown));
+    engine::Trace::Emit("GameOverCountdown", {{"count", shown}});
     if (remaining > 0) return;
     EndRun();
 }

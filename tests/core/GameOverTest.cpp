@@ -3,6 +3,7 @@
 #include "tests/economy/EconomyFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -212,6 +213,60 @@ TEST_F(GameOverFixture, EachTapOnTheCounterTakesOneOffAndThreeEndTheRunSixSecond
     }
     EXPECT_NEAR(frames, Seconds(20), 2);
     EXPECT_EQ(Current(), "ContinueState");
+}
+
+// Cut to nothing at once (the state's own advance, or taps past zero): the run ends on the next
+// counting frame with 0 shown, not seconds later below zero.
+TEST_F(GameOverFixture, ACountdownCutToNothingEndsTheRunAtOnceShowingZero) {
+    struct Case {
+        const char* name;
+        std::function<void(GameOverState&)> cut;
+    };
+    const std::vector<Case> cases{
+        {"advance before the first number", [](GameOverState& s) { s.AdvanceState(); }},
+        {"eleven taps", [](GameOverState& s) {
+             for (int tap = 0; tap < 11; ++tap) s.gameOverScreen->OnCounterTap();
+         }}};
+    for (const Case& c : cases) {
+        auto state = Lose(5);
+        ASSERT_NE(state->gameOverScreen, nullptr);
+        c.cut(*state);
+        for (int i = 0; i < Seconds(1) && Current() == "GameOverState"; ++i) engine.Step(kDt);
+        EXPECT_EQ(Current(), "ContinueState") << c.name;
+        EXPECT_EQ(state->gameOverScreen->counter->text(), "0") << c.name;
+        for (int i = 0; i < 30; ++i) engine.Step(kDt);
+        Store().ResetGameTimer(Store().GetTimer("gameOver"));
+    }
+}
+
+// What the reward-appear state drives: the jar's name, the height counted down and its move.
+TEST_F(GameOverFixture, TheRewardPartsNameTheJarCountTheHeightAndMoveItToItsPlace) {
+    auto state = Lose(24);
+    ASSERT_GE(UntilCounting(*state), 0);
+    GameOverScreen* screen = state->gameOverScreen.get();
+    screen->SetLabelJarLevel(2, engine::Color::FromRgb(0x00FF00));
+    EXPECT_EQ(screen->jarLabel->text(), "JAR_NAME_FORMAT") << "the test tables have no texts";
+    EXPECT_EQ(screen->jarLabel->color(), engine::Color::FromRgb(0x00FF00));
+    screen->currentHeight = 17.4f;
+    engine.Step(kDt);
+    EXPECT_EQ(screen->towerHeight->text(), "17");
+    int appeared = 0;
+    screen->onRewardAppear.AddListener([&] { ++appeared; });
+    auto* height = screen->towerHeightObject->GetComponent<engine::RectTransform>();
+    const engine::Vector2 target = screen->towerHeightRewardPosition->anchoredPosition();
+    screen->RewardAppear();
+    EXPECT_EQ(appeared, 1);
+    for (int i = 0; i < Seconds(screen->towerHeightTransitionDuration / 2); ++i) engine.Step(kDt);
+    EXPECT_GT(std::abs(height->anchoredPosition().x - target.x), 1) << "the sideways swing";
+    for (int i = 0; i < Seconds(screen->towerHeightTransitionDuration); ++i) engine.Step(kDt);
+    EXPECT_NEAR(height->anchoredPosition().x, target.x, 0.01f);
+    EXPECT_NEAR(height->anchoredPosition().y, target.y, 0.01f);
+    int pressed = 0;
+    screen->awesomePress.AddListener([&] { ++pressed; });
+    screen->awesomeBtn->SetActive(true);
+    screen->AwesomeBtnPress();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(screen->awesomeBtn->activeSelf());
 }
 
 // A store screen stops the count (the game-over screen is no longer current) and starts it
