@@ -11,6 +11,7 @@
 #include "content/CloudTemplates.h"
 #include "content/DefendPanel.h"
 #include "content/DefendTemplates.h"
+#include "content/GameOverContent.h"
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
 #include "content/MenuContent.h"
@@ -170,7 +171,7 @@ void BuildGameScene() {
     BuildMenuTitle(*menu, world.topView);
     BuildDailyGift(singletons->transform());
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
-    MakeHolder<GameOverReferences>("GameOver", refs);
+    auto* gameOver = MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
     // Both defend phases look at the tower's top, where the birds attack.
     for (auto [name, kind] :
@@ -208,6 +209,7 @@ void BuildGameScene() {
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
+    BuildGameOver(*gameOver, world.topView, genie->geniePrefab);
     UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
                        UIWidgetMaker::Instance());
     manager->birdWithUnlockgem = &UnlockStage::GemBird();

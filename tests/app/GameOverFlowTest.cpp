@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "tests/services/SignedAssets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GameOverScreen.h"
+#include "core/GameOverState.h"
+#include "core/GamePlayStats.h"
+#include "defend/DefendReferences.h"
+#include "economy/CoinsVase.h"
+#include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
+#include "economy/HeightVase.h"
+#include "economy/Vases.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/InputScript.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "monetisation/IStore.h"
+#include "services/IPersistentStorage.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "ui/ScreenCanvas.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+using MarrowgateUtils::Services;
+
+const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
+    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
+    "ingame_boosts": [
+        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
+    "ingame_timers_reset": [
+        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
+    "adnetwork": {}})";
+
+// The shipped game from a fresh data folder, played into a defend phase in which nobody shoots.
+class GameOverFlow : public testing::Test {
+protected:
+    SignedAssets assets;
+    engine::Engine engine;
+    std::optional<engine::InputScript> script;
+    std::string tracePath;
+
+    void SetUp() override {
+        ScreenCanvas::ResetAll();
+        assets.Sign("settings", kSettings);
+        tracePath = (assets.dir / "trace.jsonl").string();
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        engine::Random::InitState(11);
+        ASSERT_TRUE(engine::Trace::Open(tracePath));
+        RegisterContent();
+        engine.LoadFirstScene(FIRST_SCENE);
+        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+        ASSERT_TRUE(Services::FullInitReady());
+    }
+    void TearDown() override {
+        engine.SetInputSource(nullptr);
+        engine.Shutdown();
+        if (engine::Trace::IsOpen()) engine::Trace::Close();
+        ScreenCanvas::ResetAll();
+        GameEventDispatcher::ClearAll();
+        MarrowgateUtils::PlatformServices::ResetStaticEvents();
+        Services::DestroyInstance();
+        engine::Time::SetTimeScale(1);
+    }
+
+    static std::string StateName() {
+        GameManager* manager = GameManager::Instance();
+        return manager != nullptr && manager->gameState != nullptr
+                   ? std::string(manager->gameState->Name())
+                   : "";
+    }
+    static MarrowgateUtils::IStore& Store() { return *Services::GetInstance().GetStore(); }
+    // Frames until `done`, at most `seconds` of them.
+    bool Until(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            if (done()) return true;
+            engine.Step(kDt);
+        }
+        return done();
+    }
+    void Tap(engine::Vector3 at) {
+        std::string error;
+        script =
+            engine::InputScript::Parse(std::to_string(engine::Time::frameCount() + 1) + " tap " +
+                                           std::to_string(at.x) + " " + std::to_string(at.y) + "\n",
+                                       error);
+        ASSERT_TRUE(script) << error;
+        engine.SetInputSource(&*script);
+        engine.RunFrames(3, kDt);
+    }
+    static CoinsVase* Jar() {
+        Genie* genie = Genie::currentGenie.get();
+        return genie != nullptr && genie->vases != nullptr
+                   ? genie->vases->GetVaseOfType<CoinsVase>()
+                   : nullptr;
+    }
+    void TapJar() {
+        ASSERT_NE(Jar(), nullptr);
+        Tap(engine::Camera::main()->WorldToScreenPoint(Jar()->transform()->position()));
+    }
+    static bool ReadyShown() {
+        for (GenieUIPanel* panel : engine::FindObjectsOfType<GenieUIPanel>())
+            if (panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
+                return true;
+        return false;
+    }
+    static HeightVase* PrizeJar() {
+        Genie* genie = Genie::currentGenie.get();
+        HeightVase* jar = genie != nullptr && genie->vases != nullptr
+                              ? genie->vases->GetVaseOfType<HeightVase>()
+                              : nullptr;
+        return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
+    }
+    // A first game played as a newcomer would who never shoots: every ready button and prize
+    // jar tapped, until the birds have carried the whole crew off. The defend phase is made to
+    // last, so the first one is lost.
+    void LoseARun() {
+        for (int i = 0; i < static_cast<int>(300 / kDt) && StateName() != "GameOverState";
+             i += 30) {
+            if (StateName() == "DefendState")
+                GameManager::Instance()->defendReferences->defendTime = 600;
+            if (ReadyShown()) {
+                Tap({270, 110, 0});
+            } else if (HeightVase* jar = PrizeJar()) {
+                Tap(engine::Camera::main()->WorldToScreenPoint(jar->transform()->position()));
+            }
+            engine.RunFrames(30, kDt);
+        }
+        ASSERT_EQ(StateName(), "GameOverState");
+    }
+    std::vector<std::string> Trace(const std::vector<std::string>& events) {
+        engine::Trace::Close();
+        std::vector<std::string> lines;
+        std::ifstream in(tracePath);
+        for (std::string line; std::getline(in, line);) {
+            for (const std::string& event : events) {
+                if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
+                lines.push_back(line.substr(line.find("\"event\"")));
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(GameOverFlow, ALostRunCountsDownOnTheGameOverScreenAndEndsInTheMainMenu) {
+    LoseARun();
+    ASSERT_TRUE(Until([] { return GameOverScreen::Current != nullptr; }, 1));
+    EXPECT_NE(Jar(), nullptr) << "the continue jar on the game-over genie's shelf";
+    ASSERT_TRUE(Until([] { return StateName() == "ContinueState"; }, 30));
+    EXPECT_TRUE(Store().GetTimer("gameOver")->IsWaitting()) << "the lost run counts";
+
+    std::vector<std::string> road;
+    for (const std::string& line : Trace({"StateChanged", "Defeat", "GameOverCountdown"})) {
+        if (line.find("\"StateChanged\"") == std::string::npos ||
+            line.find("\"from\":\"DefendState\"") != std::string::npos ||
+            line.find("GameOverState") != std::string::npos)
+            road.push_back(line);
+    }
+    std::vector<std::string> expected{
+        R"("event":"Defeat"})",
+        R"("event":"StateChanged","from":"DefendState","to":"GameOverState"})"};
+    for (int count = 10; count >= 0; --count)
+        expected.push_back(R"("event":"GameOverCountdown","count":)" + std::to_string(count) + "}");
+    expected.push_back(R"("event":"StateChanged","from":"GameOverState","to":"ContinueState"})");
+    EXPECT_EQ(road, expected);
+}
+
+TEST_F(GameOverFlow, ATapOnTheContinueJarPaysAndGoesOnWithTheRunAtALowerDifficulty) {
+    LoseARun();
+    GameManager* manager = GameManager::Instance();
+    const float difficulty = manager->difficultyLevel;
+    Store().AddVC("coins", 2500, "test");
+    // The camera has come back to the genie and the jar has glided onto its shelf.
+    engine.RunFrames(static_cast<int>(3 / kDt), kDt);
+    ASSERT_EQ(StateName(), "GameOverState");
+    const int coins = Store().GetVCCount("coins");
+    TapJar();
+    ASSERT_TRUE(Until([] { return StateName() == "VaseOpenedState"; }, 2));
+    EXPECT_EQ(Store().GetVCCount("coins"), coins - 2000);
+    EXPECT_EQ(manager->difficultyLevel, std::max(difficulty - 3, 0.0f));
+    ASSERT_TRUE(Until([] { return GameOverScreen::Current == nullptr; }, 2));
+}
+
+} // namespace
