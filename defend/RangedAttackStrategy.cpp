@@ -24,7 +24,7 @@ void RangedAttackStrategy::Start() {
         initialAggressiveness + aggressivenessIncrement * static_cast<float>(level - 1);
     SetAnimatorFloat("VisualSpeed", visualSpeed);
     flightArea = EnemiesFlightArea::Instance();
-    // Not built yet: the bird's weapon; it is found here once the birds' weapons exist.
+    weapon = GetComponentInChildren<IShooter>(true);
     SetNextWaypoint();
     if (flyAreaObjective != nullptr) flyAreaObjective->Activate(-1);
 }
@@ -95,7 +95,7 @@ engine::Routine RangedAttackStrategy::ShotRoutine() {
     Mover* mover = GetComponent<Mover>();
     if (mover != nullptr) mover->PauseMove();
     co_await engine::WaitForSeconds(0.2f);
-    // Not built yet: the shot itself, with the birds' weapons.
+    if (weapon != nullptr) weapon->Shoot();
     co_await engine::WaitForSeconds(0.3f);
     if (mover != nullptr) mover->ResumeMove();
 }

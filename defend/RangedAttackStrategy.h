@@ -1,6 +1,7 @@
 #pragma once
 
 #include "defend/BaseStrategy.h"
+#include "defend/IShooter.h"
 #include "defend/MoveObjective.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -23,6 +24,8 @@ public:
     engine::Vector2 moveSegmentLenghtRange{1, 4};
     engine::Ref<EnemiesFlightArea> flightArea;
     engine::Ref<Avatar> targetAvatar;
+    // The bird's own weapon, on the bird or below it.
+    engine::Ref<IShooter> weapon;
     bool aborted = false;
     // The direction of the previous leg.
     engine::Vector3 prevDir;

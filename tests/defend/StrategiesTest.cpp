@@ -416,11 +416,26 @@ TEST_F(StrategiesFixture, ADirectAttackerFliesOneApproachAtTheHoldingPoint) {
     EXPECT_EQ(target, direct->targetAvatar->transform()->position() - Vector3(0, -0.5f, 0));
 }
 
+// Counts the shots a bird's strategy fires.
+struct CountingShooter : engine::Component, IShooter {
+    int shots = 0;
+    void Charge() override {}
+    void Shoot() override { ++shots; }
+    void Shoot(engine::Vector2, float) override { ++shots; }
+    bool CanShoot() override { return true; }
+    bool InChargeOrCooldown() override { return false; }
+    void LookAt(Vector3) override {}
+};
+
 struct RangedFixture : StrategiesFixture {
     RangedAttackStrategy* Ranged(Vector3 at) {
         Mover* mover = Bird(
             "Ranged",
             [](engine::GameObject& root) {
+                // The weapon hangs below the bird, as the game's birds carry it.
+                engine::GameObject* gun = engine::GameObject::Create("Gun");
+                gun->transform()->SetParent(root.transform(), false);
+                gun->AddComponent<CountingShooter>();
                 auto* s = root.AddComponent<RangedAttackStrategy>();
                 s->flyAreaObjective = AddObjective<LoopeableMoveObjective>(root, "Legs", Straight);
             },
@@ -465,7 +480,9 @@ TEST_F(RangedFixture, ABirdThatStartsInsideTheAreaStillFliesLegs) {
 TEST_F(RangedFixture, ALegEndingOverAnAvatarHoldsTheBirdStillForTheShot) {
     RangedAttackStrategy* ranged = Ranged({0, 6, 0});
     Mover* mover = ranged->GetComponent<Mover>();
+    auto* gun = ranged->GetComponentInChildren<CountingShooter>();
     engine.Step(kDt);
+    ASSERT_EQ(ranged->weapon.get(), static_cast<IShooter*>(gun));
     ranged->targetAvatar = avatars[1];
     // Reach the current waypoint at once.
     mover->ResetMoverToPosition(
@@ -474,10 +491,15 @@ TEST_F(RangedFixture, ALegEndingOverAnAvatarHoldsTheBirdStillForTheShot) {
     engine.Step(kDt);
     EXPECT_TRUE(mover->pausedMove);
     EXPECT_EQ(ranged->targetAvatar, nullptr);
-    Run(0.45f);
+    Run(0.15f);
+    EXPECT_EQ(gun->shots, 0) << "the bird hovers a moment before it shoots";
+    Run(0.1f);
+    EXPECT_EQ(gun->shots, 1);
+    Run(0.2f);
     EXPECT_TRUE(mover->pausedMove);
     Run(0.1f);
     EXPECT_FALSE(mover->pausedMove);
+    EXPECT_EQ(gun->shots, 1);
 }
 
 TEST_F(StrategiesFixture, ASingleMovementStartsItsObjectiveOnEveryUse) {
