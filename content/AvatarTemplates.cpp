@@ -190,6 +190,8 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
 
     GameObject* finalClimb = GameObject::Create("FinalClimbRef");
     finalClimb->transform()->SetParent(root.transform(), false);
+    // Where the climb ends, up from its start: our climb states move nothing themselves.
+    finalClimb->transform()->SetLocalPosition({0, AVATAR_CLIMB_HEIGHT, 0});
 
     auto* collider = root.AddComponent<SphereCollider>();
     collider->SetRadius(0.3f);
