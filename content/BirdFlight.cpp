@@ -170,7 +170,12 @@ RangedAttackStrategy* AddRangedFlight(GameObject& root) {
 }
 
 DirectAttackStrategy* AddDirectFlight(GameObject& root) {
-    root.AddComponent<Mover>();
+    auto* mover = root.AddComponent<Mover>();
+    // Its approach covers the way to the avatar in four tenths of the run the speed gives it, so
+    // a slow mover still makes a fast dart: about a second and a half to reach the avatar from
+    // above the view, time for a player to shoot it first.
+    mover->minSpeed = 1;
+    mover->maxSpeed = 1.3f;
     AddCapturer(root);
     auto* strategy = root.AddComponent<DirectAttackStrategy>();
     // Each approach passes through the holding point four tenths of the way along and flies on

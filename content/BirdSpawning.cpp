@@ -108,14 +108,14 @@ std::vector<Interval> Schedule() {
     };
 }
 
-// The orange darts of every level, by the level's progress: none in its first third, then more
-// and more to about one every twenty seconds at its end. Their counter carries over from phase to
-// phase, so the first dart of a game comes a few phases in.
+// The orange darts of every level, by the level's progress: none in its first fifth, then more
+// and more to about one every twelve seconds at its end, about one a phase in its second half.
+// Their counter carries over from phase to phase.
 const TowerLevel& DartLevel() {
     static const TowerLevel level = [] {
         TowerLevel l;
         l.LevelName = "Darts";
-        l.Enemies.push_back({&DirectBird(), AnimationCurve{{0, 0}, {0.3f, 0}, {1, 0.05f}}});
+        l.Enemies.push_back({&DirectBird(), AnimationCurve{{0, 0}, {0.2f, 0}, {1, 0.08f}}});
         return l;
     }();
     return level;
