@@ -59,11 +59,11 @@ struct AvatarKind {
     const char* descriptionKey;
 };
 
-// The sixteen kinds in avatar id order.
 // How far above where a climb starts an avatar's climb ends: the end point is a child of every
 // avatar, and the defend phases' climb foot lies this far below the top floor.
 constexpr float AVATAR_CLIMB_HEIGHT = 7.25f;
 
+// The sixteen kinds in avatar id order.
 const std::array<AvatarKind, 16>& AvatarKinds();
 
 // The kind's template, registered on first use; copies must still be bound with Initialize.
