@@ -31,8 +31,8 @@ public:
     engine::Vector3 prevDir;
 
     GAME_DESIGN_PARAMS(RangedAttackStrategy, GD_FIELD(attackProbability, "ENEMIES", ""),
-                       GD_FIELD(initialAggressiveness, "ENEMIES", ""),
-                       GD_FIELD(aggressivenessIncrement, "ENEMIES", ""));
+                       GD_FIELD(initialAggressiveness, "GAME", ""),
+                       GD_FIELD(aggressivenessIncrement, "GAME", ""));
 
     void Abort() override;
     // The end of the next leg from where the bird is now; sets prevDir.
