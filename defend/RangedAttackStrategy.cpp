@@ -22,6 +22,19 @@ void RangedAttackStrategy::Start() {
     const int32_t level = manager != nullptr ? manager->DifficultyLevel() : 1;
     attackProbability *=
         initialAggressiveness + aggressivenessIncrement * static_cast<float>(level - 1);
+    StartFlying();
+}
+
+void RangedAttackStrategy::PoolStart(bool firstTime) {
+    if (firstTime) return; // Start has set off
+    aborted = false;
+    targetAvatar.Reset();
+    prevDir = Vector3::zero();
+    if (flyAreaObjective != nullptr) flyAreaObjective->looping = true;
+    StartFlying();
+}
+
+void RangedAttackStrategy::StartFlying() {
     SetAnimatorFloat("VisualSpeed", visualSpeed);
     flightArea = EnemiesFlightArea::Instance();
     weapon = GetComponentInChildren<IShooter>(true);

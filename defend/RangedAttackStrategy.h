@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Pool.h"
 #include "defend/BaseStrategy.h"
 #include "defend/IShooter.h"
 #include "defend/MoveObjective.h"
@@ -12,7 +13,7 @@ class EnemiesFlightArea;
 
 // Flies 45-degree diagonal legs inside the flight area, turning at right angles, and stops to
 // shoot when a leg ends over an avatar's column.
-class RangedAttackStrategy : public BaseStrategy {
+class RangedAttackStrategy : public BaseStrategy, public IPoolable {
 public:
     // Chance, at each leg's end, of picking an avatar to shoot at.
     float attackProbability = 0.2f;
@@ -35,6 +36,10 @@ public:
                        GD_FIELD(aggressivenessIncrement, "GAME", ""));
 
     void Abort() override;
+    void PoolAwake(bool /*firstTime*/) override {}
+    // A copy used again flies its legs again, its chance already scaled by the aggressiveness.
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override {}
     // The end of the next leg from where the bird is now; sets prevDir.
     engine::Vector3 NextWaypoint();
 
@@ -42,6 +47,7 @@ protected:
     void Start() override;
 
 private:
+    void StartFlying();
     void OnWaypointReached();
     void SetNextWaypoint();
     engine::Routine ShotRoutine();

@@ -502,6 +502,45 @@ TEST_F(RangedFixture, ALegEndingOverAnAvatarHoldsTheBirdStillForTheShot) {
     EXPECT_EQ(gun->shots, 1);
 }
 
+// The pool hands a shot-down bird out again without a new start: these two set off once more.
+TEST_F(RangedFixture, ADartOrADropperUsedAgainAttacksAgain) {
+    Mover* dartMover = Bird("Dart", [](engine::GameObject& root) {
+        root.AddComponent<AvatarCapturer>();
+        auto* s = root.AddComponent<DirectAttackStrategy>();
+        s->animatedObjectives = {AddObjective<TargetedMoveObjective>(root, "A", Straight)};
+        s->flyAwayObjective = AddObjective<MoveObjective>(root, "FlyAway", Upward);
+    });
+    auto* dart = dartMover->GetComponent<DirectAttackStrategy>();
+    RangedAttackStrategy* ranged = Ranged({0, 6, 0});
+    engine.Step(kDt);
+    dart->Abort();
+    ranged->Abort();
+    ranged->GetComponent<Mover>()->PauseMove(); // shot down in the middle of a shot
+    engine.Step(kDt);
+    for (engine::GameObject* go : {dart->gameObject(), ranged->gameObject()}) Pool::Destroy(go);
+    engine.Step(kDt);
+
+    avatars[0]->SetTargetable(false);
+    avatars[1]->SetTargetable(false);
+    avatars[2]->SetTargetable(false); // only the last can be picked
+    EXPECT_EQ(Pool::Instantiate(*dart->gameObject()->sourceTemplate(), {-6, 8, 0},
+                                engine::Quaternion::identity()),
+              dart->gameObject());
+    EXPECT_EQ(Pool::Instantiate(*ranged->gameObject()->sourceTemplate(), {0, 6, 0},
+                                engine::Quaternion::identity()),
+              ranged->gameObject());
+    engine.Step(kDt);
+    engine.Step(kDt);
+    EXPECT_EQ(dart->targetAvatar.get(), avatars[3]);
+    ASSERT_NE(dart->animatedObjective, nullptr);
+    EXPECT_TRUE(dart->animatedObjective->IsActive());
+    EXPECT_TRUE(dart->GetComponent<AvatarCapturer>()->enabled()) << "it can catch again";
+    EXPECT_FALSE(ranged->aborted);
+    EXPECT_TRUE(ranged->flyAreaObjective->IsActive());
+    EXPECT_TRUE(ranged->flyAreaObjective->looping);
+    EXPECT_FALSE(ranged->GetComponent<Mover>()->pausedMove);
+}
+
 TEST_F(StrategiesFixture, ASingleMovementStartsItsObjectiveOnEveryUse) {
     const engine::Template& t = engine::Template::Register("Single", [](engine::GameObject& root) {
         root.AddComponent<Mover>();
