@@ -142,9 +142,9 @@ void AvatarCapturer::Blink() {
 void AvatarCapturer::BlinkStep() {
     if (blinkMat == nullptr) return;
     if (blinkColorIndex == -1 && useOriginalColorToBlink) {
-        blinkMat->SetVector("_Amount", {0, 0, 0, 0});
+        blinkMat->SetVector(engine::Material::AMOUNT, {0, 0, 0, 0});
     } else if (blinkColorIndex >= 0 && blinkColorIndex < static_cast<int>(blinkColors.size())) {
-        blinkMat->SetVector("_Amount", {1, 0, 0, 0});
+        blinkMat->SetVector(engine::Material::AMOUNT, {1, 0, 0, 0});
         blinkMat->SetColor(engine::Material::COLOR, blinkColors[blinkColorIndex]);
     }
     ++blinkColorIndex;

@@ -121,6 +121,35 @@ void BM_InstantiateAndDestroyTenObjectTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndDestroyTenObjectTemplate)->Unit(benchmark::kMicrosecond);
 
+class Absent : public Component {};
+
+// Sixty birds each asking for a scene singleton the scene lacks, in a scene of 300 objects of
+// three components: with the scene unchanged between the asks (the search is not repeated), and
+// with a change before every ask (each one searches the whole scene, as every ask once did).
+void BM_SixtyAsksForAMissingSingleton(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    Engine engine;
+    Ticker* toggled = nullptr; // its object is switched off and on for the changing asks
+    for (int o = 0; o < 100; ++o) {
+        GameObject* parent = GameObject::Create("bird");
+        for (int c = 0; c < 2; ++c) {
+            GameObject* part = GameObject::Create("part");
+            part->transform()->SetParent(parent->transform(), false);
+            toggled = part->AddComponent<Ticker>();
+            part->AddComponent<Ticker>();
+        }
+    }
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) {
+        for (int ask = 0; ask < 60; ++ask) {
+            if (changing) toggled->gameObject()->SetActive(ask % 2 == 0);
+            benchmark::DoNotOptimize(FindObjectOfType<Absent>());
+        }
+    }
+    state.counters["changing"] = changing ? 1 : 0;
+}
+BENCHMARK(BM_SixtyAsksForAMissingSingleton)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

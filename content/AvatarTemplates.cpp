@@ -192,6 +192,8 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
 
     GameObject* finalClimb = GameObject::Create("FinalClimbRef");
     finalClimb->transform()->SetParent(root.transform(), false);
+    // Where the climb ends, as far up from its start as the climb states take the art.
+    finalClimb->transform()->SetLocalPosition({0, AVATAR_CLIMB_HEIGHT, 0});
 
     auto* collider = root.AddComponent<SphereCollider>();
     collider->SetRadius(0.3f);
@@ -290,8 +292,17 @@ std::shared_ptr<const AnimatorController> AvatarAnimator() {
         AnimatorLayer climb{.name = "Climb",
                             .defaultWeight = 0,
                             .states = {{.name = "Idle", .length = 1, .loop = true}}};
+        // Each climbs the art up the tower's wall, swaying from hand to hand, to where the
+        // avatar's climb end lies; the avatar is then put there and the art comes home.
+        AnimationCurve sway;
+        for (int k = 0; k <= 8; ++k)
+            sway.AddKey({k / 8.0f, k % 8 == 0 ? 0 : (k % 2 == 0 ? -0.06f : 0.06f)});
+        const AnimationCurve rise = AnimationCurve::EaseInOut(0, 0, 1, AVATAR_CLIMB_HEIGHT);
         for (int i = 1; i <= CLIMB_STATES; ++i) {
-            climb.states.push_back({.name = Format("Climb{0:D2}", i), .length = CLIMB_LENGTH});
+            AnimatorState state{.name = Format("Climb{0:D2}", i), .length = CLIMB_LENGTH};
+            state.moveX = sway;
+            state.moveY = rise;
+            climb.states.push_back(state);
         }
         AnimatorLayer fusion{
             .name = Avatar::FUSION_LAYER_NAME,

@@ -59,6 +59,10 @@ struct AvatarKind {
     const char* descriptionKey;
 };
 
+// How far above where a climb starts an avatar's climb ends: the end point is a child of every
+// avatar, and the defend phases' climb foot lies this far below the top floor.
+constexpr float AVATAR_CLIMB_HEIGHT = 7.25f;
+
 // The sixteen kinds in avatar id order.
 const std::array<AvatarKind, 16>& AvatarKinds();
 

@@ -1,10 +1,12 @@
 #include "content/BirdFlight.h"
 
+#include <memory>
 #include <vector>
 
 #include "avatars/AvatarCapturer.h"
 #include "avatars/AvatarSlot.h"
 #include "content/AvatarTemplates.h"
+#include "content/DefendPalette.h"
 #include "content/Palette.h"
 #include "core/GameManager.h"
 #include "core/Pool.h"
@@ -23,11 +25,11 @@
 #include "defend/PurpleBirdStrategy.h"
 #include "defend/RangedAttackStrategy.h"
 #include "defend/RedBirdStrategy.h"
-#include "defend/VelocityOverDeltaMove.h"
 #include "defend/VelocityOverDistanceMove.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -80,9 +82,23 @@ void FlyAway(GameObject& o) {
     move->velX.curve = move->velY.curve = move->velZ.curve = ONE;
 }
 
+// The body blinks through this while it carries an avatar, when blinking is switched on.
+std::shared_ptr<Material> BlinkMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>("BirdBlink");
+        m->SetVector(Material::AMOUNT, {0, 0, 0, 0});
+        return m;
+    }();
+    return material;
+}
+
 AvatarCapturer* AddCapturer(GameObject& root) {
     auto* capturer = root.AddComponent<AvatarCapturer>();
     capturer->captureOffset = CAPTURE_OFFSET;
+    // The bird's body, painted before its flight.
+    capturer->blinkSpriteRenderer = root.GetComponent<SpriteRenderer>();
+    capturer->blinkMaterial = BlinkMaterial();
+    capturer->blinkColors = {palette::BIRD_BLINK_A, palette::BIRD_BLINK_B};
     return capturer;
 }
 
@@ -154,22 +170,34 @@ RangedAttackStrategy* AddRangedFlight(GameObject& root) {
 }
 
 DirectAttackStrategy* AddDirectFlight(GameObject& root) {
-    root.AddComponent<Mover>();
+    auto* mover = root.AddComponent<Mover>();
+    // Its approach covers the way to the avatar in four tenths of the run the speed gives it, so
+    // a slow mover still makes a fast dart: about a second and a half to reach the avatar from
+    // above the view, time for a player to shoot it first.
+    mover->minSpeed = 1;
+    mover->maxSpeed = 1.3f;
     AddCapturer(root);
     auto* strategy = root.AddComponent<DirectAttackStrategy>();
+    // Each approach passes through the holding point four tenths of the way along and flies on
+    // across and up. The curves scale the way from the entry to the avatar: 3.5 times across
+    // takes a bird from either side well past the other edge, and ending above its entry takes
+    // one from the top out past the top, so the bird leaves the view with or without its catch.
     strategy->animatedObjectives = {
+        // A shallow swoop: down onto the avatar and out low across the tower.
         AddObjective<TargetedMoveObjective>(
             root, "Swoop", 0.2f,
             [](GameObject& o) {
                 auto* move = o.AddComponent<PositionOverTimeMove>();
-                // Across first, then down onto the avatar.
-                move->posX = EASED;
-                move->posY = AnimationCurve{{0, 0, 0, 0}, {1, 1, 2, 2}};
+                move->posX = AnimationCurve{{0, 0, 2.5f, 2.5f}, {0.4f, 1, 3, 3}, {1, 3.5f, 4, 4}};
+                move->posY = AnimationCurve{{0, 0, 3, 3}, {0.4f, 1, 0, 0}, {1, -0.5f, -4, -4}};
                 move->posZ = LINEAR;
             }),
+        // A steep plunge: straight down at the avatar and a sharp climb away.
         AddObjective<TargetedMoveObjective>(root, "Plunge", 0.2f, [](GameObject& o) {
-            auto* move = o.AddComponent<VelocityOverDeltaMove>();
-            move->velocityX = move->velocityY = move->velocityZ = ONE;
+            auto* move = o.AddComponent<PositionOverTimeMove>();
+            move->posX = AnimationCurve{{0, 0, 2.5f, 2.5f}, {0.4f, 1, 2, 2}, {1, 3.5f, 6, 6}};
+            move->posY = AnimationCurve{{0, 0, 2.5f, 2.5f}, {0.4f, 1, 0, 0}, {1, -2, -8, -8}};
+            move->posZ = LINEAR;
         })};
     strategy->flyAwayObjective = AddObjective<MoveObjective>(root, "FlyAway", 0.5f, FlyAway);
     return strategy;

@@ -10,10 +10,13 @@
 #include "core/Visibility.h"
 #include "defend/AreaSpawner.h"
 #include "defend/ComboController.h"
+#include "defend/EnemyWeapons.h"
+#include "defend/LevelSpawnController.h"
 #include "defend/Limbo.h"
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
 #include "defend/SpawnWave.h"
+#include "defend/TowerLevel.h"
 #include "engine/GameObject.h"
 #include "engine/Rigidbody.h"
 #include "engine/SpriteRenderer.h"
@@ -85,9 +88,11 @@ struct Interval {
     LevelItem::Type waveArea;
 };
 
-// Level progress 0..1. The yellow birds come all level long, from one every 6-7 s at the edges
-// to one every 3 s at its middle, so the first phase of a game meets four or five; purple birds
-// join in the second part of a level, red ones from the second level; each wave area sends
+// Level progress 0..1; levels counted from 1. The yellow birds come all level long, from one
+// every 6-7 s at the edges to one every 3 s at its middle, so the first phase of a game meets
+// four or five; purple birds join in the second part of a level. Each later level brings a kind
+// more: red birds from the second, the blue droppers that tire the crew's weapons from the
+// third, and from the fourth more yellow birds in the middle of a level. Each wave area sends
 // formations of its kind only (outside waves their limit of 0 keeps them quiet).
 std::vector<Interval> Schedule() {
     using T = LevelItem::Type;
@@ -95,11 +100,32 @@ std::vector<Interval> Schedule() {
         {CommonBird(), 0, 1, 0.15f, 0.15f, true, 0, 1, 0, T::None},
         {PurpleBird(), 0.3f, 1, 0.03f, 0.05f, false, 4, 1, 0, T::None},
         {RedBird(), 0.4f, 1, 0.02f, 0.05f, false, 3, 2, 0, T::None},
+        {RangedBird(), 0.1f, 0.9f, 0.02f, 0.04f, false, 2, 3, 0, T::None},
+        {CommonBird(), 0.2f, 0.8f, 0.02f, 0.1f, false, 6, 4, 0, T::None},
         {YellowFormation(), 0, 1, 0.12f, 0.05f, false, 0, 1, 0, T::WaveYellow},
         {PurpleFormation(), 0, 1, 0.08f, 0.04f, false, 0, 1, 0, T::WavePurple},
         {RedFormation(), 0, 1, 0.08f, 0.04f, false, 0, 1, 0, T::WaveRed},
     };
 }
+
+// The orange darts of every level, by the level's progress: none in its first fifth, then more
+// and more to about one every twelve seconds at its end, about one a phase in its second half.
+// Their counter carries over from phase to phase.
+const TowerLevel& DartLevel() {
+    static const TowerLevel level = [] {
+        TowerLevel l;
+        l.LevelName = "Darts";
+        l.Enemies.push_back({&DirectBird(), AnimationCurve{{0, 0}, {0.2f, 0}, {1, 0.08f}}});
+        return l;
+    }();
+    return level;
+}
+
+// The darts dive from a band above the view.
+constexpr Vector3 DART_SPAWNER_AT{0, 4.6f, 0};
+constexpr Vector3 DART_SPAWNER_SIZE{4, 0.2f, 0};
+// Where a dropper's dropping leaves it: under its body, clear of its own collider.
+constexpr Vector3 DROPPER_MUZZLE{0, -0.36f, 0};
 
 } // namespace
 
@@ -127,6 +153,27 @@ const Template& RedBird() {
     });
 }
 
+const Template& DirectBird() {
+    return Once("DirectBird", [](GameObject& root) {
+        DefendTemplates::DirectBirdBody(root);
+        BirdFlight::AddDirectFlight(root);
+        Finish(root, false);
+    });
+}
+
+const Template& RangedBird() {
+    return Once("RangedBird", [](GameObject& root) {
+        DefendTemplates::RangedBirdBody(root);
+        GameObject* muzzle = GameObject::Create("Dropper");
+        muzzle->transform()->SetParent(root.transform(), false);
+        muzzle->transform()->SetLocalPosition(DROPPER_MUZZLE);
+        muzzle->AddComponent<PooperWeapon>()->bulletTemplate = &DefendTemplates::EnemyDropping();
+        BirdFlight::AddRangedFlight(root);
+        // It stays in the flight area until it is shot down, or flies off when the run ends.
+        Finish(root, true);
+    });
+}
+
 const Template& CarrierBird() {
     return Once("CarrierBird", [](GameObject& root) {
         DefendTemplates::YellowBirdBody(root);
@@ -145,6 +192,7 @@ SpawnController* BuildBirdSpawning(Transform* controllers, Transform* towerTop) 
 
     GameObject* spawning = GameObject::Create("SpawnController");
     spawning->transform()->SetParent(towerTop, false);
+    std::vector<Ref<AreaSpawner>> areaSpawners;
     for (const SpawnerPlace& place : SPAWNERS) {
         GameObject* go = GameObject::Create(place.name);
         go->transform()->SetParent(spawning->transform(), false);
@@ -153,6 +201,7 @@ SpawnController* BuildBirdSpawning(Transform* controllers, Transform* towerTop) 
         spawner->normalSpawnAreaSize = place.normalSize;
         spawner->waveSpawnAreaPosition = WAVE_BOX_AT - place.at;
         spawner->waveSpawnAreaSize = WAVE_BOX_SIZE;
+        areaSpawners.emplace_back(spawner);
     }
     int index = 0;
     for (const Interval& i : Schedule()) {
@@ -174,6 +223,15 @@ SpawnController* BuildBirdSpawning(Transform* controllers, Transform* towerTop) 
                                                                    std::to_string(index++));
     }
     auto* controller = spawning->AddComponent<SpawnController>();
+    // The darts' spawner below is the level spawner's own, not one of the schedule's.
+    controller->areaSpawners = areaSpawners;
+
+    // Below the schedule's controller, so the defend phase switches it with the rest.
+    GameObject* darts = GameObject::Create("LevelSpawnController");
+    darts->transform()->SetParent(spawning->transform(), false);
+    darts->transform()->SetLocalPosition(DART_SPAWNER_AT);
+    darts->AddComponent<AreaSpawner>()->normalSpawnAreaSize = DART_SPAWNER_SIZE;
+    darts->AddComponent<LevelSpawnController>()->level = &DartLevel();
 
     GameObject* combo = GameObject::Create("ComboController");
     combo->transform()->SetParent(controllers, false);

@@ -15,6 +15,8 @@ namespace BirdSpawning {
 const engine::Template& CommonBird(); // yellow; roams, dives and carries avatars off
 const engine::Template& PurpleBird(); // zig-zags down at an avatar; takes three hits
 const engine::Template& RedBird();    // swoops through an avatar on a half circle
+const engine::Template& DirectBird(); // orange dart: straight through an avatar and away with it
+const engine::Template& RangedBird(); // blue; hovers over avatars and drops tiring droppings
 // Brings an avatar back from limbo: roams a while, then leaves with it unless shot down.
 const engine::Template& CarrierBird();
 
@@ -23,9 +25,9 @@ const engine::Template& YellowFormation();
 const engine::Template& PurpleFormation();
 const engine::Template& RedFormation();
 
-// The flight area, the spawn controller with its area spawners and intervals, the combo counter
-// and limbo. The flight area and the spawners ride on `towerTop`; the counters hang under
-// `controllers`.
+// The flight area, the spawn controller with its area spawners and intervals, the level spawner
+// of the darts below it, the combo counter and limbo. The flight area and the spawners ride on
+// `towerTop`; the counters hang under `controllers`.
 SpawnController* BuildBirdSpawning(engine::Transform* controllers, engine::Transform* towerTop);
 
 } // namespace BirdSpawning

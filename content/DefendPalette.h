@@ -23,6 +23,13 @@ constexpr Color BIRD_YELLOW = Color::FromRgb(0xFDD835);
 constexpr Color BIRD_PURPLE = Color::FromRgb(0x8E24AA);
 constexpr Color BIRD_RED = Color::FromRgb(0xE53935);
 constexpr Color BIRD_RED_TAIL = Color::FromRgb(0xEF9A9A);
+// The attackers that do not roam: orange darts that fly straight at an avatar, blue droppers
+// that hover over one.
+constexpr Color BIRD_DIRECT = Color::FromRgb(0xFB8C00);
+constexpr Color BIRD_RANGED = Color::FromRgb(0x1E88E5);
+// A carrier blinks white and red, the colours of the hit flash and of danger.
+constexpr Color BIRD_BLINK_A = Color::FromRgb(0xFFFFFF);
+constexpr Color BIRD_BLINK_B = Color::FromRgb(0xFF1744);
 constexpr Color BIRD_BEAK = Color::FromRgb(0xFF8F00);
 constexpr Color HIT_FLASH = Color::FromRgb(0xFFFFFF);
 constexpr Color KILL_LABEL = Color::FromRgb(0xFFEA00);

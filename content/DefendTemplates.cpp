@@ -257,6 +257,15 @@ void PurpleBomberBody(GameObject& root) {
     life->sizes = {{3, 0.3f}, {2, 0.24f}, {1, 0.18f}};
 }
 
+void DirectBirdBody(GameObject& root) {
+    MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.62f, 0.3f}, palette::BIRD_DIRECT, 1);
+}
+
+void RangedBirdBody(GameObject& root) {
+    MakeBird<BirdLife>(root, SpriteShape::RoundedRectangle, {0.56f, 0.46f}, palette::BIRD_RANGED,
+                       2);
+}
+
 const Template& YellowBird() { return Once("YellowBird", YellowBirdBody); }
 
 const Template& PurpleBomber() { return Once("PurpleBomber", PurpleBomberBody); }

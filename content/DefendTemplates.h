@@ -40,5 +40,7 @@ const engine::Template& RedBird();      // a long bird with five tail sections
 void YellowBirdBody(engine::GameObject& root);
 void PurpleBomberBody(engine::GameObject& root);
 void RedBirdBody(engine::GameObject& root);
+void DirectBirdBody(engine::GameObject& root); // health 1, slim: a dart
+void RangedBirdBody(engine::GameObject& root); // health 2, boxy
 
 } // namespace DefendTemplates

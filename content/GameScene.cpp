@@ -85,6 +85,9 @@ GameObject* MakeShape(const char* name, Transform* parent, Vector3 localPosition
     return go;
 }
 
+// Left of the tower's wall, below the view's bottom edge.
+constexpr Vector3 CLIMB_FOOT{-1.05f, -AVATAR_CLIMB_HEIGHT + 0.25f, 0};
+
 template <class T>
 T* MakeHolder(const char* name, Transform* parent) {
     GameObject* go = GameObject::Create(name);
@@ -173,6 +176,11 @@ void BuildGameScene() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     auto* gameOver = MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
+    // An avatar dropped by a bird climbs back from below the view to beside the top floor (its
+    // template's climb end lies as far above this).
+    GameObject* climbFoot = GameObject::Create("ClimbFoot");
+    climbFoot->transform()->SetParent(world.tower->towerTop.get(), false);
+    climbFoot->transform()->SetLocalPosition(CLIMB_FOOT);
     // Both defend phases look at the tower's top, where the birds attack.
     for (auto [name, kind] :
          {std::pair{"Defend", DefendReferences::DefendKind::Generic},
@@ -181,7 +189,7 @@ void BuildGameScene() {
         defend->defendKind = kind;
         defend->cameraReference = world.topView;
         defend->cameraZoom = 0;
-        defend->climbReference = world.topView;
+        defend->climbReference = climbFoot->transform();
         // The normal phase switches the bird spawner; the tutorial's has none of its own yet.
         defend->context = kind == DefendReferences::DefendKind::Generic
                               ? manager->spawnController->transform()

@@ -14,8 +14,8 @@ public:
     static inline float coinProbability = 0.75f;
     BirdType birdType = BirdType::none;
 
-    GAME_DESIGN_PARAMS(BirdLife, GD_STATIC(gemProbability, "BIRDS", ""),
-                       GD_STATIC(coinProbability, "BIRDS", ""));
+    GAME_DESIGN_PARAMS(BirdLife, GD_STATIC(gemProbability, "ENEMIES", ""),
+                       GD_STATIC(coinProbability, "ENEMIES", ""));
 
 protected:
     void Start() override;

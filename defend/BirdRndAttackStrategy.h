@@ -47,8 +47,8 @@ public:
     GAME_DESIGN_PARAMS(BirdRndAttackStrategy, GD_FIELD(attackCooldown, "ENEMIES", ""),
                        GD_FIELD(attackProbability, "ENEMIES", ""),
                        GD_FIELD(waveAtkProbMultiplier, "ENEMIES", ""),
-                       GD_FIELD(initialAggressiveness, "ENEMIES", ""),
-                       GD_FIELD(aggressivenessIncrement, "ENEMIES", ""));
+                       GD_FIELD(initialAggressiveness, "GAME", ""),
+                       GD_FIELD(aggressivenessIncrement, "GAME", ""));
 
     // Starts a dive; false when no avatar can be targeted.
     bool Attack();

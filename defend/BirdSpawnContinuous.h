@@ -17,7 +17,7 @@ public:
     engine::Vector2 spawnIntervalRange{0.3f, 1.3f};
     float intervalSpawnTimeDivisor = 1;
 
-    GAME_DESIGN_PARAMS(BirdSpawnContinuous, GD_FIELD(spawnIntervalRange, "SPAWN", ""));
+    GAME_DESIGN_PARAMS(BirdSpawnContinuous, GD_FIELD(spawnIntervalRange, "GAME", ""));
 
     void SetSpawning(bool on) override;
 

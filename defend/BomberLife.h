@@ -29,7 +29,7 @@ public:
 
     bool DealDamage(float damage) override;
 
-    GAME_DESIGN_PARAMS(BomberLife, GD_FIELD(healthRegen, "BIRDS", ""));
+    GAME_DESIGN_PARAMS(BomberLife, GD_FIELD(healthRegen, "ENEMIES", ""));
 
 protected:
     void Start() override;

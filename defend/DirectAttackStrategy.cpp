@@ -6,6 +6,22 @@
 #include "engine/Transform.h"
 
 void DirectAttackStrategy::Start() {
+    presetTarget_ = targetAvatar;
+    presetObjective_ = animatedObjective;
+    Attack();
+}
+
+void DirectAttackStrategy::PoolStart(bool firstTime) {
+    if (firstTime) return; // Start has attacked
+    targetAvatar = presetTarget_;
+    animatedObjective = presetObjective_;
+    // An abort in the last life switched them off.
+    for (AvatarCapturer* capturer : gameObject()->GetComponentsInChildren<AvatarCapturer>(true))
+        capturer->SetEnabled(true);
+    Attack();
+}
+
+void DirectAttackStrategy::Attack() {
     SetAnimatorFloat("VisualSpeed", visualSpeed);
     if (targetAvatar == nullptr) {
         targetAvatar = GetRandomAvatar();

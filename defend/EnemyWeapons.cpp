@@ -57,12 +57,13 @@ void ScatterWeapon::Volley() {
         for (const auto& slot : manager->avatarSlots) {
             Avatar* avatar = slot != nullptr ? slot->Avatar() : nullptr;
             if (avatar != nullptr &&
-                avatar->avatarDefend.currentState == AvatarDefend::States::Normal)
+                avatar->avatarDefend.currentState == AvatarDefend::States::Normal &&
+                avatar->targetable())
                 targets.push_back(avatar);
         }
     const engine::Vector3 from = transform()->position();
-    // Not built yet: the avatars' targetable flag, which also decides, and the boss phase's
-    // context, aimed at when no avatar can be; straight down until then.
+    // Not built yet: the boss phase's context, aimed at when no avatar can be; straight down
+    // until then.
     engine::Vector3 at = from + engine::Vector3::down();
     if (!targets.empty())
         at =

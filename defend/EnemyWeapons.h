@@ -31,9 +31,10 @@ public:
     bool InChargeOrCooldown() override { return cooldownTimer > 0; }
     void LookAt(engine::Vector3 position) override;
 
-    GAME_DESIGN_PARAMS(ScatterWeapon, GD_FIELD(BulletSpeed, "BIRDS", ""),
-                       GD_FIELD(shootCooldownRange, "BIRDS", ""),
-                       GD_FIELD(shootCountRange, "BIRDS", ""), GD_FIELD(deltaAngle, "BIRDS", ""));
+    GAME_DESIGN_PARAMS(ScatterWeapon, GD_FIELD(BulletSpeed, "ENEMIES", ""),
+                       GD_FIELD(shootCooldownRange, "ENEMIES", ""),
+                       GD_FIELD(shootCountRange, "ENEMIES", ""),
+                       GD_FIELD(deltaAngle, "ENEMIES", ""));
 
 protected:
     void Update() override;
@@ -58,8 +59,8 @@ public:
     bool InChargeOrCooldown() override { return cooldownTimer > 0; }
     void LookAt(engine::Vector3 /*position*/) override {}
 
-    GAME_DESIGN_PARAMS(PooperWeapon, GD_FIELD(bulletSpeed, "BIRDS", ""),
-                       GD_FIELD(shootCooldown, "BIRDS", ""));
+    GAME_DESIGN_PARAMS(PooperWeapon, GD_FIELD(bulletSpeed, "ENEMIES", ""),
+                       GD_FIELD(shootCooldown, "ENEMIES", ""));
 
 protected:
     void Start() override;

@@ -26,7 +26,7 @@ public:
 
     bool IsInvincible() override;
 
-    GAME_DESIGN_PARAMS(InvincibilityZRange, GD_FIELD(vulnerabilityZRange, "BIRDS", ""));
+    GAME_DESIGN_PARAMS(InvincibilityZRange, GD_FIELD(vulnerabilityZRange, "ENEMIES", ""));
 
 protected:
     void Start() override;

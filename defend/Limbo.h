@@ -33,8 +33,8 @@ public:
     std::vector<ReturnBird> returnBirdsReached;
     GameState* gameState = nullptr;
 
-    GAME_DESIGN_PARAMS(Limbo, GD_FIELD(returnHeightOffset, "LIMBO", ""),
-                       GD_FIELD(returnBirdSpeed, "LIMBO", ""));
+    GAME_DESIGN_PARAMS(Limbo, GD_FIELD(returnHeightOffset, "GAME", ""),
+                       GD_FIELD(returnBirdSpeed, "GAME", ""));
 
     // `bird` may be none (an avatar that found no free slot to fall into).
     void Send(Avatar* avatar, BirdLife* bird);

@@ -94,8 +94,7 @@ public:
     engine::RandomGenerator random;
 
     GAME_DESIGN_PARAMS(Mover, GD_FIELD(minSpeed, "ENEMIES", ""), GD_FIELD(maxSpeed, "ENEMIES", ""),
-                       GD_FIELD(initialSpeed, "ENEMIES", ""),
-                       GD_FIELD(speedIncrement, "ENEMIES", ""));
+                       GD_FIELD(initialSpeed, "GAME", ""), GD_FIELD(speedIncrement, "GAME", ""));
 
     void SetMoves(const std::vector<engine::Ref<BaseMove>>& newMoves, float blend);
     void ResetMoverToPosition(engine::Vector3 worldPos);

@@ -22,9 +22,22 @@ void RangedAttackStrategy::Start() {
     const int32_t level = manager != nullptr ? manager->DifficultyLevel() : 1;
     attackProbability *=
         initialAggressiveness + aggressivenessIncrement * static_cast<float>(level - 1);
+    StartFlying();
+}
+
+void RangedAttackStrategy::PoolStart(bool firstTime) {
+    if (firstTime) return; // Start has set off
+    aborted = false;
+    targetAvatar.Reset();
+    prevDir = Vector3::zero();
+    if (flyAreaObjective != nullptr) flyAreaObjective->looping = true;
+    StartFlying();
+}
+
+void RangedAttackStrategy::StartFlying() {
     SetAnimatorFloat("VisualSpeed", visualSpeed);
     flightArea = EnemiesFlightArea::Instance();
-    // Not built yet: the bird's weapon; it is found here once the birds' weapons exist.
+    weapon = GetComponentInChildren<IShooter>(true);
     SetNextWaypoint();
     if (flyAreaObjective != nullptr) flyAreaObjective->Activate(-1);
 }
@@ -95,7 +108,7 @@ engine::Routine RangedAttackStrategy::ShotRoutine() {
     Mover* mover = GetComponent<Mover>();
     if (mover != nullptr) mover->PauseMove();
     co_await engine::WaitForSeconds(0.2f);
-    // Not built yet: the shot itself, with the birds' weapons.
+    if (weapon != nullptr) weapon->Shoot();
     co_await engine::WaitForSeconds(0.3f);
     if (mover != nullptr) mover->ResumeMove();
 }

@@ -34,12 +34,12 @@ public:
     // The bird or formation to spawn.
     const engine::Template* spawnTemplate = nullptr;
 
-    GAME_DESIGN_PARAMS(SpawnIntervalDefinition, GD_FIELD(begin, "SPAWN", ""),
-                       GD_FIELD(end, "SPAWN", ""), GD_FIELD(minFreq, "SPAWN", ""),
-                       GD_FIELD(maxFreq, "SPAWN", ""), GD_FIELD(unlimited, "SPAWN", ""),
-                       GD_FIELD(spawnLimit, "SPAWN", ""), GD_FIELD(minLevel, "SPAWN", ""),
-                       GD_FIELD(maxLevel, "SPAWN", ""), GD_FIELD(waveFactor, "SPAWN", ""),
-                       GD_FIELD(waveIncrementFactor, "SPAWN", ""),
-                       GD_FIELD(initialSpawnFreq, "SPAWN", ""),
-                       GD_FIELD(spawnFreqIncrement, "SPAWN", ""));
+    GAME_DESIGN_PARAMS(SpawnIntervalDefinition, GD_FIELD(begin, "ENEMIES", ""),
+                       GD_FIELD(end, "ENEMIES", ""), GD_FIELD(minFreq, "ENEMIES", ""),
+                       GD_FIELD(maxFreq, "ENEMIES", ""), GD_FIELD(unlimited, "ENEMIES", ""),
+                       GD_FIELD(spawnLimit, "ENEMIES", ""), GD_FIELD(minLevel, "ENEMIES", ""),
+                       GD_FIELD(maxLevel, "ENEMIES", ""), GD_FIELD(waveFactor, "ENEMIES", ""),
+                       GD_FIELD(waveIncrementFactor, "ENEMIES", ""),
+                       GD_FIELD(initialSpawnFreq, "GAME", ""),
+                       GD_FIELD(spawnFreqIncrement, "GAME", ""));
 };

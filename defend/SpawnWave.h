@@ -18,7 +18,7 @@ public:
     int32_t size = 1;
     float span = 1;
 
-    GAME_DESIGN_PARAMS(SpawnWave, GD_FIELD(size, "SPAWN", ""), GD_FIELD(span, "SPAWN", ""));
+    GAME_DESIGN_PARAMS(SpawnWave, GD_FIELD(size, "ENEMIES", ""), GD_FIELD(span, "ENEMIES", ""));
 
     void Spawn(Spawner& spawner) override;
 

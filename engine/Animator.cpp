@@ -62,6 +62,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     running_ = false;
+    WithdrawMotion();
     if (auto* system = Engine::Get().FindModule<AnimatorSystem>()) system->Remove(this);
     ResetToDefaults();
 }
@@ -77,8 +78,38 @@ void Animator::Update(float deltaTime) {
     const uint32_t resets = resets_;
     for (size_t i = 0; i < layers_.size(); ++i) {
         StepLayer(i, dt);
-        if (self == nullptr || resets_ != resets) return;
+        if (self == nullptr) return;
+        if (resets_ != resets) break;
     }
+    ApplyMotion();
+}
+
+void Animator::ApplyMotion() {
+    if (!running_) return; // switched off on the way: its motion is withdrawn
+    float x = 0, y = 0;
+    for (size_t i = 0; controller_ && i < layers_.size(); ++i) {
+        const LayerState& l = layers_[i];
+        if (l.current.state < 0 || !(l.weight > 0)) continue;
+        const AnimatorState& s =
+            controller_->data_.layers[i].states[static_cast<size_t>(l.current.state)];
+        if (s.moveX.length() == 0 && s.moveY.length() == 0) continue;
+        const double n = l.current.normalizedTime;
+        const auto t = static_cast<float>(s.loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0));
+        x += s.moveX.Evaluate(t) * l.weight;
+        y += s.moveY.Evaluate(t) * l.weight;
+    }
+    if (x == motionX_ && y == motionY_) return;
+    const Vector3 p = transform()->localPosition();
+    transform()->SetLocalPosition({p.x + x - motionX_, p.y + y - motionY_, p.z});
+    motionX_ = x;
+    motionY_ = y;
+}
+
+void Animator::WithdrawMotion() {
+    if (motionX_ == 0 && motionY_ == 0) return;
+    const Vector3 p = transform()->localPosition();
+    transform()->SetLocalPosition({p.x - motionX_, p.y - motionY_, p.z});
+    motionX_ = motionY_ = 0;
 }
 
 void Animator::StepLayer(size_t layer, double deltaTime) {

@@ -112,7 +112,7 @@ public:
     // Multiplies every state's speed; negative values are taken as 0.
     float speed() const { return speed_; }
     void SetSpeed(float value) { speed_ = value < 0 ? 0 : value; }
-    // Kept for the game to read; there is no pose to move.
+    // Kept for the game to read; the only pose is the states' own motion (AnimatorState::moveX).
     bool applyRootMotion() const { return applyRootMotion_; }
     void SetApplyRootMotion(bool value) { applyRootMotion_ = value; }
     AnimatorUpdateMode updateMode() const { return updateMode_; }
@@ -148,6 +148,10 @@ private:
 
     void ResetToDefaults();
     void StepLayer(size_t layer, double deltaTime);
+    // Moves the object by the change in its states' motion since the last frame; withdrawing
+    // takes back all of it.
+    void ApplyMotion();
+    void WithdrawMotion();
     // Moves the current (or next) state of a layer to `normalizedTime`, firing the events on the
     // way; false when a handler changed the layer or the animator, and the step must stop.
     bool MoveTo(size_t layer, bool next, double normalizedTime);
@@ -183,6 +187,9 @@ private:
     bool applyRootMotion_ = false;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     bool running_ = false;
+    // The motion offset the object carries now, on local x and y.
+    float motionX_ = 0;
+    float motionY_ = 0;
     uint32_t resets_ = 0; // changes whenever everything is started afresh
     mutable std::unordered_set<int> warned_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Animator.h"
 
 namespace engine {
@@ -50,6 +51,11 @@ struct AnimatorState {
     // Optional float parameter that multiplies `speed`, so game code can slow or stop a state.
     std::string speedParameter;
     std::vector<AnimatorStateEvent> events;
+    // Optional motion of the animator's own object while the state plays: offsets on its local x
+    // and y over the state's normalised time (0 to 1, held after the end of a one-shot state),
+    // added to wherever the object is put and scaled by the layer's weight. No keys, no motion.
+    AnimationCurve moveX;
+    AnimationCurve moveY;
 };
 
 struct AnimatorTransition {

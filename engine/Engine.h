@@ -117,7 +117,8 @@ public:
     void BuildBatch(const std::function<void()>& build);
 
     // Rises with every change of a parent, an active or enabled flag or an object's components;
-    // what is worked out from those (the canvas groups that govern a control) is kept against it.
+    // what is worked out from those (the canvas groups that govern a control, a search that found
+    // nothing) is kept against it. No two engines of a process share a value.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // The parts behind Time, Input, Application, Screen, SceneManager and the routines.
@@ -152,7 +153,7 @@ private:
     void ComponentEnabledChanged(Component* c);
     void AddRoot(Scene* scene, GameObject* go, int index = -1);
     void RemoveRoot(GameObject* go);
-    void HierarchyChanged() { ++hierarchyVersion_; }
+    void HierarchyChanged() { hierarchyVersion_ = ++lastHierarchyVersion_; }
 
     // Frame parts.
     void ProcessInput();
@@ -171,7 +172,8 @@ private:
     Options options_;
     FramePhase phase_ = FramePhase::Input;
     bool shutDown_ = false;
-    uint64_t hierarchyVersion_ = 0;
+    static inline uint64_t lastHierarchyVersion_ = 0;
+    uint64_t hierarchyVersion_ = ++lastHierarchyVersion_;
 
     FrameClock clock_;
     InputState input_;

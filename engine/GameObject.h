@@ -136,11 +136,18 @@ private:
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
+    // The hierarchy version of the last search that found nothing, with and without inactive
+    // objects; 0 for none yet (no engine's version is 0).
+    static uint64_t missedAt[2] = {0, 0};
+    uint64_t& missed = missedAt[includeInactive ? 1 : 0];
+    const uint64_t version = HierarchyVersion();
+    if (missed == version) return nullptr;
     for (Scene* scene : SceneManager::loadedScenes()) {
         for (GameObject* root : scene->GetRootGameObjects()) {
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         }
     }
+    missed = version;
     return nullptr;
 }
 

@@ -31,6 +31,12 @@ void Material::SetVector(std::string_view property, Vector4 value) {
 
 Color Material::Shade(Color fill) const {
     Color tinted = fill * color();
+    if (HasProperty(AMOUNT)) {
+        const float amount = std::clamp(GetVector(AMOUNT).x, 0.0f, 1.0f);
+        const Color flash = color();
+        tinted = {fill.r + (flash.r - fill.r) * amount, fill.g + (flash.g - fill.g) * amount,
+                  fill.b + (flash.b - fill.b) * amount, fill.a};
+    }
     Vector4 mul = GetVector(MULTIPLIER);
     Vector4 add = GetVector(OFFSET);
     auto channel = [](float v, float m, float a) { return std::clamp(v * m + a, 0.0f, 1.0f); };

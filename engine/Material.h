@@ -12,12 +12,15 @@ namespace engine {
 // Named shader values shared by every renderer that uses the material, so one change reaches all
 // of them at once. The sprite shader reads three of them: "_Color" (tint, white when unset), and
 // "_Multiplier" and "_Offset" (a per-channel multiply and add after the tint, one and zero when
-// unset). The main texture's offset and scale shift and stretch the image of textured sprites.
+// unset). A material with an "_Amount" is a flash instead of a tint: its x blends the sprite's own
+// colour (0) toward "_Color" (1), the sprite's alpha kept; the multiply and add follow as before.
+// The main texture's offset and scale shift and stretch the image of textured sprites.
 class Material {
 public:
     static constexpr const char* COLOR = "_Color";
     static constexpr const char* MULTIPLIER = "_Multiplier";
     static constexpr const char* OFFSET = "_Offset";
+    static constexpr const char* AMOUNT = "_Amount";
 
     Material() = default;
     explicit Material(std::string name) : name_(std::move(name)) {}

@@ -39,6 +39,8 @@ void SceneManager::ReloadActiveScene() { LoadScene(GetActiveScene().name()); }
 
 Scene& SceneManager::GetActiveScene() { return Engine::Get().scenes().active(); }
 
+uint64_t HierarchyVersion() { return Engine::Get().hierarchyVersion(); }
+
 std::vector<Scene*> SceneManager::loadedScenes() {
     SceneSet& scenes = Engine::Get().scenes();
     return {&scenes.active(), &scenes.persistent()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,11 +67,16 @@ public:
     static Event<Scene&, LoadSceneMode>& sceneLoaded();
 };
 
-// First component of type T on an object in the loaded scenes, in hierarchy order.
+// First component of type T on an object in the loaded scenes, in hierarchy order. A search that
+// found nothing is not repeated until objects, components, parents or active flags change, since
+// scene singletons a scene lacks are asked for by every bird every frame.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false);
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+// The running engine's hierarchy version (Engine::hierarchyVersion).
+uint64_t HierarchyVersion();
 
 // Moves a root object (or the root of the given object) out of the active scene so that scene
 // loads leave it alone.

@@ -22,7 +22,9 @@
 #include "defend/RedBirdLife.h"
 #include "defend/SpawnController.h"
 #include "engine/Collider.h"
+#include "engine/Material.h"
 #include "engine/Rigidbody.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "tests/defend/DefendFixture.h"
 
@@ -150,6 +152,44 @@ TEST_F(CaptureFixture, ABirdThatCarriesAnAvatarTakesNoSecondOneAndHoldsItAtItsHo
     Frames(1);
     EXPECT_NEAR(avatars[0]->transform()->position().y, 4.5f, 1e-4f);
     EXPECT_EQ(events, (std::vector<std::string>{"captured crew0"}));
+}
+
+TEST_F(CaptureFixture, ACarrierBlinksThroughItsColoursAndItsOwnUntilItLetsGo) {
+    const bool wasBlinking = AvatarCapturer::blinkBirdsOnCapture;
+    AvatarCapturer::blinkBirdsOnCapture = true;
+    AvatarCapturer* capturer = MakeBird({5, 5, 0});
+    auto* body = capturer->gameObject()->AddComponent<engine::SpriteRenderer>();
+    const engine::Color own{0.2f, 0.4f, 0.6f, 1};
+    const engine::Color red{1, 0, 0, 1};
+    const engine::Color white{1, 1, 1, 1};
+    body->SetColor(own);
+    capturer->blinkSpriteRenderer = body;
+    capturer->blinkMaterial = std::make_shared<engine::Material>("Blink");
+    capturer->blinkMaterial->SetVector(engine::Material::AMOUNT, {0, 0, 0, 0});
+    capturer->blinkColors = {red, white};
+    capturer->blinkInterval = 0.1f;
+    // What the renderer draws: its colour through its material, as the sprite shader shades it.
+    const auto drawn = [&] {
+        return body->sharedMaterial() != nullptr ? body->sharedMaterial()->Shade(own) : own;
+    };
+
+    Seize(capturer, avatars[0]);
+    EXPECT_EQ(drawn(), own) << "until the first step";
+    // The first step comes on the next frame, then one every six frames (0.1 s); each look falls
+    // between two steps.
+    std::vector<engine::Color> seen;
+    Frames(3);
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(drawn());
+        Frames(6);
+    }
+    EXPECT_EQ(seen, (std::vector<engine::Color>{red, white, own, red}));
+    EXPECT_NE(body->sharedMaterial(), capturer->blinkMaterial) << "a copy of its own";
+
+    capturer->GetComponent<Life>()->Die(true);
+    EXPECT_EQ(body->sharedMaterial(), nullptr) << "its own material back";
+    EXPECT_EQ(drawn(), own);
+    AvatarCapturer::blinkBirdsOnCapture = wasBlinking;
 }
 
 TEST_F(CaptureFixture, ShotDownTheBirdDropsItsAvatarWhichFallsClimbsAndWalksBack) {

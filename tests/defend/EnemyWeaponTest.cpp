@@ -59,6 +59,27 @@ TEST_F(EnemyWeaponFixture, AScatterVolleyFansOutFromAShotStraightAtAnAvatar) {
     EXPECT_TRUE(weapon->CanShoot()) << "a charge makes it ready at once";
 }
 
+TEST_F(EnemyWeaponFixture, AScatterVolleyPassesOverAnAvatarBirdsMayNotTake) {
+    auto* slot = engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>();
+    slot->transform()->SetPosition({2, -2, 0});
+    auto* avatar = engine::GameObject::Create("Avatar")->AddComponent<Avatar>();
+    avatar->Initialize(nullptr);
+    slot->Avatar(avatar);
+    avatar->SetTargetable(false);
+    manager->avatarSlots = {slot};
+    auto* weapon = engine::GameObject::Create("Bird")->AddComponent<ScatterWeapon>();
+    weapon->transform()->SetPosition({0, 2, 0});
+    weapon->BulletTemplate = &DefendTemplates::EnemyDropping();
+    weapon->BulletSpeed = 3;
+    Frames(1);
+    weapon->Shoot();
+    const auto fired = Fired();
+    ASSERT_FALSE(fired.empty());
+    const engine::Vector3 first = fired.front()->rb->velocity();
+    EXPECT_NEAR(first.x, 0, 1e-4f) << "straight down, not at the avatar";
+    EXPECT_NEAR(first.y, -3, 1e-4f);
+}
+
 TEST_F(EnemyWeaponFixture, APooperDropsOneProjectileStraightDownThenWaits) {
     auto* weapon = engine::GameObject::Create("Bird")->AddComponent<PooperWeapon>();
     weapon->bulletTemplate = &DefendTemplates::EnemyDropping();

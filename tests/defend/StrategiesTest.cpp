@@ -416,11 +416,26 @@ TEST_F(StrategiesFixture, ADirectAttackerFliesOneApproachAtTheHoldingPoint) {
     EXPECT_EQ(target, direct->targetAvatar->transform()->position() - Vector3(0, -0.5f, 0));
 }
 
+// Counts the shots a bird's strategy fires.
+struct CountingShooter : engine::Component, IShooter {
+    int shots = 0;
+    void Charge() override {}
+    void Shoot() override { ++shots; }
+    void Shoot(engine::Vector2, float) override { ++shots; }
+    bool CanShoot() override { return true; }
+    bool InChargeOrCooldown() override { return false; }
+    void LookAt(Vector3) override {}
+};
+
 struct RangedFixture : StrategiesFixture {
     RangedAttackStrategy* Ranged(Vector3 at) {
         Mover* mover = Bird(
             "Ranged",
             [](engine::GameObject& root) {
+                // The weapon hangs below the bird, as the game's birds carry it.
+                engine::GameObject* gun = engine::GameObject::Create("Gun");
+                gun->transform()->SetParent(root.transform(), false);
+                gun->AddComponent<CountingShooter>();
                 auto* s = root.AddComponent<RangedAttackStrategy>();
                 s->flyAreaObjective = AddObjective<LoopeableMoveObjective>(root, "Legs", Straight);
             },
@@ -465,7 +480,9 @@ TEST_F(RangedFixture, ABirdThatStartsInsideTheAreaStillFliesLegs) {
 TEST_F(RangedFixture, ALegEndingOverAnAvatarHoldsTheBirdStillForTheShot) {
     RangedAttackStrategy* ranged = Ranged({0, 6, 0});
     Mover* mover = ranged->GetComponent<Mover>();
+    auto* gun = ranged->GetComponentInChildren<CountingShooter>();
     engine.Step(kDt);
+    ASSERT_EQ(ranged->weapon.get(), static_cast<IShooter*>(gun));
     ranged->targetAvatar = avatars[1];
     // Reach the current waypoint at once.
     mover->ResetMoverToPosition(
@@ -474,10 +491,54 @@ TEST_F(RangedFixture, ALegEndingOverAnAvatarHoldsTheBirdStillForTheShot) {
     engine.Step(kDt);
     EXPECT_TRUE(mover->pausedMove);
     EXPECT_EQ(ranged->targetAvatar, nullptr);
-    Run(0.45f);
+    Run(0.15f);
+    EXPECT_EQ(gun->shots, 0) << "the bird hovers a moment before it shoots";
+    Run(0.1f);
+    EXPECT_EQ(gun->shots, 1);
+    Run(0.2f);
     EXPECT_TRUE(mover->pausedMove);
     Run(0.1f);
     EXPECT_FALSE(mover->pausedMove);
+    EXPECT_EQ(gun->shots, 1);
+}
+
+// The pool hands a shot-down bird out again without a new start: these two set off once more.
+TEST_F(RangedFixture, ADartOrADropperUsedAgainAttacksAgain) {
+    Mover* dartMover = Bird("Dart", [](engine::GameObject& root) {
+        root.AddComponent<AvatarCapturer>();
+        auto* s = root.AddComponent<DirectAttackStrategy>();
+        s->animatedObjectives = {AddObjective<TargetedMoveObjective>(root, "A", Straight)};
+        s->flyAwayObjective = AddObjective<MoveObjective>(root, "FlyAway", Upward);
+    });
+    auto* dart = dartMover->GetComponent<DirectAttackStrategy>();
+    RangedAttackStrategy* ranged = Ranged({0, 6, 0});
+    engine.Step(kDt);
+    dart->Abort();
+    ranged->Abort();
+    ranged->GetComponent<Mover>()->PauseMove(); // shot down in the middle of a shot
+    engine.Step(kDt);
+    for (engine::GameObject* go : {dart->gameObject(), ranged->gameObject()}) Pool::Destroy(go);
+    engine.Step(kDt);
+
+    avatars[0]->SetTargetable(false);
+    avatars[1]->SetTargetable(false);
+    avatars[2]->SetTargetable(false); // only the last can be picked
+    EXPECT_EQ(Pool::Instantiate(*dart->gameObject()->sourceTemplate(), {-6, 8, 0},
+                                engine::Quaternion::identity()),
+              dart->gameObject());
+    EXPECT_EQ(Pool::Instantiate(*ranged->gameObject()->sourceTemplate(), {0, 6, 0},
+                                engine::Quaternion::identity()),
+              ranged->gameObject());
+    engine.Step(kDt);
+    engine.Step(kDt);
+    EXPECT_EQ(dart->targetAvatar.get(), avatars[3]);
+    ASSERT_NE(dart->animatedObjective, nullptr);
+    EXPECT_TRUE(dart->animatedObjective->IsActive());
+    EXPECT_TRUE(dart->GetComponent<AvatarCapturer>()->enabled()) << "it can catch again";
+    EXPECT_FALSE(ranged->aborted);
+    EXPECT_TRUE(ranged->flyAreaObjective->IsActive());
+    EXPECT_TRUE(ranged->flyAreaObjective->looping);
+    EXPECT_FALSE(ranged->GetComponent<Mover>()->pausedMove);
 }
 
 TEST_F(StrategiesFixture, ASingleMovementStartsItsObjectiveOnEveryUse) {

@@ -378,3 +378,45 @@ TEST_F(AnimatorFixture, FaultyTransitionsAreLoggedAndLeftOut) {
 }
 
 } // namespace
+
+namespace {
+// A base layer without motion and a climb layer whose one-shot state rises two units in a second.
+AnimatorController::Data Climbing() {
+    AnimatorState up{"Up", 1.0f};
+    up.moveY = AnimationCurve::Linear(0, 0, 1, 2);
+    return {"Climber",
+            {},
+            {{"Base", 1, {{"Idle", 1.0f, true}}}, {"Climb", 0, {{"Idle", 1.0f, true}, up}}}};
+}
+} // namespace
+
+TEST_F(AnimatorFixture, AStatesMotionMovesItsObjectByItsLayersWeightOnTopOfWhereItIsPut) {
+    Make(Climbing());
+    go->transform()->SetLocalPosition({1, 1, 0});
+    engine.Step(kDt);
+    EXPECT_EQ(go->transform()->localPosition(), (Vector3{1, 1, 0})) << "a state without motion";
+
+    animator->SetLayerWeight(1, 1);
+    animator->Play("Up", 1);
+    for (int i = 0; i < 30; ++i) engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().y, 2, 1e-3f) << "half way up";
+
+    // Put elsewhere by the game, it climbs on from there.
+    go->transform()->SetLocalPosition({3, 6, 0});
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().x, 3, 1e-4f);
+    EXPECT_NEAR(go->transform()->localPosition().y, 7, 1e-3f) << "held at the top after the end";
+
+    animator->SetLayerWeight(1, 0.5f);
+    engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().y, 6, 1e-3f) << "half the weight, half the way";
+    animator->SetLayerWeight(1, 0);
+    engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().y, 5, 1e-3f) << "back where it was put";
+
+    animator->SetLayerWeight(1, 1);
+    engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().y, 7, 1e-3f);
+    animator->SetEnabled(false);
+    EXPECT_NEAR(go->transform()->localPosition().y, 5, 1e-3f) << "switched off, it takes it back";
+}

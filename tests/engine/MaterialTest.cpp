@@ -120,3 +120,58 @@ TEST(MaterialTest, ARendererTakesOnAWholePicture) {
     EXPECT_EQ(r->color(), (Color{0, 1, 0, 1}));
     engine.Shutdown();
 }
+
+TEST(MaterialTest, AFlashMaterialBlendsTheSpritesOwnColourTowardItsColourByItsAmount) {
+    struct Case {
+        const char* what;
+        float amount;
+        Color expected;
+    };
+    const Color own{0.2f, 0.4f, 0.6f, 0.5f};
+    const Case cases[] = {
+        {"nothing of the flash", 0, own},
+        {"all flash, the sprite's alpha kept", 1, {1, 0, 0, 0.5f}},
+        {"half way", 0.5f, {0.6f, 0.2f, 0.3f, 0.5f}},
+        {"beyond the ends is held at them", 3, {1, 0, 0, 0.5f}},
+        {"below zero too", -1, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material flash;
+        flash.SetColor({1, 0, 0, 1});
+        flash.SetVector(Material::AMOUNT, {c.amount, 0, 0, 0});
+        ExpectColor(flash.Shade(own), c.expected);
+    }
+    // Without an amount the colour still tints, as the plain sprite shader does.
+    Material tint;
+    tint.SetColor({1, 0, 0, 1});
+    ExpectColor(tint.Shade(own), {0.2f, 0, 0, 0.5f});
+}
+
+TEST(MaterialTest, ARendererDrawsTheFlashOfItsMaterialAndItsOwnColourOnceItIsGone) {
+    engine::Engine engine;
+    auto* cameraGo = engine::GameObject::Create("Camera");
+    cameraGo->SetTag("MainCamera");
+    auto* camera = cameraGo->AddComponent<engine::Camera>();
+    auto* r = engine::GameObject::Create("Bird")->AddComponent<engine::SpriteRenderer>();
+    r->SetColor({0.25f, 0.5f, 1, 1});
+    const engine::CameraView view = camera->ViewFor(540, 960);
+    Recorder recorder;
+
+    auto flash = std::make_shared<Material>("Blink");
+    flash->SetVector(Material::AMOUNT, {1, 0, 0, 0});
+    flash->SetColor({1, 1, 1, 1});
+    r->SetSharedMaterial(flash);
+    r->Draw(view, recorder);
+    ASSERT_FALSE(recorder.last.empty());
+    for (const engine::RenderVertex& v : recorder.last) ExpectColor(v.color, {1, 1, 1, 1});
+
+    flash->SetVector(Material::AMOUNT, {0, 0, 0, 0});
+    r->Draw(view, recorder);
+    ExpectColor(recorder.last.at(0).color, {0.25f, 0.5f, 1, 1});
+
+    r->SetSharedMaterial(nullptr);
+    r->Draw(view, recorder);
+    ExpectColor(recorder.last.at(0).color, {0.25f, 0.5f, 1, 1});
+    engine.Shutdown();
+}

@@ -306,6 +306,57 @@ TEST_F(ObjectFixture, LookupsByTypeInterfaceChildrenParentsAndScene) {
     EXPECT_EQ(viaInterface, nullptr);
 }
 
+namespace {
+struct Lookup : Component {};
+struct Other : Component {};
+} // namespace
+
+// A fruitless search is remembered, so it must be forgotten by every change that can bring a
+// component into its reach.
+TEST_F(ObjectFixture, ASearchThatFoundNothingLooksAgainAfterEveryChangeThatCouldAnswerIt) {
+    const auto find = [] { return FindObjectOfType<Lookup>(); };
+    EXPECT_EQ(find(), nullptr);
+    EXPECT_EQ(find(), nullptr) << "asked again, still none";
+
+    GameObject* holder = GameObject::Create("holder");
+    EXPECT_EQ(find(), nullptr) << "an empty object answers nothing";
+    holder->AddComponent<Other>();
+    EXPECT_EQ(find(), nullptr);
+    auto* added = holder->AddComponent<Lookup>();
+    EXPECT_EQ(find(), added) << "a component added";
+
+    Destroy(holder);
+    engine.Step(kDt);
+    EXPECT_EQ(find(), nullptr);
+    GameObject* sleeping = GameObject::Create("sleeping");
+    sleeping->SetActive(false);
+    auto* woken = sleeping->AddComponent<Lookup>();
+    EXPECT_EQ(find(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Lookup>(true), woken) << "inactive ones on request";
+    sleeping->SetActive(true);
+    EXPECT_EQ(find(), woken) << "its object activated";
+
+    GameObject* shelf = GameObject::Create("shelf");
+    shelf->SetActive(false);
+    sleeping->transform()->SetParent(shelf->transform());
+    EXPECT_EQ(find(), nullptr);
+    sleeping->transform()->SetParent(nullptr);
+    EXPECT_EQ(find(), woken) << "taken out from under an inactive parent";
+}
+
+TEST(ObjectSearchTest, ANewEngineStartsWithNoneOfTheLastOnesFruitlessSearches) {
+    {
+        Engine first;
+        EXPECT_EQ(FindObjectOfType<Lookup>(), nullptr);
+        first.Shutdown();
+    }
+    Engine next;
+    // The very first change of the new engine, so its version could meet the old one's.
+    auto* fresh = GameObject::Create("fresh")->AddComponent<Lookup>();
+    EXPECT_EQ(FindObjectOfType<Lookup>(), fresh);
+    next.Shutdown();
+}
+
 TEST_F(ObjectFixture, InstanceIdsAreUniqueAndNonZero) {
     std::set<int32_t> ids;
     for (int i = 0; i < 100; ++i) {
