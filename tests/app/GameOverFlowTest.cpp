@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarCloud.h"
 #include "content/Scenes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -130,16 +131,23 @@ protected:
                               : nullptr;
         return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
     }
-    // A first game played as a newcomer would who never shoots: every ready button and prize
-    // jar tapped, until the birds have carried the whole crew off. The defend phase is made to
-    // last, so the first one is lost.
+    // A first game played as a newcomer would who never shoots: every ready button, jar, cloud
+    // and prize jar tapped, until the birds have carried the whole crew off. The defend phase is
+    // made to last, so the first one is lost.
     void LoseARun() {
         for (int i = 0; i < static_cast<int>(300 / kDt) && StateName() != "GameOverState";
              i += 30) {
             if (StateName() == "DefendState")
                 GameManager::Instance()->defendReferences->defendTime = 600;
+            auto clouds = engine::FindObjectsOfType<AvatarCloud>(false);
             if (ReadyShown()) {
                 Tap({270, 110, 0});
+            } else if (StateName() == "TutorialGenieState" && Jar() != nullptr &&
+                       !Jar()->IsOpen()) {
+                TapJar();
+            } else if (!clouds.empty()) {
+                Tap(engine::Camera::main()->WorldToScreenPoint(
+                    clouds.front()->transform()->position()));
             } else if (HeightVase* jar = PrizeJar()) {
                 Tap(engine::Camera::main()->WorldToScreenPoint(jar->transform()->position()));
             }
