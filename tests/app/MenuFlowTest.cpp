@@ -295,6 +295,26 @@ TEST_F(MenuFlow, TheTitleStaysOnceAnAvatarHasBuilt) {
     EXPECT_EQ(title->transform()->position(), resting);
 }
 
+// A visit that opened only the reward jar leaves its title where it rests.
+TEST_F(MenuFlow, TheMenuEnteredAgainAfterTheRewardJarShowsOneTitle) {
+    EnterMenu({.rewardWaiting = true});
+    Run(2.0f);
+    ASSERT_NE(Shelf(), nullptr);
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<RewardVase>());
+    Run(0.2f);
+    Manager()->ChangeState<ContinueState>();
+    Run(3.0f);
+    ASSERT_TRUE(InMenu());
+    std::vector<MainTitle*> titles = engine::FindObjectsOfType<MainTitle>(false);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_FALSE(titles[0]->IsLeaving());
+    EXPECT_NEAR(titles[0]->transform()->position().y,
+                Manager()->continueReferences->titleReference->position().y, 1e-3f);
+    // It still leaves when play starts.
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<CoinsVase>());
+    EXPECT_TRUE(titles[0]->IsLeaving());
+}
+
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
     EnterMenu({.underCurtain = true});
     Manager()->ChangeState<VaseOpenedState>();
