@@ -117,6 +117,12 @@ void BuildGameScene() {
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
+    // The HUD's best score.
+    if (GeneralUI* hud = GeneralUI::Instance(); hud != nullptr && hud->bestHeight.root != nullptr) {
+        if (Transform* value = hud->bestHeight.root->transform()->Find("Value"))
+            value->gameObject()->AddComponent<HeightTextUI>()->mode =
+                HeightTextUI::HeightMode::Best;
+    }
     managerGo->AddComponent<PlayerBestReporter>();
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();

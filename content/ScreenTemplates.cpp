@@ -256,9 +256,15 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
     BindPart(hud.currency, currency->rectTransform());
 
-    Text* best = Label(parent, "BestHeight", "BEST_HEIGHT", 24);
-    Place(best->rectTransform(), {0.5f, 1}, {0, -100}, {220, 34});
-    BindPart(hud.bestHeight, best->rectTransform());
+    // "Best" and the best score beside it; the scene gives the number its height label.
+    // Left of centre, clear of the next-unlock display at the right.
+    RectTransform* best = Place(Node("BestHeight", parent), {0.5f, 1}, {-50, -100}, {220, 34});
+    Place(
+        Label(best, "Caption", "BEST_HEIGHT", 24, CREAM, TextAnchor::MiddleRight)->rectTransform(),
+        {0.5f, 0.5f}, {-55, 0}, {102, 34});
+    Place(Label(best, "Value", "", 24, COIN, TextAnchor::MiddleLeft)->rectTransform(), {0.5f, 0.5f},
+          {55, 0}, {102, 34});
+    BindPart(hud.bestHeight, best);
     Text* partial = Label(parent, "PartialHeight", "0", 34);
     Place(partial->rectTransform(), {0.5f, 1}, {0, -104}, {220, 40});
     BindPart(hud.partialHeight, partial->rectTransform());

@@ -15,6 +15,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/HeightTextUI.h"
 #include "core/Tower.h"
 #include "defend/BaseStrategy.h"
 #include "economy/CoinsVase.h"
@@ -38,6 +39,7 @@
 #include "services/IQueueable.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/GeneralUI.h"
 #include "ui/LoadingCanvas.h"
 #include "ui/MainTitle.h"
 #include "ui/ProgressScreen.h"
@@ -313,6 +315,25 @@ TEST_F(MenuFlow, TheMenuEnteredAgainAfterTheRewardJarShowsOneTitle) {
     // It still leaves when play starts.
     GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<CoinsVase>());
     EXPECT_TRUE(titles[0]->IsLeaving());
+}
+
+TEST_F(MenuFlow, TheHudShowsTheBestScoreAndARecordAsSoonAsItIsBuilt) {
+    EnterMenu({});
+    Run(2.0f);
+    GeneralUI* hud = GeneralUI::Instance();
+    ASSERT_NE(hud->bestHeight.root, nullptr);
+    engine::Transform* value = hud->bestHeight.root->transform()->Find("Value");
+    ASSERT_NE(value, nullptr);
+    auto* label = value->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(52));
+
+    // The floor that beats the record shows the new best, not the one before it.
+    Tower* tower = Manager()->tower.get();
+    tower->SetHeight(tower->InitialHeight() + 60);
+    GameEventDispatcher::TowerHeightChanged(tower);
+    Run(kDt);
+    EXPECT_EQ(GamePlayStats::Instance()->BestScore(), 60);
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(60));
 }
 
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
