@@ -5,11 +5,15 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/CloudConflictScreen.h"
 #include "content/UnlocksContent.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
+#include "economy/Genie.h"
+#include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
@@ -375,6 +379,25 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     BuildTabBar(*menu, barLayer, tabs);
 }
 
+void SetShelfPricesActive(bool active) {
+    Genie* genie = Genie::currentGenie.get();
+    if (genie != nullptr && genie->vases != nullptr) genie->vases->SetPricesActive(active);
+}
+
+// The shelf's price tags belong to the main menu's view: the pages over the menu hide them and
+// the menu shows them again when it comes back.
+void BuildShelfPrices(const Component* parent, std::vector<const Template*> pages,
+                      const Template* mainMenu) {
+    GameObject* go = GameObject::Create("ShelfPrices");
+    go->transform()->SetParent(parent->transform(), false);
+    auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    hide->listeningScreens = std::move(pages);
+    hide->containEv.AddListener([] { SetShelfPricesActive(false); }, hide);
+    auto* show = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    show->listeningScreens = {mainMenu};
+    show->containEv.AddListener([] { SetShelfPricesActive(true); }, show);
+}
+
 void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
     ScreenParts parts = StandardScreen<SettingsScreen>(root);
     parts.screen->requiredButtons.back = true;
@@ -671,6 +694,7 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
+    BuildShelfPrices(tabsLayer, {settings, progress, about}, mainMenu);
     BuildOverlay();
     return made;
 }

@@ -26,6 +26,7 @@
 #include "economy/RewardVase.h"
 #include "economy/UnlockManager.h"
 #include "economy/VaseOpenedState.h"
+#include "economy/VaseTag.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -335,6 +336,29 @@ TEST_F(MenuFlow, TheHudShowsTheBestScoreAndARecordAsSoonAsItIsBuilt) {
     EXPECT_EQ(GamePlayStats::Instance()->BestScore(), 60);
     EXPECT_EQ(label->text(), HeightTextUI::DistanceText(60));
 }
+
+// The pages over the menu hide the shelf's price tags; back on the menu they show again.
+class MenuPage : public MenuFlow, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MenuPage, ThePageHidesTheShelfsPriceTagsUntilTheMenuIsBack) {
+    EnterMenu({});
+    Run(2.0f);
+    ASSERT_NE(Shelf(), nullptr);
+    CoinsVase* coins = Shelf()->GetVaseOfType<CoinsVase>();
+    ASSERT_NE(coins->vaseTag, nullptr);
+    GameObject* tag = coins->vaseTag->gameObject();
+    ASSERT_TRUE(tag->activeSelf());
+    ScreenCanvas::AddScreen(Template::Find(GetParam()));
+    EXPECT_FALSE(tag->activeSelf());
+    Run(1.0f);
+    EXPECT_FALSE(tag->activeSelf());
+    ScreenCanvas::RemoveScreen();
+    EXPECT_TRUE(tag->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuPage,
+                         testing::Values("ProgressScreen", "SettingsScreen", "AboutScreen"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
     EnterMenu({.underCurtain = true});
