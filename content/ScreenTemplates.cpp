@@ -61,6 +61,8 @@ namespace {
 // The window is 540 by 960; the layout is made for that and scales with it.
 constexpr Vector2 REFERENCE{540, 960};
 constexpr float TAB_WIDTH = 540;
+// A tab's title, from the top: below the crew on the tower's top.
+constexpr float TAB_TITLE_Y = -390;
 
 constexpr Color INK = Color::FromRgb(0x2B2B3A);
 constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
@@ -320,14 +322,14 @@ void BuildMainMenu(GameObject& root) {
     parts.screen->screenFocusWiseState = "main";
 }
 
-// The main tab's hint under the game's title, shown only while the main menu is the screen
-// switched to.
+// The main tab's hint just above the tab bar, clear of the crew on the tower's top; shown only
+// while the main menu is the screen switched to.
 void BuildTitle(const Component* tab, const Template* mainMenu) {
     RectTransform* title = Stretch(Node("Title", tab));
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 1}, {0, -300}, {500, 40});
+    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};
     receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
@@ -355,26 +357,27 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     }
 
     BuildTitle(tabs[1], mainMenu);
-    // The tabs' titles sit under the game's title, which stays over every tab.
-    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, -290},
+    // The tabs' titles sit under the game's title and the crew on the tower's top, which stay
+    // over every tab.
+    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
     Button* settings =
-        MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
+        MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 15}, {260, 60});
     auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toSettings->screen = settingsPage;
     toSettings->mainScreenPrefab = mainMenu;
-    Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -57}, {260, 60});
     help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
                       &HelpDialogButton::OnClick);
     Button* progress =
-        MakeButton(tabs[0], "ProgressButton", "PROGRESS_BTN", {0.5f, 0.5f}, {0, -140}, {260, 70});
+        MakeButton(tabs[0], "ProgressButton", "PROGRESS_BTN", {0.5f, 0.5f}, {0, -129}, {260, 60});
     auto* toProgress = progress->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toProgress->screen = progressPage;
     toProgress->mainScreenPrefab = mainMenu;
-    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, -290},
+    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
-    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1}, {0, -290},
-          {500, 70});
+    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
+          {0, TAB_TITLE_Y}, {500, 70});
 
     BuildTabBar(*menu, barLayer, tabs);
 }
