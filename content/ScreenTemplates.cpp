@@ -18,6 +18,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/UICanvas.h"
@@ -544,12 +545,15 @@ void BuildDialog(GameObject& root) {
     Place(text->rectTransform(), {0.5f, 0.5f}, {0, 30}, {400, 180});
     dialog->dialogText = text;
 
-    Button* ok = MakeButton(panel->transform(), "Ok", "OK_BTN", {0.5f, 0}, {-100, 60}, {180, 70});
+    // A dialog without a cancel button shows its OK button alone in the middle.
+    RectTransform* buttons = Place(Node("Buttons", panel), {0.5f, 0}, {0, 60}, {400, 70});
+    buttons->gameObject()->AddComponent<LayoutGroup>()->spacing = 200;
+    Button* ok = MakeButton(buttons, "Ok", "OK_BTN", {0.5f, 0.5f}, {-100, 0}, {180, 70});
     ok->onClick.Add(dialog, &DialogScreen::OkDialog);
     dialog->okButton = ok->gameObject();
     dialog->okButtonText = ok->GetComponentInChildren<Text>();
-    Button* cancel = MakeButton(panel->transform(), "Cancel", "CANCEL_BTN", {0.5f, 0}, {100, 60},
-                                {180, 70}, BUTTON_DARK);
+    Button* cancel =
+        MakeButton(buttons, "Cancel", "CANCEL_BTN", {0.5f, 0.5f}, {100, 0}, {180, 70}, BUTTON_DARK);
     cancel->onClick.Add(dialog, &DialogScreen::CancelDialog);
     dialog->cancelButton = cancel->gameObject();
     dialog->cancelButtonText = cancel->GetComponentInChildren<Text>();

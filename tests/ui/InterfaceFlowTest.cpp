@@ -123,7 +123,7 @@ TEST_F(InterfaceFlow, TabsDialogPagesAndTheWayBackInTheMainMenu) {
     auto* dialog = engine::FindObjectOfType<DialogScreen>(false);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->cancelButton->activeSelf());
-    Do("tap 170 350"); // OK
+    Do("tap 270 350"); // OK, alone in the middle
     EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
 
     Do("tap 270 495"); // settings, from the options tab
