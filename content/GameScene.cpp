@@ -91,6 +91,8 @@ T* MakeHolder(const char* name, Transform* parent) {
 
 void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
+    // What is brought to the front (the genie's speech as it opens) draws over the whole world.
+    SortingLayers::SetOrder({"Default", "FrontAction"});
 
     GameObject::Create("Pool")->AddComponent<Pool>();
     DefendTemplates::SetUpFightLayers();

@@ -262,8 +262,15 @@ const Template* BuildJarShelfGenie() {
     const Template* puff = &Template::Register("VasePuff", BuildPuff);
 
     shelfTemplates = {coins, gems, ghost, ad, prize, reward, puff};
-    return &Template::Register(
-        "MenuGenie", [](GameObject& root) { AddJarShelf(root, *root.AddComponent<Genie>()); });
+    return &Template::Register("MenuGenie", [](GameObject& root) {
+        auto* genie = root.AddComponent<Genie>();
+        AddJarShelf(root, *genie);
+        // Its speech shows over the tower, between the crew and the shelf.
+        GameObject* speech = GameObject::Create("BubblePoint");
+        speech->transform()->SetParent(root.transform(), false);
+        speech->transform()->SetLocalPosition({0, 1.9f, 0});
+        genie->dialogFollowTarget = speech->transform();
+    });
 }
 
 void AddJarShelf(GameObject& root, Genie& genie) {

@@ -29,8 +29,10 @@
 #include "economy/VaseTag.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -40,6 +42,7 @@
 #include "services/IQueueable.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/DialogLabel.h"
 #include "ui/GeneralUI.h"
 #include "ui/LoadingCanvas.h"
 #include "ui/MainTitle.h"
@@ -359,6 +362,24 @@ TEST_P(MenuPage, ThePageHidesTheShelfsPriceTagsUntilTheMenuIsBack) {
 INSTANTIATE_TEST_SUITE_P(Pages, MenuPage,
                          testing::Values("ProgressScreen", "SettingsScreen", "AboutScreen"),
                          [](const auto& p) { return std::string(p.param); });
+
+TEST_F(MenuFlow, TheGeniesWelcomeShowsOverTheTowerInsideTheScreen) {
+    EnterMenu({});
+    Run(4.0f);
+    ASSERT_NE(Genie::currentGenie, nullptr);
+    ASSERT_NE(Genie::currentGenie->genieDialog, nullptr);
+    DialogLabel* bubble = Genie::currentGenie->genieDialog->GetCurrentDialog();
+    ASSERT_NE(bubble, nullptr) << "a returning player is welcomed back";
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 at = camera->WorldToViewportPoint(bubble->transform()->position());
+    EXPECT_GT(at.y, 0.3f) << "above the shelf";
+    EXPECT_LT(at.y, 0.8f) << "below the crew";
+    const float depth = bubble->transform()->position().z - camera->transform()->position().z;
+    const float visible = camera->ViewportToWorldPoint({1, 0, depth}).x -
+                          camera->ViewportToWorldPoint({0, 0, depth}).x;
+    EXPECT_LT(bubble->background->size().x, visible);
+}
 
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
     EnterMenu({.underCurtain = true});
