@@ -477,7 +477,8 @@ void BuildPausePage(GameObject& root) {
     auto* group = slide->gameObject()->AddComponent<UIObjectTransitionGroup>();
     page->axisTransitions = group;
     page->onEnter.AddListener([controller](Vector2) { controller->Enter(); }, controller);
-    Place(Label(slide, "Title", "PAUSED_TITLE", 64)->rectTransform(), {0.5f, 0.5f}, {0, 120},
+    // Below the crew on the tower's top.
+    Place(Label(slide, "Title", "PAUSED_TITLE", 64)->rectTransform(), {0.5f, 0.5f}, {0, 95},
           {440, 90});
     Button* resume = MakeButton(slide, "Resume", "RESUME_BTN", {0.5f, 0.5f}, {0, -20}, {280, 80});
     resume->onClick.Add(resume->gameObject()->AddComponent<ResumeButton>(), &ResumeButton::OnClick);
