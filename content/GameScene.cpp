@@ -99,6 +99,8 @@ T* MakeHolder(const char* name, Transform* parent) {
 
 void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
+    // What is brought to the front (the genie's speech as it opens) draws over the whole world.
+    SortingLayers::SetOrder({"Default", "FrontAction"});
 
     GameObject::Create("Pool")->AddComponent<Pool>();
     DefendTemplates::SetUpFightLayers();
@@ -128,6 +130,12 @@ void BuildGameScene() {
 
     GameObject* managerGo = GameObject::Create("GameManager");
     managerGo->AddComponent<GamePlayStats>();
+    // The HUD's best score.
+    if (GeneralUI* hud = GeneralUI::Instance(); hud != nullptr && hud->bestHeight.root != nullptr) {
+        if (Transform* value = hud->bestHeight.root->transform()->Find("Value"))
+            value->gameObject()->AddComponent<HeightTextUI>()->mode =
+                HeightTextUI::HeightMode::Best;
+    }
     managerGo->AddComponent<PlayerBestReporter>();
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();

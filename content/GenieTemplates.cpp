@@ -166,7 +166,14 @@ std::shared_ptr<const AnimatorController> BubbleAnimator() {
 
 void BuildBubble(GameObject& root) {
     auto* bubble = root.AddComponent<DialogLabel>();
-    bubble->background = Shape(root, SpriteShape::RoundedRectangle, {2.6f, 0.8f}, BUBBLE, 10);
+    // Sized for this world, about 5.6 units across: readable words in a bubble narrower than the
+    // screen.
+    bubble->a = 0.85f;
+    bubble->b = 0.85f;
+    bubble->minWidth = 2.4f;
+    bubble->minCharSize = 0.22f;
+    bubble->maxCharSize = 0.32f;
+    bubble->background = Shape(root, SpriteShape::RoundedRectangle, {2.6f, 0.8f}, BUBBLE, 60);
     auto* text = Child(root, "Text", {0, 0, -0.01f})->AddComponent<TextRenderer>();
     text->SetColor(BUBBLE_TEXT);
     text->SetCharacterSize(0.12f);
@@ -176,7 +183,8 @@ void BuildBubble(GameObject& root) {
     bubble->animator = root.AddComponent<Animator>();
     bubble->animator->SetRuntimeAnimatorController(BubbleAnimator());
     bubble->defaultSortingLayerName = "Action";
-    bubble->defaultSortingOrder = 10;
+    // Over the tower, the title and the darkening overlay.
+    bubble->defaultSortingOrder = 60;
 }
 
 Button* PanelButton(GameObject& panel, const char* name, const char* key, Vector2 anchor,

@@ -5,15 +5,20 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/CloudConflictScreen.h"
 #include "content/UnlocksContent.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
+#include "economy/Genie.h"
+#include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/LayoutGroup.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/UICanvas.h"
@@ -57,6 +62,8 @@ namespace {
 // The window is 540 by 960; the layout is made for that and scales with it.
 constexpr Vector2 REFERENCE{540, 960};
 constexpr float TAB_WIDTH = 540;
+// A tab's title, from the top: below the crew on the tower's top.
+constexpr float TAB_TITLE_Y = -390;
 
 constexpr Color INK = Color::FromRgb(0x2B2B3A);
 constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
@@ -256,9 +263,15 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
     BindPart(hud.currency, currency->rectTransform());
 
-    Text* best = Label(parent, "BestHeight", "BEST_HEIGHT", 24);
-    Place(best->rectTransform(), {0.5f, 1}, {0, -100}, {220, 34});
-    BindPart(hud.bestHeight, best->rectTransform());
+    // "Best" and the best score beside it; the scene gives the number its height label.
+    // Left of centre, clear of the next-unlock display at the right.
+    RectTransform* best = Place(Node("BestHeight", parent), {0.5f, 1}, {-50, -100}, {220, 34});
+    Place(
+        Label(best, "Caption", "BEST_HEIGHT", 24, CREAM, TextAnchor::MiddleRight)->rectTransform(),
+        {0.5f, 0.5f}, {-55, 0}, {102, 34});
+    Place(Label(best, "Value", "", 24, COIN, TextAnchor::MiddleLeft)->rectTransform(), {0.5f, 0.5f},
+          {55, 0}, {102, 34});
+    BindPart(hud.bestHeight, best);
     Text* partial = Label(parent, "PartialHeight", "0", 34);
     Place(partial->rectTransform(), {0.5f, 1}, {0, -104}, {220, 40});
     BindPart(hud.partialHeight, partial->rectTransform());
@@ -310,14 +323,14 @@ void BuildMainMenu(GameObject& root) {
     parts.screen->screenFocusWiseState = "main";
 }
 
-// The main tab's hint under the game's title, shown only while the main menu is the screen
-// switched to.
+// The main tab's hint just above the tab bar, clear of the crew on the tower's top; shown only
+// while the main menu is the screen switched to.
 void BuildTitle(const Component* tab, const Template* mainMenu) {
     RectTransform* title = Stretch(Node("Title", tab));
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 1}, {0, -300}, {500, 40});
+    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};
     receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
@@ -345,28 +358,48 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     }
 
     BuildTitle(tabs[1], mainMenu);
-    // The tabs' titles sit under the game's title, which stays over every tab.
-    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, -290},
+    // The tabs' titles sit under the game's title and the crew on the tower's top, which stay
+    // over every tab.
+    Place(Label(tabs[0], "Title", "TAB_OPTIONS", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
     Button* settings =
-        MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
+        MakeButton(tabs[0], "SettingsButton", "SETTINGS_BTN", {0.5f, 0.5f}, {0, 15}, {260, 60});
     auto* toSettings = settings->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toSettings->screen = settingsPage;
     toSettings->mainScreenPrefab = mainMenu;
-    Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
+    Button* help = MakeButton(tabs[0], "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -57}, {260, 60});
     help->onClick.Add(help->gameObject()->AddComponent<HelpDialogButton>(),
                       &HelpDialogButton::OnClick);
     Button* progress =
-        MakeButton(tabs[0], "ProgressButton", "PROGRESS_BTN", {0.5f, 0.5f}, {0, -140}, {260, 70});
+        MakeButton(tabs[0], "ProgressButton", "PROGRESS_BTN", {0.5f, 0.5f}, {0, -129}, {260, 60});
     auto* toProgress = progress->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toProgress->screen = progressPage;
     toProgress->mainScreenPrefab = mainMenu;
-    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, -290},
+    Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
-    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1}, {0, -290},
-          {500, 70});
+    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
+          {0, TAB_TITLE_Y}, {500, 70});
 
     BuildTabBar(*menu, barLayer, tabs);
+}
+
+void SetShelfPricesActive(bool active) {
+    Genie* genie = Genie::currentGenie.get();
+    if (genie != nullptr && genie->vases != nullptr) genie->vases->SetPricesActive(active);
+}
+
+// The shelf's price tags belong to the main menu's view: the pages over the menu hide them and
+// the menu shows them again when it comes back.
+void BuildShelfPrices(const Component* parent, std::vector<const Template*> pages,
+                      const Template* mainMenu) {
+    GameObject* go = GameObject::Create("ShelfPrices");
+    go->transform()->SetParent(parent->transform(), false);
+    auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    hide->listeningScreens = std::move(pages);
+    hide->containEv.AddListener([] { SetShelfPricesActive(false); }, hide);
+    auto* show = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    show->listeningScreens = {mainMenu};
+    show->containEv.AddListener([] { SetShelfPricesActive(true); }, show);
 }
 
 void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
@@ -444,7 +477,8 @@ void BuildPausePage(GameObject& root) {
     auto* group = slide->gameObject()->AddComponent<UIObjectTransitionGroup>();
     page->axisTransitions = group;
     page->onEnter.AddListener([controller](Vector2) { controller->Enter(); }, controller);
-    Place(Label(slide, "Title", "PAUSED_TITLE", 64)->rectTransform(), {0.5f, 0.5f}, {0, 120},
+    // Below the crew on the tower's top.
+    Place(Label(slide, "Title", "PAUSED_TITLE", 64)->rectTransform(), {0.5f, 0.5f}, {0, 95},
           {440, 90});
     Button* resume = MakeButton(slide, "Resume", "RESUME_BTN", {0.5f, 0.5f}, {0, -20}, {280, 80});
     resume->onClick.Add(resume->gameObject()->AddComponent<ResumeButton>(), &ResumeButton::OnClick);
@@ -512,12 +546,15 @@ void BuildDialog(GameObject& root) {
     Place(text->rectTransform(), {0.5f, 0.5f}, {0, 30}, {400, 180});
     dialog->dialogText = text;
 
-    Button* ok = MakeButton(panel->transform(), "Ok", "OK_BTN", {0.5f, 0}, {-100, 60}, {180, 70});
+    // A dialog without a cancel button shows its OK button alone in the middle.
+    RectTransform* buttons = Place(Node("Buttons", panel), {0.5f, 0}, {0, 60}, {400, 70});
+    buttons->gameObject()->AddComponent<LayoutGroup>()->spacing = 200;
+    Button* ok = MakeButton(buttons, "Ok", "OK_BTN", {0.5f, 0.5f}, {-100, 0}, {180, 70});
     ok->onClick.Add(dialog, &DialogScreen::OkDialog);
     dialog->okButton = ok->gameObject();
     dialog->okButtonText = ok->GetComponentInChildren<Text>();
-    Button* cancel = MakeButton(panel->transform(), "Cancel", "CANCEL_BTN", {0.5f, 0}, {100, 60},
-                                {180, 70}, BUTTON_DARK);
+    Button* cancel =
+        MakeButton(buttons, "Cancel", "CANCEL_BTN", {0.5f, 0.5f}, {100, 0}, {180, 70}, BUTTON_DARK);
     cancel->onClick.Add(dialog, &DialogScreen::CancelDialog);
     dialog->cancelButton = cancel->gameObject();
     dialog->cancelButtonText = cancel->GetComponentInChildren<Text>();
@@ -665,6 +702,7 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
+    BuildShelfPrices(tabsLayer, {settings, progress, about}, mainMenu);
     BuildOverlay();
     return made;
 }

@@ -21,7 +21,7 @@ public:
     // The genie made when none is live.
     const engine::Template* genieTemplate = nullptr;
     engine::Ref<engine::GameObject> background;
-    // The game's title, made at `titleReference` on every visit.
+    // The game's title, made at `titleReference` by a visit that finds none resting there.
     const engine::Template* title = nullptr;
     engine::Ref<engine::Transform> titleReference;
     // The main screen shown in the menu.

@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
+#include "ui/MainTitle.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/TransitionHandler.h"
 #include "ui/UIWidgetMaker.h"
@@ -81,6 +82,9 @@ void ContinueState::AbortBirdStrategies() {
 void ContinueState::MakeTitle() {
     const ContinueReferences& refs = *GameManager::Instance()->continueReferences;
     if (refs.title == nullptr || refs.titleReference == nullptr) return;
+    // A visit that opened only the reward jar left its title in place: one title at a time.
+    for (MainTitle* shown : engine::FindObjectsOfType<MainTitle>(false))
+        if (!shown->IsLeaving()) return;
     refs.title->Instantiate(refs.titleReference->position(), engine::Quaternion::identity(),
                             refs.transform());
 }

@@ -42,7 +42,7 @@ std::string HeightTextUI::DistanceText(int32_t floors) {
 void HeightTextUI::Awake() {
     heightText_ = GetComponent<engine::Text>();
     GameEventDispatcher::OnProgressLoaded.Add(this, &HeightTextUI::Refresh);
-    GameEventDispatcher::OnTowerHeightChanged.Add(this, &HeightTextUI::RefreshWith);
+    GameEventDispatcher::OnTowerHeightChanged.Add(this, &HeightTextUI::OnTowerHeightChanged);
 }
 
 void HeightTextUI::Start() { StartRoutine(FirstRefresh()); }
@@ -54,10 +54,25 @@ engine::Routine HeightTextUI::FirstRefresh() {
 
 void HeightTextUI::OnDestroy() {
     GameEventDispatcher::OnProgressLoaded.Remove(this, &HeightTextUI::Refresh);
-    GameEventDispatcher::OnTowerHeightChanged.Remove(this, &HeightTextUI::RefreshWith);
+    GameEventDispatcher::OnTowerHeightChanged.Remove(this, &HeightTextUI::OnTowerHeightChanged);
 }
 
 void HeightTextUI::Refresh() { RefreshWith(ManagerTower()); }
+
+void HeightTextUI::OnTowerHeightChanged(Tower* tower) {
+    // The play statistics count the new floor into the best score on the same event, maybe after
+    // this label has heard it: the best is read once the frame's handlers have all run.
+    if (mode == HeightMode::Best) {
+        StartRoutine(RefreshAtEndOfFrame());
+        return;
+    }
+    RefreshWith(tower);
+}
+
+engine::Routine HeightTextUI::RefreshAtEndOfFrame() {
+    co_await engine::EndOfFrame{};
+    Refresh();
+}
 
 void HeightTextUI::RefreshWith(Tower* tower) {
     if (tower == nullptr || heightText_ == nullptr) return;

@@ -30,6 +30,8 @@ protected:
 
 private:
     engine::Routine FirstRefresh();
+    engine::Routine RefreshAtEndOfFrame();
+    void OnTowerHeightChanged(Tower* tower);
     void Refresh();
     void RefreshWith(Tower* tower);
 

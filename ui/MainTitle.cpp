@@ -40,6 +40,7 @@ void MainTitle::Start() {
 
 void MainTitle::OnVaseOpened(Vase* vase) {
     if (dynamic_cast<RewardVase*>(vase) != nullptr) return;
+    leaving_ = true;
     // A jar opened before the logo has arrived: it turns back from where it is.
     InterpolationController::StopGameObject(gameObject());
     auto* slide = InterpolationController::CreateInterpolation<PositionInterpolation>();

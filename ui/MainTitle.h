@@ -13,6 +13,9 @@ public:
     // How far the logo starts from its resting place and how far it leaves.
     engine::Vector3 exitOffset{0, 10, 0};
 
+    // Sliding away after a jar opened; it is destroyed shortly.
+    bool IsLeaving() const { return leaving_; }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -26,4 +29,5 @@ private:
     engine::Vector3 RestingPosition() const;
 
     bool listening_ = false;
+    bool leaving_ = false;
 };

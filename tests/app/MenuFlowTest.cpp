@@ -15,6 +15,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/HeightTextUI.h"
 #include "core/Tower.h"
 #include "defend/BaseStrategy.h"
 #include "economy/CoinsVase.h"
@@ -25,10 +26,13 @@
 #include "economy/RewardVase.h"
 #include "economy/UnlockManager.h"
 #include "economy/VaseOpenedState.h"
+#include "economy/VaseTag.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -38,6 +42,8 @@
 #include "services/IQueueable.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/DialogLabel.h"
+#include "ui/GeneralUI.h"
 #include "ui/LoadingCanvas.h"
 #include "ui/MainTitle.h"
 #include "ui/ProgressScreen.h"
@@ -293,6 +299,86 @@ TEST_F(MenuFlow, TheTitleStaysOnceAnAvatarHasBuilt) {
     Run(2.0f);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->transform()->position(), resting);
+}
+
+// A visit that opened only the reward jar leaves its title where it rests.
+TEST_F(MenuFlow, TheMenuEnteredAgainAfterTheRewardJarShowsOneTitle) {
+    EnterMenu({.rewardWaiting = true});
+    Run(2.0f);
+    ASSERT_NE(Shelf(), nullptr);
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<RewardVase>());
+    Run(0.2f);
+    Manager()->ChangeState<ContinueState>();
+    Run(3.0f);
+    ASSERT_TRUE(InMenu());
+    std::vector<MainTitle*> titles = engine::FindObjectsOfType<MainTitle>(false);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_FALSE(titles[0]->IsLeaving());
+    EXPECT_NEAR(titles[0]->transform()->position().y,
+                Manager()->continueReferences->titleReference->position().y, 1e-3f);
+    // It still leaves when play starts.
+    GameEventDispatcher::VaseOpened(Shelf()->GetVaseOfType<CoinsVase>());
+    EXPECT_TRUE(titles[0]->IsLeaving());
+}
+
+TEST_F(MenuFlow, TheHudShowsTheBestScoreAndARecordAsSoonAsItIsBuilt) {
+    EnterMenu({});
+    Run(2.0f);
+    GeneralUI* hud = GeneralUI::Instance();
+    ASSERT_NE(hud->bestHeight.root, nullptr);
+    engine::Transform* value = hud->bestHeight.root->transform()->Find("Value");
+    ASSERT_NE(value, nullptr);
+    auto* label = value->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(52));
+
+    // The floor that beats the record shows the new best, not the one before it.
+    Tower* tower = Manager()->tower.get();
+    tower->SetHeight(tower->InitialHeight() + 60);
+    GameEventDispatcher::TowerHeightChanged(tower);
+    Run(kDt);
+    EXPECT_EQ(GamePlayStats::Instance()->BestScore(), 60);
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(60));
+}
+
+// The pages over the menu hide the shelf's price tags; back on the menu they show again.
+class MenuPage : public MenuFlow, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MenuPage, ThePageHidesTheShelfsPriceTagsUntilTheMenuIsBack) {
+    EnterMenu({});
+    Run(2.0f);
+    ASSERT_NE(Shelf(), nullptr);
+    CoinsVase* coins = Shelf()->GetVaseOfType<CoinsVase>();
+    ASSERT_NE(coins->vaseTag, nullptr);
+    GameObject* tag = coins->vaseTag->gameObject();
+    ASSERT_TRUE(tag->activeSelf());
+    ScreenCanvas::AddScreen(Template::Find(GetParam()));
+    EXPECT_FALSE(tag->activeSelf());
+    Run(1.0f);
+    EXPECT_FALSE(tag->activeSelf());
+    ScreenCanvas::RemoveScreen();
+    EXPECT_TRUE(tag->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MenuPage,
+                         testing::Values("ProgressScreen", "SettingsScreen", "AboutScreen"),
+                         [](const auto& p) { return std::string(p.param); });
+
+TEST_F(MenuFlow, TheGeniesWelcomeShowsOverTheTowerInsideTheScreen) {
+    EnterMenu({});
+    Run(4.0f);
+    ASSERT_NE(Genie::currentGenie, nullptr);
+    ASSERT_NE(Genie::currentGenie->genieDialog, nullptr);
+    DialogLabel* bubble = Genie::currentGenie->genieDialog->GetCurrentDialog();
+    ASSERT_NE(bubble, nullptr) << "a returning player is welcomed back";
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vector3 at = camera->WorldToViewportPoint(bubble->transform()->position());
+    EXPECT_GT(at.y, 0.3f) << "above the shelf";
+    EXPECT_LT(at.y, 0.8f) << "below the crew";
+    const float depth = bubble->transform()->position().z - camera->transform()->position().z;
+    const float visible = camera->ViewportToWorldPoint({1, 0, depth}).x -
+                          camera->ViewportToWorldPoint({0, 0, depth}).x;
+    EXPECT_LT(bubble->background->size().x, visible);
 }
 
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {

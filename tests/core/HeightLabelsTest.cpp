@@ -105,8 +105,10 @@ TEST_F(HeightLabelsFixture, TheLabelsFollowTheTowerAndTheLevels) {
 
     for (int i = 0; i < 7; ++i) tower->AddSection(false);
     EXPECT_EQ(level->text(), "1") << "the first level is 10 floors long";
-    // As the statistics hold it at the refresh: they hear of a floor after the label does.
-    EXPECT_EQ(best->text(), Distance(9));
+    // The statistics hear of a floor after the label does; the label reads them at the end of
+    // the frame, so the floor that beats the record shows in it.
+    engine.Step(kDt);
+    EXPECT_EQ(best->text(), Distance(10));
 
     GameEventDispatcher::ContinueOver();
     EXPECT_EQ(level->text(), "0");

@@ -119,14 +119,14 @@ TEST_F(InterfaceFlow, TabsDialogPagesAndTheWayBackInTheMainMenu) {
     Do("tap 75 60");
     EXPECT_EQ(menu->currentTab, 0);
 
-    Do("tap 270 440"); // help
+    Do("tap 270 423"); // help
     auto* dialog = engine::FindObjectOfType<DialogScreen>(false);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->cancelButton->activeSelf());
-    Do("tap 170 350"); // OK
+    Do("tap 270 350"); // OK, alone in the middle
     EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
 
-    Do("tap 270 540"); // settings, from the options tab
+    Do("tap 270 495"); // settings, from the options tab
     EXPECT_EQ(Current(), "SettingsScreen");
     Do("tap 270 520"); // about
     EXPECT_EQ(Current(), "AboutScreen");
