@@ -13,6 +13,7 @@
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
 #include "content/Palette.h"
+#include "content/RewardContent.h"
 #include "content/ScreenTemplates.h"
 #include "content/UnlocksContent.h"
 #include "content/WalletContent.h"
@@ -196,6 +197,9 @@ void BuildGameScene() {
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
     MakeHolder<UnlockReferences>("Unlock", refs);
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
+        BuildRewardContent(*maker, *references->GetComponentInChildren<GameOverReferences>(),
+                           *genie, *menu, world.topView);
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());
