@@ -250,9 +250,10 @@ void BuildRewardContent(UIWidgetMaker& maker, GameOverReferences& gameOver, Geni
     maker.avatarRewardUI = {&Template::Register("AvatarRewardUI", BuildAvatarRewardUI),
                             Order::Last};
     maker.rewardCoinsLabel = {&Template::Register("RewardLabel", BuildRewardLabel), Order::Last};
-    // Shared widgets that may already have a look of their own.
+    // Shared widgets that may already have a look of their own. The tap catcher goes over the
+    // screen lock that the opening jar holds while it reveals.
     if (maker.buttonOver.widget == nullptr)
-        maker.buttonOver = {&Template::Register("ButtonOver", BuildOverButton), Order::Last};
+        maker.buttonOver = {&Template::Register("ButtonOver", BuildOverButton), Order::Dialogs};
     if (maker.storedLabel.widget == nullptr)
         maker.storedLabel = {&Template::Register("StoredLabel", BuildStoredLabel), Order::Last};
 
