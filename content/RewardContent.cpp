@@ -10,6 +10,7 @@
 #include "core/ContinueReferences.h"
 #include "core/FollowIngameObject.h"
 #include "core/GameOverReferences.h"
+#include "core/TimeAutoKill.h"
 #include "economy/ChooseRewardScreen.h"
 #include "economy/GenieReferences.h"
 #include "economy/RewardLabel.h"
@@ -50,7 +51,7 @@ constexpr Vector3 REWARD_ORIGIN{0, 0.6f, 0};
 constexpr Vector3 AVATAR_FRONT{0, 2.4f, 0};
 constexpr Vector3 LABEL_ORIGIN{0, 1.5f, 0};
 constexpr std::array<Vector3, RewardVase::MAX_AVATARS> SLOTS{
-    {{-1.8f, 3.6f, 0}, {-0.6f, 3.6f, 0}, {0.6f, 3.6f, 0}, {1.8f, 3.6f, 0}}};
+    {{-1.8f, 4.8f, 0}, {-0.6f, 4.8f, 0}, {0.6f, 4.8f, 0}, {1.8f, 4.8f, 0}}};
 // From the game-over view: the new jar appears right of the genie, the pending one on its left.
 constexpr Vector3 APPEAR_SLOT{1.4f, -1.6f, 0};
 constexpr Vector3 OLD_SLOT{-1.4f, -1.6f, 0};
@@ -145,7 +146,8 @@ void BuildChooseRewardScreen(GameObject& root) {
     Stretch(RectTransform::Require(&root));
     root.AddComponent<CanvasGroup>();
     auto* screen = root.AddComponent<ChooseRewardScreen>();
-    Image* panel = Panel(root.transform(), "Panel", {480, 250}, {0, -300}, PANEL);
+    // Low on the screen, under the two jars and the genie.
+    Image* panel = Panel(root.transform(), "Panel", {480, 230}, {0, -340}, PANEL);
     screen->dialog = Label(panel->transform(), "Dialog", {440, 120}, {0, 45}, 26);
     root.AddComponent<Localize>();
     struct Answer {
@@ -191,9 +193,11 @@ void BuildOverButton(GameObject& root) {
     root.AddComponent<Button>();
 }
 
+// A short-lived tick over the storage jar's mouth.
 void BuildStoredLabel(GameObject& root) {
     RectTransform::Require(&root)->SetSizeDelta({200, 40});
-    Label(root.transform(), "Text", {200, 40}, {0, 0}, 26)->SetText("+");
+    Label(root.transform(), "Text", {200, 40}, {0, 0}, 34)->SetText("\u2713");
+    root.AddComponent<TimeAutoKill>()->lifetime = 1.2f;
 }
 
 void BuildStorageJar(GameObject& root) {

@@ -383,10 +383,8 @@ RewardVase::RewardQueue RewardVase::GiveReward() {
         settings->SetStock(settings->stock() + 1);
         stockChanged = true;
         queue.push_back(std::make_unique<AvatarReward>(avatar, k));
-        engine::Trace::Emit("RewardGranted", {{"kind", "avatar"},
-                                              {"amount", 1},
-                                              {"avatar", settings->avatarName},
-                                              {"rarity", static_cast<int32_t>(settings->rarity)}});
+        engine::Trace::Emit("RewardGranted",
+                            {{"kind", "avatar"}, {"amount", 1}, {"avatar", settings->avatarName}});
     }
     if ((coins > 0 || gems > 0) && wallet != nullptr) wallet->SaveCurrencyToStore();
     // Copies given are kept even if the game closes during the reveal.
@@ -402,6 +400,9 @@ void RewardVase::OnTapAfterOpen() {
     // Not built yet: hiding the tap-to-get-reward hint.
     if (rewardSlotsParent != nullptr && Genie::currentGenie != nullptr)
         rewardSlotsParent->SetParent(Genie::currentGenie->transform(), true);
+    // The amount shown last makes room for the next reward.
+    if (currencyLabel_ != nullptr) engine::Destroy(currencyLabel_.get());
+    currencyLabel_.Reset();
     if (cloud != nullptr) {
         if (cloud->smoothFollow != nullptr) cloud->smoothFollow->SetEnabled(true);
         if (cloud->sparks != nullptr) cloud->sparks->gameObject()->SetActive(false);
@@ -452,6 +453,7 @@ void RewardVase::ShowCurrency(const std::string& currency, int32_t amount) {
     if (maker == nullptr) return;
     engine::GameObject* label = maker->MakeCurrencyLabel(rewardOrigin.get());
     if (label == nullptr) return;
+    currencyLabel_ = label;
     if (auto* currencyLabel = label->GetComponent<CurrencyLabel>())
         currencyLabel->SetUp(currency, amount);
     auto* grow = InterpolationController::CreateInterpolation<ScaleInterpolation>();
@@ -551,6 +553,7 @@ void RewardVase::PopScreen() { ScreenCanvas::RemoveScreen(); }
 
 void RewardVase::OnDestroy() {
     Vase::OnDestroy();
+    if (currencyLabel_ != nullptr) engine::Destroy(currencyLabel_.get());
     if (rewardInfo != nullptr) engine::Destroy(rewardInfo->gameObject());
     if (highlight && highlightScreen != nullptr) PopScreen();
 }

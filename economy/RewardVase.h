@@ -184,6 +184,7 @@ private:
     static void PopScreen();
 
     std::vector<ClickAction> clickActions_;
+    engine::Ref<engine::GameObject> currencyLabel_;
     bool initialized_ = false;
     // The opening pushed the highlight screen; the storage jar's end pops it.
     bool openingScreenPushed_ = false;

@@ -286,12 +286,10 @@ TEST_F(RewardJarFixture, TheGrantIsTracedWithItsKindAndAmount) {
     Unlock({Rarity::Common});
     RewardVase::rewardAvatarAmount = 1;
     Jar(0)->GiveReward();
-    EXPECT_EQ(
-        Trace("RewardGranted"),
-        (Lines{
-            R"("event":"RewardGranted","kind":"coins","amount":100})",
-            R"("event":"RewardGranted","kind":"gems","amount":5})",
-            R"("event":"RewardGranted","kind":"avatar","amount":1,"avatar":"beetle","rarity":1})"}));
+    EXPECT_EQ(Trace("RewardGranted"),
+              (Lines{R"("event":"RewardGranted","kind":"coins","amount":100})",
+                     R"("event":"RewardGranted","kind":"gems","amount":5})",
+                     R"("event":"RewardGranted","kind":"avatar","amount":1,"avatar":"beetle"})"}));
 }
 
 TEST(RewardLevelDraw, ARangeOfTheWeightsFallsOnItsLevelAndTheTopGivesTheLast) {
