@@ -273,7 +273,9 @@ void BuildRewardContent(UIWidgetMaker& maker, GameOverReferences& gameOver, Geni
         genie.storageVaseReference = point("RewardStoragePoint", STORAGE_POINT);
     if (menu.storageVaseReference == nullptr)
         menu.storageVaseReference = point("MenuStoragePoint", STORAGE_POINT);
-    gameOver.rewardChangeScreen = changeScreen;
-    gameOver.rewardAppearSlot = point("RewardAppearSlot", APPEAR_SLOT);
-    gameOver.oldRewardSlot = point("OldRewardSlot", OLD_SLOT);
+    if (gameOver.rewardChangeScreen == nullptr) gameOver.rewardChangeScreen = changeScreen;
+    if (gameOver.rewardAppearSlot == nullptr)
+        gameOver.rewardAppearSlot = point("RewardAppearSlot", APPEAR_SLOT);
+    if (gameOver.oldRewardSlot == nullptr)
+        gameOver.oldRewardSlot = point("OldRewardSlot", OLD_SLOT);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -22,12 +22,11 @@ public:
     engine::Ref<engine::GameObject> towerHeightObject;
     engine::Ref<engine::Text> jarLabel;
     engine::Event<> OnRewardApperFinish;
-    std::function<void()> awesomePress = [] {};
+    // What the award button does.
+    engine::Event<> awesomePress;
     float currentHeight = 0;
 
-    void AwesomeBtnPress() {
-        if (awesomePress) awesomePress();
-    }
+    void AwesomeBtnPress() { awesomePress.Raise(); }
     void HideTowerHeight() {
         if (towerHeightObject != nullptr) towerHeightObject->SetActive(false);
     }

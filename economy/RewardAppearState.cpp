@@ -62,18 +62,20 @@ engine::Routine RewardAppearState::OnEnter() {
     gameOverUiPanel = GameOverScreen::Current;
     GameManager* manager = GameManager::Instance();
     const bool pending = manager != nullptr && manager->rewardAvailable();
-    // The screen outlives this state only to be popped by the award button's own action.
+    // The screen may outlive this state: its button reaches the state only while it lives.
     std::weak_ptr<RewardAppearState> self =
         std::static_pointer_cast<RewardAppearState>(shared_from_this());
     if (gameOverUiPanel != nullptr) {
-        gameOverUiPanel->awesomePress = [self, pending] {
+        // The award button's action becomes this state's.
+        gameOverUiPanel->awesomePress.Reset();
+        gameOverUiPanel->awesomePress.AddListener([self, pending] {
             auto state = self.lock();
             if (state == nullptr) return;
             if (pending)
                 state->GoToRewardVaseChooseState();
             else
                 state->GoToContinueState();
-        };
+        });
     }
     if (GenieDialogMng* dialog = GenieDialogMng::Instance())
         dialog->ShowDialog(Localize(HAVE_YOUR_PRIZE), 0);
