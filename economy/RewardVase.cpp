@@ -78,8 +78,9 @@ void ShowGeniePanel(bool show) {
         GenieUIPanel::CurrentPanel->gameObject()->SetActive(show);
 }
 
-engine::Vector3 PositionOf(const engine::Ref<engine::Transform>& t, const engine::Transform* or_) {
-    return t != nullptr ? t->position() : or_->position();
+engine::Vector3 PositionOf(const engine::Ref<engine::Transform>& t,
+                           const engine::Transform* fallback) {
+    return t != nullptr ? t->position() : fallback->position();
 }
 
 } // namespace
