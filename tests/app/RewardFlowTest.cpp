@@ -20,6 +20,7 @@
 #include "economy/RewardAppearState.h"
 #include "economy/RewardVase.h"
 #include "economy/RewardVaseChooseState.h"
+#include "economy/UnlockManager.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -297,6 +298,28 @@ TEST_F(RewardChoice, ThrowingTheNewJarAwayKeepsTheOldOnePendingAndItsTimerUntouc
     EXPECT_EQ(ShelfJar()->jarLevel, OLD_LEVEL);
     EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
     EXPECT_TRUE(Trace("RewardGranted").empty());
+}
+
+TEST_F(RewardChoice, AnOldJarWithNothingToGiveStillEndsItsRevealAndTheGameMovesOn) {
+    for (AvatarSettings* settings : AvatarSettings::All()) {
+        settings->SetUnlocked(false);
+        settings->initiallyUnlocked = false;
+    }
+    UnlockManager::Instance()->UpdateAvailableAvatars();
+    RewardVase::coinRewards = {0, 0, 0, 0};
+    RewardVase::gemRewards = {0, 0, 0, 0};
+    EnterChoice();
+    Choice()->screen->PressedYes();
+    Run(1.5f);
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_TRUE(Choice()->oldVase->rewardsToShow.empty());
+    TapScreen(0.5f);
+    EXPECT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 5));
+    Run(1);
+    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    EXPECT_EQ(GameManager::Instance()->rewardLevel(), newLevel);
+    RewardVase::coinRewards.clear();
+    RewardVase::gemRewards.clear();
 }
 
 } // namespace
