@@ -16,6 +16,7 @@
 #include "content/JarContent.h"
 #include "content/MenuContent.h"
 #include "content/Palette.h"
+#include "content/RewardContent.h"
 #include "content/ScreenTemplates.h"
 #include "content/TutorialContent.h"
 #include "content/UnlockStage.h"
@@ -229,6 +230,9 @@ void BuildGameScene() {
     UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
                        UIWidgetMaker::Instance());
     manager->birdWithUnlockgem = &UnlockStage::GemBird();
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
+        BuildRewardContent(*maker, *references->GetComponentInChildren<GameOverReferences>(),
+                           *genie, *menu, world.topView);
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());

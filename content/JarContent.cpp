@@ -5,6 +5,7 @@
 
 #include "content/CurrencyPalette.h"
 #include "content/JarPalette.h"
+#include "content/RewardContent.h"
 #include "core/FollowIngameObject.h"
 #include "core/SmoothFollow.h"
 #include "core/TimeAutoKill.h"
@@ -259,6 +260,7 @@ const Template* BuildJarShelfGenie() {
     const Template* reward = &Template::Register("RewardVase", [](GameObject& root) {
         auto* jar = BuildJar<RewardVase>(root, palette::REWARD_JAR);
         jar->vaseObj = root.transform()->Find("Body")->gameObject();
+        DressRewardJar(*jar, root);
     });
     const Template* puff = &Template::Register("VasePuff", BuildPuff);
 

@@ -28,4 +28,7 @@ public:
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::GameObject> background2;
     engine::Ref<engine::Transform> towerSections;
+    // The storage jar that the reward jar makes, and where it stands during a genie visit.
+    const engine::Template* storageVasePrefab = nullptr;
+    engine::Ref<engine::Transform> storageVaseReference;
 };

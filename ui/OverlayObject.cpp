@@ -1,5 +1,6 @@
 #include "ui/OverlayObject.h"
 
+#include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "ui/OverlayScreen.h"
@@ -15,6 +16,17 @@ void OverlayObject::Initialize(OverlayScreen* overlay) {
         sprite->SetSortingLayerName(layer);
         sprite->SetSortingOrder(sprite->sortingOrder() + 100 * band);
     }
+    // World taps go to the nearest collider: put these nearer than the overlay's.
+    const engine::Collider* overlayArea = overlay->GetComponent<engine::Collider>();
+    if (overlayArea == nullptr) return;
+    const float front = overlayArea->transform()->TransformPoint(overlayArea->center()).z - 1;
+    for (engine::Collider* collider :
+         gameObject()->GetComponentsInChildren<engine::Collider>(true)) {
+        const float depth = collider->transform()->TransformPoint(collider->center()).z;
+        if (depth <= front) continue;
+        colliders.push_back({collider, collider->center()});
+        collider->SetCenter(collider->center() - engine::Vector3{0, 0, depth - front});
+    }
 }
 
 void OverlayObject::AutoRemove() {
@@ -27,5 +39,8 @@ void OverlayObject::AutoRemove() {
         entry.sRend->SetSortingOrder(entry.sortingOrder);
     }
     data.clear();
+    for (const ColliderData& entry : colliders)
+        if (entry.collider != nullptr) entry.collider->SetCenter(entry.center);
+    colliders.clear();
     if (!IsDestroyRequested()) engine::Destroy(this);
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "avatars/AvatarRewardStatsUI.h"
 #include "avatars/AvatarStatsUI.h"
 #include "avatars/RarityTag.h"
 #include "core/FollowIngameObject.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
 #include "economy/BuyLoadingDialog.h"
+#include "economy/ChooseRewardScreen.h"
+#include "economy/RewardLabel.h"
 #include "economy/UiCurrencyItemsController.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -300,6 +303,47 @@ GameObject* UIWidgetMaker::MakeFusedAvatarStats(AvatarSettings* settings, Generi
         return nullptr;
     }
     stats->Setup(settings, std::move(onClose), exitAnywhere);
+    return widget;
+}
+
+ChooseRewardScreen* UIWidgetMaker::MakeChooseRewardScreen(const std::string& dialogText,
+                                                          GenericCallback yesPressed,
+                                                          GenericCallback noPressed) {
+    GameObject* widget = InstantiateInUI(chooseRewardScreen, true);
+    auto* screen = widget != nullptr ? widget->GetComponent<ChooseRewardScreen>() : nullptr;
+    if (screen == nullptr) {
+        Log::e("UIWidgetMaker: the choose-reward template has no choose-reward screen");
+        if (widget != nullptr) engine::Destroy(widget);
+        return nullptr;
+    }
+    screen->ShowDialog(dialogText, std::move(yesPressed), std::move(noPressed));
+    return screen;
+}
+
+AvatarRewardStatsUI* UIWidgetMaker::MakeRewardAvatarUI(AvatarSettings* avs,
+                                                       RewardAvatarCloud* cloud,
+                                                       engine::Color rarityColor) {
+    GameObject* widget = InstantiateInUI(avatarRewardUI, true);
+    auto* labels = widget != nullptr ? widget->GetComponent<AvatarRewardStatsUI>() : nullptr;
+    if (labels == nullptr) {
+        Log::e("UIWidgetMaker: the reward avatar template has no reward labels");
+        if (widget != nullptr) engine::Destroy(widget);
+        return nullptr;
+    }
+    if (avs != nullptr) labels->Setup(*avs, cloud, rarityColor);
+    return labels;
+}
+
+GameObject* UIWidgetMaker::MakeRewardLabel(Vector3 offset, int32_t totalCoins,
+                                           const std::string& title) {
+    GameObject* widget = InstantiateInUI(rewardCoinsLabel, true);
+    auto* label = widget != nullptr ? widget->GetComponent<RewardLabel>() : nullptr;
+    if (label == nullptr) {
+        Log::e("UIWidgetMaker: the reward label template has no reward label");
+        return widget;
+    }
+    label->SetupLabel(std::to_string(totalCoins), title);
+    widget->transform()->SetLocalPosition(widget->transform()->localPosition() + offset);
     return widget;
 }
 

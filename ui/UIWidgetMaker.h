@@ -25,7 +25,10 @@ namespace MarrowgateUtils {
 class IQueueable;
 }
 
+class AvatarRewardStatsUI;
+class ChooseRewardScreen;
 class RarityTag;
+class RewardAvatarCloud;
 class ScreenCanvas;
 
 // The one factory that puts interface widgets on the main UI canvas at run time, each kind from
@@ -119,6 +122,16 @@ public:
     // `onClose` runs on the next frame, as if the player had closed it at once.
     engine::GameObject* MakeFusedAvatarStats(AvatarSettings* settings, GenericCallback onClose,
                                              bool exitAnywhere);
+    // The reward jar's question screen, already showing its question.
+    ChooseRewardScreen* MakeChooseRewardScreen(const std::string& dialogText,
+                                               GenericCallback yesPressed,
+                                               GenericCallback noPressed);
+    // The labels naming an avatar that comes out of a reward jar, following its cloud.
+    AvatarRewardStatsUI* MakeRewardAvatarUI(AvatarSettings* avs, RewardAvatarCloud* cloud,
+                                            engine::Color rarityColor);
+    // The amount-and-title label, moved by `offset` from where it stands.
+    engine::GameObject* MakeRewardLabel(engine::Vector3 offset, int32_t totalCoins,
+                                        const std::string& title);
     // The button's scene object, with `callback` listening to its clicks.
     engine::GameObject* MakeOverButton(GenericCallback callback);
 

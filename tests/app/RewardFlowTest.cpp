@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "tests/services/SignedAssets.h"
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "avatars/AvatarSettings.h"
+#include "content/Scenes.h"
+#include "core/ContinueState.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GamePlayStats.h"
+#include "economy/ChooseRewardScreen.h"
+#include "economy/CoinGiver.h"
+#include "economy/Genie.h"
+#include "economy/RewardAppearState.h"
+#include "economy/RewardVase.h"
+#include "economy/RewardVaseChooseState.h"
+#include "economy/UnlockManager.h"
+#include "economy/Vases.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/InputScript.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/Transform.h"
+#include "monetisation/IGameTimer.h"
+#include "monetisation/IStore.h"
+#include "services/IPersistentStorage.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/UIWidgetMaker.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+using MarrowgateUtils::Services;
+
+// The reward timers as shipped, and their resets priced in coins.
+const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
+    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1},
+        {"timer": "reward0", "cooldown": 900, "rounds": 1},
+        {"timer": "reward1", "cooldown": 3600, "rounds": 1},
+        {"timer": "reward2", "cooldown": 14400, "rounds": 1},
+        {"timer": "reward3", "cooldown": 28800, "rounds": 1}],
+    "ingame_boosts": [
+        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
+    "ingame_timers_reset": [
+        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500},
+        {"sku": "timer.reward0", "timer": "reward0", "pay_gem": "coins", "pay_count": 2500},
+        {"sku": "timer.reward1", "timer": "reward1", "pay_gem": "coins", "pay_count": 5000},
+        {"sku": "timer.reward2", "timer": "reward2", "pay_gem": "coins", "pay_count": 7500},
+        {"sku": "timer.reward3", "timer": "reward3", "pay_gem": "coins", "pay_count": 10000}]},
+    "adnetwork": {}})";
+
+// The shipped game for a returning player, in the main menu; the reward states are entered as
+// the game-over state hands over to them.
+class RewardFlow : public testing::Test {
+protected:
+    SignedAssets assets;
+    engine::Engine engine;
+    std::optional<engine::InputScript> script;
+    std::string tracePath;
+
+    void SetUp() override {
+        ScreenCanvas::ResetAll();
+        assets.Sign("settings", kSettings);
+        tracePath = (assets.dir / "trace.jsonl").string();
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        ASSERT_TRUE(engine::Trace::Open(tracePath));
+        RegisterContent();
+        engine.LoadFirstScene(FIRST_SCENE);
+        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+        ASSERT_TRUE(Services::FullInitReady());
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = 37;
+        Services::GetInstance().GetPersistentStorage().Register(GamePlayStats::SAVE_KEY, saved,
+                                                                GamePlayStats::SAVE_VERSION, false);
+        Services::GetInstance().GetPersistentStorage().SaveAll();
+        ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 12));
+        Run(3.5f);
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        if (engine::Trace::IsOpen()) engine::Trace::Close();
+        ScreenCanvas::ResetAll();
+        GameEventDispatcher::ClearAll();
+        MarrowgateUtils::PlatformServices::ResetStaticEvents();
+        Services::DestroyInstance();
+        engine::Time::SetTimeScale(1);
+    }
+
+    static std::string StateName() {
+        GameManager* manager = GameManager::Instance();
+        return manager != nullptr && manager->gameState != nullptr
+                   ? std::string(manager->gameState->Name())
+                   : "";
+    }
+    template <class T>
+    static T* State() {
+        return dynamic_cast<T*>(GameManager::Instance()->gameState.get());
+    }
+    static MarrowgateUtils::IStore& Store() { return *Services::GetInstance().GetStore(); }
+    static RewardVase* ShelfJar() {
+        Genie* genie = Genie::currentGenie.get();
+        return genie != nullptr && genie->vases != nullptr
+                   ? genie->vases->GetVaseOfType<RewardVase>()
+                   : nullptr;
+    }
+    void Run(float seconds) { engine.RunFrames(static_cast<int>(seconds / kDt), kDt); }
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            if (done()) return true;
+            engine.Step(kDt);
+        }
+        return done();
+    }
+    // A finger's tap at a screen point, then `seconds` of play.
+    void TapAt(engine::Vector3 at, float seconds) {
+        std::string error;
+        script =
+            engine::InputScript::Parse(std::to_string(engine::Time::frameCount() + 1) + " tap " +
+                                           std::to_string(at.x) + " " + std::to_string(at.y) + "\n",
+                                       error);
+        ASSERT_TRUE(script) << error;
+        engine.SetInputSource(&*script);
+        Run(seconds);
+    }
+    void TapWorld(const engine::Transform* target, float seconds) {
+        TapAt(engine::Camera::main()->WorldToScreenPoint(target->position()), seconds);
+    }
+    void TapScreen(float seconds) {
+        TapAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.8f, 0}, seconds);
+    }
+    static int32_t TotalStock() {
+        int32_t total = 0;
+        for (AvatarSettings* settings : AvatarSettings::All()) total += settings->stock();
+        return total;
+    }
+    std::vector<std::string> Trace(const std::string& event) {
+        engine::Trace::Close();
+        std::vector<std::string> lines;
+        std::ifstream in(tracePath);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
+                lines.push_back(line.substr(line.find("\"event\"")));
+        return lines;
+    }
+};
+
+TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBalances) {
+    GameManager* manager = GameManager::Instance();
+    ASSERT_FALSE(manager->rewardAvailable());
+    engine::Random::InitState(7);
+    manager->ChangeState<RewardAppearState>();
+    Run(2.5f);
+    auto* appear = State<RewardAppearState>();
+    ASSERT_NE(appear, nullptr);
+    EXPECT_TRUE(appear->stopCountdown);
+    const int32_t level = appear->rewardLevel;
+
+    // The award button, with no jar pending.
+    appear->GoToContinueState();
+    ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 3));
+    Run(3);
+    EXPECT_TRUE(manager->rewardAvailable());
+    EXPECT_EQ(manager->rewardLevel(), level);
+    RewardVase* jar = ShelfJar();
+    ASSERT_NE(jar, nullptr);
+    EXPECT_TRUE(Store().GetTimer("reward" + std::to_string(level))->IsWaitting());
+    EXPECT_EQ(jar->GetCurrentSku(), "timer.reward" + std::to_string(level));
+
+    // First tap: what the jar holds; second tap: buy it open now.
+    Store().AddVC("coins", 20000, "test");
+    const int32_t coinsBefore = Store().GetVCCount("coins");
+    const int32_t gemsBefore = Store().GetVCCount("gems");
+    const int32_t stockBefore = TotalStock();
+    TapWorld(jar->transform(), 0.5f);
+    EXPECT_TRUE(jar->highlight);
+    TapWorld(jar->transform(), 1.5f);
+    EXPECT_EQ(jar->Openings(), 1);
+    EXPECT_FALSE(manager->rewardAvailable()) << "the opening clears the pending jar";
+
+    const int32_t price = (level + 1) * 2500;
+    const int32_t coins = RewardVase::coinRewards[static_cast<size_t>(level)];
+    const int32_t gems = RewardVase::gemRewards[static_cast<size_t>(level)];
+    // Granted at once, before any reveal.
+    EXPECT_EQ(Store().GetVCCount("coins"), coinsBefore - price + coins);
+    EXPECT_EQ(Store().GetVCCount("gems"), gemsBefore + gems);
+    const int32_t copies = TotalStock() - stockBefore;
+    EXPECT_EQ(copies, 4);
+
+    // One tap a reward: coins, gems, then each avatar; then the storage jar takes the clouds.
+    for (int i = 0; i < 2 + copies + 1; ++i) TapScreen(1.5f);
+    Run(8);
+    EXPECT_EQ(ShelfJar(), nullptr);
+    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    EXPECT_EQ(StateName(), "ContinueState");
+    const std::vector<std::string> granted = Trace("RewardGranted");
+    ASSERT_EQ(granted.size(), 2u + 4u);
+    EXPECT_EQ(granted[0],
+              R"("event":"RewardGranted","kind":"coins","amount":)" + std::to_string(coins) + "}");
+}
+
+// A run ends with a new jar while an old one is still pending: the choice between them.
+class RewardChoice : public RewardFlow {
+protected:
+    static constexpr int32_t OLD_LEVEL = 3;
+    int32_t newLevel = -1;
+
+    void EnterChoice() {
+        GameManager* manager = GameManager::Instance();
+        manager->SetRewardLevel(OLD_LEVEL);
+        manager->SetRewardAvailable(true);
+        engine::Random::InitState(7);
+        manager->ChangeState<RewardAppearState>();
+        Run(2.5f);
+        auto* appear = State<RewardAppearState>();
+        ASSERT_NE(appear, nullptr);
+        newLevel = appear->rewardLevel;
+        appear->GoToRewardVaseChooseState();
+        ASSERT_TRUE(RunUntil([] { return StateName() == "RewardVaseChooseState"; }, 3));
+        Run(1);
+        ASSERT_NE(Choice()->screen, nullptr) << "the first question shows";
+        ASSERT_NE(Choice()->oldVase, nullptr);
+        ASSERT_NE(Choice()->newVase, nullptr);
+    }
+    static RewardVaseChooseState* Choice() { return State<RewardVaseChooseState>(); }
+    static MarrowgateUtils::IGameTimer* Timer(int32_t level) {
+        return Store().GetTimer("reward" + std::to_string(level));
+    }
+};
+
+TEST_F(RewardChoice, OpeningTheOldJarNowLeavesTheNewOnePendingWithItsTimerStarted) {
+    EnterChoice();
+    // Both levels drawn apart, so the two timers can be told apart.
+    ASSERT_NE(newLevel, OLD_LEVEL) << "pick another seed";
+    ASSERT_FALSE(Timer(OLD_LEVEL)->IsWaitting()) << "the old jar opens free";
+    const int32_t coinsBefore = Store().GetVCCount("coins");
+    const int32_t stockBefore = TotalStock();
+
+    Choice()->screen->PressedYes();
+    Run(1.5f);
+    EXPECT_EQ(Choice()->screen, nullptr) << "the question goes once the jar opens";
+    EXPECT_EQ(Store().GetVCCount("coins"), coinsBefore + RewardVase::coinRewards[OLD_LEVEL]);
+    EXPECT_EQ(TotalStock() - stockBefore, 4);
+    // The game may be paused while the rewards show: the new jar's timer does not run meanwhile.
+    EXPECT_TRUE(Timer(newLevel)->IsWaitting());
+
+    for (int i = 0; i < 7 && StateName() == "RewardVaseChooseState"; ++i) TapScreen(1.5f);
+    ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 10));
+    Run(2);
+    GameManager* manager = GameManager::Instance();
+    EXPECT_TRUE(manager->rewardAvailable());
+    EXPECT_EQ(manager->rewardLevel(), newLevel);
+    EXPECT_TRUE(Timer(newLevel)->IsWaitting());
+    EXPECT_FALSE(Timer(OLD_LEVEL)->IsWaitting()) << "the old jar's timer is not touched";
+    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    ASSERT_NE(ShelfJar(), nullptr);
+    EXPECT_EQ(ShelfJar()->jarLevel, newLevel);
+}
+
+TEST_F(RewardChoice, ThrowingTheNewJarAwayKeepsTheOldOnePendingAndItsTimerUntouched) {
+    EnterChoice();
+    Timer(OLD_LEVEL)->ConsumeRound();
+    const double remaining = Timer(OLD_LEVEL)->RemainingTime().count();
+
+    Choice()->screen->PressedNo();
+    Run(1);
+    ASSERT_NE(Choice()->screen, nullptr) << "the second question shows";
+    Choice()->screen->PressedNo();
+    Run(1);
+    ASSERT_NE(Choice()->screen, nullptr) << "back to the first question";
+    Choice()->screen->PressedNo();
+    Run(1);
+    Choice()->screen->PressedYes();
+    ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 3));
+    Run(2);
+    GameManager* manager = GameManager::Instance();
+    EXPECT_TRUE(manager->rewardAvailable());
+    EXPECT_EQ(manager->rewardLevel(), OLD_LEVEL);
+    EXPECT_TRUE(Timer(OLD_LEVEL)->IsWaitting());
+    EXPECT_NEAR(Timer(OLD_LEVEL)->RemainingTime().count(), remaining, 60);
+    if (newLevel != OLD_LEVEL) {
+        EXPECT_FALSE(Timer(newLevel)->IsWaitting());
+    }
+    ASSERT_NE(ShelfJar(), nullptr);
+    EXPECT_EQ(ShelfJar()->jarLevel, OLD_LEVEL);
+    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    EXPECT_TRUE(Trace("RewardGranted").empty());
+}
+
+TEST_F(RewardChoice, AnOldJarWithNothingToGiveStillEndsItsRevealAndTheGameMovesOn) {
+    for (AvatarSettings* settings : AvatarSettings::All()) {
+        settings->SetUnlocked(false);
+        settings->initiallyUnlocked = false;
+    }
+    UnlockManager::Instance()->UpdateAvailableAvatars();
+    RewardVase::coinRewards = {0, 0, 0, 0};
+    RewardVase::gemRewards = {0, 0, 0, 0};
+    EnterChoice();
+    Choice()->screen->PressedYes();
+    Run(1.5f);
+    ASSERT_NE(Choice(), nullptr);
+    EXPECT_TRUE(Choice()->oldVase->rewardsToShow.empty());
+    TapScreen(0.5f);
+    EXPECT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 5));
+    Run(1);
+    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    EXPECT_EQ(GameManager::Instance()->rewardLevel(), newLevel);
+    RewardVase::coinRewards.clear();
+    RewardVase::gemRewards.clear();
+}
+
+} // namespace
