@@ -31,6 +31,7 @@
 #include "services/Services.h"
 #include "ui/GeneralUI.h"
 #include "ui/UIObjectTransitionController.h"
+#include "ui/UIWidgetMaker.h"
 
 namespace {
 
@@ -143,10 +144,16 @@ void GenieCoinsStage::OnEnter() {
         wallet->SaveCurrencyToStore();
     }
     engine::Trace::Emit("TimeReward", {{"coins", coins}});
-    // Not built yet: making the reward label (UIWidgetMaker.MakeRewardLabel with
-    // rewardLabelOffset, the coins and the localised TIME_REWARD) and setting it as the bar's
-    // coins pivot, which come with the reward jar's widgets; until then the bar's coins go round
-    // the bar's own pivot.
+    UIWidgetMaker* maker = UIWidgetMaker::Instance();
+    rewardLabel = maker != nullptr
+                      ? maker->MakeRewardLabel(rewardLabelOffset, coins, Localised(TIME_REWARD))
+                      : nullptr;
+    // The conversion's coins fly from the label; the bar's own pivot comes back on exit, or a
+    // later conversion would lose its pivot with the label.
+    if (buildBar != nullptr && rewardLabel != nullptr) {
+        barPivot = buildBar->coinsPivot;
+        buildBar->SetPivot(rewardLabel->transform());
+    }
 }
 
 void GenieCoinsStage::LeaveLabel() {
@@ -173,6 +180,7 @@ engine::Routine GenieCoinsStage::Conversion() {
 }
 
 void GenieCoinsStage::OnExit() {
+    if (buildBar != nullptr && barPivot != nullptr) buildBar->SetPivot(barPivot.get());
     if (buildBar != nullptr) buildBar->UpdateVisibility(false);
     Done();
 }

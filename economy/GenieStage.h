@@ -9,6 +9,7 @@
 
 namespace engine {
 class GameObject;
+class Transform;
 }
 class Avatar;
 class BuildTimeBar;
@@ -72,6 +73,8 @@ public:
 
 private:
     engine::Routine Conversion();
+    // The bar's own coins pivot while the label stands in for it.
+    engine::Ref<engine::Transform> barPivot;
     // The label's exit once the bar has drained.
     void LeaveLabel();
 };

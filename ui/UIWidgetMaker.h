@@ -63,8 +63,8 @@ public:
     engine::Ref<engine::RectTransform> dialogsParent;
     engine::Ref<engine::RectTransform> transitionParent;
 
-    // Not built yet: the make operations of the choose-reward, coins-store, store and reward
-    // screens and the reward label (only their templates).
+    // Not built yet: the make operations of the coins-store, store and reward screens (only
+    // their templates).
     WidgetUI dialogScreen, chooseRewardScreen, lockingScreen, genieScreen, defendScreen,
         buildingScreen, gameOverScreen, vaseTag, rewardVaseInfo, floatingPriceTagCoins,
         floatingPriceTagBlackCoins, floatingPriceTagGems, floatingStackTag, cloudConflictScreen,

@@ -7,6 +7,9 @@
 #include "core/BuildTimeManager.h"
 #include "economy/Genie.h"
 #include "economy/GenieStage.h"
+#include "economy/RewardLabel.h"
+#include "engine/Template.h"
+#include "ui/UIWidgetMaker.h"
 
 using namespace economytest;
 
@@ -27,6 +30,9 @@ struct GenieCoinsStageFixture : EconomyFixture {
             bar = GameObject::Create("BuildTimeBar")->AddComponent<BuildTimeBar>();
             buildTime = GameObject::Create("BuildTimeManager")->AddComponent<BuildTimeManager>();
             genie = GameObject::Create("Genie")->AddComponent<Genie>();
+            auto* maker = GameObject::Create("UIWidgetMaker")->AddComponent<UIWidgetMaker>();
+            maker->rewardCoinsLabel = {&engine::Template::Register(
+                "TestTimeRewardLabel", [](GameObject& root) { root.AddComponent<RewardLabel>(); })};
         });
         engine.Step(kDt);
     }
@@ -68,9 +74,15 @@ TEST_F(GenieCoinsStageFixture, TheTimeLeftIsBankedAtOnceThenTheBarDrainsAndTheSt
         bar->SetValue(c.barValue, false);
         bar->UpdateVisibility(true);
         const int before = Store().GetVCCount("coins");
+        engine::Transform* barPivot = GameObject::Create("BarPivot")->transform();
+        bar->SetPivot(barPivot);
         GenieCoinsStage* stage = EnterCoinsStage();
+        ASSERT_NE(stage->rewardLabel, nullptr);
+        EXPECT_EQ(bar->coinsPivot.get(), stage->rewardLabel->transform())
+            << "the conversion's coins fly from the label";
         // A label without an exit transition of its own.
-        if (stage->rewardLabel == nullptr) stage->rewardLabel = GameObject::Create("RewardLabel");
+        engine::Destroy(stage->rewardLabel.get());
+        stage->rewardLabel = GameObject::Create("RewardLabel");
         const engine::Ref<GameObject> label = stage->rewardLabel;
 
         // Banked before the show, and the HUD counter waits for the flying coins.
@@ -92,6 +104,7 @@ TEST_F(GenieCoinsStageFixture, TheTimeLeftIsBankedAtOnceThenTheBarDrainsAndTheSt
         Run(GenieCoinsStage::EXIT_DELAY);
         EXPECT_EQ(genie->currentStage, 1) << "the next stage begins";
         EXPECT_FALSE(bar->visible);
+        EXPECT_EQ(bar->coinsPivot.get(), barPivot) << "the bar has its own pivot back";
         EXPECT_TRUE(hud->coinsUI->updateInRealTime());
         EXPECT_EQ(Store().GetVCCount("coins") - before, c.coins) << "the show pays nothing more";
     }
