@@ -150,6 +150,13 @@ void BuildGameOverScreen(GameObject& root) {
     Label(awesome, "Caption", "AWESOME_BTN", 30, {0, 0}, {220, 70}, INK);
     awesome->gameObject()->SetActive(false);
     screen->awesomeBtn = awesome->gameObject();
+    // It comes up once the reward jar has appeared and the height has counted down: the only
+    // way on from a run that earned a jar.
+    screen->OnRewardApperFinish.AddListener(
+        [button = Ref<GameObject>(awesome->gameObject())] {
+            if (button != nullptr) button->SetActive(true);
+        },
+        screen);
 }
 
 } // namespace

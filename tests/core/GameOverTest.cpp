@@ -263,7 +263,9 @@ TEST_F(GameOverFixture, TheRewardPartsNameTheJarCountTheHeightAndMoveItToItsPlac
     EXPECT_NEAR(height->anchoredPosition().y, target.y, 0.01f);
     int pressed = 0;
     screen->awesomePress.AddListener([&] { ++pressed; });
-    screen->awesomeBtn->SetActive(true);
+    EXPECT_FALSE(screen->awesomeBtn->activeSelf()) << "hidden while the height counts down";
+    screen->RewardAppearFinish();
+    EXPECT_TRUE(screen->awesomeBtn->activeSelf()) << "the award button comes up at the end";
     screen->AwesomeBtnPress();
     EXPECT_EQ(pressed, 1);
     EXPECT_FALSE(screen->awesomeBtn->activeSelf());
