@@ -69,7 +69,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
 const char* CommandLine::Usage() {
     return "Usage: game [options]\n"
            "  --headless         run without a window (the default when there is no display)\n"
-           "  --frames N         stop after N frames (headless default 600)\n"
+           "  --frames N         stop after N frames (headless default 600, or a script's length)\n"
            "  --dt S             step the clock by S seconds a frame (default 1/60)\n"
            "  --seed N           seed the random source, so a run repeats exactly\n"
            "  --input FILE       replay scripted touches and keys (see README.md)\n"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,11 +140,21 @@ bool ChooseBackEnd(Engine& engine, const CommandLine& options,
     return windowed;
 }
 
-// Steps the game until the frame count or a quit; returns the frames run.
-int PlayFrames(Engine& engine, const CommandLine& options, bool windowed) {
-    const bool wallClock = windowed && !options.dt;
+// Frames a headless run plays when the command line names none: a script plays to its end,
+// with two seconds to see what its last touch did.
+int HeadlessFrames(const InputScript* script) {
+    if (script == nullptr) return HEADLESS_FRAMES;
+    return static_cast<int>(std::max<int64_t>(HEADLESS_FRAMES, script->lastFrame() + 120));
+}
+
+// Steps the game until the frame count or a quit; returns the frames run. A window keeps to the
+// frame rate; its clock is the wall clock unless a fixed step is asked for, or a script plays,
+// since a script's touches are timed in frames and must meet the same game on each frame.
+int PlayFrames(Engine& engine, const CommandLine& options, bool windowed,
+               const InputScript* script) {
+    const bool wallClock = windowed && !options.dt && script == nullptr;
     const float fixedDt = options.dt.value_or(DEFAULT_DT);
-    const int frames = options.frames.value_or(windowed ? 0 : HEADLESS_FRAMES);
+    const int frames = options.frames.value_or(windowed ? 0 : HeadlessFrames(script));
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -153,13 +164,15 @@ int PlayFrames(Engine& engine, const CommandLine& options, bool windowed) {
     int ran = 0;
     while ((frames == 0 || ran < frames) && !Application::quitRequested()) {
         float dt = fixedDt;
-        if (wallClock) {
+        if (windowed) {
             // Keep to the target frame rate, and never take one huge step after a stall.
             int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
             double wait = last + 1.0 / fps - seconds();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             double now = seconds();
-            dt = static_cast<float>(std::min(now - last, static_cast<double>(LONGEST_WINDOW_STEP)));
+            if (wallClock)
+                dt = static_cast<float>(
+                    std::min(now - last, static_cast<double>(LONGEST_WINDOW_STEP)));
             last = now;
         }
         engine.Step(dt);
@@ -238,7 +251,7 @@ int RunGame(const CommandLine& options) {
     engine.SetInputSource(&input);
 
     engine.LoadFirstScene(options.scene.empty() ? FIRST_SCENE : options.scene);
-    const int ran = PlayFrames(engine, options, windowed);
+    const int ran = PlayFrames(engine, options, windowed, script ? &*script : nullptr);
 
     bool ok = SaveScreenshot(engine, options.screenshotPath);
     const RunSummary summary = Summarise(engine, ran);

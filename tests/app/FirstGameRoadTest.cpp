@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "avatars/Avatar.h"
+#include "avatars/AvatarCloud.h"
+#include "avatars/AvatarDefend.h"
+#include "avatars/AvatarSlot.h"
+#include "avatars/AvatarStatsUI.h"
+#include "avatars/UnlockAvatarCloud.h"
+#include "content/Scenes.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GameManager.h"
+#include "core/GameOverScreen.h"
+#include "core/GamePlayStats.h"
+#include "defend/BirdLife.h"
+#include "defend/BirdRndAttackStrategy.h"
+#include "economy/ChooseRewardScreen.h"
+#include "economy/CoinsVase.h"
+#include "economy/DroppingVase.h"
+#include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
+#include "economy/HeightVase.h"
+#include "economy/UnlockGem.h"
+#include "economy/UnlockGemInBird.h"
+#include "economy/UnlockManager.h"
+#include "economy/UnlockState.h"
+#include "economy/UnlockUIPanel.h"
+#include "economy/Vases.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/InputScript.h"
+#include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Pointer.h"
+#include "engine/PrefsStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "engine/UICanvas.h"
+#include "engine/UIControls.h"
+#include "engine/UIRectTransform.h"
+#include "monetisation/IStore.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "tests/support/TempDir.h"
+#include "ui/OverlayScreen.h"
+#include "ui/ScreenCanvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using MarrowgateUtils::Services;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr uint32_t kSeed = 1;
+
+std::string StateName() {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr && manager->gameState != nullptr
+               ? std::string(manager->gameState->Name())
+               : std::string();
+}
+
+// What one process of the game leaves behind in the class-wide values, cleared as a fresh
+// process starts with them.
+void FreshProcess() {
+    ScreenCanvas::ResetAll();
+    GameEventDispatcher::ClearAll();
+    MarrowgateUtils::PlatformServices::ResetStaticEvents();
+    BirdRndAttackStrategy::lastAttackTime = std::numeric_limits<float>::lowest();
+    AvatarDefend::lastRespawnTime = 0;
+    GamePlayStats::recordBeaten = false;
+}
+
+// The game started as `game --seed 1 --data-dir DIR` starts it, with its shipped assets.
+struct Game {
+    engine::Engine engine;
+
+    Game(const fs::path& data, const std::string& trace) {
+        FreshProcess();
+        RegisterContent();
+        engine::Application::SetPersistentDataPath(data.string());
+        engine::Application::SetStreamingAssetsPath(GAME_BUILD_ASSETS);
+        engine::PlayerPrefs::SetStore(
+            engine::SqlitePrefsStore::Open((data / "prefs.sqlite").string()));
+        engine::Random::InitState(kSeed);
+        if (!trace.empty()) {
+            EXPECT_TRUE(engine::Trace::Open(trace));
+        }
+        engine.LoadFirstScene(FIRST_SCENE);
+    }
+    ~Game() {
+        engine.SetInputSource(nullptr);
+        engine.Shutdown();
+        Services::DestroyInstance();
+        if (engine::Trace::IsOpen()) engine::Trace::Close();
+        engine::PlayerPrefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+        engine::Time::SetTimeScale(1);
+        FreshProcess();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kDt);
+    }
+};
+
+// Where the player sees an object: a world object through the main camera, a UI element
+// through its canvas.
+engine::Vector2 OnScreen(engine::GameObject* object) {
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    engine::Vector3 world = object->transform()->position();
+    if (rect != nullptr) {
+        std::array<engine::Vector3, 4> corners;
+        rect->GetWorldCorners(corners);
+        world = (corners[0] + corners[2]) * 0.5f;
+        auto* canvas = object->GetComponentInParent<engine::Canvas>();
+        if (canvas != nullptr && canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay)
+            return {world.x, world.y};
+    }
+    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+// A first-time player as a script: taps and swipes where the screen shows what to touch. Every
+// gesture is written down as a line of an input script, on the frame it is made, so that the
+// whole game can be replayed from the script alone.
+struct Player {
+    Game& game;
+    std::string script;
+    std::optional<engine::InputScript> input;
+
+    explicit Player(Game& g) : game(g) { Listen(); }
+    void Listen() {
+        std::string error;
+        input = engine::InputScript::Parse(script, error);
+        ASSERT_TRUE(input.has_value()) << error;
+        game.engine.SetInputSource(&*input);
+    }
+    static std::string At(engine::Vector2 p) {
+        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    }
+    // Lines of "<offset> <command>" from the next frame on, played to their end.
+    void Play(const std::vector<std::pair<int, std::string>>& lines) {
+        const int64_t next = engine::Time::frameCount() + 1;
+        int last = 0;
+        for (const auto& [offset, line] : lines) {
+            if (!line.empty()) script += std::to_string(next + offset) + " " + line + "\n";
+            last = std::max(last, offset);
+        }
+        Listen();
+        game.Step(last + 2);
+    }
+    // A tap, and a look at what it did before the next gesture.
+    void Tap(engine::Vector2 p, int wait = 20) { Play({{0, "tap " + At(p)}, {wait, ""}}); }
+    void Swipe(engine::Vector2 from, engine::Vector2 to) {
+        const engine::Vector2 mid = from + (to - from) * 0.5f;
+        Play({{0, "down " + At(from)}, {2, "move " + At(mid)}, {4, "up " + At(to)}});
+    }
+    void Drag(engine::Vector2 from, engine::Vector2 to) {
+        std::vector<std::pair<int, std::string>> lines{{0, "down " + At(from)}};
+        for (int i = 1; i <= 10; ++i)
+            lines.push_back({2 * i, "move " + At(from + (to - from) * (i / 10.0f))});
+        lines.push_back({24, "up " + At(to)});
+        Play(lines);
+    }
+};
+
+CoinsVase* ShelfJar() {
+    Genie* genie = Genie::currentGenie.get();
+    CoinsVase* jar = genie != nullptr && genie->vases != nullptr
+                         ? genie->vases->GetVaseOfType<CoinsVase>()
+                         : nullptr;
+    return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
+}
+HeightVase* PrizeJar() {
+    Genie* genie = Genie::currentGenie.get();
+    HeightVase* jar = genie != nullptr && genie->vases != nullptr
+                          ? genie->vases->GetVaseOfType<HeightVase>()
+                          : nullptr;
+    return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
+}
+engine::Button* ActiveButton(engine::GameObject* under) {
+    if (under == nullptr || !under->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : under->GetComponentsInChildren<engine::Button>(false))
+        if (b->gameObject()->activeInHierarchy()) return b;
+    return nullptr;
+}
+engine::Button* ReadyButton() {
+    for (GenieUIPanel* panel : engine::FindObjectsOfType<GenieUIPanel>())
+        if (panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
+            return ActiveButton(panel->readyButton.get());
+    return nullptr;
+}
+AvatarSlot* FreeSlot() {
+    for (const auto& slot : GameManager::Instance()->avatarSlots)
+        if (slot != nullptr && slot->IsFree()) return slot.get();
+    return nullptr;
+}
+
+// The road's stages, in the order the player takes them.
+enum class Goal { FirstUnlock, LoseTheRun, SecondRound, Done };
+
+// One look at the screen and the gesture it asks for.
+void Act(Player& player, Goal& goal) {
+    GameManager* manager = GameManager::Instance();
+    const std::string state = StateName();
+    // In the menu the jar comes before the ready button, which would start a run without it.
+    if (state == "ContinueState" && goal == Goal::SecondRound) {
+        if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
+    }
+    if (state == "TutorialDefendState") {
+        auto* jar = engine::FindObjectOfType<DroppingVase>(false);
+        AvatarSlot* slot = manager->avatarSlots[0].get();
+        if (jar == nullptr || jar->falling || slot->IsFree()) return player.game.Step(10);
+        const engine::Vector2 from = OnScreen(slot->Avatar()->gameObject());
+        const engine::Vector2 aim = (OnScreen(jar->gameObject()) - from).normalized();
+        // The player waits for the jar to rise above the crew rather than swipe sideways.
+        if (std::abs(aim.x) > 2 * std::abs(aim.y)) return player.game.Step(10);
+        return player.Swipe(from, from + aim * 300.0f);
+    }
+    if (state == "UnlockState") {
+        auto* unlock = dynamic_cast<UnlockState*>(manager->gameState.get());
+        for (AvatarStatsUI* stats : engine::FindObjectsOfType<AvatarStatsUI>(false))
+            if (engine::Button* close = ActiveButton(stats->gameObject()))
+                return player.Tap(OnScreen(close->gameObject()));
+        UnlockAvatarCloud* cloud = unlock->unlockCloud.get();
+        if (cloud != nullptr && cloud->locked) return player.Tap(OnScreen(cloud->gameObject()));
+        if (cloud != nullptr && cloud->interactable && !manager->avatarSlots.empty())
+            return player.Drag(OnScreen(cloud->gameObject()),
+                               OnScreen(manager->avatarSlots[0]->gameObject()));
+        UnlockUIPanel* panel = unlock->GetUI();
+        if (engine::Button* done =
+                panel != nullptr ? ActiveButton(panel->postUnlockUI.get()) : nullptr)
+            return player.Tap(OnScreen(done->gameObject()));
+        return player.game.Step(10);
+    }
+    if (state == "RewardAppearState" || state == "RewardVaseChooseState") {
+        engine::GameObject* screen = nullptr;
+        if (auto* choose = engine::FindObjectOfType<ChooseRewardScreen>(false))
+            screen = choose->gameObject();
+        else if (GameOverScreen::Current != nullptr)
+            screen = GameOverScreen::Current->awesomeBtn.get();
+        if (engine::Button* button = ActiveButton(screen))
+            return player.Tap(OnScreen(button->gameObject()), 60);
+        return player.game.Step(10);
+    }
+    if (state == "BuildState") {
+        return player.Tap({270, 400}, 2);
+    }
+    for (AvatarCloud* cloud : engine::FindObjectsOfType<AvatarCloud>(false)) {
+        if (!cloud->interactable || dynamic_cast<UnlockAvatarCloud*>(cloud) != nullptr) continue;
+        const engine::Vector2 at = OnScreen(cloud->gameObject());
+        if (at.x < 0 || at.x > 540 || at.y < 0 || at.y > 960) continue;
+        // A tap sends the avatar to the first free slot.
+        if (FreeSlot() != nullptr) return player.Tap(OnScreen(cloud->gameObject()));
+    }
+    // The crew is complete, or no cloud is left: ready.
+    if (engine::Button* ready = ReadyButton()) return player.Tap(OnScreen(ready->gameObject()));
+    if (HeightVase* jar = PrizeJar()) return player.Tap(OnScreen(jar->gameObject()));
+    if (state == "TutorialGenieState") {
+        if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
+    }
+    if (state == "DefendState" && goal == Goal::FirstUnlock) {
+        // The gem bird first, then a bird carrying an avatar off, then any.
+        BirdLife* target = nullptr;
+        for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
+            if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
+                target = bird;
+                break;
+            }
+            if (target == nullptr) target = bird;
+        }
+        if (target == nullptr) return player.game.Step(10);
+        const engine::Vector2 at = OnScreen(target->gameObject());
+        AvatarSlot* shooter = nullptr;
+        for (const auto& slot : manager->avatarSlots)
+            if (slot != nullptr && !slot->IsFree() &&
+                (shooter == nullptr || std::abs(OnScreen(slot->gameObject()).x - at.x) <
+                                           std::abs(OnScreen(shooter->gameObject()).x - at.x)))
+                shooter = slot.get();
+        if (shooter == nullptr) return player.game.Step(10);
+        const engine::Vector2 from = OnScreen(shooter->gameObject());
+        return player.Swipe(from, from + (at - from).normalized() * 300.0f);
+    }
+    player.game.Step(10);
+}
+
+// Plays from the current frame until `until` holds, at most `seconds` of game time; the goal
+// moves on as the road does.
+bool PlayUntil(Player& player, Goal& goal, const std::function<bool()>& until, float seconds) {
+    bool unlocking = false;
+    const int64_t end = engine::Time::frameCount() + static_cast<int64_t>(seconds / kDt);
+    while (!until() && engine::Time::frameCount() < end) {
+        const std::string now = StateName();
+        if (now == "UnlockState") unlocking = true;
+        // The crew stops shooting once the first gem is theirs, or after a few phases; the
+        // birds then carry it off and the run is lost.
+        if (goal == Goal::FirstUnlock && now == "DefendState" &&
+            (unlocking || UnlockManager::GetUnlockedAvatarsCount() > 4))
+            goal = Goal::LoseTheRun;
+        if (goal < Goal::SecondRound && now == "ContinueState") goal = Goal::SecondRound;
+        Act(player, goal);
+    }
+    return until();
+}
+
+struct TraceLines {
+    std::vector<std::string> lines;
+    explicit TraceLines(const std::string& path) {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    // The lines of one event, without their frame and time.
+    std::vector<std::string> Of(const std::string& event) const {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
+                out.push_back(line.substr(line.find("\"event\"")));
+        return out;
+    }
+    // The states entered, in their order.
+    std::vector<std::string> Route() const {
+        std::vector<std::string> out;
+        for (const std::string& line : Of("StateChanged")) {
+            const size_t at = line.find("\"to\":\"") + 6;
+            out.push_back(line.substr(at, line.find('"', at) - at));
+        }
+        return out;
+    }
+    bool Has(const std::string& event) const { return !Of(event).empty(); }
+};
+
+size_t Count(const std::vector<std::string>& route, const std::string& state) {
+    return static_cast<size_t>(std::count(route.begin(), route.end(), state));
+}
+size_t IndexOf(const std::vector<std::string>& route, const std::string& state, size_t from = 0) {
+    auto it = std::find(route.begin() + static_cast<std::ptrdiff_t>(from), route.end(), state);
+    return static_cast<size_t>(it - route.begin());
+}
+
+// The first game's road up to the main menu, as a trace shows it.
+void ExpectTheFirstGame(const TraceLines& trace) {
+    const std::vector<std::string> route = trace.Route();
+    const std::vector<std::string> tutorial{"IntroState",          "TutorialAnimationState",
+                                            "TutorialDefendState", "TutorialGenieState",
+                                            "BuildState",          "GenieState"};
+    ASSERT_GE(route.size(), tutorial.size());
+    EXPECT_EQ(std::vector<std::string>(route.begin(), route.begin() + 6), tutorial);
+    // Defend phases with birds shot down, then the lost run and its countdown to the menu.
+    EXPECT_GE(Count(route, "DefendState"), 2u);
+    EXPECT_GE(trace.Of("BirdKilled").size(), 3u);
+    const size_t over = IndexOf(route, "GameOverState");
+    ASSERT_LT(over, route.size()) << "the run was lost";
+    EXPECT_TRUE(trace.Has("Defeat"));
+    EXPECT_EQ(trace.Of("GameOverCountdown").back(), R"("event":"GameOverCountdown","count":0})");
+    const size_t menu = IndexOf(route, "ContinueState", over);
+    ASSERT_LT(menu, route.size()) << "the countdown ends in the main menu";
+    // A run of twenty floors earns a reward jar: it appears before the menu.
+    if (menu == over + 2)
+        EXPECT_EQ(route[over + 1], "RewardAppearState");
+    else
+        EXPECT_EQ(menu, over + 1);
+    // A gem released in the run is shot down and unlocked before the run ends.
+    if (trace.Has("UnlockGemReleased")) {
+        EXPECT_LT(IndexOf(route, "UnlockState"), over);
+        EXPECT_TRUE(trace.Has("AvatarUnlocked"));
+    }
+}
+
+// Where the demo script is written when a run asks for it (the road's gestures as they were
+// made), so that a change to the game can be followed by a fresh demo.
+std::string ScriptOut() {
+    const char* out = std::getenv("FIRST_GAME_SCRIPT_OUT");
+    return out != nullptr ? out : "";
+}
+
+const char* kScriptHeader =
+    "# The first game of a new player, as tests/app/FirstGameRoadTest plays it: the intro, the\n"
+    "# tutorial's jar shot down, the genie's jar and its clouds, the first build, defend phases\n"
+    "# with birds shot down, a lost run, the game-over countdown, the reward jar and the main\n"
+    "# menu. It plays the same road from a fresh data folder with seed 1 at 60 frames a second:\n"
+    "#   scripts/play --input assets/demo/first-game.txt\n";
+
+// A fresh data folder plays the whole road with a scripted player: the tutorial, the first
+// build, defend phases, a lost run through its countdown (and reward jar) to the main menu;
+// then a second round from the menu's coins jar; then a restart that finds the menu with what
+// was won.
+TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsWhatWasWon) {
+    TempDir data{"first-game"};
+    const std::string tracePath = data.File("trace.jsonl");
+    int32_t coins = 0, gems = 0, best = 0, unlocked = 0;
+    {
+        Game game(data.path, tracePath);
+        Player player(game);
+        Goal goal = Goal::FirstUnlock;
+        ASSERT_TRUE(PlayUntil(
+            player, goal, [&] { return goal == Goal::SecondRound; }, 60 * 8));
+        // The menu settles: its genie, its shelf and its jars.
+        game.Step(60 * 4);
+        if (!ScriptOut().empty()) std::ofstream(ScriptOut()) << kScriptHeader << player.script;
+
+        MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
+        EXPECT_GE(store.GetVCCount("coins"), 0);
+        // The menu's jar costs its price while the lost run's timer runs (five minutes of the
+        // wall clock): coins bought in the store stand in for the wait.
+        store.AddVC("coins", 10000, "test");
+        const int32_t before = store.GetVCCount("coins");
+        const bool played = PlayUntil(
+            player, goal, [] { return StateName() == "DefendState"; }, 60);
+        ASSERT_TRUE(played) << StateName();
+        EXPECT_LT(store.GetVCCount("coins"), before) << "the jar was paid";
+        game.Step(60 * 2);
+        coins = store.GetVCCount("coins");
+        gems = store.GetVCCount("gems");
+        best = GamePlayStats::Instance()->BestScore();
+        unlocked = UnlockManager::GetUnlockedAvatarsCount();
+        EXPECT_GT(best, 0);
+    }
+    const TraceLines first(tracePath);
+    ExpectTheFirstGame(first);
+    const std::vector<std::string> route = first.Route();
+    const size_t menu = IndexOf(route, "ContinueState");
+    ASSERT_LT(menu + 2, route.size());
+    EXPECT_EQ(route[menu + 1], "VaseOpenedState") << "the second round starts at the menu's jar";
+    EXPECT_EQ(route.back(), "DefendState");
+    ASSERT_FALSE(first.Of("JarOpened").empty());
+    EXPECT_NE(first.Of("JarOpened").back().find(R"("jar":"CoinsVase")"), std::string::npos);
+
+    // A restart on the same data folder: the main menu, with the coins, gems, avatars and best
+    // score the last run left.
+    const std::string againPath = data.File("again.jsonl");
+    {
+        Game game(data.path, againPath);
+        for (int i = 0; i < 60 * 20 && StateName() != "ContinueState"; ++i) game.Step();
+        ASSERT_EQ(StateName(), "ContinueState");
+        game.Step(60);
+        MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
+        EXPECT_EQ(store.GetVCCount("coins"), coins);
+        EXPECT_EQ(store.GetVCCount("gems"), gems);
+        EXPECT_EQ(GamePlayStats::Instance()->BestScore(), best);
+        EXPECT_EQ(UnlockManager::GetUnlockedAvatarsCount(), unlocked);
+    }
+    EXPECT_EQ(TraceLines(againPath).Route(),
+              (std::vector<std::string>{"IntroState", "ContinueState"}));
+}
+
+// The shipped demo is that road's script: the game plays it headless from a fresh data folder
+// to the same states, and twice to the same trace.
+TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
+    const std::string demo = std::string(GAME_SOURCE_DIR) + "/assets/demo/first-game.txt";
+    std::vector<std::vector<std::string>> traces;
+    for (int run = 0; run < 2; ++run) {
+        TempDir data{"first-game-demo"};
+        CommandLine options;
+        options.headless = true;
+        options.seed = kSeed;
+        options.inputPath = demo;
+        options.dataDir = data.path.string();
+        options.tracePath = data.File("trace.jsonl");
+        FreshProcess();
+        ASSERT_EQ(RunGame(options), 0);
+        FreshProcess();
+        const TraceLines trace(options.tracePath);
+        ExpectTheFirstGame(trace);
+        EXPECT_EQ(trace.Route().back(), "ContinueState") << "the demo ends in the main menu";
+        traces.push_back(trace.lines);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+} // namespace
