@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,12 +21,14 @@
 #include "avatars/AvatarStatsUI.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "content/Scenes.h"
+#include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GameOverScreen.h"
 #include "core/GamePlayStats.h"
 #include "defend/BirdLife.h"
 #include "defend/BirdRndAttackStrategy.h"
+#include "defend/DefendState.h"
 #include "economy/ChooseRewardScreen.h"
 #include "economy/CoinsVase.h"
 #include "economy/DroppingVase.h"
@@ -37,6 +40,7 @@
 #include "economy/UnlockManager.h"
 #include "economy/UnlockState.h"
 #include "economy/UnlockUIPanel.h"
+#include "economy/Vase.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -85,6 +89,12 @@ void FreshProcess() {
     BirdRndAttackStrategy::lastAttackTime = std::numeric_limits<float>::lowest();
     AvatarDefend::lastRespawnTime = 0;
     GamePlayStats::recordBeaten = false;
+    BuildState::dropVase = false;
+    BuildState::lastBuildLvlCompleted = false;
+    BuildState::firstBuild = true;
+    BuildState::firstBuildAfterContinue = false;
+    BuildState::avatarJustUnlocked = false;
+    DefendState::zoomFxStarted = 0;
 }
 
 // The game started as `game --seed 1 --data-dir DIR` starts it, with its shipped assets.
@@ -271,6 +281,11 @@ void Act(Player& player, Goal& goal) {
     // The crew is complete, or no cloud is left: ready.
     if (engine::Button* ready = ReadyButton()) return player.Tap(OnScreen(ready->gameObject()));
     if (HeightVase* jar = PrizeJar()) return player.Tap(OnScreen(jar->gameObject()));
+    // A genie's visit at a jar-drop height: its jar is opened.
+    if (state == "VaseDropState") {
+        for (Vase* jar : engine::FindObjectsOfType<Vase>(false))
+            if (!jar->IsOpen()) return player.Tap(OnScreen(jar->gameObject()));
+    }
     if (state == "TutorialGenieState") {
         if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
     }
@@ -408,7 +423,8 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
         Player player(game);
         Goal goal = Goal::FirstUnlock;
         ASSERT_TRUE(PlayUntil(
-            player, goal, [&] { return goal == Goal::SecondRound; }, 60 * 8));
+            player, goal, [&] { return goal == Goal::SecondRound; }, 60 * 8))
+            << "stopped in " << StateName();
         // The menu settles: its genie, its shelf and its jars.
         game.Step(60 * 4);
         if (!ScriptOut().empty()) std::ofstream(ScriptOut()) << kScriptHeader << player.script;
