@@ -35,6 +35,9 @@ namespace {
 const std::vector<UiCurrencyItemsController::CurrencyWave> WAVES{{1, 4}, {100, 7}, {1000, 12}};
 // Seconds an item takes to reach its counter.
 constexpr float ITEM_FLY_TIME = 0.8f;
+// Seconds a jar's prize label stands over the jar, then fades away.
+constexpr float CURRENCY_LABEL_HOLD = 1.6f;
+constexpr float CURRENCY_LABEL_FADE = 0.5f;
 
 Sprite CoinSprite() {
     Sprite sprite;
@@ -194,6 +197,21 @@ void BuildCurrencyLabel(GameObject& root) {
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->SetRaycastTarget(false);
     label->quantityText = text;
+    // It shows the prize a moment over the opened jar, then fades and goes: placed on the canvas,
+    // it would stay there as the camera moves on. The hold is in the curve, since the label is
+    // not pooled and a tween's delay starts only from the pool.
+    const float life = CURRENCY_LABEL_HOLD + CURRENCY_LABEL_FADE;
+    const float slope = life / CURRENCY_LABEL_FADE;
+    for (Graphic* graphic : {static_cast<Graphic*>(icon), static_cast<Graphic*>(text)}) {
+        auto* fade = graphic->gameObject()->AddComponent<TweenUIGraphicAlpha>();
+        fade->from = 1;
+        fade->to = 0;
+        fade->duration = life;
+        fade->curve = AnimationCurve{
+            {0, 0, 0, 0}, {CURRENCY_LABEL_HOLD / life, 0, 0, slope}, {1, 1, slope, 0}};
+        fade->playOnStart = true;
+    }
+    root.AddComponent<AutoDestroy>()->time = CURRENCY_LABEL_HOLD + CURRENCY_LABEL_FADE;
 }
 
 } // namespace
