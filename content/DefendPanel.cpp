@@ -87,8 +87,8 @@ const Template& Panel() {
         tip->gameObject()->SetActive(false);
 
         RectTransform* combos = Node("Combos", root, {0.5f, 0.6f}, {0, 0}, {200, 60});
-        // The best combo ever, in the top right corner.
-        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -130}, {160, 60});
+        // The best combo ever, in the top right corner, below the HUD's next-unlock display.
+        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -164}, {160, 60});
         AddText(*Node("Caption", *best->gameObject(), {0.5f, 1}, {0, -12}, {160, 24})->gameObject(),
                 "BEST_COMBO", 20, TIP_TEXT);
         GameObject* number =
