@@ -77,8 +77,9 @@ const Template& ComboText() {
 const Template& Panel() {
     return Once("DefendPanel", [](GameObject& root) {
         Stretch(RectTransform::Require(&root));
-        // The tip over the tower, below the HUD's counters.
-        RectTransform* tip = Node("Tip", root, {0.5f, 0.72f}, {0, 0}, {460, 90});
+        // The tip on the tower's wall, below the crew on its top, which it would otherwise hide
+        // while the first birds come.
+        RectTransform* tip = Node("Tip", root, {0.5f, 0.45f}, {0, 0}, {460, 90});
         tip->gameObject()->AddComponent<engine::Image>()->SetColor(TIP_BACKGROUND);
         GameObject* tipText = GameObject::Create("TipText");
         tipText->transform()->SetParent(tip->transform(), false);
