@@ -13,8 +13,10 @@
 #include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/GameOverState.h"
 #include "core/Pool.h"
 #include "core/SmoothFollow.h"
+#include "defend/BaseStrategy.h"
 #include "defend/DefendState.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/StorageVase.h"
@@ -57,6 +59,19 @@ void SetSlottedAvatarsDancing(bool on) {
         if (slot != nullptr && !slot->IsFree()) slot->Avatar()->SetDance(on);
 }
 
+// The fight's birds fly off as the stage begins: the touch input is off until the fight comes
+// back, so the crew could not be defended against them.
+void SendBirdsAway() {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    // A copy: an abort may end a bird at once, which takes it off the list.
+    const std::vector<engine::Ref<engine::GameObject>> birds = manager->birdsInGame;
+    for (const engine::Ref<engine::GameObject>& bird : birds) {
+        if (bird == nullptr) continue;
+        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
+    }
+}
+
 // The world's left, as the unlock's slots step aside.
 constexpr engine::Vector3 LEFT{-1, 0, 0};
 
@@ -89,7 +104,9 @@ engine::Routine UnlockState::OnEnter() {
     if (GameColor* color = GameColor::Instance()) color->EnterUnlock();
     GameEventDispatcher::OnAvatarSwapped.Add(this, &UnlockState::OnAvatarSwapped);
     GameEventDispatcher::OnAvatarUnlocked.Add(this, &UnlockState::OnAvatarUnlocked);
+    GameEventDispatcher::OnGameOver.Add(this, &UnlockState::OnGameOver);
     subscribed_ = true;
+    SendBirdsAway();
     if (refs != nullptr) MoveCamera(refs->cameraStage0Reference.get(), refs->cameraStage0Zoom);
 
     co_await engine::WaitForSeconds(ENTRY_WAIT);
@@ -223,7 +240,20 @@ void UnlockState::AimBubble() const {
 }
 
 void UnlockState::Exit() {
-    if (exiting_) return;
+    if (!Leave()) return;
+    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) factory->AllCloudsWave();
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<DefendState>();
+}
+
+void UnlockState::OnGameOver() {
+    // The defeat rule watches in every state: a crew lost during the stage (a bird that had
+    // already taken the last avatar) ends the run here as it would in the fight.
+    if (!Leave()) return;
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<GameOverState>();
+}
+
+bool UnlockState::Leave() {
+    if (exiting_) return false;
     exiting_ = true;
     if (genie != nullptr) {
         if (auto* animator = genie->GetComponentInChildren<engine::Animator>())
@@ -233,8 +263,7 @@ void UnlockState::Exit() {
         genie.Reset();
     }
     ScreenCanvas::RemoveScreen();
-    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) factory->AllCloudsWave();
-    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<DefendState>();
+    return true;
 }
 
 engine::Routine UnlockState::OnExit() {
@@ -286,6 +315,7 @@ engine::Routine UnlockState::OnExit() {
     if (subscribed_) {
         GameEventDispatcher::OnAvatarSwapped.Remove(this, &UnlockState::OnAvatarSwapped);
         GameEventDispatcher::OnAvatarUnlocked.Remove(this, &UnlockState::OnAvatarUnlocked);
+        GameEventDispatcher::OnGameOver.Remove(this, &UnlockState::OnGameOver);
         subscribed_ = false;
     }
 }

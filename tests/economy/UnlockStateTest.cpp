@@ -254,4 +254,34 @@ TEST_F(UnlockStateFlow, AGemBirdShotWithNoUnlockPendingLeavesTheRoundInTheFight)
     EXPECT_EQ(unlocks->GetUnlockGem()->GetUnlockCount(), count);
 }
 
+// The stage takes the touch input from the fight, so the fight's birds fly off as it begins; and
+// a crew lost during the stage (the defeat rule watches in every state) ends the run there.
+TEST_F(UnlockStateFlow, TheFightsBirdsFlyOffAsTheStageBeginsAndADefeatThereEndsTheRun) {
+    UnlockGemInBird* gem = SendTheGemBird(Avatar::AvatarId::vulcani);
+    ASSERT_NE(gem, nullptr);
+    auto attackers = [&] {
+        std::vector<BirdRndAttackStrategy*> found;
+        for (const auto& bird : manager->birdsInGame)
+            if (auto* strategy =
+                    bird != nullptr ? bird->GetComponent<BirdRndAttackStrategy>() : nullptr;
+                strategy != nullptr &&
+                bird.get() != gem->GetComponentInParent<Life>()->gameObject())
+                found.push_back(strategy);
+        return found;
+    };
+    for (int i = 0; i < 60 * 8 && attackers().empty(); ++i) engine->Step(kDt);
+    ASSERT_FALSE(attackers().empty()) << "the fight sends birds besides the gem bird";
+    gem->GetComponentInParent<Life>()->Die(true);
+    for (int i = 0; i < 60 * 3 && Current() != "UnlockState"; ++i) engine->Step(kDt);
+    ASSERT_EQ(Current(), "UnlockState");
+    engine->Step(kDt);
+    for (BirdRndAttackStrategy* strategy : attackers())
+        EXPECT_TRUE(strategy->aborted) << "a bird of the fight still hunts during the stage";
+
+    for (const auto& slot : manager->avatarSlots)
+        if (slot != nullptr) slot->SetAvatar(nullptr, false);
+    for (int i = 0; i < 60 * 5 && Current() == "UnlockState"; ++i) engine->Step(kDt);
+    EXPECT_EQ(Current(), "GameOverState");
+}
+
 } // namespace
