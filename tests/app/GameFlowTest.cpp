@@ -191,7 +191,9 @@ TEST(GameFlowTest, AFreshDataFolderPlaysTheTutorialRoadToTheFirstBuild) {
         R"("from":"","to":"IntroState")", R"("from":"IntroState","to":"TutorialAnimationState")",
         R"("from":"TutorialAnimationState","to":"TutorialDefendState")",
         R"("from":"TutorialDefendState","to":"TutorialGenieState")",
-        R"("from":"TutorialGenieState","to":"BuildState")"};
+        R"("from":"TutorialGenieState","to":"BuildState")",
+        // The taps build the first level's floors within the phase, and its genie comes.
+        R"("from":"BuildState","to":"GenieState")"};
     ASSERT_EQ(changes.size(), route.size());
     for (size_t i = 0; i < route.size(); ++i) {
         EXPECT_NE(changes[i].find(route[i]), std::string::npos) << changes[i];

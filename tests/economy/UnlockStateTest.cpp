@@ -192,16 +192,16 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
 // of real time after the genie's line (a pause does not hold it back), and pressing it at once
 // sends every copy to stock through the inventory jar.
 TEST_F(UnlockStateFlow, ARepeatUnlocksCopiesLeftOverGoToStockAndItsButtonWaitsRealTime) {
-    AvatarSettings* beetle = Settings(Avatar::AvatarId::beetle);
-    ASSERT_NE(beetle, nullptr);
-    beetle->SetUsed(true);
-    ShootTheGemBird(Avatar::AvatarId::beetle);
-    const int stockBefore = beetle->stock();
+    AvatarSettings* white = Settings(Avatar::AvatarId::white);
+    ASSERT_NE(white, nullptr);
+    white->SetUsed(true);
+    ShootTheGemBird(Avatar::AvatarId::white);
+    const int stockBefore = white->stock();
     Seconds(1.1f);
     TapGem(7);
     Seconds(1);
     const int copies = Cloud()->stack;
-    EXPECT_EQ(copies, UnlockManager::CalculateAvatarCountForRating(beetle->rarity));
+    EXPECT_EQ(copies, UnlockManager::CalculateAvatarCountForRating(white->rarity));
     Seconds(2.8f);
     ASSERT_NE(Unlock()->genie, nullptr) << "3 s after the unlock the genie speaks";
     EXPECT_FALSE(ButtonShown());
@@ -220,10 +220,10 @@ TEST_F(UnlockStateFlow, ARepeatUnlocksCopiesLeftOverGoToStockAndItsButtonWaitsRe
     ASSERT_EQ(Current(), "UnlockState") << "the exit waits for the jar";
     for (int i = 0; i < 60 * 10 && Current() == "UnlockState"; ++i) engine->Step(kDt);
     EXPECT_EQ(Current(), "DefendState");
-    EXPECT_EQ(beetle->stock(), stockBefore + copies);
+    EXPECT_EQ(white->stock(), stockBefore + copies);
     EXPECT_EQ(AvatarCloudFactory::Instance()->GetUnlockAvatarCloud(), nullptr);
     const std::string expected =
-        R"("event":"AvatarUnlocked","avatar":"beetle","copies":)" + std::to_string(copies) + "}";
+        R"("event":"AvatarUnlocked","avatar":"white","copies":)" + std::to_string(copies) + "}";
     EXPECT_EQ(TraceLines("AvatarUnlocked"), std::vector<std::string>{expected});
 }
 
