@@ -35,6 +35,7 @@
 #include "ui/DialogLabel.h"
 #include "ui/OverlayScreen.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 #include "ui/UIWidgetMaker.h"
 
 using MarrowgateUtils::Log;
@@ -114,7 +115,7 @@ engine::Routine UnlockState::OnEnter() {
         factory->SetCloudsInteractable(true);
     if (unlockCloud != nullptr) unlockCloud->MakeInteractable(true);
     genieGone = false;
-    // Not built yet: the tap-the-gem hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableTapCristal();
 }
 
 void UnlockState::OnUpdate() {
@@ -176,7 +177,7 @@ void UnlockState::UnlockZoom() {
 
 void UnlockState::OnAvatarUnlocked(Avatar* /*avatar*/) {
     if (uiPanel != nullptr) uiPanel->SetPreUnlockUI(false);
-    // Not built yet: hiding the tap-the-gem hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableTapCristal();
 }
 
 void UnlockState::OnCloseStats() {
@@ -204,7 +205,8 @@ void UnlockState::OnCloseStats() {
         }
     }
     if (!handShown && !used) {
-        // Not built yet: the drag-the-new-avatar hint (the tutorial hints are not made).
+        if (TutorialHandManager* hints = TutorialHandManager::Instance())
+            hints->EnableDragNewAvatar();
         handShown = true;
     }
 }
@@ -218,7 +220,7 @@ engine::Routine UnlockState::ShowContinueButtonWithDelay(engine::Ref<UnlockUIPan
 void UnlockState::OnAvatarSwapped(Avatar* /*avatarIn*/, Avatar* /*avatarOut*/) {
     if (uiPanel != nullptr) uiPanel->SetPostUnlockUI(true);
     if (GameManager* manager = GameManager::Instance()) manager->StartRoutine(UpdateButton());
-    // Not built yet: hiding the drag-the-new-avatar hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableDragNewAvatar();
 }
 
 engine::Routine UnlockState::UpdateButton() {
@@ -272,7 +274,7 @@ engine::Routine UnlockState::OnExit() {
     unlockZoom = false;
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());
     uiPanel.Reset();
-    // Not built yet: hiding the drag-the-new-avatar hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableDragNewAvatar();
     if (GameColor* color = GameColor::Instance()) color->ExitUnlock();
     UnlockReferences* refs = References();
 

@@ -33,6 +33,7 @@
 #include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
 #include "services/Services.h"
+#include "ui/TutorialHandManager.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
     TapGem(1);
     EXPECT_EQ(Cloud()->clicks, 0) << "the gem takes taps only after the entry's second";
     Seconds(0.6f);
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->tapTapCristal.counting) << "the tap-the-gem hand is on its way";
     TapGem(6);
     EXPECT_TRUE(Cloud()->locked);
     EXPECT_FALSE(Unlock()->HasPanel());
@@ -168,6 +172,9 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
     EXPECT_FALSE(Cloud()->locked);
     EXPECT_EQ(Cloud()->stack, 1);
     EXPECT_TRUE(UnlockManager::IsAvatarUnlocked(*vulcani));
+    EXPECT_FALSE(hints->tapTapCristal.counting);
+    EXPECT_FALSE(hints->tapTapCristal.root != nullptr && hints->tapTapCristal.root->activeSelf())
+        << "the gem is broken: its hand goes";
     // The stats panel brings the genie when it closes: the player closes it (when it waits).
     if (Unlock()->genie == nullptr) Cloud()->OnCloseStats();
     EXPECT_NE(Unlock()->genie, nullptr) << "the stats closed: the genie speaks";
