@@ -37,6 +37,10 @@ void Avatar::Initialize(const engine::Template* template_) {
 }
 
 void Avatar::Start() {
+    // A copy seated while its scene is still being built was bound before its kind's settings
+    // woke and registered; it looks them up again before its first frame.
+    if (settings == nullptr && avatarTemplate != nullptr)
+        settings = AvatarSettings::GetSettings(avatarTemplate);
     ChangeState<AvatarIdle>();
     GameEventDispatcher::AvatarSpawn(this);
 }

@@ -31,28 +31,31 @@ using S = AvatarShape;
 constexpr AvatarMotionKind C = AvatarMotionKind::Continuous;
 
 // Rarer avatars build more floors a turn and climb back sooner; their stars say so. Damage and
-// stamina stars grow with rarity as the weapons will. The basic four start unlocked so the first
-// coin jars have a choice; the others are found higher and higher up. Every avatar walks
-// smoothly: our animations swap no pictures, so a stop-motion walker would never take a step.
+// stamina stars grow with rarity as the weapons will. A turn lasts well under the third of a
+// second between automatic build ticks, so a player's taps fit further turns between them and
+// visibly speed the tower. Only white starts unlocked: the first unlock gems bring the other
+// basics and then vulcani, each one new to the player; the rest are found higher and higher up.
+// Every avatar walks smoothly: our animations swap no pictures, so a stop-motion walker would
+// never take a step.
 // clang-format off
 const std::array<AvatarKind, 16> KINDS{{
-    //  id               name           rarity        shape                motion speed unlocked climb tick  ticks build dmg  resp stam found  description
-    {Id::white,       "white",       R::Basic,     S::Circle,            C, 1.0f, true,  3.0f, 0.3f, 1, 2.0f, 2.0f, 2.0f, 2.0f,    0, "AVATAR_DESC_WHITE"},
-    {Id::beetle,      "beetle",      R::Basic,     S::Square,            C, 1.0f, true,  3.0f, 0.3f, 1, 2.0f, 2.5f, 2.0f, 2.0f,    0, "AVATAR_DESC_BEETLE"},
-    {Id::star,        "star",        R::Basic,     S::Pentagon,          C, 1.1f, true,  3.0f, 0.3f, 1, 2.0f, 2.0f, 2.0f, 2.5f,    0, "AVATAR_DESC_STAR"},
-    {Id::seal,        "seal",        R::Basic,     S::WideEllipse,       C, 0.9f, true,  3.0f, 0.3f, 1, 2.0f, 2.0f, 2.5f, 2.0f,    0, "AVATAR_DESC_SEAL"},
-    {Id::vulcani,     "vulcani",     R::Common,    S::Triangle,          C, 1.0f, false, 3.0f, 0.3f, 1, 2.5f, 3.0f, 2.5f, 2.5f,  150, "AVATAR_DESC_VULCANI"},
-    {Id::randomupper, "randomupper", R::Common,    S::Hexagon,           C, 1.2f, false, 3.0f, 0.3f, 1, 2.5f, 2.5f, 2.5f, 3.0f,  300, "AVATAR_DESC_RANDOMUPPER"},
-    {Id::dingDong,    "dingDong",    R::Common,    S::Diamond,           C, 1.0f, false, 3.0f, 0.3f, 1, 2.5f, 2.5f, 3.0f, 2.5f,  450, "AVATAR_DESC_DINGDONG"},
-    {Id::fire,        "fire",        R::Rare,      S::InvertedTriangle,  C, 1.1f, false, 2.5f, 0.3f, 2, 3.5f, 3.5f, 3.0f, 3.0f,  600, "AVATAR_DESC_FIRE"},
-    {Id::bobby,       "bobby",       R::Rare,      S::RoundedSquare,     C, 1.0f, false, 2.5f, 0.3f, 2, 3.5f, 3.0f, 3.0f, 3.5f,  800, "AVATAR_DESC_BOBBY"},
-    {Id::robotin,     "robotin",     R::Rare,      S::Octagon,           C, 0.9f, false, 2.5f, 0.3f, 2, 3.5f, 3.0f, 3.5f, 3.0f, 1000, "AVATAR_DESC_ROBOTIN"},
-    {Id::bolaruda,    "bolaruda",    R::Epic,      S::TallEllipse,       C, 1.0f, false, 2.5f, 0.3f, 2, 4.0f, 4.0f, 3.5f, 4.0f, 1250, "AVATAR_DESC_BOLARUDA"},
-    {Id::starrybeet,  "starrybeet",  R::Epic,      S::Kite,              C, 1.1f, false, 2.5f, 0.3f, 2, 4.0f, 3.5f, 4.0f, 4.0f, 1500, "AVATAR_DESC_STARRYBEET"},
-    {Id::crow,        "crow",        R::Epic,      S::Parallelogram,     C, 1.2f, false, 2.5f, 0.3f, 2, 4.0f, 4.0f, 4.0f, 3.5f, 1750, "AVATAR_DESC_CROW"},
-    {Id::warrior,     "warrior",     R::Legendary, S::Trapezoid,         C, 1.0f, false, 2.0f, 0.3f, 3, 5.0f, 5.0f, 4.5f, 4.5f, 2000, "AVATAR_DESC_WARRIOR"},
-    {Id::clam,        "clam",        R::Legendary, S::InvertedTrapezoid, C, 0.9f, false, 2.0f, 0.3f, 3, 5.0f, 4.5f, 5.0f, 4.5f, 2500, "AVATAR_DESC_CLAM"},
-    {Id::hormigo,     "hormigo",     R::Legendary, S::TallRoundedRect,   C, 1.1f, false, 2.0f, 0.3f, 3, 5.0f, 4.5f, 4.5f, 5.0f, 3000, "AVATAR_DESC_HORMIGO"},
+    //  id               name             rarity          shape                  motion speed unlocked climb tick   ticks build  dmg   resp   stam   found  description
+    {Id::white,          "white",         R::Basic,       S::Circle,             C,  1.0f,  true,   3.0f,  0.10f,  1,  2.0f,  2.0f,  2.0f,  2.0f,      0, "AVATAR_DESC_WHITE"},
+    {Id::beetle,         "beetle",        R::Basic,       S::Square,             C,  1.0f,  false,  3.0f,  0.10f,  1,  2.0f,  2.5f,  2.0f,  2.0f,      0, "AVATAR_DESC_BEETLE"},
+    {Id::star,           "star",          R::Basic,       S::Pentagon,           C,  1.1f,  false,  3.0f,  0.10f,  1,  2.0f,  2.0f,  2.0f,  2.5f,      0, "AVATAR_DESC_STAR"},
+    {Id::seal,           "seal",          R::Basic,       S::WideEllipse,        C,  0.9f,  false,  3.0f,  0.10f,  1,  2.0f,  2.0f,  2.5f,  2.0f,      0, "AVATAR_DESC_SEAL"},
+    {Id::vulcani,        "vulcani",       R::Common,      S::Triangle,           C,  1.0f,  false,  3.0f,  0.08f,  1,  2.5f,  3.0f,  2.5f,  2.5f,    150, "AVATAR_DESC_VULCANI"},
+    {Id::randomupper,    "randomupper",   R::Common,      S::Hexagon,            C,  1.2f,  false,  3.0f,  0.08f,  1,  2.5f,  2.5f,  2.5f,  3.0f,    300, "AVATAR_DESC_RANDOMUPPER"},
+    {Id::dingDong,       "dingDong",      R::Common,      S::Diamond,            C,  1.0f,  false,  3.0f,  0.08f,  1,  2.5f,  2.5f,  3.0f,  2.5f,    450, "AVATAR_DESC_DINGDONG"},
+    {Id::fire,           "fire",          R::Rare,        S::InvertedTriangle,   C,  1.1f,  false,  2.5f,  0.08f,  2,  3.5f,  3.5f,  3.0f,  3.0f,    600, "AVATAR_DESC_FIRE"},
+    {Id::bobby,          "bobby",         R::Rare,        S::RoundedSquare,      C,  1.0f,  false,  2.5f,  0.08f,  2,  3.5f,  3.0f,  3.0f,  3.5f,    800, "AVATAR_DESC_BOBBY"},
+    {Id::robotin,        "robotin",       R::Rare,        S::Octagon,            C,  0.9f,  false,  2.5f,  0.08f,  2,  3.5f,  3.0f,  3.5f,  3.0f,   1000, "AVATAR_DESC_ROBOTIN"},
+    {Id::bolaruda,       "bolaruda",      R::Epic,        S::TallEllipse,        C,  1.0f,  false,  2.5f,  0.06f,  2,  4.0f,  4.0f,  3.5f,  4.0f,   1250, "AVATAR_DESC_BOLARUDA"},
+    {Id::starrybeet,     "starrybeet",    R::Epic,        S::Kite,               C,  1.1f,  false,  2.5f,  0.06f,  2,  4.0f,  3.5f,  4.0f,  4.0f,   1500, "AVATAR_DESC_STARRYBEET"},
+    {Id::crow,           "crow",          R::Epic,        S::Parallelogram,      C,  1.2f,  false,  2.5f,  0.06f,  2,  4.0f,  4.0f,  4.0f,  3.5f,   1750, "AVATAR_DESC_CROW"},
+    {Id::warrior,        "warrior",       R::Legendary,   S::Trapezoid,          C,  1.0f,  false,  2.0f,  0.05f,  3,  5.0f,  5.0f,  4.5f,  4.5f,   2000, "AVATAR_DESC_WARRIOR"},
+    {Id::clam,           "clam",          R::Legendary,   S::InvertedTrapezoid,  C,  0.9f,  false,  2.0f,  0.05f,  3,  5.0f,  4.5f,  5.0f,  4.5f,   2500, "AVATAR_DESC_CLAM"},
+    {Id::hormigo,        "hormigo",       R::Legendary,   S::TallRoundedRect,    C,  1.1f,  false,  2.0f,  0.05f,  3,  5.0f,  4.5f,  4.5f,  5.0f,   3000, "AVATAR_DESC_HORMIGO"},
 }};
 // clang-format on
 
@@ -369,14 +372,18 @@ void BuildSlotGhosts(const std::vector<Ref<AvatarSlot>>& slots) {
 }
 
 void SeatStartingCrew(const std::vector<Ref<AvatarSlot>>& slots) {
+    std::vector<Avatar::AvatarId> crew;
+    for (const AvatarKind& kind : KINDS)
+        if (kind.initiallyUnlocked) crew.push_back(kind.id);
+    if (crew.empty()) return;
+    // Every free slot gets one, taking the kinds in turn, so the tower shows a full crew however
+    // few kinds start unlocked.
     size_t next = 0;
-    for (const AvatarKind& kind : KINDS) {
-        if (!kind.initiallyUnlocked) continue;
-        while (next < slots.size() && (slots[next] == nullptr || !slots[next]->IsFree())) ++next;
-        if (next == slots.size()) return;
-        const Template& avatarTemplate = AvatarTemplate(kind.id);
+    for (const Ref<AvatarSlot>& slot : slots) {
+        if (slot == nullptr || !slot->IsFree()) continue;
+        const Template& avatarTemplate = AvatarTemplate(crew[next++ % crew.size()]);
         auto* avatar = avatarTemplate.Instantiate()->GetComponent<Avatar>();
         avatar->Initialize(&avatarTemplate);
-        slots[next]->Avatar(avatar);
+        slot->Avatar(avatar);
     }
 }

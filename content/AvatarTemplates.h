@@ -81,5 +81,7 @@ void BuildAvatarSettings(engine::Transform* parent);
 // brought onto the tower.
 void BuildSlotGhosts(const std::vector<engine::Ref<AvatarSlot>>& slots);
 
-// The crew a new scene shows on the tower: a copy of each kind that starts unlocked, one a slot.
+// The crew a new scene shows on the tower: a copy on every free slot of the kinds that start
+// unlocked, taken in turn. Made while the scene is built, the copies find their settings when
+// they start.
 void SeatStartingCrew(const std::vector<engine::Ref<AvatarSlot>>& slots);

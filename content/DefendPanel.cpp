@@ -77,8 +77,9 @@ const Template& ComboText() {
 const Template& Panel() {
     return Once("DefendPanel", [](GameObject& root) {
         Stretch(RectTransform::Require(&root));
-        // The tip over the tower, below the HUD's counters.
-        RectTransform* tip = Node("Tip", root, {0.5f, 0.72f}, {0, 0}, {460, 90});
+        // The tip on the tower's wall, below the crew on its top, which it would otherwise hide
+        // while the first birds come.
+        RectTransform* tip = Node("Tip", root, {0.5f, 0.45f}, {0, 0}, {460, 90});
         tip->gameObject()->AddComponent<engine::Image>()->SetColor(TIP_BACKGROUND);
         GameObject* tipText = GameObject::Create("TipText");
         tipText->transform()->SetParent(tip->transform(), false);
@@ -87,8 +88,8 @@ const Template& Panel() {
         tip->gameObject()->SetActive(false);
 
         RectTransform* combos = Node("Combos", root, {0.5f, 0.6f}, {0, 0}, {200, 60});
-        // The best combo ever, in the top right corner.
-        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -130}, {160, 60});
+        // The best combo ever, in the top right corner, below the HUD's next-unlock display.
+        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -164}, {160, 60});
         AddText(*Node("Caption", *best->gameObject(), {0.5f, 1}, {0, -12}, {160, 24})->gameObject(),
                 "BEST_COMBO", 20, TIP_TEXT);
         GameObject* number =

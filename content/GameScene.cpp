@@ -216,7 +216,7 @@ void BuildGameScene() {
     genie->background2 = scenery.clouds2;
     genie->towerSections = world.sections;
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
-    MakeHolder<VaseDropReferences>("VaseDrop", refs);
+    auto* vaseDrop = MakeHolder<VaseDropReferences>("VaseDrop", refs);
     auto* tutorialGenie = MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
     // The genie floats above the tower's top, in the view of its visit.
     GameObject* geniePlace = GameObject::Create("GeniePlace");
@@ -226,6 +226,10 @@ void BuildGameScene() {
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
+    // The jar-drop visit's genie comes to the same place; without it the visit never ends.
+    vaseDrop->droppedVaseGenie = Template::Find("DroppedVaseGenie");
+    vaseDrop->vaseDropReference = geniePlace->transform();
+    vaseDrop->cameraReference = world.topView;
     BuildGameOver(*gameOver, world.topView, genie->geniePrefab);
     UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
                        UIWidgetMaker::Instance());

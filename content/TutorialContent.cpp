@@ -122,8 +122,9 @@ struct HintLook {
 constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // A moment after the bird has come into view.
     {"TUTO_SHOOT_JAR", {0, -90}, {-53, 75}, false, 1.0f},
-    // The genie has spoken its two lines by then.
-    {"TUTO_OPEN_JAR", {0, -150}, {0, 45}, false, 1.5f},
+    // The genie's entry and its thanks come first (about 4 s), then the jar joins the shelf:
+    // the hint waits for it rather than pointing at an empty shelf.
+    {"TUTO_OPEN_JAR", {0, -150}, {0, 45}, false, 4.5f},
     // Its hands are the slot hands over the tower's free slots.
     {"TUTO_DRAG_TO_TOWER", {0, -260}, {0, 0}, false, 1.0f},
     // Shown at once in the build phase.

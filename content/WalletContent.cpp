@@ -1,5 +1,6 @@
 #include "content/WalletContent.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "ui/GeneralUI.h"
+#include "ui/Localize.h"
 #include "ui/Tween.h"
 #include "ui/UIWidgetMaker.h"
 
@@ -35,6 +37,9 @@ namespace {
 const std::vector<UiCurrencyItemsController::CurrencyWave> WAVES{{1, 4}, {100, 7}, {1000, 12}};
 // Seconds an item takes to reach its counter.
 constexpr float ITEM_FLY_TIME = 0.8f;
+// Seconds a jar's prize label (or a storage jar's word) stands there, then fades away.
+constexpr float CURRENCY_LABEL_HOLD = 1.6f;
+constexpr float CURRENCY_LABEL_FADE = 0.5f;
 
 Sprite CoinSprite() {
     Sprite sprite;
@@ -176,6 +181,24 @@ void BuildCurrencyItems(GameObject& root, const Template* item) {
     controller->currencyText = text;
 }
 
+// A label made once on the canvas that follows nothing: it stands a moment, fades and goes, else
+// it would stay there as the camera moves on. The hold is in the curve, since these labels are
+// not pooled and a tween's delay starts only from the pool.
+void FadeAndGo(GameObject& root, std::initializer_list<Graphic*> graphics) {
+    const float life = CURRENCY_LABEL_HOLD + CURRENCY_LABEL_FADE;
+    const float slope = life / CURRENCY_LABEL_FADE;
+    for (Graphic* graphic : graphics) {
+        auto* fade = graphic->gameObject()->AddComponent<TweenUIGraphicAlpha>();
+        fade->from = 1;
+        fade->to = 0;
+        fade->duration = life;
+        fade->curve = AnimationCurve{
+            {0, 0, 0, 0}, {CURRENCY_LABEL_HOLD / life, 0, 0, slope}, {1, 1, slope, 0}};
+        fade->playOnStart = true;
+    }
+    root.AddComponent<AutoDestroy>()->time = life;
+}
+
 void BuildCurrencyLabel(GameObject& root) {
     RectTransform::Require(&root)->SetSizeDelta({120, 44});
     auto* label = root.AddComponent<CurrencyLabel>();
@@ -194,6 +217,20 @@ void BuildCurrencyLabel(GameObject& root) {
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->SetRaycastTarget(false);
     label->quantityText = text;
+    FadeAndGo(root, {icon, text});
+}
+
+// The word a storage jar shows as it closes on what it took in.
+void BuildStoredLabel(GameObject& root) {
+    RectTransform::Require(&root)->SetSizeDelta({240, 44});
+    auto* text = root.AddComponent<Text>();
+    text->SetText("STORED_LABEL");
+    text->SetFontSize(30);
+    text->SetColor(palette::CURRENCY_TEXT);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    root.AddComponent<Localize>();
+    FadeAndGo(root, {text});
 }
 
 } // namespace
@@ -226,6 +263,7 @@ void BuildWalletInterface(UIWidgetMaker& maker, GeneralUI& hud) {
                             [gemItem](GameObject& root) { BuildCurrencyItems(root, gemItem); }),
         Order::Last};
     maker.currencyLabel = {&Template::Register("CurrencyLabel", BuildCurrencyLabel), Order::Last};
+    maker.storedLabel = {&Template::Register("StoredLabel", BuildStoredLabel), Order::Last};
 }
 
 void BuildWallet() {

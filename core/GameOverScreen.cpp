@@ -69,9 +69,10 @@ void GameOverScreen::UpdateNextUnlockHeight() {
     const auto distance = std::max(static_cast<int32_t>(std::floor(next) - height), 0);
     if (distance == lastUnlockDistance) return;
     lastUnlockDistance = distance;
-    // A gem the tower has already passed is no floors away, never a negative number of them.
+    // The whole floors left, as the HUD's next-unlock count shows them (a rounded distance read
+    // one more for the same gem); a gem the tower has already passed is no floors away.
     if (nextUnlockText != nullptr)
-        nextUnlockText->SetText(engine::FormatNumber(std::max(next - height, 0.0f), "0"));
+        nextUnlockText->SetText(engine::FormatNumber(static_cast<float>(distance), "0"));
 }
 
 void GameOverScreen::UpdateHeight() {

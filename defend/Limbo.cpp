@@ -75,10 +75,13 @@ void Limbo::HandleTowerHeightChanged(Tower* tower) {
 }
 
 void Limbo::Update() {
-    const bool defending = dynamic_cast<DefendState*>(gameState) != nullptr;
-    const bool genie = dynamic_cast<GenieState*>(gameState) != nullptr;
+    GameManager* manager = GameManager::Instance();
+    // The manager owns the states: its current one is alive even if a change went unheard, where
+    // the one last heard of may already be gone.
+    GameState* current = manager != nullptr ? manager->gameState.get() : gameState;
+    const bool defending = dynamic_cast<DefendState*>(current) != nullptr;
+    const bool genie = dynamic_cast<GenieState*>(current) != nullptr;
     if (defending || genie) {
-        GameManager* manager = GameManager::Instance();
         while (!returnBirdsReached.empty()) {
             const bool slotFree = manager != nullptr && manager->GetFreeAvatarSlot() != nullptr;
             if (!slotFree) {

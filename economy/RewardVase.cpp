@@ -44,6 +44,7 @@
 #include "ui/InterpolationFunctions.h"
 #include "ui/OverlayScreen.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 #include "ui/UIWidgetMaker.h"
 
 using MarrowgateUtils::Log;
@@ -326,7 +327,7 @@ engine::Routine RewardVase::OpenVase() {
     co_await engine::WaitForSeconds(bringToFrontDelay);
     blockTap = false;
     UpdatePrice();
-    // Not built yet: the tap-to-get-reward hint.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableTapToGetReward();
     openCoroutine.Reset();
 }
 
@@ -398,7 +399,8 @@ RewardVase::RewardQueue RewardVase::GiveReward() {
 void RewardVase::OnTapAfterOpen() {
     if (blockTap) return;
     blockTap = true;
-    // Not built yet: hiding the tap-to-get-reward hint.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance())
+        hints->DisableTapToGetReward();
     if (rewardSlotsParent != nullptr && Genie::currentGenie != nullptr)
         rewardSlotsParent->SetParent(Genie::currentGenie->transform(), true);
     // The amount shown last makes room for the next reward.
@@ -438,7 +440,7 @@ engine::Routine RewardVase::RevealNext() {
         engine::Audio::PostEvent(REWARD_AVATAR_SFX, gameObject());
     }
     blockTap = false;
-    // Not built yet: the tap-to-get-reward hint shown again.
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableTapToGetReward();
 }
 
 void RewardVase::ShowCurrency(const std::string& currency, int32_t amount) {

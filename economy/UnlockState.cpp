@@ -13,8 +13,10 @@
 #include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/GameOverState.h"
 #include "core/Pool.h"
 #include "core/SmoothFollow.h"
+#include "defend/BaseStrategy.h"
 #include "defend/DefendState.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/StorageVase.h"
@@ -33,6 +35,7 @@
 #include "ui/DialogLabel.h"
 #include "ui/OverlayScreen.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 #include "ui/UIWidgetMaker.h"
 
 using MarrowgateUtils::Log;
@@ -55,6 +58,19 @@ void SetSlottedAvatarsDancing(bool on) {
     if (manager == nullptr) return;
     for (const engine::Ref<AvatarSlot>& slot : manager->avatarSlots)
         if (slot != nullptr && !slot->IsFree()) slot->Avatar()->SetDance(on);
+}
+
+// The fight's birds fly off as the stage begins: the touch input is off until the fight comes
+// back, so the crew could not be defended against them.
+void SendBirdsAway() {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) return;
+    // A copy: an abort may end a bird at once, which takes it off the list.
+    const std::vector<engine::Ref<engine::GameObject>> birds = manager->birdsInGame;
+    for (const engine::Ref<engine::GameObject>& bird : birds) {
+        if (bird == nullptr) continue;
+        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
+    }
 }
 
 // The world's left, as the unlock's slots step aside.
@@ -89,7 +105,9 @@ engine::Routine UnlockState::OnEnter() {
     if (GameColor* color = GameColor::Instance()) color->EnterUnlock();
     GameEventDispatcher::OnAvatarSwapped.Add(this, &UnlockState::OnAvatarSwapped);
     GameEventDispatcher::OnAvatarUnlocked.Add(this, &UnlockState::OnAvatarUnlocked);
+    GameEventDispatcher::OnGameOver.Add(this, &UnlockState::OnGameOver);
     subscribed_ = true;
+    SendBirdsAway();
     if (refs != nullptr) MoveCamera(refs->cameraStage0Reference.get(), refs->cameraStage0Zoom);
 
     co_await engine::WaitForSeconds(ENTRY_WAIT);
@@ -97,7 +115,7 @@ engine::Routine UnlockState::OnEnter() {
         factory->SetCloudsInteractable(true);
     if (unlockCloud != nullptr) unlockCloud->MakeInteractable(true);
     genieGone = false;
-    // Not built yet: the tap-the-gem hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->EnableTapCristal();
 }
 
 void UnlockState::OnUpdate() {
@@ -159,7 +177,7 @@ void UnlockState::UnlockZoom() {
 
 void UnlockState::OnAvatarUnlocked(Avatar* /*avatar*/) {
     if (uiPanel != nullptr) uiPanel->SetPreUnlockUI(false);
-    // Not built yet: hiding the tap-the-gem hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableTapCristal();
 }
 
 void UnlockState::OnCloseStats() {
@@ -187,7 +205,8 @@ void UnlockState::OnCloseStats() {
         }
     }
     if (!handShown && !used) {
-        // Not built yet: the drag-the-new-avatar hint (the tutorial hints are not made).
+        if (TutorialHandManager* hints = TutorialHandManager::Instance())
+            hints->EnableDragNewAvatar();
         handShown = true;
     }
 }
@@ -201,7 +220,7 @@ engine::Routine UnlockState::ShowContinueButtonWithDelay(engine::Ref<UnlockUIPan
 void UnlockState::OnAvatarSwapped(Avatar* /*avatarIn*/, Avatar* /*avatarOut*/) {
     if (uiPanel != nullptr) uiPanel->SetPostUnlockUI(true);
     if (GameManager* manager = GameManager::Instance()) manager->StartRoutine(UpdateButton());
-    // Not built yet: hiding the drag-the-new-avatar hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableDragNewAvatar();
 }
 
 engine::Routine UnlockState::UpdateButton() {
@@ -223,7 +242,20 @@ void UnlockState::AimBubble() const {
 }
 
 void UnlockState::Exit() {
-    if (exiting_) return;
+    if (!Leave()) return;
+    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) factory->AllCloudsWave();
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<DefendState>();
+}
+
+void UnlockState::OnGameOver() {
+    // The defeat rule watches in every state: a crew lost during the stage (a bird that had
+    // already taken the last avatar) ends the run here as it would in the fight.
+    if (!Leave()) return;
+    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<GameOverState>();
+}
+
+bool UnlockState::Leave() {
+    if (exiting_) return false;
     exiting_ = true;
     if (genie != nullptr) {
         if (auto* animator = genie->GetComponentInChildren<engine::Animator>())
@@ -233,8 +265,7 @@ void UnlockState::Exit() {
         genie.Reset();
     }
     ScreenCanvas::RemoveScreen();
-    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) factory->AllCloudsWave();
-    if (GameManager* manager = GameManager::Instance()) manager->ChangeState<DefendState>();
+    return true;
 }
 
 engine::Routine UnlockState::OnExit() {
@@ -243,7 +274,7 @@ engine::Routine UnlockState::OnExit() {
     unlockZoom = false;
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());
     uiPanel.Reset();
-    // Not built yet: hiding the drag-the-new-avatar hint (the tutorial hints are not made).
+    if (TutorialHandManager* hints = TutorialHandManager::Instance()) hints->DisableDragNewAvatar();
     if (GameColor* color = GameColor::Instance()) color->ExitUnlock();
     UnlockReferences* refs = References();
 
@@ -286,6 +317,7 @@ engine::Routine UnlockState::OnExit() {
     if (subscribed_) {
         GameEventDispatcher::OnAvatarSwapped.Remove(this, &UnlockState::OnAvatarSwapped);
         GameEventDispatcher::OnAvatarUnlocked.Remove(this, &UnlockState::OnAvatarUnlocked);
+        GameEventDispatcher::OnGameOver.Remove(this, &UnlockState::OnGameOver);
         subscribed_ = false;
     }
 }

@@ -86,6 +86,9 @@ private:
     void MoveCamera(engine::Transform* reference, float zoom) const;
     void OnAvatarSwapped(Avatar* avatarIn, Avatar* avatarOut);
     void OnAvatarUnlocked(Avatar* avatar);
+    void OnGameOver();
+    // Sends the genie off and pops the unlock screen; false when the stage is already leaving.
+    bool Leave();
     // Points the genie's speech bubble at the unlock genie, which is no stage genie.
     void AimBubble() const;
 

@@ -6,6 +6,8 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GameState.h"
+#include "defend/TutorialDefendState.h"
+#include "economy/TutorialGenieState.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -13,6 +15,7 @@
 #include "engine/Trace.h"
 #include "engine/UIControls.h"
 #include "engine/UIRectTransform.h"
+#include "ui/TutorialAnimationState.h"
 #include "ui/UICameraController.h"
 #include "ui/UIWidgetMaker.h"
 
@@ -42,13 +45,23 @@ void ScreenMenu::OnDestroy() {
 
 void ScreenMenu::OnGamePaused() { Activate(true); }
 
+bool ScreenMenu::BarShownIn(const GameState* state) {
+    if (state == nullptr) return true;
+    // The first game's cut-scene and tutorial are no run, yet a tab there would leave the way
+    // the tutorial shows.
+    const bool tutorial = dynamic_cast<const TutorialAnimationState*>(state) != nullptr ||
+                          dynamic_cast<const TutorialDefendState*>(state) != nullptr ||
+                          dynamic_cast<const TutorialGenieState*>(state) != nullptr;
+    return !state->IsPlaying() && !tutorial;
+}
+
 void ScreenMenu::OnGameUnpaused() {
     GameManager* manager = GameManager::Instance();
-    Activate(manager == nullptr || !manager->IsPlaying());
+    Activate(BarShownIn(manager != nullptr ? manager->gameState.get() : nullptr));
 }
 
 void ScreenMenu::OnStateChanged(GameState*, GameState* currState) {
-    Activate(currState == nullptr || !currState->IsPlaying());
+    Activate(BarShownIn(currState));
 }
 
 void ScreenMenu::Activate(bool state) {

@@ -75,6 +75,8 @@ private:
     void OnGamePaused();
     void OnGameUnpaused();
     void OnStateChanged(GameState* prevState, GameState* currState);
+    // The bar shows in the main menu and the other states out of a run, but not in the tutorial.
+    static bool BarShownIn(const GameState* state);
 
     engine::RoutineHandle slide_;
     engine::RoutineHandle barAnimation_;

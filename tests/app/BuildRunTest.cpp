@@ -67,7 +67,7 @@ std::string TutorialRoad() {
     return script + "1850 tap 270 110\n";
 }
 
-TEST_F(BuildRunFixture, TappingBuildsAtLeastAsHighAsTheAutomaticTicksAlone) {
+TEST_F(BuildRunFixture, TappingBuildsHigherThanTheAutomaticTicksAlone) {
     const std::string road = TutorialRoad();
     std::string taps = road;
     // From the build phase on, a tap every five frames.
@@ -76,9 +76,10 @@ TEST_F(BuildRunFixture, TappingBuildsAtLeastAsHighAsTheAutomaticTicksAlone) {
     const int tapped = HeightAfterRun("taps", taps);
     const int untouched = HeightAfterRun("none", road);
     EXPECT_GT(untouched, 0) << "the automatic ticks build on their own";
-    // Each basic builder's tick lasts as long as the gap between automatic ticks, so taps keep
-    // the crew at its pace rather than beyond it.
-    EXPECT_GE(tapped, untouched);
+    // A builder's turn is shorter than the gap between automatic ticks, so taps fit further
+    // turns between them: clearly higher, not a floor or two.
+    EXPECT_GE(tapped, untouched + untouched / 2)
+        << "tapped " << tapped << ", untouched " << untouched;
 }
 
 } // namespace

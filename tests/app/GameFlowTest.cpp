@@ -95,6 +95,7 @@ TEST(GameFlowTest, AFreshDataFolderPlaysTheTutorialRoadToTheFirstBuild) {
     SignedAssets assets;
     assets.Sign("settings", R"({"store": {}, "adnetwork": {}})");
     const std::string tracePath = (assets.dir / "trace.jsonl").string();
+    int64_t jarFrame = 0;
     {
         engine::Engine engine;
         Player player{engine};
@@ -142,6 +143,7 @@ TEST(GameFlowTest, AFreshDataFolderPlaysTheTutorialRoadToTheFirstBuild) {
                 jar = dynamic_cast<CoinsVase*>(shelf->vaseSlots.front().vase.get());
         }
         ASSERT_NE(jar, nullptr) << "the tutorial genie brought no jar";
+        jarFrame = engine::Time::frameCount();
         player.Step(60 * 3);
         player.Tap(Player::OnScreen(jar->transform()->position()));
         player.Step(60 * 3);
@@ -189,7 +191,9 @@ TEST(GameFlowTest, AFreshDataFolderPlaysTheTutorialRoadToTheFirstBuild) {
         R"("from":"","to":"IntroState")", R"("from":"IntroState","to":"TutorialAnimationState")",
         R"("from":"TutorialAnimationState","to":"TutorialDefendState")",
         R"("from":"TutorialDefendState","to":"TutorialGenieState")",
-        R"("from":"TutorialGenieState","to":"BuildState")"};
+        R"("from":"TutorialGenieState","to":"BuildState")",
+        // The taps build the first level's floors within the phase, and its genie comes.
+        R"("from":"BuildState","to":"GenieState")"};
     ASSERT_EQ(changes.size(), route.size());
     for (size_t i = 0; i < route.size(); ++i) {
         EXPECT_NE(changes[i].find(route[i]), std::string::npos) << changes[i];
@@ -200,6 +204,10 @@ TEST(GameFlowTest, AFreshDataFolderPlaysTheTutorialRoadToTheFirstBuild) {
     ASSERT_EQ(hints.size(), guided.size());
     for (size_t i = 0; i < guided.size(); ++i)
         EXPECT_NE(hints[i].find(guided[i]), std::string::npos) << hints[i];
+    // The hand that asks for a tap on the jar waits for the jar.
+    const std::string& openJar = hints[1];
+    const int64_t shownAt = std::stoll(openJar.substr(openJar.find("\"frame\":") + 8));
+    EXPECT_GE(shownAt, jarFrame) << "the hint points at a shelf with no jar yet";
 }
 
 } // namespace

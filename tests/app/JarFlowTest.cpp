@@ -14,13 +14,16 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/OrangeVaseAvatarCloud.h"
 #include "content/Scenes.h"
+#include "core/BuildState.h"
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
 #include "economy/CoinsVase.h"
+#include "economy/DroppedVaseGenie.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
+#include "economy/VaseDropState.h"
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -239,6 +242,36 @@ TEST_F(JarFlow, TheMenusReadyButtonStartsTheRunOnTheInPlayScreen) {
     EXPECT_EQ(StateName(), "DefendState");
     ASSERT_NE(ScreenCanvas::GetCurrentScreenCanvas(), nullptr);
     EXPECT_EQ(ScreenCanvas::GetCurrentScreenCanvas()->gameObject()->name(), "GameplayScreen");
+}
+
+// At a level's jar-drop height the build phase hands over to the jar-drop visit: its genie comes,
+// shows its ready button after a few seconds, and the button leads on to the fight.
+TEST_F(JarFlow, TheJarDropVisitsGenieComesAndItsReadyButtonLeadsToTheFight) {
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    auto tapReady = [this] {
+        std::string error;
+        script = engine::InputScript::Parse(
+            std::to_string(engine::Time::frameCount() + 1) + " tap 270 145\n", error);
+        ASSERT_TRUE(script) << error;
+        engine.SetInputSource(&*script);
+        engine.RunFrames(static_cast<int>(2 / kDt), kDt);
+    };
+    tapReady();
+    ASSERT_EQ(StateName(), "DefendState");
+    BuildState::dropVase = true;
+    GameManager::Instance()->ChangeState<VaseDropState>();
+    engine.RunFrames(static_cast<int>(1 / kDt), kDt);
+    ASSERT_EQ(StateName(), "VaseDropState");
+    ASSERT_NE(dynamic_cast<DroppedVaseGenie*>(Genie::currentGenie.get()), nullptr)
+        << "the visit has its genie";
+    EXPECT_FALSE(BuildState::dropVase);
+    engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
+    GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->readyButton->activeInHierarchy());
+    tapReady();
+    engine.RunFrames(static_cast<int>(3 / kDt), kDt);
+    EXPECT_EQ(StateName(), "DefendState");
 }
 
 // A quick sideways drag is also the menu's swipe to the next tab: on a tower avatar it moves

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarSettings.h"
+#include "avatars/AvatarSlot.h"
 #include "content/Scenes.h"
 #include "core/ContinueReferences.h"
 #include "core/ContinueState.h"
@@ -18,6 +20,7 @@
 #include "core/HeightTextUI.h"
 #include "core/Tower.h"
 #include "defend/BaseStrategy.h"
+#include "defend/DefendState.h"
 #include "economy/CoinsVase.h"
 #include "economy/DailyGiftController.h"
 #include "economy/Genie.h"
@@ -338,6 +341,26 @@ TEST_F(MenuFlow, TheHudShowsTheBestScoreAndARecordAsSoonAsItIsBuilt) {
     Run(kDt);
     EXPECT_EQ(GamePlayStats::Instance()->BestScore(), 60);
     EXPECT_EQ(label->text(), HeightTextUI::DistanceText(60));
+}
+
+// The crew the scene seats for a returning player is bound to its kinds' settings, so the run
+// it starts marks each one used and builds at each one's pace.
+TEST_F(MenuFlow, TheCrewOnTheMenusTowerHasItsSettingsAndIsMarkedUsedInTheRun) {
+    EnterMenu({});
+    Run(0.5f);
+    std::vector<AvatarSettings*> crew;
+    for (const auto& slot : Manager()->avatarSlots) {
+        ASSERT_FALSE(slot->IsFree());
+        AvatarSettings* settings = slot->Avatar()->settings.get();
+        ASSERT_NE(settings, nullptr) << slot->Avatar()->avatarName;
+        EXPECT_EQ(settings, AvatarSettings::GetSettings(slot->Avatar()->avatarTemplate));
+        EXPECT_FALSE(settings->used());
+        crew.push_back(settings);
+    }
+    Manager()->ChangeState<DefendState>();
+    Run(3.0f);
+    ASSERT_EQ(Manager()->gameState->Name(), "DefendState");
+    for (AvatarSettings* settings : crew) EXPECT_TRUE(settings->used()) << settings->avatarName;
 }
 
 // The pages over the menu hide the shelf's price tags; back on the menu they show again.

@@ -7,6 +7,7 @@
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
 #include "content/AvatarTemplates.h"
+#include "core/BuildingInputController.h"
 #include "defend/Flippable.h"
 #include "engine/AnimatorController.h"
 #include "engine/Engine.h"
@@ -134,13 +135,52 @@ TEST_F(AvatarTemplatesFixture, EveryKindHasItsSettingsAndTheStartingCrewFillsThe
     for (int i = 0; i < 4; ++i)
         slots.emplace_back(engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>());
     SeatStartingCrew(slots);
-    std::set<std::string> crew;
     for (const auto& slot : slots) {
         ASSERT_FALSE(slot->IsFree());
+        ASSERT_NE(slot->Avatar()->settings, nullptr);
         EXPECT_TRUE(slot->Avatar()->settings->initiallyUnlocked);
-        crew.insert(slot->Avatar()->avatarName);
     }
-    EXPECT_EQ(crew.size(), 4u);
+}
+
+// The fixed first unlocks must each bring the player an avatar they do not have yet.
+TEST_F(AvatarTemplatesFixture, NoFixedFirstUnlockStartsUnlocked) {
+    std::vector<std::string> unlockedFromStart;
+    for (const AvatarKind& kind : AvatarKinds())
+        if (kind.initiallyUnlocked) unlockedFromStart.emplace_back(kind.name);
+    EXPECT_EQ(unlockedFromStart, std::vector<std::string>{"white"});
+    for (Id first : {Id::beetle, Id::seal, Id::star, Id::vulcani})
+        EXPECT_FALSE(AvatarKinds()[static_cast<size_t>(first)].initiallyUnlocked)
+            << static_cast<int>(first);
+}
+
+// A turn (its floors one tick time apart) blocks every tick that comes meanwhile. Each kind's
+// turn leaves at least half the gap between automatic ticks free, so a tapping player's turns
+// fit between them whatever the crew.
+TEST_F(AvatarTemplatesFixture, EveryTurnLeavesRoomForTapsBetweenTheAutomaticTicks) {
+    const float gap = 1.0f / BuildingInputController::autoBuildTicksPerSecond;
+    for (const AvatarKind& kind : AvatarKinds())
+        EXPECT_LE(static_cast<float>(kind.buildTicks) * kind.buildTickTime, gap / 2) << kind.name;
+}
+
+// The game scene seats its crew while it is built, before any settings object has woken and
+// registered; each copy still reaches its settings before its first frame, so the defend phase
+// marks it used and the build phase builds at its own pace.
+TEST_F(AvatarTemplatesFixture, ACrewSeatedWhileTheSceneIsBuiltFindsItsSettings) {
+    std::vector<engine::Ref<AvatarSlot>> slots;
+    engine.BuildBatch([&] {
+        engine::GameObject* manager = engine::GameObject::Create("GameManager");
+        for (int i = 0; i < 4; ++i)
+            slots.emplace_back(engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>());
+        BuildAvatarSettings(manager->transform());
+        SeatStartingCrew(slots);
+    });
+    engine.Step(1.0f / 60);
+    for (const auto& slot : slots) {
+        ASSERT_FALSE(slot->IsFree());
+        const Avatar* avatar = slot->Avatar();
+        ASSERT_NE(avatar->settings, nullptr) << avatar->avatarName;
+        EXPECT_EQ(avatar->settings.get(), AvatarSettings::GetSettings(avatar->avatarTemplate));
+    }
 }
 
 } // namespace

@@ -408,8 +408,8 @@ TEST_F(GameOverFixture, AfterTheExitTheStoreAndTheJarsNoLongerReachTheState) {
     EXPECT_EQ(GameEventDispatcher::OnVaseOpened.count(), menuOpened);
 }
 
-// The floors to the next gem are rewritten only when the whole-floor distance changes, never
-// below 0, and the group hides when there is no next unlock.
+// The floors to the next gem are the whole floors, rewritten only when they change, never below
+// 0, and the group hides when there is no next unlock.
 TEST_F(GameOverFixture, TheNextUnlockLabelFollowsTheWholeFloorDistanceAndNeverGoesNegative) {
     gem->persistentState->anchorHeight = 45.2f;
     gem->persistentState->avatarRarity = static_cast<int32_t>(Avatar::AvatarRarity::Epic);
@@ -429,6 +429,8 @@ TEST_F(GameOverFixture, TheNextUnlockLabelFollowsTheWholeFloorDistanceAndNeverGo
     const std::vector<Case> cases{
         {45.9f, 5, "5"}, // the same whole floors: not rewritten
         {46.4f, 6, "6"}, // one floor more
+        {47.6f, 7, "7"}, // whole floors, as the HUD counts them: not 8 (7.6 rounded)
+        {46.8f, 6, "6"}, // and one back down
         {37.0f, 0, "0"}, // passed by three floors: 0, never -3
         {39.6f, 0, "0"}, // still 0: not rewritten
     };

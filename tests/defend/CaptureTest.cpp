@@ -90,6 +90,7 @@ struct CaptureFixture : DefendFixture {
         GameEventDispatcher::OnGameOver.AddListener([this] { events.push_back("game over"); });
         GameEventDispatcher::OnComboMiss.AddListener([this](int) { events.push_back("miss"); });
         for (Avatar* a : avatars) a->ChangeState<AvatarDefend>();
+        manager->gameState = defendState;
         GameEventDispatcher::StateChanged(nullptr, defendState.get());
         Frames(2);
     }

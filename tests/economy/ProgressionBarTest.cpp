@@ -87,9 +87,15 @@ struct ReturnMarkersTest : ProgressionBarTest {
         limbo->Send(avatar, nullptr);
         return avatar;
     }
+    // The state the test puts in place, told to everyone as a real change would be: the limbo
+    // keeps the current state, and the one replaced is alive until everybody has heard of it.
+    void Enter(const std::shared_ptr<GameState>& state) {
+        const std::shared_ptr<GameState> previous = manager->gameState;
+        manager->gameState = state;
+        GameEventDispatcher::StateChanged(previous.get(), state.get());
+    }
     void EnterBuild() {
-        manager->gameState = build;
-        GameEventDispatcher::StateChanged(nullptr, build.get());
+        Enter(build);
         engine.Step(kDt);
     }
     std::vector<ProgressionBar::Indicator> Markers() const {
@@ -236,13 +242,14 @@ TEST_F(ReturnMarkersTest, AReturnPointIsCollectedInABuildPhaseWithANoticeForItsA
     ASSERT_EQ(Markers().size(), 1u);
     EXPECT_EQ(BuildUIPanel::Current(), panel);
 
-    manager->gameState = defend;
+    Enter(defend);
     GrowTo(45);
     engine.Step(kDt);
     ASSERT_EQ(Markers().size(), 1u) << "not collected outside a build phase";
     EXPECT_EQ(Markers()[0].id, "star");
     EXPECT_EQ(engine::FindObjectsOfType<RecoverNotification>().size(), 0u);
 
+    // The bar reads the manager's state as the floor comes; no new build phase begins.
     manager->gameState = build;
     engine::Ref<engine::GameObject> marker(Markers()[0].gameObject.get());
     GrowTo(46);

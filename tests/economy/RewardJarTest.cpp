@@ -148,7 +148,7 @@ struct RewardJarFixture : ::testing::Test {
         RewardVase::coinRewardSecond = 500;
     }
 
-    void Unlock(std::initializer_list<Rarity> rarities) {
+    void Unlock(const std::vector<Rarity>& rarities) {
         for (auto& [rarity, s] : kinds) s->SetUnlocked(false);
         for (Rarity r : rarities) kinds[r]->SetUnlocked(true);
         unlocks->UpdateAvailableAvatars();
@@ -189,7 +189,7 @@ TEST_F(RewardJarFixture, TheGrantByLevelGivesCoinsGemsAndCopiesOfUnlockedAvatars
     struct Case {
         const char* name;
         int32_t level;
-        std::initializer_list<Rarity> unlocked;
+        std::vector<Rarity> unlocked;
         float legendaryChance; // of both epic entries that may turn legendary
         int32_t coins, gems;
         std::map<Rarity, int32_t> copies;

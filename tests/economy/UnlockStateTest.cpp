@@ -33,6 +33,7 @@
 #include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
 #include "services/Services.h"
+#include "ui/TutorialHandManager.h"
 
 namespace {
 
@@ -159,6 +160,9 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
     TapGem(1);
     EXPECT_EQ(Cloud()->clicks, 0) << "the gem takes taps only after the entry's second";
     Seconds(0.6f);
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->tapTapCristal.counting) << "the tap-the-gem hand is on its way";
     TapGem(6);
     EXPECT_TRUE(Cloud()->locked);
     EXPECT_FALSE(Unlock()->HasPanel());
@@ -168,6 +172,9 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
     EXPECT_FALSE(Cloud()->locked);
     EXPECT_EQ(Cloud()->stack, 1);
     EXPECT_TRUE(UnlockManager::IsAvatarUnlocked(*vulcani));
+    EXPECT_FALSE(hints->tapTapCristal.counting);
+    EXPECT_FALSE(hints->tapTapCristal.root != nullptr && hints->tapTapCristal.root->activeSelf())
+        << "the gem is broken: its hand goes";
     // The stats panel brings the genie when it closes: the player closes it (when it waits).
     if (Unlock()->genie == nullptr) Cloud()->OnCloseStats();
     EXPECT_NE(Unlock()->genie, nullptr) << "the stats closed: the genie speaks";
@@ -192,16 +199,16 @@ TEST_F(UnlockStateFlow, AFirstUnlockBreaksOnTheSeventhTapAndEndsOnceItsOneCopyIs
 // of real time after the genie's line (a pause does not hold it back), and pressing it at once
 // sends every copy to stock through the inventory jar.
 TEST_F(UnlockStateFlow, ARepeatUnlocksCopiesLeftOverGoToStockAndItsButtonWaitsRealTime) {
-    AvatarSettings* beetle = Settings(Avatar::AvatarId::beetle);
-    ASSERT_NE(beetle, nullptr);
-    beetle->SetUsed(true);
-    ShootTheGemBird(Avatar::AvatarId::beetle);
-    const int stockBefore = beetle->stock();
+    AvatarSettings* white = Settings(Avatar::AvatarId::white);
+    ASSERT_NE(white, nullptr);
+    white->SetUsed(true);
+    ShootTheGemBird(Avatar::AvatarId::white);
+    const int stockBefore = white->stock();
     Seconds(1.1f);
     TapGem(7);
     Seconds(1);
     const int copies = Cloud()->stack;
-    EXPECT_EQ(copies, UnlockManager::CalculateAvatarCountForRating(beetle->rarity));
+    EXPECT_EQ(copies, UnlockManager::CalculateAvatarCountForRating(white->rarity));
     Seconds(2.8f);
     ASSERT_NE(Unlock()->genie, nullptr) << "3 s after the unlock the genie speaks";
     EXPECT_FALSE(ButtonShown());
@@ -220,10 +227,10 @@ TEST_F(UnlockStateFlow, ARepeatUnlocksCopiesLeftOverGoToStockAndItsButtonWaitsRe
     ASSERT_EQ(Current(), "UnlockState") << "the exit waits for the jar";
     for (int i = 0; i < 60 * 10 && Current() == "UnlockState"; ++i) engine->Step(kDt);
     EXPECT_EQ(Current(), "DefendState");
-    EXPECT_EQ(beetle->stock(), stockBefore + copies);
+    EXPECT_EQ(white->stock(), stockBefore + copies);
     EXPECT_EQ(AvatarCloudFactory::Instance()->GetUnlockAvatarCloud(), nullptr);
     const std::string expected =
-        R"("event":"AvatarUnlocked","avatar":"beetle","copies":)" + std::to_string(copies) + "}";
+        R"("event":"AvatarUnlocked","avatar":"white","copies":)" + std::to_string(copies) + "}";
     EXPECT_EQ(TraceLines("AvatarUnlocked"), std::vector<std::string>{expected});
 }
 
@@ -252,6 +259,36 @@ TEST_F(UnlockStateFlow, AGemBirdShotWithNoUnlockPendingLeavesTheRoundInTheFight)
     Seconds(0.5f);
     EXPECT_EQ(Current(), "DefendState");
     EXPECT_EQ(unlocks->GetUnlockGem()->GetUnlockCount(), count);
+}
+
+// The stage takes the touch input from the fight, so the fight's birds fly off as it begins; and
+// a crew lost during the stage (the defeat rule watches in every state) ends the run there.
+TEST_F(UnlockStateFlow, TheFightsBirdsFlyOffAsTheStageBeginsAndADefeatThereEndsTheRun) {
+    UnlockGemInBird* gem = SendTheGemBird(Avatar::AvatarId::vulcani);
+    ASSERT_NE(gem, nullptr);
+    auto attackers = [&] {
+        std::vector<BirdRndAttackStrategy*> found;
+        for (const auto& bird : manager->birdsInGame)
+            if (auto* strategy =
+                    bird != nullptr ? bird->GetComponent<BirdRndAttackStrategy>() : nullptr;
+                strategy != nullptr &&
+                bird.get() != gem->GetComponentInParent<Life>()->gameObject())
+                found.push_back(strategy);
+        return found;
+    };
+    for (int i = 0; i < 60 * 8 && attackers().empty(); ++i) engine->Step(kDt);
+    ASSERT_FALSE(attackers().empty()) << "the fight sends birds besides the gem bird";
+    gem->GetComponentInParent<Life>()->Die(true);
+    for (int i = 0; i < 60 * 3 && Current() != "UnlockState"; ++i) engine->Step(kDt);
+    ASSERT_EQ(Current(), "UnlockState");
+    engine->Step(kDt);
+    for (BirdRndAttackStrategy* strategy : attackers())
+        EXPECT_TRUE(strategy->aborted) << "a bird of the fight still hunts during the stage";
+
+    for (const auto& slot : manager->avatarSlots)
+        if (slot != nullptr) slot->SetAvatar(nullptr, false);
+    for (int i = 0; i < 60 * 5 && Current() == "UnlockState"; ++i) engine->Step(kDt);
+    EXPECT_EQ(Current(), "GameOverState");
 }
 
 } // namespace

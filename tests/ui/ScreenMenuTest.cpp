@@ -7,7 +7,12 @@
 
 #include "core/BuildState.h"
 #include "core/ContinueState.h"
+#include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "core/GameOverState.h"
+#include "defend/DefendState.h"
+#include "defend/TutorialDefendState.h"
+#include "economy/TutorialGenieState.h"
 #include "engine/Audio.h"
 #include "engine/InputScript.h"
 #include "engine/UIControls.h"
@@ -15,6 +20,7 @@
 #include "ui/ScreenMenu.h"
 #include "ui/SwitchScreenCanvasBtnInMain.h"
 #include "ui/SwitchScreenGesture.h"
+#include "ui/TutorialAnimationState.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -288,4 +294,33 @@ TEST_F(MenuInRunFixture, TheMainMenuButtonActsOnlyFromAnIdleMainMenu) {
     button->OnClick(); // a quick second tap: the switch is pending
     EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), opened);
     EXPECT_TRUE(ScreenCanvas::screensToAdd.empty());
+}
+
+// The bar slides away during a run and also through the first game's cut-scene and tutorial,
+// whose way a tab would leave; it is there in the menu and at the end of a run.
+TEST_F(MenuInRunFixture, TheBarHidesInARunAndThroughTheTutorial) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<GameState> state;
+        bool shown;
+    };
+    const std::vector<Case> cases{
+        {"main menu", std::make_shared<ContinueState>(), true},
+        {"cut-scene", std::make_shared<TutorialAnimationState>(), false},
+        {"tutorial fight", std::make_shared<TutorialDefendState>(), false},
+        {"tutorial genie", std::make_shared<TutorialGenieState>(), false},
+        {"build", std::make_shared<BuildState>(), false},
+        {"defend", std::make_shared<DefendState>(), false},
+        {"game over", std::make_shared<GameOverState>(), true},
+    };
+    for (const Case& c : cases) {
+        menu->Activate(!c.shown);
+        manager->gameState = c.state;
+        GameEventDispatcher::StateChanged(nullptr, c.state.get());
+        EXPECT_EQ(menu->IsActivated(), c.shown) << c.name;
+        // Leaving the pause asks the same of the current state.
+        GameEventDispatcher::GameUnpaused();
+        EXPECT_EQ(menu->IsActivated(), c.shown) << c.name << ", after a pause";
+    }
+    manager->gameState.reset();
 }

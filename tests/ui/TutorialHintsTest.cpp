@@ -96,8 +96,7 @@ bool Shown(const engine::Ref<GameObject>& root) { return root != nullptr && root
 
 struct HintCase {
     const char* name;
-    void (TutorialHandManager::*enable)();
-    void (TutorialHandManager::*disable)();
+    std::function<void(TutorialHandManager&)> enable, disable;
     std::function<THSimpleTuto&(TutorialHandManager&)> hint;
 };
 
@@ -105,30 +104,35 @@ struct HintCase {
 TEST_F(TutorialHints, EachOperationPairArmsAndHidesItsOwnHand) {
     using M = TutorialHandManager;
     const std::vector<HintCase> cases{
-        {"shootToVase", &M::EnableShootToVase, &M::DisableShootToVase,
+        {"shootToVase", [](M& h) { h.EnableShootToVase(); }, [](M& h) { h.DisableShootToVase(); },
          [](M& h) -> THSimpleTuto& { return h.shootToVase; }},
-        {"tapToOpenIntroJar", &M::EnableOpenVase, &M::DisableOpenVase,
+        {"tapToOpenIntroJar", [](M& h) { h.EnableOpenVase(); }, [](M& h) { h.DisableOpenVase(); },
          [](M& h) -> THSimpleTuto& { return h.tapToOpenIntroJar; }},
-        {"dragToTower", &M::EnableDragToTower, &M::DisableDragToTower,
+        {"dragToTower", [](M& h) { h.EnableDragToTower(); }, [](M& h) { h.DisableDragToTower(); },
          [](M& h) -> THSimpleTuto& { return h.dragToTower; }},
-        {"tapToGetReward", &M::EnableTapToGetReward, &M::DisableTapToGetReward,
+        {"tapToGetReward", [](M& h) { h.EnableTapToGetReward(); },
+         [](M& h) { h.DisableTapToGetReward(); },
          [](M& h) -> THSimpleTuto& { return h.tapToGetReward; }},
-        {"tapRewardJar", &M::EnableTapHeightRewardJar, &M::DisableTapHeightRewardJar,
+        {"tapRewardJar", [](M& h) { h.EnableTapHeightRewardJar(); },
+         [](M& h) { h.DisableTapHeightRewardJar(); },
          [](M& h) -> THSimpleTuto& { return h.tapRewardJar; }},
-        {"tapTapCristal", &M::EnableTapCristal, &M::DisableTapCristal,
+        {"tapTapCristal", [](M& h) { h.EnableTapCristal(); }, [](M& h) { h.DisableTapCristal(); },
          [](M& h) -> THSimpleTuto& { return h.tapTapCristal; }},
-        {"dragNewAvatar", &M::EnableDragNewAvatar, &M::DisableDragNewAvatar,
+        {"dragNewAvatar", [](M& h) { h.EnableDragNewAvatar(); },
+         [](M& h) { h.DisableDragNewAvatar(); },
          [](M& h) -> THSimpleTuto& { return h.dragNewAvatar; }},
-        {"tapAvatarStats", &M::EnableTapAvatarStats, &M::DisableTapAvatarStats,
+        {"tapAvatarStats", [](M& h) { h.EnableTapAvatarStats(); },
+         [](M& h) { h.DisableTapAvatarStats(); },
          [](M& h) -> THSimpleTuto& { return h.tapAvatarStats; }},
-        {"tapFussionBtn", &M::EnableTapToFussion, &M::DisableTapToFussion,
+        {"tapFussionBtn", [](M& h) { h.EnableTapToFussion(); },
+         [](M& h) { h.DisableTapToFussion(); },
          [](M& h) -> THSimpleTuto& { return h.tapFussionBtn; }},
     };
     for (const HintCase& c : cases) {
         SCOPED_TRACE(c.name);
         THSimpleTuto& hint = c.hint(*hints);
         EXPECT_EQ(hint.name, c.name);
-        (hints->*c.enable)();
+        c.enable(*hints);
         Run(WAIT * 0.8f);
         EXPECT_FALSE(Shown(hint.root)) << "not before its wait";
         Run(WAIT * 0.4f);
@@ -137,12 +141,12 @@ TEST_F(TutorialHints, EachOperationPairArmsAndHidesItsOwnHand) {
         for (engine::Transform* root : hints->gameObject()->transform()->children())
             shown += root->gameObject()->activeSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1u) << "only its own hand";
-        (hints->*c.disable)();
+        c.disable(*hints);
         EXPECT_FALSE(Shown(hint.root));
         // Disabled before its wait ends: it never shows.
-        (hints->*c.enable)();
+        c.enable(*hints);
         Run(WAIT * 0.5f);
-        (hints->*c.disable)();
+        c.disable(*hints);
         Run(WAIT * 2);
         EXPECT_FALSE(Shown(hint.root));
     }
