@@ -10,7 +10,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+} // namespace engine
 class Avatar;
 class BuildTimeBar;
 class Genie;
