@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/app/ShippedGame.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -78,23 +80,6 @@ std::string StateName() {
     return manager != nullptr && manager->gameState != nullptr
                ? std::string(manager->gameState->Name())
                : std::string();
-}
-
-// What one process of the game leaves behind in the class-wide values, cleared as a fresh
-// process starts with them.
-void FreshProcess() {
-    ScreenCanvas::ResetAll();
-    GameEventDispatcher::ClearAll();
-    MarrowgateUtils::PlatformServices::ResetStaticEvents();
-    BirdRndAttackStrategy::lastAttackTime = std::numeric_limits<float>::lowest();
-    AvatarDefend::lastRespawnTime = 0;
-    GamePlayStats::recordBeaten = false;
-    BuildState::dropVase = false;
-    BuildState::lastBuildLvlCompleted = false;
-    BuildState::firstBuild = true;
-    BuildState::firstBuildAfterContinue = false;
-    BuildState::avatarJustUnlocked = false;
-    DefendState::zoomFxStarted = 0;
 }
 
 // The game started as `game --seed 1 --data-dir DIR` starts it, with its shipped assets.

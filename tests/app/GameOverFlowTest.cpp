@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/services/SignedAssets.h"
+#include "tests/app/ShippedGame.h"
 
 #include <algorithm>
 #include <fstream>
@@ -52,36 +52,15 @@ const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
     "adnetwork": {}})";
 
 // The shipped game from a fresh data folder, played into a defend phase in which nobody shoots.
-class GameOverFlow : public testing::Test {
+class GameOverFlow : public testing::Test, protected ShippedGame {
 protected:
-    SignedAssets assets;
-    engine::Engine engine;
     std::optional<engine::InputScript> script;
-    std::string tracePath;
 
     void SetUp() override {
-        ScreenCanvas::ResetAll();
-        assets.Sign("settings", kSettings);
-        tracePath = (assets.dir / "trace.jsonl").string();
-        engine::Application::SetStreamingAssetsPath(assets.dir.string());
-        engine::Application::SetPersistentDataPath(assets.dir.string());
         engine::Random::InitState(11);
-        ASSERT_TRUE(engine::Trace::Open(tracePath));
-        RegisterContent();
-        engine.LoadFirstScene(FIRST_SCENE);
-        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
-        ASSERT_TRUE(Services::FullInitReady());
+        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
     }
-    void TearDown() override {
-        engine.SetInputSource(nullptr);
-        engine.Shutdown();
-        if (engine::Trace::IsOpen()) engine::Trace::Close();
-        ScreenCanvas::ResetAll();
-        GameEventDispatcher::ClearAll();
-        MarrowgateUtils::PlatformServices::ResetStaticEvents();
-        Services::DestroyInstance();
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { Shutdown(); }
 
     static std::string StateName() {
         GameManager* manager = GameManager::Instance();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/services/SignedAssets.h"
+#include "tests/app/ShippedGame.h"
 
 #include <algorithm>
 #include <fstream>
@@ -53,47 +53,22 @@ const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
     "adnetwork": {}})";
 
 // The shipped game for a returning player, up to the main menu with its shelf in place.
-class JarFlow : public testing::Test {
+class JarFlow : public testing::Test, protected ShippedGame {
 protected:
-    SignedAssets assets;
-    engine::Engine engine;
     std::optional<engine::InputScript> script;
-    std::string tracePath;
     int notEnough = 0;
 
     void SetUp() override {
-        ScreenCanvas::ResetAll();
-        assets.Sign("settings", kSettings);
-        tracePath = (assets.dir / "trace.jsonl").string();
-        engine::Application::SetStreamingAssetsPath(assets.dir.string());
-        engine::Application::SetPersistentDataPath(assets.dir.string());
-        ASSERT_TRUE(engine::Trace::Open(tracePath));
-        RegisterContent();
-        engine.LoadFirstScene(FIRST_SCENE);
-        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
-        ASSERT_TRUE(Services::FullInitReady());
-        auto saved = std::make_shared<GamePlayStats::Memento>();
-        saved->height = 37;
+        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
         // As a game over leaves it: the continue price's factor of that run.
-        saved->coinsLevel = 1;
-        Services::GetInstance().GetPersistentStorage().Register(GamePlayStats::SAVE_KEY, saved,
-                                                                GamePlayStats::SAVE_VERSION, false);
-        Services::GetInstance().GetPersistentStorage().SaveAll();
+        SaveReturningPlayer(37, 1);
         for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
         ASSERT_TRUE(InMenu()) << (GameManager::Instance() && GameManager::Instance()->gameState
                                       ? GameManager::Instance()->gameState->Name()
                                       : "no state");
         GameEventDispatcher::OnNotEnoughCoins.AddListener([this] { ++notEnough; });
     }
-    void TearDown() override {
-        engine.Shutdown();
-        if (engine::Trace::IsOpen()) engine::Trace::Close();
-        ScreenCanvas::ResetAll();
-        GameEventDispatcher::ClearAll();
-        MarrowgateUtils::PlatformServices::ResetStaticEvents();
-        Services::DestroyInstance();
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { Shutdown(); }
 
     static bool InMenu() {
         GameManager* manager = GameManager::Instance();

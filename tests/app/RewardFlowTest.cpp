@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/services/SignedAssets.h"
+#include "tests/app/ShippedGame.h"
 
 #include <fstream>
 #include <memory>
@@ -63,41 +63,17 @@ const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
 
 // The shipped game for a returning player, in the main menu; the reward states are entered as
 // the game-over state hands over to them.
-class RewardFlow : public testing::Test {
+class RewardFlow : public testing::Test, protected ShippedGame {
 protected:
-    SignedAssets assets;
-    engine::Engine engine;
     std::optional<engine::InputScript> script;
-    std::string tracePath;
 
     void SetUp() override {
-        ScreenCanvas::ResetAll();
-        assets.Sign("settings", kSettings);
-        tracePath = (assets.dir / "trace.jsonl").string();
-        engine::Application::SetStreamingAssetsPath(assets.dir.string());
-        engine::Application::SetPersistentDataPath(assets.dir.string());
-        ASSERT_TRUE(engine::Trace::Open(tracePath));
-        RegisterContent();
-        engine.LoadFirstScene(FIRST_SCENE);
-        for (int i = 0; i < 60 * 12 && !Services::FullInitReady(); ++i) engine.Step(kDt);
-        ASSERT_TRUE(Services::FullInitReady());
-        auto saved = std::make_shared<GamePlayStats::Memento>();
-        saved->height = 37;
-        Services::GetInstance().GetPersistentStorage().Register(GamePlayStats::SAVE_KEY, saved,
-                                                                GamePlayStats::SAVE_VERSION, false);
-        Services::GetInstance().GetPersistentStorage().SaveAll();
+        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
+        SaveReturningPlayer(37);
         ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 12));
         Run(3.5f);
     }
-    void TearDown() override {
-        engine.Shutdown();
-        if (engine::Trace::IsOpen()) engine::Trace::Close();
-        ScreenCanvas::ResetAll();
-        GameEventDispatcher::ClearAll();
-        MarrowgateUtils::PlatformServices::ResetStaticEvents();
-        Services::DestroyInstance();
-        engine::Time::SetTimeScale(1);
-    }
+    void TearDown() override { Shutdown(); }
 
     static std::string StateName() {
         GameManager* manager = GameManager::Instance();

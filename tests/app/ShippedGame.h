@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "avatars/AvatarDefend.h"
+#include "content/Scenes.h"
+#include "core/BuildState.h"
+#include "core/GameEventDispatcher.h"
+#include "core/GamePlayStats.h"
+#include "defend/BirdRndAttackStrategy.h"
+#include "defend/DefendState.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "services/IPersistentStorage.h"
+#include "services/PlatformServices.h"
+#include "services/Services.h"
+#include "tests/services/SignedAssets.h"
+#include "ui/ScreenCanvas.h"
+
+// What one process of the game leaves behind in the class-wide values, cleared as a fresh
+// process starts with them.
+inline void FreshProcess() {
+    ScreenCanvas::ResetAll();
+    GameEventDispatcher::ClearAll();
+    MarrowgateUtils::PlatformServices::ResetStaticEvents();
+    BirdRndAttackStrategy::lastAttackTime = std::numeric_limits<float>::lowest();
+    AvatarDefend::lastRespawnTime = 0;
+    GamePlayStats::recordBeaten = false;
+    BuildState::dropVase = false;
+    BuildState::lastBuildLvlCompleted = false;
+    BuildState::firstBuild = true;
+    BuildState::firstBuildAfterContinue = false;
+    BuildState::avatarJustUnlocked = false;
+    DefendState::zoomFxStarted = 0;
+}
+
+// The shipped game in a private assets and data folder, booted headless until its services are
+// up, with a trace of its own; the flow tests play it from there.
+struct ShippedGame {
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    SignedAssets assets;
+    engine::Engine engine;
+    std::string tracePath;
+
+    // Call with ASSERT_NO_FATAL_FAILURE: it fails when the services never come up.
+    void Boot(std::string_view settings) {
+        FreshProcess();
+        assets.Sign("settings", settings);
+        tracePath = (assets.dir / "trace.jsonl").string();
+        engine::Application::SetStreamingAssetsPath(assets.dir.string());
+        engine::Application::SetPersistentDataPath(assets.dir.string());
+        ASSERT_TRUE(engine::Trace::Open(tracePath));
+        RegisterContent();
+        engine.LoadFirstScene(FIRST_SCENE);
+        for (int i = 0; i < 60 * 12 && !MarrowgateUtils::Services::FullInitReady(); ++i)
+            engine.Step(kDt);
+        ASSERT_TRUE(MarrowgateUtils::Services::FullInitReady());
+    }
+
+    // Saves a tower of `height` floors, so the game goes on as for a returning player.
+    static void SaveReturningPlayer(int32_t height, float coinsLevel = 0) {
+        auto saved = std::make_shared<GamePlayStats::Memento>();
+        saved->height = height;
+        saved->coinsLevel = coinsLevel;
+        auto& storage = MarrowgateUtils::Services::GetInstance().GetPersistentStorage();
+        storage.Register(GamePlayStats::SAVE_KEY, saved, GamePlayStats::SAVE_VERSION, false);
+        storage.SaveAll();
+    }
+
+    void Shutdown() {
+        engine.SetInputSource(nullptr);
+        engine.Shutdown();
+        if (engine::Trace::IsOpen()) engine::Trace::Close();
+        ScreenCanvas::ResetAll();
+        GameEventDispatcher::ClearAll();
+        MarrowgateUtils::PlatformServices::ResetStaticEvents();
+        MarrowgateUtils::Services::DestroyInstance();
+        engine::Time::SetTimeScale(1);
+    }
+};
