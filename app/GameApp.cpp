@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "app/GameClock.h"
 #include "content/Scenes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -147,12 +148,17 @@ int HeadlessFrames(const InputScript* script) {
     return static_cast<int>(std::max<int64_t>(HEADLESS_FRAMES, script->lastFrame() + 120));
 }
 
+// A window's clock is the wall clock unless a fixed step is asked for, or a script plays, since
+// a script's touches are timed in frames and must meet the same game on each frame.
+bool UsesWallClock(const CommandLine& options, bool windowed, const InputScript* script) {
+    return windowed && !options.dt && script == nullptr;
+}
+
 // Steps the game until the frame count or a quit; returns the frames run. A window keeps to the
-// frame rate; its clock is the wall clock unless a fixed step is asked for, or a script plays,
-// since a script's touches are timed in frames and must meet the same game on each frame.
+// frame rate.
 int PlayFrames(Engine& engine, const CommandLine& options, bool windowed,
                const InputScript* script) {
-    const bool wallClock = windowed && !options.dt && script == nullptr;
+    const bool wallClock = UsesWallClock(options, windowed, script);
     const float fixedDt = options.dt.value_or(DEFAULT_DT);
     const int frames = options.frames.value_or(windowed ? 0 : HeadlessFrames(script));
     using Clock = std::chrono::steady_clock;
@@ -250,12 +256,14 @@ int RunGame(const CommandLine& options) {
     MergedInput input(windowInput.get(), script ? &*script : nullptr);
     engine.SetInputSource(&input);
 
+    if (!UsesWallClock(options, windowed, script ? &*script : nullptr)) FollowGameClock();
     engine.LoadFirstScene(options.scene.empty() ? FIRST_SCENE : options.scene);
     const int ran = PlayFrames(engine, options, windowed, script ? &*script : nullptr);
 
     bool ok = SaveScreenshot(engine, options.screenshotPath);
     const RunSummary summary = Summarise(engine, ran);
     ShutDown(engine);
+    FollowDeviceClock();
     ok = CloseTrace(options) && ok;
     if (!windowed) PrintSummary(summary, *dataDir);
     return ok ? 0 : 1;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/GameClock.h"
 #include "avatars/Avatar.h"
 #include "avatars/AvatarCloud.h"
 #include "avatars/AvatarDefend.h"
@@ -28,6 +31,7 @@
 #include "core/GameManager.h"
 #include "core/GameOverScreen.h"
 #include "core/GamePlayStats.h"
+#include "core/Tower.h"
 #include "defend/BirdLife.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/DefendState.h"
@@ -63,6 +67,7 @@
 #include "monetisation/IStore.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "services/TimeKeeper.h"
 #include "tests/support/TempDir.h"
 #include "ui/OverlayScreen.h"
 #include "ui/ScreenCanvas.h"
@@ -86,8 +91,11 @@ std::string StateName() {
 struct Game {
     engine::Engine engine;
 
-    Game(const fs::path& data, const std::string& trace) {
+    // `from`: the calendar time the game's clock starts at, for a game that goes on later.
+    Game(const fs::path& data, const std::string& trace,
+         std::optional<std::chrono::system_clock::time_point> from = std::nullopt) {
         FreshProcess();
+        FollowGameClock(from);
         RegisterContent();
         engine::Application::SetPersistentDataPath(data.string());
         engine::Application::SetStreamingAssetsPath(GAME_BUILD_ASSETS);
@@ -106,6 +114,7 @@ struct Game {
         if (engine::Trace::IsOpen()) engine::Trace::Close();
         engine::PlayerPrefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
         engine::Time::SetTimeScale(1);
+        FollowDeviceClock();
         FreshProcess();
     }
     void Step(int frames = 1) {
@@ -206,6 +215,75 @@ AvatarSlot* FreeSlot() {
     return nullptr;
 }
 
+// Where a straight shot from `from` at `speed` meets a target at `at` moving at `velocity`:
+// the nearest time t with |at + velocity t - from| = speed t, or none when it can't be caught.
+std::optional<engine::Vector3> Intercept(engine::Vector3 from, float speed, engine::Vector3 at,
+                                         engine::Vector3 velocity) {
+    const engine::Vector3 d = at - from;
+    const float a = velocity.sqrMagnitude() - speed * speed;
+    const float b = 2 * engine::Vector3::Dot(d, velocity);
+    const float c = d.sqrMagnitude();
+    float t = 0;
+    if (std::abs(a) < 1e-4f) {
+        if (b >= 0) return std::nullopt;
+        t = -c / b;
+    } else {
+        const float disc = b * b - 4 * a * c;
+        if (disc < 0) return std::nullopt;
+        const float r = std::sqrt(disc);
+        const float t1 = (-b - r) / (2 * a), t2 = (-b + r) / (2 * a);
+        t = t1 > 0 && (t2 <= 0 || t1 < t2) ? t1 : t2;
+        if (t <= 0) return std::nullopt;
+    }
+    return at + velocity * t;
+}
+
+// A player in a fight: the gem bird first, then the bird nearest the crew. They watch it fly a
+// moment, lead it with a full swipe from the avatar below it, and watch the shot land before
+// the next one, as someone who has played a few rounds does.
+engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
+
+void Defend(Player& player) {
+    constexpr int kLook = 4;
+    constexpr float kShotSpeed = 20; // a full swipe's bullet, world units a second
+    constexpr float kReach = 14;     // the farthest a shot is worth its miss
+    GameManager* manager = GameManager::Instance();
+    BirdLife* target = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    const engine::Vector3 crew =
+        manager->tower != nullptr ? manager->tower->transform()->position() : engine::Vector3{};
+    for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
+        if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
+            target = bird;
+            break;
+        }
+        const float far = (bird->transform()->position() - crew).magnitude();
+        if (far < nearest) nearest = far, target = bird;
+    }
+    if (target == nullptr) return player.game.Step(10);
+    const engine::Ref<BirdLife> bird(target);
+    const engine::Vector3 before = Flat(bird->transform()->position());
+    player.game.Step(kLook);
+    if (bird == nullptr || !bird->gameObject()->activeInHierarchy()) return;
+    const engine::Vector3 at = Flat(bird->transform()->position());
+    const engine::Vector3 velocity = (at - before) / (kLook * kDt);
+    AvatarSlot* shooter = nullptr;
+    for (const auto& slot : manager->avatarSlots)
+        if (slot != nullptr && !slot->IsFree() &&
+            (shooter == nullptr || std::abs(slot->transform()->position().x - at.x) <
+                                       std::abs(shooter->transform()->position().x - at.x)))
+            shooter = slot.get();
+    if (shooter == nullptr) return player.game.Step(10);
+    const engine::Vector3 muzzle = Flat(shooter->Avatar()->transform()->position());
+    const std::optional<engine::Vector3> meet = Intercept(muzzle, kShotSpeed, at, velocity);
+    if (!meet || (*meet - muzzle).magnitude() > kReach) return player.game.Step(6);
+    const engine::Vector2 from = OnScreen(shooter->Avatar()->gameObject());
+    const engine::Vector3 aimed = engine::Camera::main()->WorldToScreenPoint(*meet);
+    const engine::Vector2 aim = (engine::Vector2{aimed.x, aimed.y} - from).normalized();
+    player.Swipe(from, from + aim * 300.0f);
+    player.game.Step(20);
+}
+
 // The road's stages, in the order the player takes them.
 enum class Goal { FirstUnlock, LoseTheRun, SecondRound, Done };
 
@@ -214,8 +292,13 @@ void Act(Player& player, Goal& goal) {
     GameManager* manager = GameManager::Instance();
     const std::string state = StateName();
     // In the menu the jar comes before the ready button, which would start a run without it.
+    // A new player has not the coins to open it at once: they wait until its tag says it is
+    // free (the lost run's timer has run out).
     if (state == "ContinueState" && goal == Goal::SecondRound) {
-        if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
+        if (CoinsVase* jar = ShelfJar()) {
+            if (jar->GetPrice() > 0) return player.game.Step(60);
+            return player.Tap(OnScreen(jar->gameObject()));
+        }
     }
     if (state == "TutorialDefendState") {
         auto* jar = engine::FindObjectOfType<DroppingVase>(false);
@@ -229,9 +312,13 @@ void Act(Player& player, Goal& goal) {
     }
     if (state == "UnlockState") {
         auto* unlock = dynamic_cast<UnlockState*>(manager->gameState.get());
+        // The new avatar's card closes with its X.
         for (AvatarStatsUI* stats : engine::FindObjectsOfType<AvatarStatsUI>(false))
-            if (engine::Button* close = ActiveButton(stats->gameObject()))
-                return player.Tap(OnScreen(close->gameObject()));
+            for (engine::Button* close :
+                 stats->gameObject()->GetComponentsInChildren<engine::Button>(false))
+                if (close->gameObject()->name() == "Close" &&
+                    close->gameObject()->activeInHierarchy())
+                    return player.Tap(OnScreen(close->gameObject()));
         UnlockAvatarCloud* cloud = unlock->unlockCloud.get();
         if (cloud != nullptr && cloud->locked) return player.Tap(OnScreen(cloud->gameObject()));
         if (cloud != nullptr && cloud->interactable && !manager->avatarSlots.empty())
@@ -274,28 +361,7 @@ void Act(Player& player, Goal& goal) {
     if (state == "TutorialGenieState") {
         if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
     }
-    if (state == "DefendState" && goal == Goal::FirstUnlock) {
-        // The gem bird first, then a bird carrying an avatar off, then any.
-        BirdLife* target = nullptr;
-        for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
-            if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
-                target = bird;
-                break;
-            }
-            if (target == nullptr) target = bird;
-        }
-        if (target == nullptr) return player.game.Step(10);
-        const engine::Vector2 at = OnScreen(target->gameObject());
-        AvatarSlot* shooter = nullptr;
-        for (const auto& slot : manager->avatarSlots)
-            if (slot != nullptr && !slot->IsFree() &&
-                (shooter == nullptr || std::abs(OnScreen(slot->gameObject()).x - at.x) <
-                                           std::abs(OnScreen(shooter->gameObject()).x - at.x)))
-                shooter = slot.get();
-        if (shooter == nullptr) return player.game.Step(10);
-        const engine::Vector2 from = OnScreen(shooter->gameObject());
-        return player.Swipe(from, from + (at - from).normalized() * 300.0f);
-    }
+    if (state == "DefendState" && goal == Goal::FirstUnlock) return Defend(player);
     player.game.Step(10);
 }
 
@@ -374,11 +440,13 @@ void ExpectTheFirstGame(const TraceLines& trace) {
         EXPECT_EQ(route[over + 1], "RewardAppearState");
     else
         EXPECT_EQ(menu, over + 1);
-    // A gem released in the run is shot down and unlocked before the run ends.
-    if (trace.Has("UnlockGemReleased")) {
-        EXPECT_LT(IndexOf(route, "UnlockState"), over);
-        EXPECT_TRUE(trace.Has("AvatarUnlocked"));
-    }
+    // The first gem is reached in a build, its bird shot down and its avatar unlocked before
+    // the run ends.
+    EXPECT_TRUE(trace.Has("UnlockGemReleased"));
+    EXPECT_LT(IndexOf(route, "UnlockState"), over);
+    ASSERT_FALSE(trace.Of("AvatarUnlocked").empty());
+    EXPECT_EQ(trace.Of("AvatarUnlocked").front(),
+              R"("event":"AvatarUnlocked","avatar":"beetle","copies":1})");
 }
 
 // Where the demo script is written when a run asks for it (the road's gestures as they were
@@ -391,8 +459,10 @@ std::string ScriptOut() {
 const char* kScriptHeader =
     "# The first game of a new player, as tests/app/FirstGameRoadTest plays it: the intro, the\n"
     "# tutorial's jar shot down, the genie's jar and its clouds, the first build, defend phases\n"
-    "# with birds shot down, a lost run, the game-over countdown, the reward jar and the main\n"
-    "# menu. It plays the same road from a fresh data folder with seed 1 at 60 frames a second:\n"
+    "# with birds shot down, the first gem's bird shot and its avatar unlocked, a lost run, the\n"
+    "# game-over countdown, the reward jar, the main menu while the jar's timer runs out (five\n"
+    "# minutes), and the second round the free jar starts. It plays the same road from a fresh\n"
+    "# data folder with seed 1 at 60 frames a second:\n"
     "#   scripts/play --input assets/demo/first-game.txt\n";
 
 // A fresh data folder plays the whole road with a scripted player: the tutorial, the first
@@ -403,32 +473,32 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
     TempDir data{"first-game"};
     const std::string tracePath = data.File("trace.jsonl");
     int32_t coins = 0, gems = 0, best = 0, unlocked = 0;
+    MarrowgateUtils::TimeKeeper::TimePoint quitAt;
     {
         Game game(data.path, tracePath);
         Player player(game);
         Goal goal = Goal::FirstUnlock;
-        ASSERT_TRUE(PlayUntil(
-            player, goal, [&] { return goal == Goal::SecondRound; }, 60 * 8))
-            << "stopped in " << StateName();
+        const bool reached = PlayUntil(
+            player, goal, [&] { return goal == Goal::SecondRound; }, 60 * 8);
+        ASSERT_TRUE(reached) << "stopped in " << StateName();
         // The menu settles: its genie, its shelf and its jars.
         game.Step(60 * 4);
-        if (!ScriptOut().empty()) std::ofstream(ScriptOut()) << kScriptHeader << player.script;
 
         MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
-        EXPECT_GE(store.GetVCCount("coins"), 0);
-        // The menu's jar costs its price while the lost run's timer runs (five minutes of the
-        // wall clock): coins bought in the store stand in for the wait.
-        store.AddVC("coins", 10000, "test");
+        // The menu's jar waits out the lost run's timer (five minutes), then opens for free.
         const int32_t before = store.GetVCCount("coins");
+        ASSERT_LT(before, 10000) << "a new player can't pay the jar at once";
         const bool played = PlayUntil(
-            player, goal, [] { return StateName() == "DefendState"; }, 60);
+            player, goal, [] { return StateName() == "DefendState"; }, 60 * 6);
         ASSERT_TRUE(played) << StateName();
-        EXPECT_LT(store.GetVCCount("coins"), before) << "the jar was paid";
+        EXPECT_EQ(store.GetVCCount("coins"), before) << "the jar was free";
         game.Step(60 * 2);
+        if (!ScriptOut().empty()) std::ofstream(ScriptOut()) << kScriptHeader << player.script;
         coins = store.GetVCCount("coins");
         gems = store.GetVCCount("gems");
         best = GamePlayStats::Instance()->BestScore();
         unlocked = UnlockManager::GetUnlockedAvatarsCount();
+        quitAt = MarrowgateUtils::TimeKeeper::Now();
         EXPECT_GT(best, 0);
     }
     const TraceLines first(tracePath);
@@ -445,7 +515,7 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
     // score the last run left.
     const std::string againPath = data.File("again.jsonl");
     {
-        Game game(data.path, againPath);
+        Game game(data.path, againPath, quitAt + std::chrono::minutes(1));
         for (int i = 0; i < 60 * 20 && StateName() != "ContinueState"; ++i) game.Step();
         ASSERT_EQ(StateName(), "ContinueState");
         game.Step(60);
@@ -477,7 +547,11 @@ TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
         FreshProcess();
         const TraceLines trace(options.tracePath);
         ExpectTheFirstGame(trace);
-        EXPECT_EQ(trace.Route().back(), "ContinueState") << "the demo ends in the main menu";
+        const std::vector<std::string> route = trace.Route();
+        const size_t menu = IndexOf(route, "ContinueState");
+        ASSERT_LT(menu + 2, route.size()) << "the demo goes on from the main menu";
+        EXPECT_EQ(route[menu + 1], "VaseOpenedState");
+        EXPECT_EQ(route.back(), "DefendState") << "the demo ends in the second round's fight";
         traces.push_back(trace.lines);
     }
     EXPECT_EQ(traces[0], traces[1]);

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/GameClock.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "services/TimeKeeper.h"
+
+using MarrowgateUtils::TimeKeeper;
+using namespace std::chrono;
+
+// A run on a fixed clock meets the store's timers on the same frames every time: the calendar
+// clock moves by the frames' seconds, also while the game is paused, and nothing else.
+TEST(GameClockTest, OnAFixedClockTheCalendarCountsTheGamesSecondsFromItsStart) {
+    engine::Engine engine;
+    const TimeKeeper::TimePoint from = sys_days(year{2026} / December / 18) + hours(23);
+    FollowGameClock(from);
+    EXPECT_EQ(TimeKeeper::Now(), from);
+    for (int i = 0; i < 90; ++i) engine.Step(1.0f / 60.0f);
+    EXPECT_NEAR(duration<double>(TimeKeeper::Now() - from).count(), 1.5, 1e-6);
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60.0f);
+    engine::Time::SetTimeScale(1);
+    EXPECT_NEAR(duration<double>(TimeKeeper::Now() - from).count(), 2.5, 1e-6);
+
+    FollowDeviceClock();
+    EXPECT_LT(abs(TimeKeeper::Now() - system_clock::now()), seconds(1));
+    engine.Shutdown();
+}
