@@ -101,7 +101,7 @@ T* MakeHolder(const char* name, Transform* parent) {
 void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
     // What is brought to the front (the genie's speech as it opens) draws over the whole world.
-    SortingLayers::SetOrder({"Default", "FrontAction"});
+    SortingLayers::SetOrder({SCENERY_LAYER, TOWER_LAYER, "Default", "FrontAction"});
 
     GameObject::Create("Pool")->AddComponent<Pool>();
     DefendTemplates::SetUpFightLayers();

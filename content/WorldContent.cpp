@@ -35,7 +35,7 @@ constexpr Vector3 TOP_VIEW_OFFSET{0, -1.2f, 0};
 constexpr Vector3 CLOUD_AREA{8, 13, 1};
 
 GameObject* Shape(const char* name, Transform* parent, Vector3 localPosition, Vector2 size,
-                  Color color, SpriteShape shape, int order) {
+                  Color color, SpriteShape shape, int order, const char* layer = "Default") {
     GameObject* go = GameObject::Create(name);
     if (parent != nullptr) go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(localPosition);
@@ -43,6 +43,7 @@ GameObject* Shape(const char* name, Transform* parent, Vector3 localPosition, Ve
     sprite->SetShape(shape);
     sprite->SetSize(size);
     sprite->SetColor(color);
+    sprite->SetSortingLayerName(layer);
     sprite->SetSortingOrder(order);
     return go;
 }
@@ -55,8 +56,9 @@ GameObject* Node(const char* name, Transform* parent, Vector3 localPosition = Ve
 }
 
 const Template& SectionTemplate() {
-    static const Template& floor = Template::Register(
-        "TowerSection", [](GameObject& root) { root.AddComponent<SpriteRenderer>(); });
+    static const Template& floor = Template::Register("TowerSection", [](GameObject& root) {
+        root.AddComponent<SpriteRenderer>()->SetSortingLayerName(TOWER_LAYER);
+    });
     return floor;
 }
 
@@ -146,7 +148,7 @@ GameObject* CloudLayer(const char* name, Transform* parent, Color color, int ord
         }};
         for (const auto& [at, size] : puffs) {
             GameObject* puff = Shape("Puff", cloud->transform(), at * scale, size * scale,
-                                     Color::white(), SpriteShape::Ellipse, order);
+                                     Color::white(), SpriteShape::Ellipse, order, SCENERY_LAYER);
             puff->GetComponent<SpriteRenderer>()->material().SetColor(color);
         }
     }
@@ -182,10 +184,10 @@ TowerWorld BuildTower() {
     TowerWorld world;
     GameObject* ground = Node("Ground", nullptr);
     GameObject* grass = Shape("Grass", ground->transform(), {0, -1.2f, 0}, {12, 2.4f},
-                              palette::GROUND, SpriteShape::Rectangle, -10);
+                              palette::GROUND, SpriteShape::Rectangle, -10, SCENERY_LAYER);
     // The tower's footing: where it rises, before its first floor.
     Shape("Footing", ground->transform(), {0, -0.1f, 0}, {2.2f, 0.3f}, palette::BRICK_DARK,
-          SpriteShape::RoundedRectangle, -9);
+          SpriteShape::RoundedRectangle, -9, SCENERY_LAYER);
     world.groundColor = grass->AddComponent<ColorOverride>();
     world.groundColor->color = palette::GROUND;
 
@@ -200,9 +202,9 @@ TowerWorld BuildTower() {
 
     std::vector<Ref<GameObject>> rocks{
         Shape("Rock", towerGo->transform(), {-1.4f, -0.05f, 0}, {0.7f, 0.4f}, palette::ROCK,
-              SpriteShape::Ellipse, -5),
+              SpriteShape::Ellipse, -5, SCENERY_LAYER),
         Shape("Rock", towerGo->transform(), {1.25f, -0.1f, 0}, {0.5f, 0.3f}, palette::ROCK,
-              SpriteShape::Ellipse, -5),
+              SpriteShape::Ellipse, -5, SCENERY_LAYER),
     };
 
     auto* tower = towerGo->AddComponent<Tower>();
@@ -228,8 +230,9 @@ Scenery BuildScenery(Transform* cameraPosition) {
     GameObject* sky = Node("Scenery", nullptr);
 
     // A faint haze behind the clouds; it keeps to the camera and drifts with the climb.
-    GameObject* haze = Shape("Background", sky->transform(), {0, 0, 5}, {12, 20},
-                             Color::FromRgb(0xFFFFFF, 0.12f), SpriteShape::Rectangle, -40);
+    GameObject* haze =
+        Shape("Background", sky->transform(), {0, 0, 5}, {12, 20}, Color::FromRgb(0xFFFFFF, 0.12f),
+              SpriteShape::Rectangle, -40, SCENERY_LAYER);
     haze->AddComponent<AnimatedBackground>();
 
     GameObject* cloudsGo = Node("Clouds", sky->transform());

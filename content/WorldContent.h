@@ -8,6 +8,12 @@ class Transform;
 class ColorOverride;
 class Tower;
 
+// The world's sorting layers, back to front: the sky and the ground, the tower's floors (a
+// floor's drawing order only ranks it among the floors, and grows with the tower), then the
+// default layer of everything that stands or flies in front of them.
+inline constexpr const char* SCENERY_LAYER = "Scenery";
+inline constexpr const char* TOWER_LAYER = "Tower";
+
 // The camera rig: position, zoom and modifier transforms with the main camera at the bottom.
 struct CameraRig {
     engine::GameObject* camera = nullptr;

@@ -2,10 +2,12 @@
 
 #include "tests/services/SignedAssets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avatars/AvatarSettings.h"
@@ -402,6 +404,47 @@ TEST_F(MenuFlow, TheGeniesWelcomeShowsOverTheTowerInsideTheScreen) {
     const float visible = camera->ViewportToWorldPoint({1, 0, depth}).x -
                           camera->ViewportToWorldPoint({0, 0, depth}).x;
     EXPECT_LT(bubble->background->size().x, visible);
+}
+
+// However tall the tower has grown, every floor draws behind the genie and its jars (floors
+// are numbered up from the bottom of what is built), and the sky and the ground behind the
+// floors.
+TEST_F(MenuFlow, TheGenieAndItsJarsDrawInFrontOfATallTowerAndTheSkyBehindIt) {
+    EnterMenu({});
+    Run(2.0f);
+    Tower* tower = Manager()->tower.get();
+    ASSERT_NE(tower, nullptr);
+    for (int i = 0; i < 80; ++i) tower->AddSection(true);
+    Run(0.5f);
+    ASSERT_NE(Genie::currentGenie, nullptr);
+    using Key = std::pair<int, int>;
+    auto key = [](const engine::Renderer* r) {
+        return Key{engine::SortingLayers::IndexOf(r->sortingLayerName()), r->sortingOrder()};
+    };
+    auto keys = [&](engine::GameObject* under) {
+        std::vector<Key> out;
+        for (auto* r : under->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            out.push_back(key(r));
+        return out;
+    };
+    ASSERT_NE(tower->builtSectionsParent, nullptr);
+    const std::vector<Key> floors = keys(tower->builtSectionsParent->gameObject());
+    ASSERT_FALSE(floors.empty());
+    const Key frontFloor = *std::max_element(floors.begin(), floors.end());
+    EXPECT_GE(frontFloor.second, 80) << "a floor's order grows with the tower";
+    const std::vector<Key> genie = keys(Genie::currentGenie->gameObject());
+    ASSERT_FALSE(genie.empty());
+    EXPECT_LT(frontFloor, *std::min_element(genie.begin(), genie.end()))
+        << "the genie, its shelf and its jars draw over the tower";
+    // The sky's haze and its clouds.
+    std::vector<Key> sky;
+    for (const engine::Renderer* r : engine::Renderer::allRenderers())
+        if (r->gameObject()->name() == "Puff" || r->gameObject()->name() == "Background")
+            sky.push_back(key(r));
+    ASSERT_FALSE(sky.empty());
+    EXPECT_LT(*std::max_element(sky.begin(), sky.end()),
+              *std::min_element(floors.begin(), floors.end()))
+        << "the sky draws behind the tower";
 }
 
 TEST_F(MenuFlow, AMenuLeftWhileTheCurtainPlaysSetsNothingUpOnceItLifts) {
