@@ -132,7 +132,8 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     {"TUTO_TAP_REWARD", {0, -200}, {0, -110}, false, 1.0f},
     // The prize jar stands on the shelf where the tutorial jar did.
     {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, 45}, false, 1.0f},
-    {"TUTO_TAP_CRYSTAL", {0, -200}, {0, -110}, false, 1.0f},
+    // The gem's cloud waits above the crew: the hand points up at it from between them.
+    {"TUTO_TAP_CRYSTAL", {0, -200}, {0, 190}, false, 1.0f},
     {"TUTO_DRAG_NEW_AVATAR", {0, -260}, {0, 60}, false, 1.0f},
     {"TUTO_TAP_AVATAR_STATS", {0, -200}, {0, -110}, false, 1.5f},
     {"TUTO_DRAG_TO_FUSE", {0, -200}, {0, -110}, false, 1.5f},
