@@ -100,7 +100,8 @@ T* MakeHolder(const char* name, Transform* parent) {
 
 void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
-    // What is brought to the front (the genie's speech as it opens) draws over the whole world.
+    // The sky and the ground, then the tower's floors, draw behind everything on the default
+    // layer; what is brought to the front (the genie's speech as it opens) draws over it all.
     SortingLayers::SetOrder({SCENERY_LAYER, TOWER_LAYER, "Default", "FrontAction"});
 
     GameObject::Create("Pool")->AddComponent<Pool>();
