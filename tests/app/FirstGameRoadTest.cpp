@@ -238,10 +238,11 @@ std::optional<engine::Vector3> Intercept(engine::Vector3 from, float speed, engi
     return at + velocity * t;
 }
 
-// A player in a fight: the gem bird first, then the bird nearest the crew. They watch it fly a
+engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
+
+// A player in a fight: the gem bird first, then the bird nearest the tower. They watch it fly a
 // moment, lead it with a full swipe from the avatar below it, and watch the shot land before
 // the next one, as someone who has played a few rounds does.
-engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
 
 void Defend(Player& player) {
     constexpr int kLook = 4;
@@ -250,14 +251,14 @@ void Defend(Player& player) {
     GameManager* manager = GameManager::Instance();
     BirdLife* target = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    const engine::Vector3 crew =
+    const engine::Vector3 tower =
         manager->tower != nullptr ? manager->tower->transform()->position() : engine::Vector3{};
     for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
         if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
             target = bird;
             break;
         }
-        const float far = (bird->transform()->position() - crew).magnitude();
+        const float far = (bird->transform()->position() - tower).magnitude();
         if (far < nearest) nearest = far, target = bird;
     }
     if (target == nullptr) return player.game.Step(10);
