@@ -10,6 +10,7 @@
 #include "content/AvatarPalette.h"
 #include "content/CloudPalette.h"
 #include "content/Palette.h"
+#include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -24,6 +25,9 @@
 using namespace engine;
 
 namespace {
+
+using scene_parts::Node;
+using scene_parts::Stretch;
 
 constexpr Color CARD = Color::FromRgb(0x263238, 0.92f);
 constexpr Color INK = Color::FromRgb(0xFFF4D6);
@@ -40,26 +44,6 @@ const std::vector<Vector2> STAR_OUTLINE{
 std::string Text(const char* key) {
     auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
     return i18n != nullptr ? i18n->GetString(key) : key;
-}
-
-RectTransform* Node(const char* name, const Component* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
 }
 
 Image* Paint(RectTransform* rect, Color color, Sprite sprite, bool takesTaps = false) {

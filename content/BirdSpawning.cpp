@@ -5,6 +5,7 @@
 #include "avatars/AvatarCapturer.h"
 #include "content/BirdFlight.h"
 #include "content/DefendTemplates.h"
+#include "content/SceneParts.h"
 #include "core/LevelItem.h"
 #include "core/ScreenAutoKill.h"
 #include "core/Visibility.h"
@@ -29,6 +30,8 @@ namespace BirdSpawning {
 
 namespace {
 
+using scene_parts::Once;
+
 // The carrier is pale so a player tells it from the birds that attack.
 constexpr Color CARRIER_COLOR = Color::FromRgb(0xB3E5FC);
 
@@ -50,11 +53,6 @@ constexpr SpawnerPlace SPAWNERS[] = {
 // In a wave every spawner sends its birds from a band above the view.
 constexpr Vector3 WAVE_BOX_AT{0, 4.6f, 0};
 constexpr Vector3 WAVE_BOX_SIZE{4, 0.4f, 0};
-
-const Template& Once(const char* name, Template::Builder builder) {
-    const Template* found = Template::Find(name);
-    return found != nullptr ? *found : Template::Register(name, std::move(builder));
-}
 
 // What every attacking bird carries besides its body and flight: a body the physics moves by
 // hand (so its trigger meets the avatars) and the leaving of the scene once it has flown out of

@@ -4,6 +4,7 @@
 
 #include "content/Palette.h"
 #include "content/ReturnPointContent.h"
+#include "content/SceneParts.h"
 #include "content/WorldContent.h"
 #include "core/AutoDestroy.h"
 #include "core/BuildReferences.h"
@@ -31,6 +32,10 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Node;
+using scene_parts::Place;
+using scene_parts::Stretch;
+
 constexpr Color CREAM = palette::BUILD_TEXT;
 constexpr Color INK = palette::BUILD_INK;
 constexpr Color SHADE = palette::BUILD_SHADE;
@@ -43,29 +48,6 @@ constexpr Vector3 SHAKE_DECAY{9, 9, 9};
 // Texts are looked up by key; a table that lacks one shows the key.
 MarrowgateUtils::II18NSupport* Texts() {
     return MarrowgateUtils::Services::GetInstance().GetI18NSupport();
-}
-
-// Parents are given as any component of the parent object.
-RectTransform* Node(const char* name, const Component* parent) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
-    return RectTransform::Require(go);
-}
-
-RectTransform* Place(RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
 }
 
 Image* Box(const Component* parent, const char* name, Color color, SpriteShape shape,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SceneParts.h"
 #include "engine/GameObject.h"
 #include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
@@ -11,6 +12,8 @@
 using namespace engine;
 
 namespace {
+
+using scene_parts::Node;
 
 // The interface palette's panel, text and button colours.
 constexpr Color INK = Color::FromRgb(0x2B2B3A);
@@ -24,18 +27,6 @@ constexpr float PANEL_WIDTH = 500;
 constexpr float PANEL_HEIGHT = 700;
 constexpr float COLUMN_X = 95; // the two sides' distance from the panel's middle
 constexpr float ROW_HEIGHT = 56;
-
-RectTransform* Node(const char* name, const Component* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
 
 Image* Box(const Component* parent, const char* name, Color color, Vector2 anchor, Vector2 position,
            Vector2 size) {

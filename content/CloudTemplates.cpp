@@ -16,6 +16,7 @@
 #include "avatars/SwapAvatarCloud.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "content/CloudPalette.h"
+#include "content/SceneParts.h"
 #include "core/SmoothFollow.h"
 #include "core/Visibility.h"
 #include "defend/FollowObject.h"
@@ -34,6 +35,9 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Paint;
+
 // A cloud is a puff of three ellipses about an avatar wide.
 constexpr Vector2 CLOUD_SIZE{1.0f, 0.45f};
 // The avatar stands on the cloud's top.
@@ -41,22 +45,9 @@ constexpr Vector3 AVATAR_SEAT{0, 0.1f, 0};
 // Fast enough that a released cloud is home in about a second.
 constexpr float FOLLOW_SPEED = 4;
 
-GameObject* Child(GameObject& parent, const char* name, Vector3 localPosition = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    go->transform()->SetLocalPosition(localPosition);
-    return go;
-}
-
-SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order,
-                      const char* layer = "Action") {
-    auto* sprite = go.AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingLayerName(layer);
-    sprite->SetSortingOrder(order);
-    return sprite;
+// What this file draws sits in the action layer, with the avatars.
+SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
+    return Paint(go, shape, size, color, order, "Action");
 }
 
 // The visible puff, bobbing on its own child so that the follow and the bob do not fight.

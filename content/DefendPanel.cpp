@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SceneParts.h"
 #include "core/TimeAutoKill.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
@@ -17,31 +18,17 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Template;
 using engine::Text;
-using engine::Vector2;
 
 namespace {
+
+using scene_parts::Node;
+using scene_parts::Once;
+using scene_parts::Stretch;
 
 constexpr Color TIP_BACKGROUND = Color::FromRgb(0x000000, 0.55f);
 constexpr Color TIP_TEXT = Color::FromRgb(0xFFF8E1);
 // Seconds a combo text stays on screen.
 constexpr float COMBO_TEXT_LIFETIME = 0.8f;
-
-const Template& Once(const char* name, Template::Builder builder) {
-    const Template* found = Template::Find(name);
-    return found != nullptr ? *found : Template::Register(name, std::move(builder));
-}
-
-RectTransform* Node(const char* name, GameObject& parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
 
 Text* AddText(GameObject& go, const std::string& text, int size, Color color) {
     auto* label = go.AddComponent<Text>();
@@ -53,22 +40,13 @@ Text* AddText(GameObject& go, const std::string& text, int size, Color color) {
     return label;
 }
 
-void Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-}
-
 // A short text on a box; the panel sets both colours. It goes away by itself.
 const Template& ComboText() {
     return Once("ComboText", [](GameObject& root) {
         RectTransform::Require(&root)->SetSizeDelta({170, 48});
         auto* box = root.AddComponent<engine::Image>();
         box->SetRaycastTarget(false);
-        GameObject* words = GameObject::Create("Text");
-        words->transform()->SetParent(root.transform(), false);
-        Stretch(RectTransform::Require(words));
+        GameObject* words = Stretch(Node("Text", root.transform()))->gameObject();
         AddText(*words, "", 30, Color::black());
         root.AddComponent<TimeAutoKill>()->lifetime = COMBO_TEXT_LIFETIME;
     });
@@ -79,21 +57,18 @@ const Template& Panel() {
         Stretch(RectTransform::Require(&root));
         // The tip on the tower's wall, below the crew on its top, which it would otherwise hide
         // while the first birds come.
-        RectTransform* tip = Node("Tip", root, {0.5f, 0.45f}, {0, 0}, {460, 90});
+        RectTransform* tip = Node("Tip", root.transform(), {0.5f, 0.45f}, {0, 0}, {460, 90});
         tip->gameObject()->AddComponent<engine::Image>()->SetColor(TIP_BACKGROUND);
-        GameObject* tipText = GameObject::Create("TipText");
-        tipText->transform()->SetParent(tip->transform(), false);
-        Stretch(RectTransform::Require(tipText));
+        GameObject* tipText = Stretch(Node("TipText", tip))->gameObject();
         AddText(*tipText, "DEFEND_TIP", 28, TIP_TEXT);
         tip->gameObject()->SetActive(false);
 
-        RectTransform* combos = Node("Combos", root, {0.5f, 0.6f}, {0, 0}, {200, 60});
+        RectTransform* combos = Node("Combos", root.transform(), {0.5f, 0.6f}, {0, 0}, {200, 60});
         // The best combo ever, in the top right corner, below the HUD's next-unlock display.
-        RectTransform* best = Node("BestCombo", root, {1, 1}, {-90, -164}, {160, 60});
-        AddText(*Node("Caption", *best->gameObject(), {0.5f, 1}, {0, -12}, {160, 24})->gameObject(),
-                "BEST_COMBO", 20, TIP_TEXT);
-        GameObject* number =
-            Node("Value", *best->gameObject(), {0.5f, 0}, {0, 18}, {160, 36})->gameObject();
+        RectTransform* best = Node("BestCombo", root.transform(), {1, 1}, {-90, -164}, {160, 60});
+        AddText(*Node("Caption", best, {0.5f, 1}, {0, -12}, {160, 24})->gameObject(), "BEST_COMBO",
+                20, TIP_TEXT);
+        GameObject* number = Node("Value", best, {0.5f, 0}, {0, 18}, {160, 36})->gameObject();
         AddText(*number, "0", 32, TIP_TEXT);
         number->AddComponent<MaxComboLabel>();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/DefendPalette.h"
+#include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
 #include "core/Visibility.h"
 #include "defend/BasicEffectDealers.h"
@@ -32,25 +33,13 @@ using engine::Vector2;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Once;
+using scene_parts::Paint;
+
 // Projectiles and birds are drawn over the tower and the avatars.
 constexpr int BULLET_ORDER = 20;
 constexpr int BIRD_ORDER = 10;
-
-SpriteRenderer* Paint(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
-    auto* sprite = go.AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingOrder(order);
-    return sprite;
-}
-
-GameObject* Child(GameObject& parent, const std::string& name, engine::Vector3 at) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    go->transform()->SetLocalPosition(at);
-    return go;
-}
 
 // A round projectile that flies straight, dies out of view and damages what it touches.
 template <class B = Bullet>
@@ -76,11 +65,6 @@ B* MakeBullet(GameObject& root, float radius, Color color, float damage, bool si
     }
     if (diesOnBirds) root.AddComponent<BulletDestroyEffectReceiver>();
     return bullet;
-}
-
-const Template& Once(const char* name, Template::Builder builder) {
-    const Template* found = Template::Find(name);
-    return found != nullptr ? *found : Template::Register(name, std::move(builder));
 }
 
 // A bird's body with the receivers every bird has: damage, death and a white hit flash.

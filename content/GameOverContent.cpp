@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/AvatarPalette.h"
+#include "content/SceneParts.h"
 #include "core/GameOverReferences.h"
 #include "core/GameOverScreen.h"
 #include "engine/AnimationCurve.h"
@@ -21,6 +22,9 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Node;
+using scene_parts::Stretch;
+
 constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
 constexpr Color INK = Color::FromRgb(0x2B2B3A);
 constexpr Color PANEL = Color::FromRgb(0x2B4C7E, 0.85f);
@@ -33,26 +37,6 @@ constexpr Vector3 GENIE_SPOT{0, -2.2f, 0};
 // Reward jar levels, one name each.
 constexpr std::array<const char*, 4> JAR_NAMES{"JAR_NAME_0", "JAR_NAME_1", "JAR_NAME_2",
                                                "JAR_NAME_3"};
-
-RectTransform* Node(const char* name, const Component* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
 
 Text* Label(const Component* parent, const char* name, const std::string& text, int size,
             Vector2 position, Vector2 box, Color color = CREAM) {

@@ -17,6 +17,7 @@
 #include "content/MenuContent.h"
 #include "content/Palette.h"
 #include "content/RewardContent.h"
+#include "content/SceneParts.h"
 #include "content/ScreenTemplates.h"
 #include "content/TutorialContent.h"
 #include "content/UnlockStage.h"
@@ -62,6 +63,8 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Shape;
+
 constexpr Color SLOT = palette::SLOT;
 
 // The tower's four slots: two on each side of the top floor, the outer pair a step lower so
@@ -72,19 +75,6 @@ constexpr std::array<Vector3, 4> SLOT_PLACES{{
     {-1.35f, 0.25f, 0},
     {1.35f, 0.25f, 0},
 }};
-
-GameObject* MakeShape(const char* name, Transform* parent, Vector3 localPosition, Vector2 size,
-                      Color color, SpriteShape shape, int order) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(localPosition);
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingOrder(order);
-    return go;
-}
 
 // Left of the tower's wall, below the view's bottom edge.
 constexpr Vector3 CLIMB_FOOT{-1.05f, -AVATAR_CLIMB_HEIGHT + 0.25f, 0};
@@ -142,8 +132,8 @@ void BuildGameScene() {
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();
     for (size_t i = 0; i < SLOT_PLACES.size(); ++i) {
-        GameObject* slotGo = MakeShape("AvatarSlot", world.avatarSlots, SLOT_PLACES[i],
-                                       {0.5f, 0.16f}, SLOT, SpriteShape::Ellipse, 0);
+        GameObject* slotGo = Shape("AvatarSlot", world.avatarSlots, SLOT_PLACES[i], {0.5f, 0.16f},
+                                   SLOT, SpriteShape::Ellipse, 0);
         auto* slot = slotGo->AddComponent<AvatarSlot>();
         slot->zOrder = static_cast<int>(i) + 1;
         manager->avatarSlots.emplace_back(slot);

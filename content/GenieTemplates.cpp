@@ -6,6 +6,7 @@
 
 #include "avatars/CloudSlot.h"
 #include "content/CloudTemplates.h"
+#include "content/SceneParts.h"
 #include "defend/Levitation.h"
 #include "economy/DroppedVaseGenie.h"
 #include "economy/GenieDialogMng.h"
@@ -34,6 +35,9 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Paint;
+
 // A violet genie, so it stands apart from every avatar and from the sky.
 constexpr Color GENIE_BODY = Color::FromRgb(0x7E57C2);
 constexpr Color GENIE_BELLY = Color::FromRgb(0xB39DDB);
@@ -51,21 +55,9 @@ std::string Localised(const char* key) {
     return key;
 }
 
-GameObject* Child(GameObject& parent, const char* name, Vector3 localPosition = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    go->transform()->SetLocalPosition(localPosition);
-    return go;
-}
-
+// What this file draws sits in the action layer, with the avatars.
 SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
-    auto* sprite = go.AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingLayerName("Action");
-    sprite->SetSortingOrder(order);
-    return sprite;
+    return Paint(go, shape, size, color, order, "Action");
 }
 
 std::shared_ptr<const AnimatorController> GenieAnimator() {

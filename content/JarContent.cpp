@@ -6,6 +6,7 @@
 #include "content/CurrencyPalette.h"
 #include "content/JarPalette.h"
 #include "content/RewardContent.h"
+#include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
 #include "core/SmoothFollow.h"
 #include "core/TimeAutoKill.h"
@@ -33,6 +34,8 @@
 using namespace engine;
 
 namespace {
+
+using scene_parts::Shape;
 
 // Jars are drawn over the tower and under the avatars' clouds.
 constexpr int JAR_ORDER = 40;
@@ -72,19 +75,6 @@ std::shared_ptr<const AnimatorController> JarAnimator() {
                   {.from = "StayOpen", .to = "Spit", .conditions = {{.parameter = "Spit"}}},
                   {.from = "Spit", .to = "StayOpen", .hasExitTime = true}}}}});
     return controller;
-}
-
-GameObject* Shape(const char* name, Transform* parent, Vector3 at, Vector2 size, Color color,
-                  SpriteShape shape, int order) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(at);
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingOrder(order);
-    return go;
 }
 
 // A jar's body, lid, tap area, glide and animator; the kind's component comes first so that the
@@ -152,13 +142,9 @@ void BuildPuff(GameObject& root) {
     root.AddComponent<TimeAutoKill>()->lifetime = 0.4f;
 }
 
+// A rectangle `size` large, `at` from the middle of its parent.
 RectTransform* UiNode(const char* name, Transform* parent, Vector2 size, Vector2 at) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(at);
-    return rect;
+    return scene_parts::Node(name, parent, {0.5f, 0.5f}, at, size);
 }
 
 Text* TagText(Transform* parent, const char* name, Vector2 at) {

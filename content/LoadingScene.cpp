@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/SceneParts.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -22,29 +23,23 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Node;
+
 constexpr Color BACKGROUND = Color::FromRgb(0x2B4C7E);
 constexpr Color TITLE = Color::FromRgb(0xFFF4D6);
 constexpr Vector2 REFERENCE{540, 960};
+// The pieces of the picture are placed from the middle of the screen.
+constexpr Vector2 MIDDLE{0.5f, 0.5f};
 // Over the game's own interface, which the picture covers until the game's first state.
 constexpr int PICTURE_ORDER = 100;
 constexpr int SPINNER_DOTS = 8;
 constexpr float SPINNER_RADIUS = 53;
 constexpr float DOT_SIZE = 21;
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin({0.5f, 0.5f});
-    rect->SetAnchorMax({0.5f, 0.5f});
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
 Text* MakeText(const char* name, Transform* parent, Vector2 position, int size) {
-    auto* label =
-        Node(name, parent, position, {520, 2.0f * size})->gameObject()->AddComponent<Text>();
+    auto* label = Node(name, parent, MIDDLE, position, {520, 2.0f * size})
+                      ->gameObject()
+                      ->AddComponent<Text>();
     label->SetFontSize(size);
     label->SetColor(TITLE);
     label->SetAlignment(TextAnchor::MiddleCenter);
@@ -54,7 +49,7 @@ Text* MakeText(const char* name, Transform* parent, Vector2 position, int size) 
 
 Image* MakeImage(const char* name, Transform* parent, Vector2 position, Vector2 size,
                  SpriteShape shape, Color color) {
-    auto* image = Node(name, parent, position, size)->gameObject()->AddComponent<Image>();
+    auto* image = Node(name, parent, MIDDLE, position, size)->gameObject()->AddComponent<Image>();
     Sprite sprite;
     sprite.shape = shape;
     image->SetSprite(sprite);
@@ -142,7 +137,7 @@ void BuildLoadingScene() {
         MakeText("Loading", root, {0, -250}, 30)->gameObject()->AddComponent<StartupStatusLabel>();
 
     RectTransform* spinner =
-        Node("Spinner", root, {0, -96}, {2 * SPINNER_RADIUS, 2 * SPINNER_RADIUS});
+        Node("Spinner", root, MIDDLE, {0, -96}, {2 * SPINNER_RADIUS, 2 * SPINNER_RADIUS});
     spinner->gameObject()->AddComponent<Spinner>();
     for (int i = 0; i < SPINNER_DOTS; ++i) {
         const float angle = static_cast<float>(i) * 2.0f * Mathf::PI / SPINNER_DOTS;

@@ -7,6 +7,7 @@
 #include "content/AvatarPalette.h"
 #include "content/CurrencyPalette.h"
 #include "content/JarPalette.h"
+#include "content/SceneParts.h"
 #include "core/ContinueReferences.h"
 #include "core/FollowIngameObject.h"
 #include "core/GameOverReferences.h"
@@ -31,6 +32,10 @@
 using namespace engine;
 
 namespace {
+
+using scene_parts::Child;
+using scene_parts::Paint;
+using scene_parts::Stretch;
 
 // The interface palette's panel, text and button colours.
 constexpr Color CREAM = Color::FromRgb(0xFFF4D6);
@@ -59,37 +64,9 @@ constexpr Vector3 OLD_SLOT{-1.4f, -1.6f, 0};
 constexpr Vector3 STORAGE_POINT{0, -3.6f, 0};
 constexpr float HIGHLIGHT_SCREEN_TIME = 0.2f;
 
-GameObject* Child(GameObject& root, const char* name, Vector3 at) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(root.transform(), false);
-    go->transform()->SetLocalPosition(at);
-    return go;
-}
-
-SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
-    auto* sprite = go.AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingOrder(order);
-    return sprite;
-}
-
+// A rectangle `size` large, `at` from the middle of its parent.
 RectTransform* Node(const char* name, Transform* parent, Vector2 size, Vector2 at) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(at);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
+    return scene_parts::Node(name, parent, {0.5f, 0.5f}, at, size);
 }
 
 Text* Label(Transform* parent, const char* name, Vector2 size, Vector2 at, int fontSize,
@@ -202,8 +179,8 @@ void BuildStoredLabel(GameObject& root) {
 
 void BuildStorageJar(GameObject& root) {
     auto* jar = root.AddComponent<StorageVase>();
-    Shape(*Child(root, "Body", {0, 0, 0}), SpriteShape::Ellipse, {1.2f, 1.3f}, STORAGE_JAR, 45);
-    Shape(*Child(root, "Lid", {0, 0.65f, 0}), SpriteShape::RoundedRectangle, {0.7f, 0.2f},
+    Paint(*Child(root, "Body", {0, 0, 0}), SpriteShape::Ellipse, {1.2f, 1.3f}, STORAGE_JAR, 45);
+    Paint(*Child(root, "Lid", {0, 0.65f, 0}), SpriteShape::RoundedRectangle, {0.7f, 0.2f},
           palette::JAR_LID, 46);
     jar->entryPoint = Child(root, "Mouth", {0, 0.7f, 0})->transform();
 }
@@ -217,7 +194,7 @@ void DressRewardJar(RewardVase& jar, GameObject& root) {
     jar.rewardLabelOrigin = Child(root, "LabelOrigin", LABEL_ORIGIN)->transform();
     GameObject* appear = Child(root, "Appear", {0, 0, 0});
     // A four-pointed sparkle where the jar is about to stand.
-    Shape(*appear, SpriteShape::Polygon, {1.4f, 1.4f}, SPARKLE, 41)
+    Paint(*appear, SpriteShape::Polygon, {1.4f, 1.4f}, SPARKLE, 41)
         ->SetPolygon({{0, 0.7f},
                       {0.15f, 0.15f},
                       {0.7f, 0},

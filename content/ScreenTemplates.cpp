@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/CloudConflictScreen.h"
+#include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
@@ -59,6 +60,10 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Node;
+using scene_parts::Place;
+using scene_parts::Stretch;
+
 // The window is 540 by 960; the layout is made for that and scales with it.
 constexpr Vector2 REFERENCE{540, 960};
 constexpr float TAB_WIDTH = 540;
@@ -81,29 +86,6 @@ constexpr std::array<const char*, 4> TAB_CAPTIONS{"TAB_OPTIONS", "TAB_MAIN", "TA
                                                   "TAB_COLLECTION"};
 
 // --- Building blocks ---
-
-// Parents are given as any component of the parent object (its Transform or RectTransform).
-RectTransform* Node(const char* name, const Component* parent) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
-    return RectTransform::Require(go);
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
-RectTransform* Place(RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
 
 Image* Box(const Component* parent, const char* name, Color color,
            SpriteShape shape = SpriteShape::RoundedRectangle) {

@@ -9,6 +9,7 @@
 #include "content/BirdFlight.h"
 #include "content/DefendTemplates.h"
 #include "content/JarPalette.h"
+#include "content/SceneParts.h"
 #include "core/ScreenAutoKill.h"
 #include "core/Visibility.h"
 #include "defend/AreaSpawner.h"
@@ -35,6 +36,11 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Node;
+using scene_parts::Place;
+using scene_parts::Shape;
+using scene_parts::Stretch;
+
 constexpr Color HAND = Color::FromRgb(0xFFD54F);
 constexpr Color HAND_CUFF = Color::FromRgb(0xF2A541);
 constexpr Color CAPTION_PANEL = Color::FromRgb(0x263238, 0.8f);
@@ -46,27 +52,8 @@ constexpr Color SHARD = palette::COINS_JAR;
 
 // --- Interface pieces ---
 
-RectTransform* Node(const char* name, Transform* parent) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    return RectTransform::Require(go);
-}
-
-RectTransform* Place(RectTransform* rect, Vector2 position, Vector2 size) {
-    rect->SetAnchorMin({0.5f, 0.5f});
-    rect->SetAnchorMax({0.5f, 0.5f});
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
+// The interface pieces are placed from the middle of their parent.
+constexpr Vector2 MIDDLE{0.5f, 0.5f};
 
 // Hints and captions never take a tap from what they point at.
 Image* Picture(Transform* parent, const char* name, Color color, SpriteShape shape,
@@ -84,7 +71,7 @@ Image* Picture(Transform* parent, const char* name, Color color, SpriteShape sha
 
 Text* Caption(Transform* parent, const char* key, Vector2 position, Vector2 size, int fontSize) {
     Image* panel = Picture(parent, "Caption", CAPTION_PANEL, SpriteShape::RoundedRectangle);
-    Place(panel->rectTransform(), position, size);
+    Place(panel->rectTransform(), MIDDLE, position, size);
     auto* text = Stretch(Node("Text", panel->transform()))->gameObject()->AddComponent<Text>();
     // A key: the canvas's localisation turns it into the player's language.
     text->SetText(key);
@@ -97,14 +84,14 @@ Text* Caption(Transform* parent, const char* key, Vector2 position, Vector2 size
 
 // A pointing hand: a fingertip arrow over its cuff, pointing up or down at `position`.
 void Hand(Transform* parent, Vector2 position, bool pointsDown) {
-    RectTransform* hand = Place(Node("Hand", parent), position, {70, 96});
+    RectTransform* hand = Place(Node("Hand", parent), MIDDLE, position, {70, 96});
     const float tip = pointsDown ? 0 : 1;
     const float base = pointsDown ? 0.55f : 0.45f;
     Image* arrow = Picture(hand->transform(), "Point", HAND, SpriteShape::Polygon,
                            {{0.5f, tip}, {0.0f, base}, {1.0f, base}});
     Stretch(arrow->rectTransform());
     Image* cuff = Picture(hand->transform(), "Cuff", HAND_CUFF, SpriteShape::RoundedRectangle);
-    Place(cuff->rectTransform(), {0, pointsDown ? 24.0f : -24.0f}, {34, 46});
+    Place(cuff->rectTransform(), MIDDLE, {0, pointsDown ? 24.0f : -24.0f}, {34, 46});
 }
 
 constexpr const char* DRAG_TO_TOWER = "TUTO_DRAG_TO_TOWER";
@@ -160,9 +147,9 @@ void SlotHands(Transform* parent) {
     root->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(SlotHandsAnimator());
     for (size_t i = 0; i < TOWER_SLOTS.size(); ++i) {
         Image* base = Picture(root->transform(), "SlotBase", HAND, SpriteShape::Ellipse);
-        Place(base->rectTransform(), TOWER_SLOTS[i], {60, 22});
-        RectTransform* handRoot =
-            Place(Node("SlotHand", root->transform()), TOWER_SLOTS[i] + Vector2{0, 90}, {70, 96});
+        Place(base->rectTransform(), MIDDLE, TOWER_SLOTS[i], {60, 22});
+        RectTransform* handRoot = Place(Node("SlotHand", root->transform()), MIDDLE,
+                                        TOWER_SLOTS[i] + Vector2{0, 90}, {70, 96});
         Hand(handRoot->transform(), {0, 0}, true);
         auto* hand = handRoot->gameObject()->AddComponent<Image>();
         hand->SetColor(Color::clear());
@@ -186,19 +173,6 @@ GameObject* HintRoot(Transform* parent, const HintLook& look, const std::string&
 }
 
 // --- World pieces ---
-
-GameObject* Shape(const char* name, Transform* parent, Vector3 at, Vector2 size, Color color,
-                  SpriteShape shape, int order) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(at);
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingOrder(order);
-    return go;
-}
 
 std::shared_ptr<const AnimatorController> IntroAnimator() {
     static const auto controller = AnimatorController::Create(

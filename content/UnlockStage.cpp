@@ -10,6 +10,7 @@
 #include "content/BirdFlight.h"
 #include "content/DefendTemplates.h"
 #include "content/Palette.h"
+#include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
 #include "core/ScreenAutoKill.h"
 #include "core/SmoothFollow.h"
@@ -42,6 +43,12 @@
 using namespace engine;
 
 namespace {
+
+using scene_parts::Child;
+using scene_parts::Node;
+using scene_parts::Once;
+using scene_parts::Paint;
+using scene_parts::Stretch;
 
 constexpr int RARITIES = static_cast<int>(Avatar::AvatarRarity::Length);
 constexpr Color BANNER = Color::FromRgb(0x000000, 0.55f);
@@ -78,33 +85,9 @@ constexpr float ZOOM_STAGE2 = 0;
 // Seconds the gem bird roams before it flies off with the gem: time for a few shots.
 constexpr float GEM_BIRD_FLY_TIME = 12;
 
-const Template& Once(const char* name, Template::Builder builder) {
-    const Template* found = Template::Find(name);
-    return found != nullptr ? *found : Template::Register(name, std::move(builder));
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector3 localPosition = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    go->transform()->SetLocalPosition(localPosition);
-    return go;
-}
-
-GameObject* Child(Transform* parent, const char* name, Vector3 localPosition = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(localPosition);
-    return go;
-}
-
+// What this file draws sits in the action layer, with the avatars.
 SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
-    auto* sprite = go.AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingLayerName("Action");
-    sprite->SetSortingOrder(order);
-    return sprite;
+    return Paint(go, shape, size, color, order, "Action");
 }
 
 // --- The gem bird ---
@@ -246,26 +229,6 @@ void BuildInventoryJar(GameObject& root) {
 
 // --- The unlock screen and its panel ---
 
-RectTransform* UiNode(const char* name, Transform* parent, Vector2 anchor, Vector2 position,
-                      Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent, false);
-    RectTransform* rect = RectTransform::Require(go);
-    rect->SetAnchorMin(anchor);
-    rect->SetAnchorMax(anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform* Stretch(RectTransform* rect) {
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    rect->SetAnchoredPosition({0, 0});
-    return rect;
-}
-
 Text* Caption(RectTransform* rect, const std::string& key, int size, Color color) {
     auto* label = rect->gameObject()->AddComponent<Text>();
     label->SetText(key);
@@ -301,9 +264,9 @@ void BuildUnlockScreen(GameObject& root) {
 // The banner that asks for taps drops in from the top; the button waits at the bottom.
 void BuildUnlockPanel(GameObject& root) {
     Stretch(RectTransform::Require(&root));
-    RectTransform* banner = UiNode("PreUnlock", root.transform(), {0.5f, 0.78f}, {0, 0}, {440, 80});
+    RectTransform* banner = Node("PreUnlock", root.transform(), {0.5f, 0.78f}, {0, 0}, {440, 80});
     Panel(banner, BANNER)->SetRaycastTarget(false);
-    Stretch(Caption(Stretch(UiNode("Text", banner->transform(), {0, 0}, {0, 0}, {0, 0})),
+    Stretch(Caption(Stretch(Node("Text", banner->transform(), {0, 0}, {0, 0}, {0, 0})),
                     "UNLOCK_TITLE", 30, CREAM)
                 ->rectTransform());
     banner->gameObject()->AddComponent<UIObjectTransitionController>();
@@ -313,10 +276,10 @@ void BuildUnlockPanel(GameObject& root) {
     drop->enterParams.time = 0.4f;
     drop->exitParams.time = 0.3f;
 
-    RectTransform* post = UiNode("PostUnlock", root.transform(), {0.5f, 0.1f}, {0, 0}, {280, 84});
+    RectTransform* post = Node("PostUnlock", root.transform(), {0.5f, 0.1f}, {0, 0}, {280, 84});
     Panel(post, BUTTON);
     post->gameObject()->AddComponent<Button>();
-    Text* text = Caption(Stretch(UiNode("Caption", post->transform(), {0, 0}, {0, 0}, {0, 0})),
+    Text* text = Caption(Stretch(Node("Caption", post->transform(), {0, 0}, {0, 0}, {0, 0})),
                          UnlockState::READY, 30, INK);
 
     root.AddComponent<Localize>();
@@ -371,9 +334,8 @@ void BuildStackTag(GameObject& root) {
     rect->SetSizeDelta({64, 36});
     Panel(rect, BANNER)->SetRaycastTarget(false);
     root.AddComponent<FollowIngameObject>();
-    Stretch(
-        Caption(Stretch(UiNode("Text", root.transform(), {0, 0}, {0, 0}, {0, 0})), "", 24, CREAM)
-            ->rectTransform());
+    Stretch(Caption(Stretch(Node("Text", root.transform(), {0, 0}, {0, 0}, {0, 0})), "", 24, CREAM)
+                ->rectTransform());
 }
 
 CloudSlot* Slot(Transform* parent, const char* name, Vector3 place) {

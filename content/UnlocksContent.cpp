@@ -6,6 +6,7 @@
 
 #include "content/AvatarPalette.h"
 #include "content/Palette.h"
+#include "content/SceneParts.h"
 #include "economy/NextUnlockUI.h"
 #include "economy/ProgressionBar.h"
 #include "economy/UnlockBarIndicator.h"
@@ -44,9 +45,7 @@ constexpr Color GENIE = Color::FromRgb(0xB39DDB);
 constexpr float WAVE_ALPHA = 0.6f;
 
 RectTransform* UiNode(const char* name, const Component* parent, Vector2 anchor, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent->transform(), false);
-    RectTransform* rect = RectTransform::Require(go);
+    RectTransform* rect = scene_parts::Node(name, parent);
     rect->SetAnchorMin(anchor);
     rect->SetAnchorMax(anchor);
     rect->SetSizeDelta(size);

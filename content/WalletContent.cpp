@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/CurrencyPalette.h"
+#include "content/SceneParts.h"
 #include "core/AutoDestroy.h"
 #include "economy/CoinGiver.h"
 #include "economy/CoinUI.h"
@@ -55,9 +56,7 @@ Sprite GemSprite() {
 }
 
 RectTransform* UiNode(const char* name, Transform* parent, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent, false);
-    RectTransform* rect = RectTransform::Require(go);
+    RectTransform* rect = scene_parts::Node(name, parent);
     rect->SetSizeDelta(size);
     return rect;
 }

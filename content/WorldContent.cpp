@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/Palette.h"
+#include "content/SceneParts.h"
 #include "core/AnimatedBackground.h"
 #include "core/CameraBounds.h"
 #include "core/CameraController.h"
@@ -23,6 +24,9 @@ using namespace engine;
 
 namespace {
 
+using scene_parts::Child;
+using scene_parts::Shape;
+
 // The tower stands at the world's origin: its floor numbers are world heights.
 constexpr Vector3 TOWER_PLACE{0, 0, 0};
 // Twenty floors (the window of most devices) fill about the screen's height.
@@ -33,27 +37,6 @@ constexpr float SECTION_WIDTH = 1.8f;
 constexpr Vector3 TOP_VIEW_OFFSET{0, -1.2f, 0};
 // The box the background clouds wrap around: a little more than the view.
 constexpr Vector3 CLOUD_AREA{8, 13, 1};
-
-GameObject* Shape(const char* name, Transform* parent, Vector3 localPosition, Vector2 size,
-                  Color color, SpriteShape shape, int order, const char* layer = "Default") {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(localPosition);
-    auto* sprite = go->AddComponent<SpriteRenderer>();
-    sprite->SetShape(shape);
-    sprite->SetSize(size);
-    sprite->SetColor(color);
-    sprite->SetSortingLayerName(layer);
-    sprite->SetSortingOrder(order);
-    return go;
-}
-
-GameObject* Node(const char* name, Transform* parent, Vector3 localPosition = Vector3::zero()) {
-    GameObject* go = GameObject::Create(name);
-    if (parent != nullptr) go->transform()->SetParent(parent, false);
-    go->transform()->SetLocalPosition(localPosition);
-    return go;
-}
 
 const Template& SectionTemplate() {
     static const Template& floor = Template::Register("TowerSection", [](GameObject& root) {
@@ -136,9 +119,9 @@ void AuthorColors(GameColor& theme) {
 
 GameObject* CloudLayer(const char* name, Transform* parent, Color color, int order, float scale,
                        std::initializer_list<Vector3> places) {
-    GameObject* layer = Node(name, parent);
+    GameObject* layer = Child(parent, name);
     for (Vector3 place : places) {
-        GameObject* cloud = Node("Cloud", layer->transform(), place);
+        GameObject* cloud = Child(layer->transform(), "Cloud", place);
         // A cloud: three puffs on one base. The colour lives in the material, which the colour
         // theme fades.
         const std::array<std::pair<Vector3, Vector2>, 3> puffs{{
@@ -159,9 +142,9 @@ GameObject* CloudLayer(const char* name, Transform* parent, Color color, int ord
 
 CameraRig BuildCameraRig() {
     GameObject* rig = GameObject::Create("Camera Rig");
-    GameObject* zoom = Node("Zoom", rig->transform());
-    GameObject* modifiers = Node("Modifiers", zoom->transform());
-    GameObject* cameraGo = Node("Main Camera", modifiers->transform(), {0, 0, -10});
+    GameObject* zoom = Child(rig->transform(), "Zoom");
+    GameObject* modifiers = Child(zoom->transform(), "Modifiers");
+    GameObject* cameraGo = Child(modifiers->transform(), "Main Camera", {0, 0, -10});
     cameraGo->SetTag("MainCamera");
     auto* camera = cameraGo->AddComponent<Camera>();
     camera->SetOrthographicSize(5);
@@ -182,7 +165,7 @@ CameraRig BuildCameraRig() {
 
 TowerWorld BuildTower() {
     TowerWorld world;
-    GameObject* ground = Node("Ground", nullptr);
+    GameObject* ground = Child(nullptr, "Ground");
     GameObject* grass = Shape("Grass", ground->transform(), {0, -1.2f, 0}, {12, 2.4f},
                               palette::GROUND, SpriteShape::Rectangle, -10, SCENERY_LAYER);
     // The tower's footing: where it rises, before its first floor.
@@ -193,10 +176,10 @@ TowerWorld BuildTower() {
 
     GameObject* towerGo = GameObject::Create("Tower");
     towerGo->transform()->SetPosition(TOWER_PLACE);
-    GameObject* sections = Node("Sections", towerGo->transform());
-    GameObject* top = Node("TowerTop", towerGo->transform());
-    GameObject* slots = Node("AvatarSlots", top->transform());
-    GameObject* topView = Node("TopView", top->transform(), TOP_VIEW_OFFSET);
+    GameObject* sections = Child(towerGo->transform(), "Sections");
+    GameObject* top = Child(towerGo->transform(), "TowerTop");
+    GameObject* slots = Child(top->transform(), "AvatarSlots");
+    GameObject* topView = Child(top->transform(), "TopView", TOP_VIEW_OFFSET);
     // The floors start half a floor up, so floor 0 stands on the ground.
     sections->transform()->SetLocalPosition({0, SECTION_HEIGHT / 2, 0});
 
@@ -227,7 +210,7 @@ TowerWorld BuildTower() {
 
 Scenery BuildScenery(Transform* cameraPosition) {
     Scenery scenery;
-    GameObject* sky = Node("Scenery", nullptr);
+    GameObject* sky = Child(nullptr, "Scenery");
 
     // A faint haze behind the clouds; it keeps to the camera and drifts with the climb.
     GameObject* haze =
@@ -235,7 +218,7 @@ Scenery BuildScenery(Transform* cameraPosition) {
               SpriteShape::Rectangle, -40, SCENERY_LAYER);
     haze->AddComponent<AnimatedBackground>();
 
-    GameObject* cloudsGo = Node("Clouds", sky->transform());
+    GameObject* cloudsGo = Child(sky->transform(), "Clouds");
     auto* clouds = cloudsGo->AddComponent<CloudsMng>();
     clouds->AreaReference = cameraPosition;
     clouds->Area.size = CLOUD_AREA;
