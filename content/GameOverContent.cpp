@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "content/AvatarPalette.h"
 #include "content/SceneParts.h"
@@ -92,7 +93,7 @@ void BuildGameOverScreen(GameObject& root) {
 
     // Upper half: the title, the height reached and the floors to the next gem. The lower half
     // is the genie's, with the continue jar on its shelf.
-    Label(fade, "Title", "GAME_OVER", 54, {0, 320}, {480, 70}, TITLE);
+    Text* title = Label(fade, "Title", "GAME_OVER", 54, {0, 320}, {480, 70}, TITLE);
     Image* heightBox = Box(fade, "TowerHeight", {0.5f, 0.5f}, {-80, 200}, {260, 130}, PANEL);
     screen->towerHeightObject = heightBox->gameObject();
     screen->towerHeight = Label(heightBox, "Height", "0", 60, {0, 14}, {240, 72});
@@ -125,8 +126,18 @@ void BuildGameOverScreen(GameObject& root) {
     auto* tap = counter->gameObject()->AddComponent<Button>();
     tap->onClick.Add(screen, &GameOverScreen::OnCounterTap);
     screen->counter = Label(counter, "Count", "10", 56, {0, 0}, {110, 80}, INK);
-    Label(fade, "TapHint", "GAMEOVER_TAP", 20, {140, 125}, {200, 26});
-    Label(fade, "ContinueHint", "GAMEOVER_CONTINUE", 24, {0, -150}, {300, 34});
+    Text* tapHint = Label(fade, "TapHint", "GAMEOVER_TAP", 20, {140, 125}, {200, 26});
+    Text* continueHint = Label(fade, "ContinueHint", "GAMEOVER_CONTINUE", 24, {0, -150}, {300, 34});
+    // Once a reward jar comes up the countdown is over and the continue jar is gone: the title,
+    // the counter and their hints leave the screen to the height and the jar.
+    std::vector<Ref<GameObject>> countdownParts{title->gameObject(), counter->gameObject(),
+                                                tapHint->gameObject(), continueHint->gameObject()};
+    screen->onRewardAppear.AddListener(
+        [countdownParts] {
+            for (const Ref<GameObject>& part : countdownParts)
+                if (part != nullptr) part->SetActive(false);
+        },
+        screen);
 
     Image* awesome = Box(fade, "Awesome", {0.5f, 0}, {0, 110}, {240, 80}, COUNTER);
     auto* press = awesome->gameObject()->AddComponent<Button>();

@@ -332,6 +332,11 @@ void Act(Player& player, Goal& goal) {
         return player.game.Step(10);
     }
     if (state == "RewardAppearState" || state == "RewardVaseChooseState") {
+        // The countdown is over: its counter has left the screen to the height and the jar.
+        if (GameOverScreen::Current != nullptr &&
+            GameOverScreen::Current->counterObject != nullptr) {
+            EXPECT_FALSE(GameOverScreen::Current->counterObject->activeInHierarchy());
+        }
         engine::GameObject* screen = nullptr;
         if (auto* choose = engine::FindObjectOfType<ChooseRewardScreen>(false))
             screen = choose->gameObject();
