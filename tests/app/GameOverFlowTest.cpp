@@ -43,14 +43,6 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 using MarrowgateUtils::Services;
 
-const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
-    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
-    "ingame_boosts": [
-        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
-    "ingame_timers_reset": [
-        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
-    "adnetwork": {}})";
-
 // The shipped game from a fresh data folder, played into a defend phase in which nobody shoots.
 class GameOverFlow : public testing::Test, protected ShippedGame {
 protected:
@@ -58,7 +50,7 @@ protected:
 
     void SetUp() override {
         engine::Random::InitState(11);
-        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
+        ASSERT_NO_FATAL_FAILURE(Boot(kContinueSettings));
     }
     void TearDown() override { Shutdown(); }
 
@@ -134,18 +126,6 @@ protected:
         }
         ASSERT_EQ(StateName(), "GameOverState");
     }
-    std::vector<std::string> Trace(const std::vector<std::string>& events) {
-        engine::Trace::Close();
-        std::vector<std::string> lines;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            for (const std::string& event : events) {
-                if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
-                lines.push_back(line.substr(line.find("\"event\"")));
-            }
-        }
-        return lines;
-    }
 };
 
 TEST_F(GameOverFlow, ALostRunCountsDownOnTheGameOverScreenAndEndsInTheMainMenu) {
@@ -156,7 +136,7 @@ TEST_F(GameOverFlow, ALostRunCountsDownOnTheGameOverScreenAndEndsInTheMainMenu) 
     EXPECT_TRUE(Store().GetTimer("gameOver")->IsWaitting()) << "the lost run counts";
 
     std::vector<std::string> road;
-    for (const std::string& line : Trace({"StateChanged", "Defeat", "GameOverCountdown"})) {
+    for (const std::string& line : Traced({"StateChanged", "Defeat", "GameOverCountdown"})) {
         if (line.find("\"StateChanged\"") == std::string::npos ||
             line.find("\"from\":\"DefendState\"") != std::string::npos ||
             line.find("GameOverState") != std::string::npos)

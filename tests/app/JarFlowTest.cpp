@@ -43,15 +43,6 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 using MarrowgateUtils::Services;
 
-// The main menu's jar costs 500 coins while the game-over timer waits.
-const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
-    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
-    "ingame_boosts": [
-        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
-    "ingame_timers_reset": [
-        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
-    "adnetwork": {}})";
-
 // The shipped game for a returning player, up to the main menu with its shelf in place.
 class JarFlow : public testing::Test, protected ShippedGame {
 protected:
@@ -59,7 +50,7 @@ protected:
     int notEnough = 0;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
+        ASSERT_NO_FATAL_FAILURE(Boot(kContinueSettings));
         // As a game over leaves it: the continue price's factor of that run.
         SaveReturningPlayer(37, 1);
         for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
@@ -98,15 +89,6 @@ protected:
         engine.SetInputSource(&*script);
         engine.RunFrames(static_cast<int>(seconds / kDt), kDt);
     }
-    std::vector<std::string> Trace(const std::string& event) {
-        engine::Trace::Close();
-        std::vector<std::string> lines;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
-                lines.push_back(line.substr(line.find("\"event\"")));
-        return lines;
-    }
 };
 
 TEST_F(JarFlow, ATapOnTheMenusCoinsJarPaysItOpensItAndStartsTheRun) {
@@ -122,7 +104,7 @@ TEST_F(JarFlow, ATapOnTheMenusCoinsJarPaysItOpensItAndStartsTheRun) {
     EXPECT_EQ(Jar()->Openings(), 1);
     EXPECT_EQ(StateName(), "VaseOpenedState");
     EXPECT_FALSE(Store().GetTimer("gameOver")->IsWaitting()) << "the paid jar resets the timer";
-    EXPECT_EQ(Trace("JarOpened"),
+    EXPECT_EQ(Traced({"JarOpened"}),
               std::vector<std::string>{
                   R"("event":"JarOpened","jar":"CoinsVase","price":500.0,"currency":"coins"})"});
 }
@@ -139,7 +121,7 @@ TEST_F(JarFlow, WithTooFewCoinsTheShortfallPathRunsOnceAndTheMenuStays) {
     EXPECT_EQ(Jar()->Openings(), 0);
     EXPECT_FALSE(Jar()->transactionInProgress) << "the jar can be tapped again";
     EXPECT_EQ(StateName(), "ContinueState");
-    EXPECT_EQ(Trace("JarRefused"),
+    EXPECT_EQ(Traced({"JarRefused"}),
               std::vector<std::string>{
                   R"("event":"JarRefused","jar":"CoinsVase","reason":"shortfall"})"});
 }
@@ -196,7 +178,7 @@ TEST_F(JarFlow, TheOpenedJarsAvatarsArriveOnCloudsThatTheMouseDragsOntoAFreeSlot
     engine.RunFrames(60, kDt);
     ASSERT_NE(free->Avatar(), nullptr);
     EXPECT_EQ(free->Avatar()->avatarName, name);
-    const std::vector<std::string> placed = Trace("CloudPlaced");
+    const std::vector<std::string> placed = Traced({"CloudPlaced"});
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0], R"("event":"CloudPlaced","avatar":")" + name +
                              R"(","slot":2,"origin":"orangeVase"})");
@@ -273,7 +255,7 @@ TEST_F(JarFlow, AMouseDragOnATowerAvatarInTheMenuSwapsItAndKeepsTheTab) {
     engine.RunFrames(60, kDt);
     EXPECT_EQ(slots[1]->Avatar()->avatarName, moved);
     EXPECT_EQ(slots[0]->Avatar()->avatarName, passed);
-    EXPECT_TRUE(Trace("MenuTab").empty()) << "the tab did not change";
+    EXPECT_TRUE(Traced({"MenuTab"}).empty()) << "the tab did not change";
     EXPECT_EQ(StateName(), "ContinueState");
 }
 

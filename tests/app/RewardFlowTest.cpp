@@ -123,15 +123,6 @@ protected:
         for (AvatarSettings* settings : AvatarSettings::All()) total += settings->stock();
         return total;
     }
-    std::vector<std::string> Trace(const std::string& event) {
-        engine::Trace::Close();
-        std::vector<std::string> lines;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
-                lines.push_back(line.substr(line.find("\"event\"")));
-        return lines;
-    }
 };
 
 TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBalances) {
@@ -182,7 +173,7 @@ TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBala
     EXPECT_EQ(ShelfJar(), nullptr);
     EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
     EXPECT_EQ(StateName(), "ContinueState");
-    const std::vector<std::string> granted = Trace("RewardGranted");
+    const std::vector<std::string> granted = Traced({"RewardGranted"});
     ASSERT_EQ(granted.size(), 2u + 4u);
     EXPECT_EQ(granted[0],
               R"("event":"RewardGranted","kind":"coins","amount":)" + std::to_string(coins) + "}");
@@ -273,7 +264,7 @@ TEST_F(RewardChoice, ThrowingTheNewJarAwayKeepsTheOldOnePendingAndItsTimerUntouc
     ASSERT_NE(ShelfJar(), nullptr);
     EXPECT_EQ(ShelfJar()->jarLevel, OLD_LEVEL);
     EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
-    EXPECT_TRUE(Trace("RewardGranted").empty());
+    EXPECT_TRUE(Traced({"RewardGranted"}).empty());
 }
 
 TEST_F(RewardChoice, AnOldJarWithNothingToGiveStillEndsItsRevealAndTheGameMovesOn) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "avatars/AvatarDefend.h"
 #include "content/Scenes.h"
@@ -41,6 +43,16 @@ inline void FreshProcess() {
     DefendState::zoomFxStarted = 0;
 }
 
+// Store settings with the lost run's five-minute timer, the continue jar at 2000 coins and the
+// timer's reset (the menu's jar while it waits) at 500.
+inline constexpr const char* kContinueSettings = R"({"store": {"min_spent_no_ads": 1.0,
+    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
+    "ingame_boosts": [
+        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
+    "ingame_timers_reset": [
+        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
+    "adnetwork": {}})";
+
 // The shipped game in a private assets and data folder, booted headless until its services are
 // up, with a trace of its own; the flow tests play it from there.
 struct ShippedGame {
@@ -73,6 +85,18 @@ struct ShippedGame {
         auto& storage = MarrowgateUtils::Services::GetInstance().GetPersistentStorage();
         storage.Register(GamePlayStats::SAVE_KEY, saved, GamePlayStats::SAVE_VERSION, false);
         storage.SaveAll();
+    }
+
+    // The trace's lines of `events` so far, without their frame and time; the trace is closed.
+    std::vector<std::string> Traced(const std::vector<std::string>& events) {
+        engine::Trace::Close();
+        std::vector<std::string> lines;
+        std::ifstream in(tracePath);
+        for (std::string line; std::getline(in, line);)
+            for (const std::string& event : events)
+                if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
+                    lines.push_back(line.substr(line.find("\"event\"")));
+        return lines;
     }
 
     void Shutdown() {
