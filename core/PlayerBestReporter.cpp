@@ -1,6 +1,7 @@
 #include "core/PlayerBestReporter.h"
 
 #include "core/GamePlayStats.h"
+#include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "services/GameMetrics.h"
 #include "services/Services.h"

@@ -4,6 +4,7 @@
 
 #include "core/GameEventDispatcher.h"
 #include "core/GamePlayStats.h"
+#include "engine/GameObject.h"
 #include "engine/UIGraphics.h"
 #include "services/Services.h"
 

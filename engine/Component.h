@@ -51,13 +51,21 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
-    // Look-ups forwarded to the game object.
+    // Look-ups forwarded to the game object. Its class is named through T, so a file that uses
+    // them must include engine/GameObject.h: without it the build fails where they are used,
+    // rather than linking or not by luck of another file's copy.
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        return Owner<T>()->template GetComponent<T>();
+    }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return Owner<T>()->template GetComponentInChildren<T>(includeInactive);
+    }
     template <class T>
-    T* GetComponentInParent() const;
+    T* GetComponentInParent() const {
+        return Owner<T>()->template GetComponentInParent<T>();
+    }
 
 protected:
     Component() = default;
@@ -84,6 +92,15 @@ protected:
     virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
 
 private:
+    template <class T>
+    struct OwnerOf {
+        using type = GameObject;
+    };
+    template <class T>
+    typename OwnerOf<T>::type* Owner() const {
+        return gameObject_;
+    }
+
     // The per-frame steps a component may override. These defaults tell the engine the step isn't
     // taken; they are private so that no override can call them and lose its step.
     virtual void FixedUpdate() { idleSteps_ |= StepBit(FrameStep::Fixed); }

@@ -134,8 +134,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// First component of type T on an object in the loaded scenes, in hierarchy order. A search that
+// found nothing is not repeated until objects, components, parents or active flags change, since
+// scene singletons a scene lacks are asked for by every bird every frame.
 template <class T>
-T* FindObjectOfType(bool includeInactive) {
+T* FindObjectOfType(bool includeInactive = false) {
     // The hierarchy version of the last search that found nothing, with and without inactive
     // objects; 0 for none yet (no engine's version is 0).
     static uint64_t missedAt[2] = {0, 0};
@@ -152,25 +155,12 @@ T* FindObjectOfType(bool includeInactive) {
 }
 
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive) {
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (Scene* scene : SceneManager::loadedScenes())
         for (GameObject* root : scene->GetRootGameObjects())
             root->GetComponentsInChildren(out, includeInactive);
     return out;
-}
-
-template <class T>
-T* Component::GetComponent() const {
-    return gameObject_->GetComponent<T>();
-}
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return gameObject_->GetComponentInChildren<T>(includeInactive);
-}
-template <class T>
-T* Component::GetComponentInParent() const {
-    return gameObject_->GetComponentInParent<T>();
 }
 
 } // namespace engine

@@ -67,14 +67,6 @@ public:
     static Event<Scene&, LoadSceneMode>& sceneLoaded();
 };
 
-// First component of type T on an object in the loaded scenes, in hierarchy order. A search that
-// found nothing is not repeated until objects, components, parents or active flags change, since
-// scene singletons a scene lacks are asked for by every bird every frame.
-template <class T>
-T* FindObjectOfType(bool includeInactive = false);
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-
 // The running engine's hierarchy version (Engine::hierarchyVersion).
 uint64_t HierarchyVersion();
 

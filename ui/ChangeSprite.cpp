@@ -1,5 +1,6 @@
 #include "ui/ChangeSprite.h"
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SpriteRenderer.h"
 
