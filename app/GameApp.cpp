@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,10 +67,14 @@ bool HasDisplay() {
 class MergedInput final : public IInputSource {
 public:
     MergedInput(IInputSource* a, IInputSource* b) : a_(a), b_(b) {}
+    // A script asked for the process to be killed once this frame is over.
+    bool killRequested() const { return killRequested_; }
+
     InputFrame Poll(int64_t frame) override {
         InputFrame f = a_ != nullptr ? a_->Poll(frame) : InputFrame{};
         if (b_ == nullptr) return f;
         InputFrame g = b_->Poll(frame);
+        killRequested_ = killRequested_ || g.kill;
         f.pointers.insert(f.pointers.end(), g.pointers.begin(), g.pointers.end());
         f.keysDown.insert(f.keysDown.end(), g.keysDown.begin(), g.keysDown.end());
         f.keysUp.insert(f.keysUp.end(), g.keysUp.begin(), g.keysUp.end());
@@ -86,6 +91,7 @@ public:
 private:
     IInputSource* a_;
     IInputSource* b_;
+    bool killRequested_ = false;
 };
 
 // The data folder the command line names, or the user's; none (with a message) when it can't
@@ -156,7 +162,7 @@ bool UsesWallClock(const CommandLine& options, bool windowed, const InputScript*
 
 // Steps the game until the frame count or a quit; returns the frames run. A window keeps to the
 // frame rate.
-int PlayFrames(Engine& engine, const CommandLine& options, bool windowed,
+int PlayFrames(Engine& engine, const MergedInput& input, const CommandLine& options, bool windowed,
                const InputScript* script) {
     const bool wallClock = UsesWallClock(options, windowed, script);
     const float fixedDt = options.dt.value_or(DEFAULT_DT);
@@ -183,6 +189,8 @@ int PlayFrames(Engine& engine, const CommandLine& options, bool windowed,
         }
         engine.Step(dt);
         ++ran;
+        // As the system kills a game: no quit handlers, no save, no summary.
+        if (input.killRequested()) kill(getpid(), SIGKILL);
     }
     return ran;
 }
@@ -258,7 +266,7 @@ int RunGame(const CommandLine& options) {
 
     if (!UsesWallClock(options, windowed, script ? &*script : nullptr)) FollowGameClock();
     engine.LoadFirstScene(options.scene.empty() ? FIRST_SCENE : options.scene);
-    const int ran = PlayFrames(engine, options, windowed, script ? &*script : nullptr);
+    const int ran = PlayFrames(engine, input, options, windowed, script ? &*script : nullptr);
 
     bool ok = SaveScreenshot(engine, options.screenshotPath);
     const RunSummary summary = Summarise(engine, ran);

@@ -170,6 +170,10 @@ engine::Routine GameManager::ChangeStateRoutine(std::shared_ptr<GameState> next)
         "StateChanged",
         {{"from", prevGameState != nullptr ? prevGameState->Name() : ""}, {"to", next->Name()}});
     GameEventDispatcher::StateChanged(prevGameState.get(), next.get());
+    // Every change of state is a save point (the earnings were handed over on the event above),
+    // so a process killed at any moment loses at most what the current state added. Records
+    // that did not change write nothing.
+    Services::GetInstance().GetPersistentStorage().SaveAll();
     co_await StartRoutine(next->OnEnter());
     changeStateRoutine_ = engine::RoutineHandle{};
 }

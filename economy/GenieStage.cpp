@@ -28,6 +28,7 @@
 #include "engine/Transform.h"
 #include "monetisation/IStore.h"
 #include "services/I18NSupport.h"
+#include "services/IPersistentStorage.h"
 #include "services/Services.h"
 #include "ui/GeneralUI.h"
 #include "ui/UIObjectTransitionController.h"
@@ -142,6 +143,7 @@ void GenieCoinsStage::OnEnter() {
     if (CoinGiver* wallet = CoinGiver::Instance()) {
         wallet->GiveCoins(coins);
         wallet->SaveCurrencyToStore();
+        MarrowgateUtils::Services::GetInstance().GetPersistentStorage().SaveAll();
     }
     engine::Trace::Emit("TimeReward", {{"coins", coins}});
     UIWidgetMaker* maker = UIWidgetMaker::Instance();

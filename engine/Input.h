@@ -59,6 +59,7 @@ struct InputFrame {
     int focus = -1; // 1 gained, 0 lost, -1 no change
     int pause = -1; // 1 paused (minimised), 0 resumed, -1 no change
     bool quit = false;
+    bool kill = false; // the process is killed after this frame (scripts only)
     int resizeWidth = 0, resizeHeight = 0;
 };
 

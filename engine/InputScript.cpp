@@ -78,6 +78,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         } else if (cmd == "quit") {
             if (w.size() != 2) return fail("'quit' takes no arguments");
             f.quit = true;
+        } else if (cmd == "kill") {
+            if (w.size() != 2) return fail("'kill' takes no arguments");
+            f.kill = true;
         } else {
             return fail("unknown command '" + cmd + "'");
         }

@@ -18,6 +18,8 @@ namespace engine {
 //   30 key escape              pressed on frame 30, released on frame 31
 //   31 keydown space / 32 keyup space
 //   40 focus lost|gained       50 pause on|off       60 quit
+//   70 kill                    the process is killed once the frame is over, as the system
+//                              kills a game: nothing saved, no quit handlers
 // Frames count from 1, the engine's first frame.
 class InputScript final : public IInputSource {
 public:

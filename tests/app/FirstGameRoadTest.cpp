@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/app/ShippedGame.h"
 
@@ -13,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -561,6 +567,114 @@ TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
         traces.push_back(trace.lines);
     }
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+// What a restart must find of the game: the wallet, the best and saved heights and the crew.
+struct Kept {
+    int32_t coins = 0, gems = 0, best = 0, height = 0, unlocked = 0;
+    bool operator==(const Kept&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Kept& k) {
+    return out << "coins " << k.coins << ", gems " << k.gems << ", best " << k.best << ", height "
+               << k.height << ", unlocked " << k.unlocked;
+}
+Kept KeptNow() {
+    MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
+    return {store.GetVCCount("coins"), store.GetVCCount("gems"),
+            GamePlayStats::Instance()->BestScore(), GamePlayStats::Instance()->Height(),
+            UnlockManager::GetUnlockedAvatarsCount()};
+}
+
+// The game binary played with `script` until the script kills it; true when it died that way.
+bool PlayUntilKilled(const fs::path& data, const std::string& script) {
+    const std::string scriptPath = (data / "killed.txt").string();
+    std::ofstream(scriptPath) << script;
+    const std::string dataDir = data.string();
+    std::vector<std::string> args{GAME_BINARY, "--headless", "--seed",     "1",
+                                  "--input",   scriptPath,   "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, GAME_BINARY, &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The game killed at a few moments of the first game's road (building, fighting, counting down
+// after the lost run, waiting in the menu) starts again with what it had at its last change of
+// state before the kill: every change of state is saved.
+TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfStateHad) {
+    const std::string demo = std::string(GAME_SOURCE_DIR) + "/assets/demo/first-game.txt";
+    std::string error;
+    std::optional<engine::InputScript> script = engine::InputScript::Load(demo, error);
+    ASSERT_TRUE(script) << error;
+
+    // The road in this process, with what the game held at each change of state.
+    struct Change {
+        int64_t frame;
+        std::string to;
+        Kept kept;
+    };
+    std::vector<Change> changes;
+    {
+        TempDir data{"killed-road"};
+        Game game(data.path, "");
+        game.engine.SetInputSource(&*script);
+        bool listening = false;
+        while (engine::Time::frameCount() < script->lastFrame()) {
+            game.Step();
+            if (listening || GameManager::Instance() == nullptr) continue;
+            GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState* to) {
+                changes.push_back({engine::Time::frameCount(), std::string(to->Name()), KeptNow()});
+            });
+            listening = true;
+        }
+    }
+    // A kill a while into the first state of each name.
+    const std::vector<std::pair<std::string, int64_t>> kills{
+        {"BuildState", 150}, {"DefendState", 600}, {"GameOverState", 200}, {"ContinueState", 900}};
+    std::string lines;
+    {
+        std::ifstream in(demo);
+        for (std::string line; std::getline(in, line);) lines += line + "\n";
+    }
+    for (const auto& [state, after] : kills) {
+        SCOPED_TRACE("killed " + std::to_string(after) + " frames into " + state);
+        auto entered = std::find_if(changes.begin(), changes.end(),
+                                    [&](const Change& c) { return c.to == state; });
+        ASSERT_NE(entered, changes.end());
+        const int64_t killAt = entered->frame + after;
+        const Change& last = *std::find_if(changes.rbegin(), changes.rend(),
+                                           [&](const Change& c) { return c.frame <= killAt; });
+        // The demo's lines up to that frame, then the kill.
+        std::string killed;
+        std::istringstream demoLines(lines);
+        for (std::string line; std::getline(demoLines, line);) {
+            int64_t frame = 0;
+            if (std::istringstream(line) >> frame && frame > killAt) break;
+            killed += line + "\n";
+        }
+        killed += std::to_string(killAt) + " kill\n";
+
+        TempDir data{"killed-game"};
+        ASSERT_TRUE(PlayUntilKilled(data.path, killed));
+        // What the restart read, before its first state can change any of it.
+        Game game(data.path, "");
+        std::optional<Kept> loaded;
+        GameEventDispatcher::OnLateProgressLoaded.AddListener([&] { loaded = KeptNow(); });
+        for (int i = 0; i < 60 * 20 && !loaded; ++i) game.Step();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, last.kept)
+            << "the last change of state was to " << last.to << " on frame " << last.frame;
+    }
 }
 
 } // namespace

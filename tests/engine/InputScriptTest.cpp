@@ -80,6 +80,7 @@ TEST(InputScript, MalformedLinesAreNamedWithTheirLineNumber) {
         {"1 focus maybe", "expected 'focus lost' or 'focus gained'"},
         {"1", "a command is missing"},
         {"1 quit now", "'quit' takes no arguments"},
+        {"1 kill -9", "'kill' takes no arguments"},
         // A release frame one past these would overflow.
         {"9223372036854775807 tap 1 2", "line 1: the frame must be a number from 1 to 100000000"},
         {"100000001 key escape", "the frame must be a number from 1 to 100000000"},
