@@ -56,6 +56,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!value(cl.screenshotPath)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
+            // An empty folder name would quietly mean the user's own saves.
+            if (cl.dataDir.empty()) {
+                error = "--data-dir needs a folder name";
+                return std::nullopt;
+            }
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else {

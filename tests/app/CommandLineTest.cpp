@@ -35,6 +35,7 @@ TEST(CommandLine, FaultsAreOneLineMessages) {
         {{"--seed", "-3"}, "--seed needs a whole number"},
         {{"--input"}, "--input needs a value"},
         {{"--scene"}, "--scene needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a folder name"},
     };
     for (const Case& c : cases) {
         std::string error;
