@@ -117,11 +117,25 @@ bool LoadInputScript(const CommandLine& options, std::optional<InputScript>& scr
     return script.has_value();
 }
 
+// The saves in the data folder. When they can't be opened for a reason other than damage (a
+// full disk, a size limit), the file may hold good progress: the session plays in memory from
+// what could be read of it and never writes to it.
+std::unique_ptr<IPrefsStore> OpenSaves(const std::string& dataDir) {
+    const std::string path = (fs::path(dataDir) / "prefs.sqlite").string();
+    if (auto store = SqlitePrefsStore::Open(path)) return store;
+    std::optional<PrefMap> saved = SqlitePrefsStore::LoadReadOnly(path);
+    std::fprintf(stderr,
+                 "game: the saves in %s can't be opened; they are left as they are, %s, and "
+                 "nothing will be saved this session\n",
+                 path.c_str(), saved ? "play goes on from them" : "play starts afresh");
+    return saved ? std::make_unique<MemoryPrefsStore>(std::move(*saved))
+                 : std::make_unique<MemoryPrefsStore>();
+}
+
 void UseFoldersAndSeed(const CommandLine& options, const std::string& dataDir) {
     Application::SetPersistentDataPath(dataDir);
     Application::SetStreamingAssetsPath(AssetsDir());
-    // A store that can't be opened leaves the in-memory one: the game plays, nothing is kept.
-    PlayerPrefs::SetStore(SqlitePrefsStore::Open((fs::path(dataDir) / "prefs.sqlite").string()));
+    PlayerPrefs::SetStore(OpenSaves(dataDir));
     Random::InitState(options.seed ? *options.seed : std::random_device{}());
 }
 

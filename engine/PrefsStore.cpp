@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "engine/Debug.h"
 
@@ -35,11 +36,18 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
-enum class OpenResult { Ok, Unusable, Failed };
+enum class OpenResult { Ok, NotOurs, Unavailable };
+
+// Only SQLite's own verdict that the file is damaged or no database says the save is gone; any
+// other failure (a full disk, a file-size limit, a read-only or missing folder, a lock, no
+// memory) says nothing about it, and the file may hold good progress.
+OpenResult Classify(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenResult::NotOurs
+                                                                 : OpenResult::Unavailable;
+}
 
 // Opens the database, switches on the write-ahead log, checks it and makes the table.
-// Unusable: the file is not a database of ours (corrupt, foreign or unreadable); Failed: it may
-// be fine but can't be had now (locked, out of memory).
 OpenResult OpenChecked(const std::string& path, sqlite3*& db, std::string& error) {
     db = nullptr;
     int rc =
@@ -48,11 +56,7 @@ OpenResult OpenChecked(const std::string& path, sqlite3*& db, std::string& error
         if (error.empty()) error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         sqlite3_close_v2(db);
         db = nullptr;
-        const int primary = code & 0xff;
-        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-                       primary == SQLITE_FULL
-                   ? OpenResult::Failed
-                   : OpenResult::Unusable;
+        return Classify(code);
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
@@ -119,36 +123,12 @@ bool MoveAside(const std::string& path, std::string& movedTo) {
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string error;
-    OpenResult result = OpenChecked(path, db, error);
-    if (result == OpenResult::Unusable) {
-        std::string movedTo;
-        if (MoveAside(path, movedTo)) {
-            Debug::LogError("Preferences: " + path + " can't be used (" + error +
-                            "); it was moved to " + movedTo + " and a fresh store is used");
-            error.clear();
-            result = OpenChecked(path, db, error);
-        }
-    }
-    if (result != OpenResult::Ok) {
-        Debug::LogError("Preferences: can't open " + path + ": " + error);
-        return nullptr;
-    }
-    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(db, path));
-}
-
-SqlitePrefsStore::~SqlitePrefsStore() { sqlite3_close_v2(db_); }
-
-PrefMap SqlitePrefsStore::Load() {
-    PrefMap values;
-    Statement select(db_, "SELECT key, kind, value FROM prefs");
+// Reads every row of the prefs table into `values`; false (with `error`) when it stopped early.
+bool ReadAll(sqlite3* db, PrefMap& values, std::string& error) {
+    Statement select(db, "SELECT key, kind, value FROM prefs");
     if (select.stmt == nullptr) {
-        Debug::LogError("Preferences: can't read " + path_ + ": " + sqlite3_errmsg(db_));
-        return values;
+        error = sqlite3_errmsg(db);
+        return false;
     }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
@@ -172,8 +152,89 @@ PrefMap SqlitePrefsStore::Load() {
             Debug::LogWarning("Preferences: \"" + key + "\" has an unknown kind; skipped");
         }
     }
-    if (rc != SQLITE_DONE)
-        Debug::LogError("Preferences: reading " + path_ + " stopped early: " + sqlite3_errmsg(db_));
+    if (rc == SQLITE_DONE) return true;
+    error = sqlite3_errmsg(db);
+    return false;
+}
+
+// Everything in the database `name` opened with `flags`, or none (with `error`).
+std::optional<PrefMap> ReadWith(const std::string& name, int flags, std::string& error) {
+    sqlite3* db = nullptr;
+    std::optional<PrefMap> values;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    } else if (PrefMap read; ReadAll(db, read, error)) {
+        values = std::move(read);
+    }
+    sqlite3_close_v2(db);
+    return values;
+}
+
+// A file URI naming `path`, with the characters a URI gives meaning to escaped.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%')
+            uri += "%25";
+        else if (c == '?')
+            uri += "%3f";
+        else if (c == '#')
+            uri += "%23";
+        else
+            uri += c;
+    }
+    return uri;
+}
+
+} // namespace
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string error;
+    OpenResult result = OpenChecked(path, db, error);
+    std::string movedTo;
+    if (result == OpenResult::NotOurs && MoveAside(path, movedTo)) {
+        Debug::LogError("Preferences: " + path + " can't be used (" + error +
+                        "); it was moved to " + movedTo + " and a fresh store is used");
+        error.clear();
+        result = OpenChecked(path, db, error);
+    }
+    if (result != OpenResult::Ok) {
+        Debug::LogError(
+            "Preferences: can't open " + path + " (" + error + "); " +
+            (movedTo.empty() ? "the file is left as it is" : "no fresh store could be made") +
+            " and nothing is saved to it");
+        return nullptr;
+    }
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(db, path));
+}
+
+std::optional<PrefMap> SqlitePrefsStore::LoadReadOnly(const std::string& path) {
+    std::string error;
+    if (auto values = ReadWith(path, SQLITE_OPEN_READONLY, error)) return values;
+    // A read-only connection still makes the log's index file beside the database, which a full
+    // disk or a size limit refuses. An immutable one needs nothing beside it, but it reads past
+    // the log, so it is only asked when no log waits to be copied into the database.
+    const std::string log = path + "-wal";
+    std::error_code ec;
+    if (!fs::exists(log, ec) || fs::file_size(log, ec) == 0) {
+        if (auto values = ReadWith(FileUri(path) + "?immutable=1",
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error))
+            return values;
+    } else {
+        error = "its log holds changes a read-only look would miss";
+    }
+    Debug::LogWarning("Preferences: can't read " + path + " either: " + error);
+    return std::nullopt;
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() { sqlite3_close_v2(db_); }
+
+PrefMap SqlitePrefsStore::Load() {
+    PrefMap values;
+    std::string error;
+    if (!ReadAll(db_, values, error))
+        Debug::LogError("Preferences: reading " + path_ + " failed: " + error);
     return values;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -29,6 +30,10 @@ public:
 // Keeps the saved set in memory: the default, and what tests use.
 class MemoryPrefsStore final : public IPrefsStore {
 public:
+    MemoryPrefsStore() = default;
+    // Starts as if `saved` had been saved to it.
+    explicit MemoryPrefsStore(PrefMap saved) : saved_(std::move(saved)) {}
+
     PrefMap Load() override { return saved_; }
     bool Save(const PrefMap& values) override {
         saved_ = values;
@@ -48,10 +53,16 @@ private:
 // either the previous save or the new one, never part of it.
 class SqlitePrefsStore final : public IPrefsStore {
 public:
-    // Opens or creates the database at `path` (its folder must exist). A file that can't be
-    // opened or fails its check is moved aside as "<path>.corrupt-<time>" with a logged error,
-    // and a fresh database takes its place. None (logged) when even that fails.
+    // Opens or creates the database at `path` (its folder must exist). A file that SQLite finds
+    // corrupt or not a database, or whose prefs table has another shape, is moved aside as
+    // "<path>.corrupt-<time>" with a logged error, and a fresh database takes its place. Any
+    // other failure (a full disk, a file-size limit, a read-only file system, a lock...) may hide
+    // a good save: the file is left exactly as it is and the answer is none (logged), as it is
+    // when a fresh database can't be made.
     static std::unique_ptr<SqlitePrefsStore> Open(const std::string& path);
+    // What the database at `path` holds, read without writing to it: for a session that could
+    // not open it. None (logged) when it can't be read whole.
+    static std::optional<PrefMap> LoadReadOnly(const std::string& path);
     ~SqlitePrefsStore() override;
     SqlitePrefsStore(const SqlitePrefsStore&) = delete;
     SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;

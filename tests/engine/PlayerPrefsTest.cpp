@@ -2,10 +2,18 @@
 
 #include "tests/support/TempDir.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +58,85 @@ LogState LogStateOf(const std::string& databasePath) {
         state.modified = info.st_mtim;
     }
     return state;
+}
+
+// What is at `path`: a file's bytes, or the names in a folder.
+std::string Snapshot(const fs::path& path) {
+    if (!fs::is_directory(path)) return ReadFile(path);
+    std::string names = "folder:";
+    for (const auto& entry : fs::directory_iterator(path)) names += " " + entry.path().string();
+    return names;
+}
+
+// How many copies of the store beside it were moved aside as corrupt.
+int MovedAsideCount(const fs::path& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("prefs.sqlite.corrupt-")) ++count;
+    return count;
+}
+
+// A small tmpfs on a fresh folder, mounted in a mount namespace of this process's own
+// so that nothing else sees it and it goes with the process. It takes CAP_SYS_ADMIN; whyNot()
+// says what failed when it could not be had.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes);
+        if (unshare(CLONE_NEWNS) != 0)
+            whyNot_ = "unshare(CLONE_NEWNS)";
+        else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            whyNot_ = "making the mounts private";
+        else if (mount("tmpfs", folder_.path.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            whyNot_ = "mounting a tmpfs";
+        else
+            mounted_ = true;
+        if (!mounted_) whyNot_ += std::string(" failed: ") + std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount2(folder_.path.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& whyNot() const { return whyNot_; }
+    const fs::path& path() const { return folder_.path; }
+    std::string File(const std::string& name) const { return folder_.File(name); }
+
+    // Takes up every free block with a file of its own; true when nothing is left.
+    bool Fill() {
+        const int fd = open(File("filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd < 0) return false;
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+        struct statvfs info {};
+        return statvfs(folder_.path.c_str(), &info) == 0 && info.f_bavail == 0;
+    }
+    void Free() { fs::remove(File("filler")); }
+    bool RemountReadOnly() {
+        return mount(nullptr, folder_.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    TempDir folder_{"prefs-disk"};
+    bool mounted_ = false;
+    std::string whyNot_;
+};
+
+// A set of values far larger than the small file system holds.
+PrefMap ALotOfValues() {
+    PrefMap values;
+    for (int k = 0; k < 1000; ++k) values["big" + std::to_string(k)] = std::string(1024, 'b');
+    return values;
+}
+
+// What the next start of the game reads: the store when it opens, else a read-only look.
+PrefMap WhatTheNextStartReads(const std::string& path) {
+    if (auto store = SqlitePrefsStore::Open(path)) return store->Load();
+    return SqlitePrefsStore::LoadReadOnly(path).value_or(PrefMap{});
 }
 
 struct PlayerPrefsFixture : ::testing::Test {
@@ -194,6 +281,17 @@ TEST(SqlitePrefsStoreTest, AnUnusableFileIsMovedAside) {
              sqlite3_exec(db, "CREATE TABLE prefs (something)", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        {"a damaged page",
+         [](const std::string& path) {
+             {
+                 auto store = SqlitePrefsStore::Open(path);
+                 store->Save({{"coins", 250}, {"name", std::string("ana")}});
+             }
+             // The prefs table's first page follows the schema's: scribble over it.
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4096);
+             file << std::string(4096, '\x5a');
+         }},
     };
     for (const Case& c : cases) {
         TempDir folder{"prefs-test"};
@@ -217,6 +315,134 @@ TEST(SqlitePrefsStoreTest, AnUnusableFileIsMovedAside) {
         }
         EXPECT_EQ(movedAside, 1) << c.what;
     }
+}
+
+// Failures that say nothing about the save: Open gives none and leaves what it found exactly as
+// it was, and a read-only look gets what the save holds where that can be had.
+TEST(SqlitePrefsStoreTest, AFailureThatIsNotDamageLeavesTheFileAsItIs) {
+    const PrefMap saved = {{"coins", 250}, {"name", std::string("ana")}};
+    struct Case {
+        const char* what;
+        // Puts what Open meets at `path`; returns a connection to keep open meanwhile, if any.
+        sqlite3* (*make)(const std::string& path, const PrefMap& values);
+        bool readable;
+    };
+    const Case cases[] = {
+        {"another connection holds it",
+         [](const std::string& path, const PrefMap& values) {
+             SqlitePrefsStore::Open(path)->Save(values);
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                          nullptr);
+             return db;
+         },
+         true},
+        {"a folder stands in its place",
+         [](const std::string& path, const PrefMap&) {
+             fs::create_directory(path);
+             std::ofstream(path + "/kept") << "kept";
+             return static_cast<sqlite3*>(nullptr);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TempDir folder{"prefs-test"};
+        const std::string path = folder.File("prefs.sqlite");
+        sqlite3* holder = c.make(path, saved);
+        const std::string before = Snapshot(path);
+
+        LogCapture log;
+        EXPECT_EQ(SqlitePrefsStore::Open(path), nullptr) << c.what;
+        EXPECT_EQ(log.errors.size(), 1u) << c.what;
+        EXPECT_TRUE(Snapshot(path) == before) << c.what << ": changed";
+        EXPECT_EQ(MovedAsideCount(folder.path), 0) << c.what;
+        EXPECT_EQ(SqlitePrefsStore::LoadReadOnly(path),
+                  c.readable ? std::optional(saved) : std::nullopt)
+            << c.what;
+        sqlite3_close(holder);
+    }
+}
+
+// A good save on a disk that takes no write now (full, or mounted read-only) is not moved aside,
+// and a read-only look still gets it.
+TEST(SqlitePrefsStoreTest, ASaveOnADiskThatTakesNoWriteIsLeftAsItIs) {
+    const PrefMap saved = {{"coins", 250}, {"name", std::string("ana")}};
+    struct Case {
+        const char* what;
+        bool (*spoil)(SmallFileSystem& disk);
+    };
+    const Case cases[] = {
+        {"a full disk", [](SmallFileSystem& disk) { return disk.Fill(); }},
+        {"a read-only disk", [](SmallFileSystem& disk) { return disk.RemountReadOnly(); }},
+    };
+    for (const Case& c : cases) {
+        SmallFileSystem disk(256 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no small file system to spoil: " << disk.whyNot();
+        const std::string path = disk.File("prefs.sqlite");
+        ASSERT_TRUE(SqlitePrefsStore::Open(path)->Save(saved)) << c.what;
+        ASSERT_TRUE(c.spoil(disk)) << c.what;
+        const std::string before = ReadFile(path);
+
+        LogCapture log;
+        EXPECT_EQ(SqlitePrefsStore::Open(path), nullptr) << c.what;
+        EXPECT_EQ(log.errors.size(), 1u) << c.what;
+        EXPECT_TRUE(ReadFile(path) == before) << c.what << ": changed";
+        EXPECT_EQ(MovedAsideCount(disk.path()), 0) << c.what;
+        EXPECT_EQ(SqlitePrefsStore::LoadReadOnly(path), saved) << c.what;
+    }
+}
+
+// A save that runs out of disk fails whole, and the one before it is what the next start reads,
+// whether the disk is still full then or not.
+TEST(SqlitePrefsStoreTest, ASaveThatFillsTheDiskFailsAndThePreviousStays) {
+    SmallFileSystem disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.whyNot();
+    const std::string path = disk.File("prefs.sqlite");
+    const PrefMap previous = {{"coins", 250}, {"name", std::string("ana")}};
+    {
+        auto store = SqlitePrefsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->Save(previous));
+        ASSERT_TRUE(disk.Fill());
+        LogCapture log;
+        EXPECT_FALSE(store->Save(ALotOfValues()));
+        EXPECT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(store->Load(), previous);
+    }
+    EXPECT_EQ(WhatTheNextStartReads(path), previous) << "on the full disk";
+    disk.Free();
+    EXPECT_EQ(WhatTheNextStartReads(path), previous) << "with room again";
+}
+
+// Past a file-size limit a write fails with EFBIG once SIGXFSZ is ignored, as the game does: the
+// save fails whole, the process goes on, and the previous save is what the next start reads.
+TEST(SqlitePrefsStoreTest, ASaveOverTheFileSizeLimitFailsAndThePreviousStays) {
+    TempDir folder{"prefs-test"};
+    const std::string path = folder.File("prefs.sqlite");
+    const PrefMap previous = {{"coins", 250}, {"name", std::string("ana")}};
+    ASSERT_TRUE(SqlitePrefsStore::Open(path)->Save(previous));
+
+    enum Outcome { kAsExpected, kNoStore, kSaved, kLostThePrevious };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = SqlitePrefsStore::Open(path);
+        if (store == nullptr) _exit(kNoStore);
+        const rlim_t bytes = 64 * 1024;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (store->Save(ALotOfValues())) _exit(kSaved);
+        if (store->Load() != previous) _exit(kLostThePrevious);
+        store.reset();
+        _exit(kAsExpected);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+    EXPECT_EQ(WhatTheNextStartReads(path), previous);
 }
 
 TEST(SqlitePrefsStoreTest, AFolderThatCantHoldTheStoreGivesNone) {
