@@ -309,7 +309,9 @@ TEST_F(GamePlayStatsFixture, TheTallestSavedTowerLaysItsLevelsAboveIt) {
         EXPECT_GT(current.EndHeight, current.StartHeight);
         // No height wrapped past the int limit.
         for (const auto& item : current.GetItems()) EXPECT_GT(item->Height, 0);
-        while (tower->Height() < current.EndHeight) tower->AddSection(false);
+        // Reaching the end replaces the level.
+        const int32_t end = current.EndHeight;
+        while (tower->Height() < end) tower->AddSection(false);
         EXPECT_EQ(levels->GetLevelCounter(), level + 1);
     }
     EXPECT_EQ(stats->Height(), tower->Height());

@@ -199,8 +199,8 @@ TEST_F(GameMetricsFixture, AchievedLevelsAreFormattedAndTheBestScoreIsSubmitted)
     EXPECT_TRUE(plugin->calls().empty());
 }
 
-// An edited or old record's unsound numbers come back sound, with a warning each, and are what
-// the next save keeps; a sound record is kept as it is.
+// An edited or old record's unsound numbers come back sound, with a warning each; a sound record
+// is kept as it is.
 TEST_F(GameMetricsFixture, SavedNumbersAreReadBackWithinBounds) {
     using Memento = GameMetrics::Memento;
     const Memento sound = [] {
