@@ -6,6 +6,7 @@
 #include "engine/Template.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/SavedBounds.h"
 #include "services/Services.h"
 
 using MarrowgateUtils::IPersistentStorage;
@@ -77,11 +78,13 @@ void AvatarSettings::Load(IPersistentStorage& storage) {
     if (storage.HasKey(persistentName) &&
         storage.GetKeyVersion(persistentName) == PERSISTENT_VERSION) {
         persistentState_ = storage.Load<Persistent>(persistentName, false);
-        // Spare copies cannot be owed: a negative count (a damaged or edited save) reads as none.
-        if (persistentState_->stock < 0) {
-            Log::w("Avatar settings {0}: saved stock {1} read as 0", avatarName,
+        // Spare copies cannot be owed: a negative count (a damaged or edited save) reads as none,
+        // and a count too large to add copies to is held below the int limit.
+        const int32_t stock = persistentState_->stock;
+        if (stock < 0 || stock > MarrowgateUtils::MAX_SAVED_COUNT) {
+            persistentState_->stock = std::clamp(stock, 0, MarrowgateUtils::MAX_SAVED_COUNT);
+            Log::w("Avatar settings {0}: saved stock {1} read as {2}", avatarName, stock,
                    persistentState_->stock);
-            persistentState_->stock = 0;
         }
     } else {
         // A record of another version is dropped, never converted.

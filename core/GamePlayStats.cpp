@@ -1,6 +1,7 @@
 #include "core/GamePlayStats.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/GameEventDispatcher.h"
 #include "core/Tower.h"
@@ -10,6 +11,7 @@
 #include "monetisation/Facebook.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/SavedBounds.h"
 #include "services/Services.h"
 
 using MarrowgateUtils::Log;
@@ -40,12 +42,25 @@ void GamePlayStats::NewRecord() {
 }
 
 void GamePlayStats::CheckRanges() {
-    if (memento_->rewardLevel < 0 || memento_->rewardLevel > MAX_REWARD_LEVEL) {
-        Log::w("Saved reward level {0} is out of range, using {1}", memento_->rewardLevel,
-               std::clamp(memento_->rewardLevel, 0, MAX_REWARD_LEVEL));
-        memento_->rewardLevel = std::clamp(memento_->rewardLevel, 0, MAX_REWARD_LEVEL);
+    using MarrowgateUtils::BoundSaved;
+    Memento& m = *memento_;
+    m.height = BoundSaved("height", m.height, 0, MAX_SAVED_HEIGHT);
+    m.score = BoundSaved("score", m.score, 0, MAX_SAVED_HEIGHT);
+    m.bestScore = BoundSaved("best score", m.bestScore, 0, MAX_SAVED_HEIGHT);
+    m.maxCombo = BoundSaved("best combo", m.maxCombo, 0, std::numeric_limits<int32_t>::max());
+    // Only the last scores ever count towards the median.
+    std::vector<int32_t>& samples = m.scoreMedianSamples;
+    const size_t stored = samples.size();
+    KeepLastScores(samples);
+    if (samples.size() != stored) {
+        Log::w("Saved {0} scores for the median, keeping the last {1}", stored, samples.size());
     }
-    std::vector<int32_t>& avatars = memento_->initialAvatars;
+    for (int32_t& sample : samples)
+        sample = BoundSaved("median score", sample, 0, MAX_SAVED_HEIGHT);
+    m.rewardLevel = BoundSaved("reward level", m.rewardLevel, 0, MAX_REWARD_LEVEL);
+    // A coins level that is no number, or below none, is a fresh record's 0.
+    m.coinsLevel = MarrowgateUtils::BoundSavedFloat("coins level", m.coinsLevel, 0.0f, 0.0f);
+    std::vector<int32_t>& avatars = m.initialAvatars;
     auto unknown = [](int32_t id) {
         return id < 0 || id >= static_cast<int32_t>(Avatar::AvatarId::Lenght);
     };
@@ -53,6 +68,12 @@ void GamePlayStats::CheckRanges() {
         if (unknown(id)) Log::w("Saved dealt avatar {0} is no avatar, dropped", id);
     }
     std::erase_if(avatars, unknown);
+}
+
+void GamePlayStats::KeepLastScores(std::vector<int32_t>& samples) {
+    const auto keep = static_cast<size_t>(std::max(maxScoreMedianSamples, 0));
+    if (samples.size() <= keep) return;
+    samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(keep));
 }
 
 void GamePlayStats::SetRewardLevel(int32_t value) {
@@ -116,9 +137,7 @@ void GamePlayStats::HandleTowerHeightChanged(Tower* tower) {
 void GamePlayStats::HandleContinueOver() {
     std::vector<int32_t>& samples = memento_->scoreMedianSamples;
     samples.push_back(memento_->score);
-    while (!samples.empty() && static_cast<int32_t>(samples.size()) > maxScoreMedianSamples) {
-        samples.erase(samples.begin());
-    }
+    KeepLastScores(samples);
     memento_->score = 0;
     if (recordBeaten) {
         recordBeaten = false;

@@ -20,6 +20,9 @@ public:
     static constexpr const char* SAVE_KEY = "GAMEDATA";
     // Reward jars come in levels 0 to 3 (the store timers "reward0" to "reward3").
     static constexpr int32_t MAX_REWARD_LEVEL = 3;
+    // The tallest saved tower (and so score) a record keeps. Up to it every floor is still its
+    // own float world height, and the level ends laid above it stay far from the int limit.
+    static constexpr int32_t MAX_SAVED_HEIGHT = 1 << 24;
 
     // The best score was passed since the last end of a run.
     static inline bool recordBeaten = false;
@@ -89,8 +92,10 @@ protected:
 
 private:
     void NewRecord();
-    // Fields that index tables are brought back into range, with a warning each.
+    // Saved fields are brought back to values the game can use, with a warning each.
     void CheckRanges();
+    // Drops the oldest scores past maxScoreMedianSamples, in one step.
+    static void KeepLastScores(std::vector<int32_t>& samples);
     void HandleComboHit(int combo);
     void HandleTowerHeightChanged(Tower* tower);
     void HandleContinueOver();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
@@ -20,11 +21,15 @@
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
 #include "services/RemoteGameDesign.h"
+#include "services/SavedBounds.h"
 #include "services/Services.h"
 #include "services/TimeKeeper.h"
 
+using MarrowgateUtils::BoundSaved;
+using MarrowgateUtils::BoundSavedFloat;
 using MarrowgateUtils::IPersistentStorage;
 using MarrowgateUtils::Log;
+using MarrowgateUtils::MAX_SAVED_COUNT;
 using MarrowgateUtils::Services;
 using MarrowgateUtils::TimeKeeper;
 using Rarity = Avatar::AvatarRarity;
@@ -93,10 +98,21 @@ void UnlockGem::CheckRanges(Persistent& record) {
                rarity);
         record.avatarRarity = rarity;
     }
-    if (record.unlocksCount < 0) {
-        Log::w("Saved unlock count {0} is out of range, using 0", record.unlocksCount);
-        record.unlocksCount = 0;
-    }
+    record.unlocksCount = BoundSaved("unlock count", record.unlocksCount, 0, MAX_SAVED_COUNT);
+    // Heights and distances that are no number would leave the gem where no tower reaches it; a
+    // fresh record's 0 stands in for them.
+    const float lowest = std::numeric_limits<float>::lowest();
+    record.anchorHeight = BoundSavedFloat("unlock gem height", record.anchorHeight, lowest, 0.0f);
+    record.unlockDistance = BoundSavedFloat("unlock distance", record.unlockDistance, lowest, 0.0f);
+    record.pushBackStartHeight =
+        BoundSavedFloat("push back start", record.pushBackStartHeight, lowest, 0.0f);
+    record.pushBackEndHeight =
+        BoundSavedFloat("push back end", record.pushBackEndHeight, lowest, 0.0f);
+    record.pushBackDistance =
+        BoundSavedFloat("push back distance", record.pushBackDistance, lowest, 0.0f);
+    // The time since the push back began is taken from now in milliseconds.
+    record.pushBackStartTime = BoundSaved("push back time", record.pushBackStartTime,
+                                          TimeKeeper::MIN_MILLIS, TimeKeeper::MAX_MILLIS);
 }
 
 Rarity UnlockGem::avatarRarity() const {

@@ -1,5 +1,6 @@
 #include "services/GameMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "monetisation/Store.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/SavedBounds.h"
 
 namespace MarrowgateUtils {
 
@@ -26,7 +28,9 @@ int32_t GameMetrics::Timer::SecondsFromStart() const {
 }
 
 void GameMetrics::Timer::SetSecondsFromStart(int64_t seconds) {
-    startTime_ = TimeKeeper::Now() - std::chrono::seconds(std::max<int64_t>(seconds, 0));
+    // No more than SecondsFromStart gives: a longer span would overflow the clock's nanoseconds.
+    const int64_t most = std::numeric_limits<int32_t>::max();
+    startTime_ = TimeKeeper::Now() - std::chrono::seconds(std::clamp<int64_t>(seconds, 0, most));
 }
 
 void GameMetrics::Timer::WriteXml(pugi::xml_node node) const {
@@ -36,7 +40,8 @@ void GameMetrics::Timer::WriteXml(pugi::xml_node node) const {
 bool GameMetrics::Timer::ReadXml(pugi::xml_node node) {
     int64_t seconds = 0;
     if (!xml::ReadText(node, seconds)) return false;
-    SetSecondsFromStart(seconds);
+    SetSecondsFromStart(
+        BoundSaved("play time", seconds, int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}));
     return true;
 }
 
@@ -57,10 +62,22 @@ void GameMetrics::LoadStateFromStorage() {
     if (storage_ != nullptr && storage_->HasKey(SAVE_KEY) &&
         storage_->GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
         memento_ = storage_->Load<Memento>(SAVE_KEY, false);
+        CheckRanges(*memento_);
         firstPlay_ = memento_->firstPlay;
     } else {
         RegisterFresh();
     }
+}
+
+void GameMetrics::CheckRanges(Memento& m) {
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    m.totalSpent = BoundSavedFloat("total spent", m.totalSpent, 0.0, 0.0);
+    m.lastTutorialLevel = BoundSaved("last tutorial level", m.lastTutorialLevel, 0, most);
+    m.maxLevelReached = BoundSaved("best level", m.maxLevelReached, 0, most);
+    m.maxScoreAchieved = BoundSaved("best score", m.maxScoreAchieved, 0, most);
+    m.featuresBought = BoundSaved("features bought", m.featuresBought, 0, MAX_SAVED_COUNT);
+    // -1 stands for a count never asked for.
+    m.facebookFriends = BoundSaved("friend count", m.facebookFriends, -1, most);
 }
 
 void GameMetrics::ResetAll() { RegisterFresh(); }

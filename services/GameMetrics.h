@@ -167,6 +167,8 @@ public:
 
 private:
     void RegisterFresh();
+    // Saved numbers are brought back to values the metrics can use, with a warning each.
+    static void CheckRanges(Memento& m);
     // Raises the recorded best to the game's own.
     void FollowPlayerBest();
 

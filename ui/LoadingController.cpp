@@ -7,6 +7,7 @@
 #include "monetisation/Store.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/SavedBounds.h"
 #include "services/Services.h"
 #include "ui/UIWidgetMaker.h"
 
@@ -21,6 +22,8 @@ LoadingController::Memento& LoadingController::memento() {
             storage.Register(SAVE_KEY, memento_, SAVE_VERSION, false);
         } else {
             memento_ = storage.Load<Memento>(SAVE_KEY, false);
+            memento_->sessionsCounter = MarrowgateUtils::BoundSaved(
+                "session count", memento_->sessionsCounter, 0, MarrowgateUtils::MAX_SAVED_COUNT);
         }
     }
     return *memento_;

@@ -2,17 +2,23 @@
 
 #include "tests/services/SignedAssets.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/GameEventDispatcher.h"
 #include "core/GamePlayStats.h"
+#include "core/Level.h"
+#include "core/LevelController.h"
 #include "core/Tower.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
+#include "services/Record.h"
 #include "services/Services.h"
 #include "tests/engine/TestSupport.h"
 
@@ -203,4 +209,111 @@ TEST_F(GamePlayStatsFixture, AResetStartsANewGame) {
     Storage().SaveAll();
     stats->Initialize();
     EXPECT_EQ(stats->Height(), 0);
+}
+
+// A record edited on the player's machine, or written by an older version, still starts the game
+// with sound values, with a warning for each one changed; what was bounded is what the next save
+// keeps. A sound record is kept as it is.
+TEST_F(GamePlayStatsFixture, SavedValuesAreReadBackWithinBounds) {
+    constexpr int32_t kMax = GamePlayStats::MAX_SAVED_HEIGHT;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const Memento sound = [] {
+        Memento m;
+        m.maxCombo = 6;
+        m.height = 120;
+        m.score = 7;
+        m.bestScore = 40;
+        m.scoreMedianSamples = {3, 9, 12};
+        m.rewardAvailable = true;
+        m.rewardLevel = 2;
+        m.coinsLevel = 2.5f;
+        m.initialAvatars = {3};
+        return m;
+    }();
+    auto with = [&sound](auto edit) {
+        Memento m = sound;
+        edit(m);
+        return m;
+    };
+    std::vector<int32_t> many(1'000'000);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int32_t>(i % 1000);
+    struct Case {
+        const char* what;
+        Memento stored;
+        Memento loaded;
+    };
+    const Case cases[] = {
+        {"a sound record", sound, sound},
+        {"the largest height", with([](Memento& m) { m.height = INT32_MAX; }),
+         with([](Memento& m) { m.height = kMax; })},
+        // The saved height is also the best height the player metrics report.
+        {"a negative height", with([](Memento& m) { m.height = INT32_MIN; }),
+         with([](Memento& m) { m.height = 0; })},
+        {"a negative best score", with([](Memento& m) { m.bestScore = -1; }),
+         with([](Memento& m) { m.bestScore = 0; })},
+        {"scores past any height", with([](Memento& m) { m.bestScore = m.score = INT32_MAX; }),
+         with([](Memento& m) { m.bestScore = m.score = kMax; })},
+        {"a negative score and combo", with([](Memento& m) { m.score = m.maxCombo = -3; }),
+         with([](Memento& m) { m.score = m.maxCombo = 0; })},
+        {"a coins level that is no number", with([](Memento& m) { m.coinsLevel = kNaN; }),
+         with([](Memento& m) { m.coinsLevel = 0; })},
+        {"an infinite coins level", with([](Memento& m) { m.coinsLevel = kInf; }),
+         with([](Memento& m) { m.coinsLevel = 0; })},
+        {"a negative coins level", with([](Memento& m) { m.coinsLevel = -2; }),
+         with([](Memento& m) { m.coinsLevel = 0; })},
+        {"negative median scores", with([](Memento& m) {
+             m.scoreMedianSamples = {-5, 4};
+         }),
+         with([](Memento& m) {
+             m.scoreMedianSamples = {0, 4};
+         })},
+        {"a million median scores", with([&](Memento& m) { m.scoreMedianSamples = many; }),
+         with([](Memento& m) {
+             m.scoreMedianSamples = {990, 991, 992, 993, 994, 995, 996, 997, 998, 999};
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(c.stored, GamePlayStats::SAVE_VERSION);
+        enginetest::LogCapture log;
+        auto* loaded = engine::GameObject::Create("Stats")->AddComponent<GamePlayStats>();
+        loaded->Initialize();
+        const std::string expected = MarrowgateUtils::RecordToXml(c.loaded);
+        EXPECT_EQ(MarrowgateUtils::RecordToXml(loaded->memento()), expected);
+        EXPECT_EQ(log.warnings.empty(), expected == MarrowgateUtils::RecordToXml(c.stored));
+
+        Storage().SaveAll();
+        log.warnings.clear();
+        loaded->Initialize();
+        EXPECT_EQ(MarrowgateUtils::RecordToXml(loaded->memento()), expected);
+        EXPECT_TRUE(log.warnings.empty());
+    }
+}
+
+// The tallest tower a record keeps still has room above it for its levels and their items.
+TEST_F(GamePlayStatsFixture, TheTallestSavedTowerLaysItsLevelsAboveIt) {
+    Memento saved;
+    saved.height = INT32_MAX;
+    Store(saved, GamePlayStats::SAVE_VERSION);
+    Start();
+    auto* levels = engine::GameObject::Create("Levels")->AddComponent<LevelController>();
+    levels->tower = tower;
+    engine.Step(kDt);
+    levels->Initialize();
+    EXPECT_EQ(tower->Height(), GamePlayStats::MAX_SAVED_HEIGHT);
+    for (int level = 0; level < 3; ++level) {
+        const Level& current = *levels->CurrentLevel;
+        SCOPED_TRACE("level from " + std::to_string(current.StartHeight));
+        EXPECT_GE(current.StartHeight, GamePlayStats::MAX_SAVED_HEIGHT);
+        EXPECT_GT(current.EndHeight, current.StartHeight);
+        // No height wrapped past the int limit.
+        for (const auto& item : current.GetItems()) EXPECT_GT(item->Height, 0);
+        // Reaching the end replaces the level.
+        const int32_t end = current.EndHeight;
+        while (tower->Height() < end) tower->AddSection(false);
+        EXPECT_EQ(levels->GetLevelCounter(), level + 1);
+    }
+    EXPECT_EQ(stats->Height(), tower->Height());
+    EXPECT_EQ(stats->Score(), tower->Height() - GamePlayStats::MAX_SAVED_HEIGHT);
 }

@@ -1,7 +1,9 @@
 #include "tests/economy/UnlocksFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,8 @@
 #include "economy/UnlockGemInBird.h"
 #include "economy/VaseOpenedState.h"
 #include "services/Crypto.h"
+#include "services/SavedBounds.h"
+#include "services/TimeKeeper.h"
 
 using namespace economytest;
 using Rarity = Avatar::AvatarRarity;
@@ -419,6 +423,33 @@ TEST_F(UnlockGemTest, SavedUnlockDataOutOfRangeIsBroughtBackOnLoad) {
     // Rarity values outside the table never reach the record.
     gem->SetupNew(static_cast<Rarity>(12));
     EXPECT_EQ(gem->avatarRarity(), Rarity::Legendary);
+}
+
+// Saved heights that are no number, and a push back begun before any clock's time, are refused
+// on load: the push back ends at once instead of holding the gem where no tower reaches it.
+// Counts the game adds to are held where adding cannot overflow.
+TEST_F(UnlockGemTest, SavedGemHeightsAndTimesThatAreNoValueAreRefusedOnLoad) {
+    auto record = std::make_shared<UnlockGem::Persistent>();
+    record->stage = static_cast<int32_t>(Stage::PushingBack);
+    record->pushBackStartHeight = std::numeric_limits<float>::quiet_NaN();
+    record->pushBackEndHeight = std::numeric_limits<float>::infinity();
+    record->pushBackStartTime = INT64_MIN;
+    record->unlocksCount = INT32_MAX;
+    auto& storage = Services::GetInstance().GetPersistentStorage();
+    storage.Register(UnlockGem::PERSISTENT_KEY, record, UnlockGem::PERSISTENT_VERSION, false);
+    auto beetle = std::make_shared<AvatarSettings::Persistent>(INT32_MAX, true, false);
+    storage.Register("beetle_unlockGemPersistency", beetle, AvatarSettings::PERSISTENT_VERSION,
+                     false);
+    storage.SaveAll();
+    Start(5);
+    EXPECT_EQ(gem->persistentState->pushBackStartTime, MarrowgateUtils::TimeKeeper::MIN_MILLIS);
+    EXPECT_EQ(gem->GetUnlockCount(), MarrowgateUtils::MAX_SAVED_COUNT);
+    EXPECT_EQ(settings[0]->stock(), MarrowgateUtils::MAX_SAVED_COUNT);
+    EXPECT_TRUE(Warned("push back start"));
+    EXPECT_TRUE(Warned("push back end"));
+    engine.Step(kDt);
+    EXPECT_NE(gem->stage(), Stage::PushingBack);
+    EXPECT_TRUE(std::isfinite(gem->persistentState->anchorHeight));
 }
 
 TEST_F(UnlockGemTest, AResetOfTheGameStartsTheUnlocksAgainOneLevelUp) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,10 @@
 #include "services/GameServices.h"
 #include "services/PersistentStorageGameServices.h"
 #include "services/PersistentStorageLocal.h"
+#include "services/Record.h"
+#include "services/SavedBounds.h"
 #include "services/TimeKeeper.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace MarrowgateUtils;
 using namespace std::chrono;
@@ -192,4 +197,70 @@ TEST_F(GameMetricsFixture, AchievedLevelsAreFormattedAndTheBestScoreIsSubmitted)
     metrics->LevelAchieved(40, 99, false);
     EXPECT_EQ(metrics->GetMaxScoreAchieved(), 10);
     EXPECT_TRUE(plugin->calls().empty());
+}
+
+// An edited or old record's unsound numbers come back sound, with a warning each; a sound record
+// is kept as it is.
+TEST_F(GameMetricsFixture, SavedNumbersAreReadBackWithinBounds) {
+    using Memento = GameMetrics::Memento;
+    const Memento sound = [] {
+        Memento m;
+        m.totalSpent = 4.5;
+        m.lastTutorialLevel = 3;
+        m.maxLevelReached = 120;
+        m.maxScoreAchieved = 40;
+        m.featuresBought = 2;
+        m.facebookFriends = 12;
+        return m;
+    }();
+    auto with = [&sound](auto edit) {
+        Memento m = sound;
+        edit(m);
+        return m;
+    };
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Memento stored;
+        Memento loaded;
+    };
+    const Case cases[] = {
+        {"a sound record", sound, sound},
+        {"a negative best score", with([](Memento& m) { m.maxScoreAchieved = -5; }),
+         with([](Memento& m) { m.maxScoreAchieved = 0; })},
+        {"a negative best height", with([](Memento& m) { m.maxLevelReached = -7; }),
+         with([](Memento& m) { m.maxLevelReached = 0; })},
+        {"a tutorial level to overflow the count after it",
+         with([](Memento& m) { m.lastTutorialLevel = INT32_MIN; }),
+         with([](Memento& m) { m.lastTutorialLevel = 0; })},
+        {"a total spent that is no number", with([&](Memento& m) { m.totalSpent = kNaN; }),
+         with([](Memento& m) { m.totalSpent = 0; })},
+        {"a negative total spent", with([](Memento& m) { m.totalSpent = -3; }),
+         with([](Memento& m) { m.totalSpent = 0; })},
+        {"counts to overflow or below none", with([](Memento& m) {
+             m.featuresBought = INT32_MAX;
+             m.facebookFriends = -9;
+         }),
+         with([](Memento& m) {
+             m.featuresBought = MAX_SAVED_COUNT;
+             m.facebookFriends = -1;
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage->Register(GameMetrics::SAVE_KEY, std::make_shared<Memento>(c.stored),
+                          GameMetrics::SAVE_VERSION, false);
+        storage->SaveAll();
+        enginetest::LogCapture log;
+        Restart();
+        const std::string expected = RecordToXml(c.loaded);
+        EXPECT_EQ(RecordToXml(metrics->memento()), expected);
+        EXPECT_EQ(log.warnings.empty(), expected == RecordToXml(c.stored));
+    }
+
+    // A play time far past what the clock can go back reads as the most a count of seconds holds.
+    auto played =
+        RecordFromXml<Memento>("<Memento><playTime>9223372036854775807</playTime></Memento>");
+    ASSERT_TRUE(played.has_value());
+    EXPECT_EQ(played->playTime.SecondsFromStart(), std::numeric_limits<int32_t>::max());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
+#include "services/SavedBounds.h"
 #include "services/Services.h"
 #include "ui/AssetsBundleErrorScreen.h"
 #include "ui/BundlesLoadingBar.h"
@@ -131,6 +133,30 @@ TEST_F(LoadingFixture, ARecordOfAnotherVersionIsReplacedAndTheLaunchIsCounted) {
     EXPECT_EQ(storage.Load<LoadingController::Memento>(LoadingController::SAVE_KEY, false)
                   ->sessionsCounter,
               1);
+}
+
+// A saved launch count below none reads as none; one too large to count on is held below the
+// int limit, so the next launch can still be counted.
+TEST_F(LoadingFixture, SavedLaunchCountsAreReadBackWithinBounds) {
+    auto& storage = MarrowgateUtils::Services::GetInstance().GetPersistentStorage();
+    struct Case {
+        int32_t stored, loaded;
+        bool warned;
+    };
+    const Case cases[] = {
+        {41, 41, false}, {-5, 0, true}, {INT32_MAX, MarrowgateUtils::MAX_SAVED_COUNT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto saved = std::make_shared<LoadingController::Memento>();
+        saved->sessionsCounter = c.stored;
+        storage.Register(LoadingController::SAVE_KEY, saved, LoadingController::SAVE_VERSION,
+                         false);
+        storage.SaveAll();
+        warnings.clear();
+        auto* loading = GameObject::Create("Loading")->AddComponent<LoadingController>();
+        EXPECT_EQ(loading->memento().sessionsCounter, c.loaded);
+        EXPECT_EQ(!warnings.empty(), c.warned);
+    }
 }
 
 // The content-package widgets: the game downloads no packages.
