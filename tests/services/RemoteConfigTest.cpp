@@ -3,6 +3,7 @@
 #include "tests/services/SignedAssets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/UIGraphics.h"
 #include "monetisation/Store.h"
+#include "platform/JsonMembers.h"
 #include "platform/RemoteConfig.h"
 #include "platform/UrlOpener.h"
 #include "services/DebugHUD.h"
@@ -410,3 +412,172 @@ TEST_F(RemoteConfigFixture, TheDebugOverlayShowsFrameRateScreenAndRemoteState) {
     hud->EnterScreen("Load", "Loading");
     EXPECT_EQ(hud->screenField->text(), "Load / Loading");
 }
+
+// --- Texts from outside ---
+
+namespace {
+
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+} // namespace
+
+TEST(JsonMembersTest, MembersComeInFileOrderAndTextsTooDeepOrNotAnObjectAreRefused) {
+    using Members = std::vector<platform::JsonMember>;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<Members> members;
+    };
+    const Case cases[] = {
+        {"file order, values as compact text",
+         R"({"b": 1, "a": "x", "c": [1, {"z": null, "y": true}], "d": 2.50})",
+         Members{{"b", "1"}, {"a", R"("x")"}, {"c", R"([1,{"z":null,"y":true}])"}, {"d", "2.5"}}},
+        {"a repeated key keeps its first place and its last value", R"({"a": 1, "b": 2, "a": 3})",
+         Members{{"a", "3"}, {"b", "2"}}},
+        {"empty", " {} ", Members{}},
+        {"nesting at the limit", R"({"a": )" + Nested(63) + "}", Members{{"a", Nested(63)}}},
+        {"nesting past the limit", R"({"a": )" + Nested(64) + "}", std::nullopt},
+        {"an array", "[1]", std::nullopt},
+        {"a text", R"("x")", std::nullopt},
+        {"text after the object", "{} x", std::nullopt},
+        {"a number past a double", R"({"a": 1e400})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ReadJsonMembers(c.text), c.members);
+    }
+    EXPECT_EQ(platform::ReadJsonElements(R"([1, "x", {"a": [2]}])"),
+              (std::vector<std::string>{"1", R"("x")", R"({"a":[2]})"}));
+    EXPECT_EQ(platform::ReadJsonElements("{}"), std::nullopt);
+    EXPECT_EQ(platform::JsonValueText(R"("a\nb")"), "a\nb");
+    EXPECT_EQ(platform::JsonValueText(R"({"a":1})"), R"({"a":1})");
+}
+
+// Whatever service gives them, "params" and "experiments" nested past the limit are refused
+// before anything recursive could meet them.
+TEST_F(RemoteConfigFixture, RemoteTextsNestedTooDeepAreRefusedAndTheStartGoesOn) {
+    const std::string deep = Nested(70000);
+    remote->values["params"] = R"({"min_build_number": 7, "deep": )" + deep + "}";
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(Contains(errors, "Remote params are not a JSON object"));
+    EXPECT_EQ(Services::GetInstance().minBuildNumber(), 0);
+    EXPECT_TRUE(RemoteExperiments::Select(deep, "spring").empty());
+    EXPECT_TRUE(Contains(errors, "Remote experiments are not a JSON array"));
+}
+
+namespace {
+
+// A countdown's tunables, of the kinds the game's resume countdown and timers have.
+struct Hourglass {
+    static inline float seconds = 3.5f;
+    static inline int32_t turns = 3;
+    GAME_DESIGN_PARAMS(Hourglass, GD_STATIC(seconds, "UI", ""), GD_STATIC(turns, "UI", ""));
+};
+
+std::string Seconds(const std::string& v) { return R"("gdparams/cls_Hourglass_seconds": )" + v; }
+std::string Turns(const std::string& v) { return R"("gdparams/cls_Hourglass_turns": )" + v; }
+std::string Params(const std::string& members) { return R"({"params": {)" + members + "}}"; }
+
+// `count` members named by five digits, then `last`.
+std::string ManyMembers(size_t count, const std::string& last) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string digits = std::to_string(i);
+        text += '"' + std::string(5 - std::min<size_t>(digits.size(), 5), '0') + digits + "\":0,";
+    }
+    return text + last;
+}
+
+struct HostileFile {
+    const char* name;
+    std::string (*file)(); // made when the case runs, so a large one costs only its own test
+    bool read;             // the fetch succeeded; otherwise the whole file is refused
+    float seconds = 3.5f;
+    int32_t turns = 3;
+    float minSpent = 1.0f;
+};
+
+void PrintTo(const HostileFile& f, std::ostream* os) { *os << f.name; }
+
+struct HostileFileTest : RemoteConfigFixture, ::testing::WithParamInterface<HostileFile> {};
+
+} // namespace
+
+// The desktop's file, from its reading to the tunables: values a timer can't run on are refused,
+// a file too deep to read is refused whole, and a wide one is read in file order all the same.
+TEST_P(HostileFileTest, TheGameStartsWithSoundValues) {
+    const HostileFile& c = GetParam();
+    RemoteGameDesign::ProcessStaticParams<Hourglass>();
+    // The registry outlives each start: the shipped values first.
+    RemoteGameDesignParamsHolder registry(nullptr, nullptr);
+    registry.UpdateParamFromRemote({"cls_Hourglass_seconds"}, 0, "3.5");
+    registry.UpdateParamFromRemote({"cls_Hourglass_turns"}, 0, "3");
+    std::ofstream(assets.dir / platform::DesktopRemoteConfig::FILE_NAME, std::ios::binary)
+        << c.file();
+    Services::GetInstance().SetRemoteConfigSdk(std::make_unique<platform::DesktopRemoteConfig>());
+
+    ASSERT_TRUE(StartUp());
+    for (int i = 0; i < 600 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+    EXPECT_TRUE(Services::FullInitReady());
+    EXPECT_EQ(Contains(lines, "RemoteConfig->FetchComplete: Success"), c.read);
+    EXPECT_EQ(Hourglass::seconds, c.seconds);
+    EXPECT_EQ(Hourglass::turns, c.turns);
+    EXPECT_EQ(static_cast<Store*>(Services::GetInstance().GetStore())->minSpentForNoAds(),
+              c.minSpent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileTest,
+    ::testing::Values(
+        HostileFile{"goodValuesAreTaken",
+                    [] {
+                        return Params(Seconds("1.5") + "," + Turns("5") +
+                                      R"(, "store/min_spent_no_ads": 2.5)");
+                    },
+                    true, 1.5f, 5, 2.5f},
+        HostileFile{"nanText", [] { return Params(Seconds(R"("nan")")); }, true},
+        HostileFile{"NaNText", [] { return Params(Seconds(R"("NaN")")); }, true},
+        HostileFile{"infText", [] { return Params(Seconds(R"("inf")")); }, true},
+        HostileFile{"minusInfinityText", [] { return Params(Seconds(R"("-Infinity")")); }, true},
+        HostileFile{"textPastAFloat", [] { return Params(Seconds(R"("1e39")")); }, true},
+        HostileFile{"textBelowAFloat", [] { return Params(Seconds(R"("-1e39")")); }, true},
+        HostileFile{"numberPastAFloat",
+                    [] { return Params(Seconds("1e39") + R"(, "store/min_spent_no_ads": 1e39)"); },
+                    true},
+        HostileFile{
+            "numberBelowAFloat",
+            [] { return Params(Seconds("-1e39") + R"(, "store/min_spent_no_ads": -1e39)"); }, true},
+        HostileFile{"numberPastADouble", [] { return Params(Seconds("1e400")); }, false},
+        HostileFile{"integerPastInt32", [] { return Params(Turns("2147483648")); }, true},
+        HostileFile{"integerBelowInt32", [] { return Params(Turns("-2147483649")); }, true},
+        HostileFile{"integerTextPastInt32", [] { return Params(Turns(R"("4294967296")")); }, true},
+        HostileFile{"decimalPastInt32", [] { return Params(Turns("1e10")); }, true},
+        HostileFile{"nestingAtTheLimit",
+                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(62)); }, true,
+                    1.5f},
+        HostileFile{"nestingPastTheLimit",
+                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(63)); }, false},
+        HostileFile{"seventyThousandNestedArrays",
+                    [] {
+                        return R"({"deep": )" + Nested(70000) + R"(, "params": {)" +
+                               Seconds("1.5") + "}}";
+                    },
+                    false},
+        HostileFile{"aHundredThousandParams",
+                    [] { return Params(ManyMembers(100000, Seconds("1.5"))); }, true, 1.5f},
+        HostileFile{
+            "aHundredThousandKeys",
+            [] { return "{" + ManyMembers(100000, R"("params": {)" + Seconds("1.5") + "}}"); },
+            true, 1.5f},
+        HostileFile{"aRepeatedParamTakesItsLastValue",
+                    [] { return Params(Seconds("1") + "," + Seconds("1.5")); }, true, 1.5f},
+        // Both name the same tunable (segments after its name are not read): the later one wins.
+        HostileFile{"paramsAreRoutedInFileOrder",
+                    [] { return Params(Turns("5") + R"(, "gdparams/cls_Hourglass_turns/x": 4)"); },
+                    true, 3.5f, 4},
+        HostileFile{"paramsAreRoutedInFileOrderNotByName",
+                    [] { return Params(R"("gdparams/cls_Hourglass_turns/x": 4, )" + Turns("5")); },
+                    true, 3.5f, 5}),
+    [](const ::testing::TestParamInfo<HostileFile>& param) {
+        return std::string(param.param.name);
+    });
