@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
@@ -71,7 +72,9 @@ std::optional<std::string> RemoteExperiments::PickByWeight(const std::vector<Val
     for (const ValueProbPair& pair : values) {
         std::optional<int64_t> weight = WholeNumber(pair.prob);
         if (!weight || *weight < 0) return std::nullopt;
-        const int64_t high = low + *weight;
+        // A band that would end past the largest number ends there, still holding every draw
+        // from `low` on.
+        const int64_t high = *weight > INT64_MAX - low ? INT64_MAX : low + *weight;
         if (low <= draw && draw <= high) return pair.value;
         low = high;
     }

@@ -295,6 +295,12 @@ TEST(RemoteExperimentsTest, EachValueOwnsABandOfDrawsAsWideAsItsWeight) {
         {Weighted({{"A", "x"}}), 0, std::nullopt},
         {Weighted({{"A", "-5"}}), 0, std::nullopt},
         {Weighted({{"A", "1.5"}}), 0, std::nullopt},
+        {Weighted({{"A", "9223372036854775808"}}), 0, std::nullopt}, // past a 64-bit integer
+        // Bands that would end past the largest draw end there and hold every draw after them.
+        {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), 51, "B"},
+        {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), INT64_MAX, "B"},
+        {Weighted({{"A", "1"}, {"B", "9223372036854775807"}, {"C", "5"}}), INT64_MAX, "B"},
+        {Weighted({{"A", "9223372036854775807"}, {"B", "9223372036854775807"}}), INT64_MAX, "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
@@ -303,6 +309,9 @@ TEST(RemoteExperimentsTest, EachValueOwnsABandOfDrawsAsWideAsItsWeight) {
     EXPECT_EQ(RemoteExperiments::TopDraw(fifty), 100);
     EXPECT_EQ(RemoteExperiments::TopDraw(short30), 30);
     EXPECT_EQ(RemoteExperiments::TopDraw(Weighted({{"A", "90"}, {"B", "9999999999999"}})), 100);
+    const auto huge = Weighted({{"A", "9223372036854775807"}, {"B", "9223372036854775807"}});
+    EXPECT_EQ(RemoteExperiments::TopDraw(huge), 100);
+    EXPECT_EQ(RemoteExperiments::EvaluateProbValues(huge), "A");
 }
 
 TEST(RemoteExperimentsTest, WeightsShortOfAHundredDrawOnlyAmongTheGivenValuesAndASeedRepeats) {
