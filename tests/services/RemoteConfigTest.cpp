@@ -296,7 +296,8 @@ TEST(RemoteExperimentsTest, EachValueOwnsABandOfDrawsAsWideAsItsWeight) {
         {Weighted({{"A", "-5"}}), 0, std::nullopt},
         {Weighted({{"A", "1.5"}}), 0, std::nullopt},
         {Weighted({{"A", "9223372036854775808"}}), 0, std::nullopt}, // past a 64-bit integer
-        // Bands that would end past the largest draw end there and hold every draw after them.
+        // A band that would end past the largest number ends there, still holding every draw
+        // from its start on.
         {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), 51, "B"},
         {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), INT64_MAX, "B"},
         {Weighted({{"A", "1"}, {"B", "9223372036854775807"}, {"C", "5"}}), INT64_MAX, "B"},
@@ -487,13 +488,10 @@ std::string Seconds(const std::string& v) { return R"("gdparams/cls_Hourglass_se
 std::string Turns(const std::string& v) { return R"("gdparams/cls_Hourglass_turns": )" + v; }
 std::string Params(const std::string& members) { return R"({"params": {)" + members + "}}"; }
 
-// `count` members named by five digits, then `last`.
+// `count` members named by their number, then `last`.
 std::string ManyMembers(size_t count, const std::string& last) {
     std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string digits = std::to_string(i);
-        text += '"' + std::string(5 - std::min<size_t>(digits.size(), 5), '0') + digits + "\":0,";
-    }
+    for (size_t i = 0; i < count; ++i) text += '"' + std::to_string(i) + "\":0,";
     return text + last;
 }
 
@@ -501,6 +499,7 @@ struct HostileFile {
     const char* name;
     std::string (*file)(); // made when the case runs, so a large one costs only its own test
     bool read;             // the fetch succeeded; otherwise the whole file is refused
+    const char* refusal;   // part of the error a refused value or file logs; none when all is taken
     float seconds = 3.5f;
     int32_t turns = 3;
     float minSpent = 1.0f;
@@ -529,6 +528,11 @@ TEST_P(HostileFileTest, TheGameStartsWithSoundValues) {
     for (int i = 0; i < 600 && !Services::FullInitReady(); ++i) engine.Step(kDt);
     EXPECT_TRUE(Services::FullInitReady());
     EXPECT_EQ(Contains(lines, "RemoteConfig->FetchComplete: Success"), c.read);
+    if (c.refusal != nullptr) {
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(c.refusal) != std::string::npos;
+        })) << c.refusal;
+    }
     EXPECT_EQ(Hourglass::seconds, c.seconds);
     EXPECT_EQ(Hourglass::turns, c.turns);
     EXPECT_EQ(static_cast<Store*>(Services::GetInstance().GetStore())->minSpentForNoAds(),
@@ -543,50 +547,63 @@ INSTANTIATE_TEST_SUITE_P(
                         return Params(Seconds("1.5") + "," + Turns("5") +
                                       R"(, "store/min_spent_no_ads": 2.5)");
                     },
-                    true, 1.5f, 5, 2.5f},
-        HostileFile{"nanText", [] { return Params(Seconds(R"("nan")")); }, true},
-        HostileFile{"NaNText", [] { return Params(Seconds(R"("NaN")")); }, true},
-        HostileFile{"infText", [] { return Params(Seconds(R"("inf")")); }, true},
-        HostileFile{"minusInfinityText", [] { return Params(Seconds(R"("-Infinity")")); }, true},
-        HostileFile{"textPastAFloat", [] { return Params(Seconds(R"("1e39")")); }, true},
-        HostileFile{"textBelowAFloat", [] { return Params(Seconds(R"("-1e39")")); }, true},
+                    true, nullptr, 1.5f, 5, 2.5f},
+        HostileFile{"nanText", [] { return Params(Seconds(R"("nan")")); }, true,
+                    R"(Remote value "nan" does not convert for GD param cls_Hourglass_seconds)"},
+        HostileFile{"NaNText", [] { return Params(Seconds(R"("NaN")")); }, true, "\"NaN\""},
+        HostileFile{"infText", [] { return Params(Seconds(R"("inf")")); }, true, "\"inf\""},
+        HostileFile{"minusInfinityText", [] { return Params(Seconds(R"("-Infinity")")); }, true,
+                    "\"-Infinity\""},
+        HostileFile{"textPastAFloat", [] { return Params(Seconds(R"("1e39")")); }, true,
+                    "\"1e39\""},
+        HostileFile{"textBelowAFloat", [] { return Params(Seconds(R"("-1e39")")); }, true,
+                    "\"-1e39\""},
         HostileFile{"numberPastAFloat",
                     [] { return Params(Seconds("1e39") + R"(, "store/min_spent_no_ads": 1e39)"); },
-                    true},
+                    true, "for min_spent_no_ads"},
         HostileFile{
             "numberBelowAFloat",
-            [] { return Params(Seconds("-1e39") + R"(, "store/min_spent_no_ads": -1e39)"); }, true},
-        HostileFile{"numberPastADouble", [] { return Params(Seconds("1e400")); }, false},
-        HostileFile{"integerPastInt32", [] { return Params(Turns("2147483648")); }, true},
-        HostileFile{"integerBelowInt32", [] { return Params(Turns("-2147483649")); }, true},
-        HostileFile{"integerTextPastInt32", [] { return Params(Turns(R"("4294967296")")); }, true},
-        HostileFile{"decimalPastInt32", [] { return Params(Turns("1e10")); }, true},
+            [] { return Params(Seconds("-1e39") + R"(, "store/min_spent_no_ads": -1e39)"); }, true,
+            "-1e+39 does not convert for GD param cls_Hourglass_seconds"},
+        HostileFile{"numberPastADouble", [] { return Params(Seconds("1e400")); }, false,
+                    "is not a JSON object"},
+        HostileFile{"integerPastInt32", [] { return Params(Turns("2147483648")); }, true,
+                    "2147483648 does not convert for GD param cls_Hourglass_turns"},
+        HostileFile{"integerBelowInt32", [] { return Params(Turns("-2147483649")); }, true,
+                    "cls_Hourglass_turns"},
+        HostileFile{"integerTextPastInt32", [] { return Params(Turns(R"("4294967296")")); }, true,
+                    "cls_Hourglass_turns"},
+        HostileFile{"decimalPastInt32", [] { return Params(Turns("1e10")); }, true,
+                    "cls_Hourglass_turns"},
         HostileFile{"nestingAtTheLimit",
                     [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(62)); }, true,
-                    1.5f},
+                    nullptr, 1.5f},
         HostileFile{"nestingPastTheLimit",
-                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(63)); }, false},
+                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(63)); }, false,
+                    "is not a JSON object of at most 64 levels"},
         HostileFile{"seventyThousandNestedArrays",
                     [] {
                         return R"({"deep": )" + Nested(70000) + R"(, "params": {)" +
                                Seconds("1.5") + "}}";
                     },
-                    false},
+                    false, "is not a JSON object of at most 64 levels"},
         HostileFile{"aHundredThousandParams",
-                    [] { return Params(ManyMembers(100000, Seconds("1.5"))); }, true, 1.5f},
+                    [] { return Params(ManyMembers(100000, Seconds("1.5"))); }, true, nullptr,
+                    1.5f},
         HostileFile{
             "aHundredThousandKeys",
             [] { return "{" + ManyMembers(100000, R"("params": {)" + Seconds("1.5") + "}}"); },
-            true, 1.5f},
+            true, nullptr, 1.5f},
         HostileFile{"aRepeatedParamTakesItsLastValue",
-                    [] { return Params(Seconds("1") + "," + Seconds("1.5")); }, true, 1.5f},
+                    [] { return Params(Seconds("1") + "," + Seconds("1.5")); }, true, nullptr,
+                    1.5f},
         // Both name the same tunable (segments after its name are not read): the later one wins.
         HostileFile{"paramsAreRoutedInFileOrder",
                     [] { return Params(Turns("5") + R"(, "gdparams/cls_Hourglass_turns/x": 4)"); },
-                    true, 3.5f, 4},
+                    true, nullptr, 3.5f, 4},
         HostileFile{"paramsAreRoutedInFileOrderNotByName",
                     [] { return Params(R"("gdparams/cls_Hourglass_turns/x": 4, )" + Turns("5")); },
-                    true, 3.5f, 5}),
+                    true, nullptr, 3.5f, 5}),
     [](const ::testing::TestParamInfo<HostileFile>& param) {
         return std::string(param.param.name);
     });
