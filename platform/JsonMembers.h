@@ -11,7 +11,8 @@ namespace platform {
 
 // JSON from outside the game is read one level at a time, in the order written, without building
 // a tree: the parser walks the text with a stack of its own and each value is written back as
-// text. Nothing recursive runs and no key is looked up, however deep or wide the input.
+// text. Nothing recursive runs and repeated keys are found by hashing, so deep or wide input
+// costs time in proportion to its length.
 
 // Deeper nesting than this is refused, so what is kept can be parsed and printed safely later.
 constexpr size_t MAX_JSON_DEPTH = 64;
