@@ -1,6 +1,7 @@
 #include "monetisation/RemoteValue.h"
 
 #include "services/Log.h"
+#include "services/RemoteNumber.h"
 
 namespace MarrowgateUtils::Internal {
 
@@ -35,13 +36,17 @@ bool RemoteValue::ReadInt(const std::string& key, int32_t& out) const {
 
 bool RemoteValue::ReadFloat(const std::string& key, float& out) const {
     if (!value_.is_number_float()) return Refuse(key, "a decimal");
-    out = static_cast<float>(value_.get<double>());
+    const std::optional<float> f = FiniteFloat(value_.get<double>());
+    if (!f) return Refuse(key, "a decimal a float holds");
+    out = *f;
     return true;
 }
 
 bool RemoteValue::ReadDouble(const std::string& key, double& out) const {
     if (!value_.is_number_float()) return Refuse(key, "a decimal");
-    out = value_.get<double>();
+    const std::optional<double> d = FiniteDouble(value_.get<double>());
+    if (!d) return Refuse(key, "a finite decimal");
+    out = *d;
     return true;
 }
 

@@ -5,10 +5,9 @@
 #include <sstream>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "platform/JsonMembers.h"
 
 namespace platform {
 
@@ -63,14 +62,14 @@ std::optional<std::map<std::string, std::string>> ReadPairs(const std::string& p
         engine::Debug::LogError("[RemoteConfig] " + path + " can't be read");
         return std::nullopt;
     }
-    const auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (!json.is_object()) {
-        engine::Debug::LogError("[RemoteConfig] " + path + " is not a JSON object");
+    std::optional<std::vector<JsonMember>> members = ReadJsonMembers(text.str());
+    if (!members) {
+        engine::Debug::LogError("[RemoteConfig] " + path + " is not a JSON object of at most " +
+                                std::to_string(MAX_JSON_DEPTH) + " levels");
         return std::nullopt;
     }
     std::map<std::string, std::string> pairs;
-    for (const auto& [key, value] : json.items())
-        pairs[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const auto& [key, value] : *members) pairs[key] = JsonValueText(value);
     return pairs;
 }
 

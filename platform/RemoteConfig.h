@@ -58,7 +58,8 @@ private:
 
 // The desktop has no server: the "remote" values are an optional JSON object of key and value
 // pairs in the data folder. No file is the normal case (a fetch that finds nothing); an
-// unreadable, oversized or malformed file is a failed fetch. Either way the fetch ends at once.
+// unreadable, oversized, malformed or too deeply nested file is a failed fetch. Either way the
+// fetch ends at once.
 class DesktopRemoteConfig final : public IRemoteConfigSdk {
 public:
     static constexpr const char* FILE_NAME = "remote-config.json";

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-
-#include <nlohmann/json.hpp>
+#include <cstdint>
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
+#include "platform/JsonMembers.h"
 #include "services/Log.h"
 #include "services/RemoteConfigData.h"
 
@@ -14,10 +14,8 @@ namespace MarrowgateUtils {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// A value read as its text: a text as it is, anything else as its JSON form.
-std::string TextOf(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+using platform::JsonMember;
+using platform::JsonValueText;
 
 std::optional<int64_t> WholeNumber(const std::string& text) {
     int64_t n = 0;
@@ -26,21 +24,23 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
     return n;
 }
 
-CampaingVariable ReadExperiment(const Json& element) {
+// Members are visited in the order written, values read as their text.
+CampaingVariable ReadExperiment(const std::vector<JsonMember>& element) {
     CampaingVariable cv;
-    for (const auto& [name, value] : element.items()) {
+    for (const auto& [name, value] : element) {
         if (name == "campaign") {
-            cv.campaign = TextOf(value);
+            cv.campaign = JsonValueText(value);
         } else if (name == "variables") {
-            cv.variable = TextOf(value);
-        } else if (value.is_array()) {
+            cv.variable = JsonValueText(value);
+        } else if (auto items = platform::ReadJsonElements(value)) {
             if (!cv.values) cv.values.emplace();
-            for (const Json& item : value) {
-                if (!item.is_object()) continue;
+            for (const std::string& text : *items) {
+                auto item = platform::ReadJsonMembers(text);
+                if (!item) continue;
                 std::optional<std::string> v, p;
-                for (const auto& [key, member] : item.items()) {
-                    if (key == "value") v = TextOf(member);
-                    if (key == "prob") p = TextOf(member);
+                for (const auto& [key, member] : *item) {
+                    if (key == "value") v = JsonValueText(member);
+                    if (key == "prob") p = JsonValueText(member);
                     if (v && p) {
                         cv.values->push_back({*v, *p});
                         v.reset();
@@ -72,7 +72,9 @@ std::optional<std::string> RemoteExperiments::PickByWeight(const std::vector<Val
     for (const ValueProbPair& pair : values) {
         std::optional<int64_t> weight = WholeNumber(pair.prob);
         if (!weight || *weight < 0) return std::nullopt;
-        const int64_t high = low + *weight;
+        // A band that would end past the largest number ends there, still holding every draw
+        // from `low` on.
+        const int64_t high = *weight > INT64_MAX - low ? INT64_MAX : low + *weight;
         if (low <= draw && draw <= high) return pair.value;
         low = high;
     }
@@ -90,19 +92,18 @@ RemoteExperiments::EvaluateProbValues(const std::vector<ValueProbPair>& values) 
 std::vector<CampaingVariable> RemoteExperiments::Select(const std::string& json,
                                                         const std::string& campaign) {
     std::vector<CampaingVariable> kept;
-    const Json parsed = Json::parse(json, nullptr, false);
-    if (!parsed.is_array()) {
-        Log::e("Remote experiments are not a JSON array");
+    const std::optional<std::vector<std::string>> elements = platform::ReadJsonElements(json);
+    if (!elements) {
+        Log::e("Remote experiments are not a JSON array"); // or nest too deep to read
         return kept;
     }
-    size_t index = 0;
-    for (const Json& element : parsed) {
-        const size_t at = index++;
-        if (!element.is_object()) {
+    for (size_t at = 0; at < elements->size(); ++at) {
+        const auto element = platform::ReadJsonMembers((*elements)[at]);
+        if (!element) {
             Log::e("Remote experiment {0} is not an object", static_cast<int64_t>(at));
             continue;
         }
-        CampaingVariable cv = ReadExperiment(element);
+        CampaingVariable cv = ReadExperiment(*element);
         if (!cv.values) {
             Log::e("Remote experiment {0} has no values", static_cast<int64_t>(at));
             continue;

@@ -17,6 +17,7 @@
 #include "services/Crypto.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
+#include "services/RemoteNumber.h"
 #include "services/Services.h"
 
 namespace MarrowgateUtils {
@@ -172,10 +173,18 @@ std::optional<I> ToInteger(const nlohmann::json& v) {
 }
 
 std::optional<double> ToDouble(const nlohmann::json& v) {
-    if (v.is_number()) return v.get<double>();
+    if (v.is_number()) return Internal::FiniteDouble(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
-    if (v.is_string()) return ParseNumber<double>(v.get_ref<const std::string&>());
+    if (v.is_string()) {
+        auto d = ParseNumber<double>(v.get_ref<const std::string&>()); // "nan" and "inf" parse
+        return d ? Internal::FiniteDouble(*d) : std::nullopt;
+    }
     return std::nullopt;
+}
+
+std::optional<float> ToFloat(const nlohmann::json& v) {
+    auto d = ToDouble(v);
+    return d ? Internal::FiniteFloat(*d) : std::nullopt;
 }
 
 std::optional<bool> ToBool(const nlohmann::json& v) {
@@ -193,10 +202,10 @@ std::optional<std::string> ToText(const nlohmann::json& v) {
     return std::nullopt;
 }
 
-// A list element: any number, as a 32-bit float.
+// A list element: any number a 32-bit float holds.
 std::optional<float> unboxToFloat(const nlohmann::json& v) {
     if (!v.is_number()) return std::nullopt;
-    return static_cast<float>(v.get<double>());
+    return Internal::FiniteFloat(v.get<double>());
 }
 
 template <size_t N>
@@ -227,11 +236,7 @@ std::optional<GameDesignValue> jsonToAny(const GameDesignValue& like, const nloh
         if (!opt) return std::nullopt;
         return GameDesignValue(*opt);
     };
-    if (std::holds_alternative<float>(like)) {
-        auto d = ToDouble(v);
-        if (!d) return std::nullopt;
-        return GameDesignValue(static_cast<float>(*d));
-    }
+    if (std::holds_alternative<float>(like)) return wrap(ToFloat(v));
     if (std::holds_alternative<double>(like)) return wrap(ToDouble(v));
     if (std::holds_alternative<int32_t>(like)) return wrap(ToInteger<int32_t>(v));
     if (std::holds_alternative<int64_t>(like)) return wrap(ToInteger<int64_t>(v));

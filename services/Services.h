@@ -14,6 +14,7 @@
 #include "engine/Debug.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "platform/JsonMembers.h"
 #include "platform/RemoteConfig.h"
 #include "services/GameDesignParam.h"
 #include "services/IRemoteConfigReceiver.h"
@@ -146,9 +147,12 @@ public:
     void SetRemoteConfigSdk(std::unique_ptr<platform::IRemoteConfigSdk> sdk);
     platform::IRemoteConfigSdk* remoteConfigSdk() { return remoteConfig_.get(); }
     RemoteConfigData* remoteConfigData();
-    // Dispatches every member of the remote "params" object, in order; a member that fails is
-    // logged and the next one still runs.
-    void ProcessRemoteValues(const nlohmann::ordered_json& container);
+    // The fetch's end, on the main thread: its outcome logged and, when it brought values, the
+    // values activated and routed to their owners; the done flag is set last.
+    void FetchComplete(platform::FetchTaskStatus status);
+    // Dispatches every member of the remote "params" object, in file order; a member that fails
+    // is logged and the next one still runs.
+    void ProcessRemoteValues(const std::vector<platform::JsonMember>& params);
     // The router: hands a value to the service its first segment names.
     bool UpdateParamFromRemote(const std::vector<std::string>& path, size_t idx,
                                const std::string& value) override;
@@ -224,7 +228,6 @@ private:
     void SetupRemoteConfig();
     // Main thread: takes the fetch's end once it has come (or gives up after a while).
     void PollRemoteConfig();
-    void FetchComplete(platform::FetchTaskStatus status);
     void DispatchFetchedValues();
     void FinishRemoteConfig();
     bool ComeFromSearchAds();

@@ -104,7 +104,7 @@ void Services::ResetAll() {
     storage_->RegisterABKey();
     gdParams_->ResetValue(FORCE_RESET_PARAM);
     gdParams_->SaveStateToPrefs();
-    const std::optional<nlohmann::json> settings = ReadSettings();
+    const std::optional<nlohmann::ordered_json> settings = ReadSettings();
     if (!settings) return; // the game is quitting
     store_->ResetAll();
     store_->Setup(Section(settings, "store"), false);
@@ -147,7 +147,7 @@ void Services::ReloadGameState(bool ignoreStorage) {
         Log::e("The services are still starting; the game state is not reloaded");
         return;
     }
-    const std::optional<nlohmann::json> settings = ReadSettings();
+    const std::optional<nlohmann::ordered_json> settings = ReadSettings();
     if (!settings) return; // the game is quitting
     store_->ResetAll();
     store_->Setup(Section(settings, "store"), ignoreStorage);

@@ -13,6 +13,7 @@
 #include "monetisation/Facebook.h"
 #include "monetisation/RemoteValue.h"
 #include "monetisation/Store.h"
+#include "platform/JsonMembers.h"
 #include "platform/UrlOpener.h"
 #include "services/DebugHUD.h"
 #include "services/GameMetrics.h"
@@ -28,7 +29,8 @@ namespace MarrowgateUtils {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Values are read by kind only, so member order inside them does not matter here.
+using Json = nlohmann::json;
 using platform::FetchTaskStatus;
 
 // A fetch that has not ended by then is taken as failed, so nothing waits on it for ever.
@@ -188,11 +190,10 @@ void Services::FetchComplete(FetchTaskStatus status) {
 void Services::DispatchFetchedValues() {
     const std::string params = remoteConfig_->GetValue("params");
     if (!params.empty()) { // no "params" at all: nothing to route
-        const Json container = Json::parse(params, nullptr, false);
-        if (container.is_object())
-            ProcessRemoteValues(container);
+        if (auto members = platform::ReadJsonMembers(params))
+            ProcessRemoteValues(*members);
         else
-            Log::e("Remote params are not a JSON object");
+            Log::e("Remote params are not a JSON object"); // or nest too deep to read
     }
     ProcessJSONValues();
     try {
@@ -207,10 +208,10 @@ void Services::FinishRemoteConfig() {
     fetchedRemoteConfigCompleted_.store(true);
 }
 
-void Services::ProcessRemoteValues(const nlohmann::ordered_json& container) {
-    for (const auto& [name, value] : container.items()) {
+void Services::ProcessRemoteValues(const std::vector<platform::JsonMember>& params) {
+    for (const auto& [name, value] : params) {
         try {
-            if (!UpdateParamFromRemote(SplitPath(name), 0, value.dump()))
+            if (!UpdateParamFromRemote(SplitPath(name), 0, value))
                 Log::w("Invalid remote param {0}", name);
         } catch (const std::exception& e) {
             Log::e("Remote param {0} failed: {1}", name, std::string(e.what()));

@@ -86,6 +86,19 @@ TEST(RemoteConfigEndToEndTest, ARemoteConfigFileChangesATunableOfTheGameAtTheNex
     EXPECT_FLOAT_EQ(PostPauseCountdownScreen::countdownTime, 3.5f);
 }
 
+// A resume countdown of no finite length would leave the game paused for good: the shipped one
+// stays.
+TEST(RemoteConfigEndToEndTest, ARemoteCountdownOfNoFiniteLengthIsRefused) {
+    for (const char* value : {R"("nan")", R"("inf")", "1e39"}) {
+        SCOPED_TRACE(value);
+        TempDir data;
+        std::ofstream(data.File("remote-config.json"))
+            << R"({"params": {"gdparams/)" << COUNTDOWN << R"(": )" << value << "}}";
+        PlayOnce(data,
+                 [](engine::Engine& engine) { EXPECT_EQ(FirstCountdownNumber(engine), "4"); });
+    }
+}
+
 TEST(RemoteConfigEndToEndTest, ThePlayerMetricsFollowTheBestOfTheRunningGame) {
     TempDir data;
     PlayOnce(data, [](engine::Engine&) {

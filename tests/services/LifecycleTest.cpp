@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,34 @@ TEST_F(LifecycleFixture, ARestartWithForceResetWipesInOrderAndTheNextOnlyReloads
     events.clear();
     hub().RestartGame();
     EXPECT_EQ(events, (std::vector<std::string>{"will restart", "restart"}));
+}
+
+// Where settings repeat, the last one in the file wins, on a reload and a wipe as at start-up:
+// here the gift budget of "coins", though it sorts before "gems".
+TEST_F(LifecycleFixture, AReloadAndAWipeReadTheSettingsInFileOrderAsStartUpDoes) {
+    assets.Sign("settings", R"({"store": {"min_spent_no_ads": 1.0, "batch": {
+        "gems": {"low_batch_level": 7, "minutes_to_fill": 8, "batch_fill_count": 9},
+        "coins": {"low_batch_level": 1, "minutes_to_fill": 2, "batch_fill_count": 3}}},
+        "adnetwork": {}})");
+    StartGame();
+    hub().SetRestartGame([] {});
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"start-up", [] {}},
+        {"reload", [&] { hub().ReloadGameState(false); }},
+        {"reload without the saves", [&] { hub().ReloadGameState(true); }},
+        {"wipe", [&] { hub().ResetAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(store().batchHandler().lowBatchLevel, 1);
+        EXPECT_EQ(store().batchHandler().minutesToFill, 2);
+        EXPECT_EQ(store().batchHandler().batchFillCount, 3);
+    }
 }
 
 TEST_F(LifecycleFixture, AWipeAskedForByRemoteValuesIsIgnored) {

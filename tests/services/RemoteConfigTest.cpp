@@ -3,6 +3,7 @@
 #include "tests/services/SignedAssets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/UIGraphics.h"
 #include "monetisation/Store.h"
+#include "platform/JsonMembers.h"
 #include "platform/RemoteConfig.h"
 #include "platform/UrlOpener.h"
 #include "services/DebugHUD.h"
@@ -293,6 +295,13 @@ TEST(RemoteExperimentsTest, EachValueOwnsABandOfDrawsAsWideAsItsWeight) {
         {Weighted({{"A", "x"}}), 0, std::nullopt},
         {Weighted({{"A", "-5"}}), 0, std::nullopt},
         {Weighted({{"A", "1.5"}}), 0, std::nullopt},
+        {Weighted({{"A", "9223372036854775808"}}), 0, std::nullopt}, // past a 64-bit integer
+        // A band that would end past the largest number ends there, still holding every draw
+        // from its start on.
+        {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), 51, "B"},
+        {Weighted({{"A", "50"}, {"B", "9223372036854775807"}}), INT64_MAX, "B"},
+        {Weighted({{"A", "1"}, {"B", "9223372036854775807"}, {"C", "5"}}), INT64_MAX, "B"},
+        {Weighted({{"A", "9223372036854775807"}, {"B", "9223372036854775807"}}), INT64_MAX, "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
@@ -301,6 +310,9 @@ TEST(RemoteExperimentsTest, EachValueOwnsABandOfDrawsAsWideAsItsWeight) {
     EXPECT_EQ(RemoteExperiments::TopDraw(fifty), 100);
     EXPECT_EQ(RemoteExperiments::TopDraw(short30), 30);
     EXPECT_EQ(RemoteExperiments::TopDraw(Weighted({{"A", "90"}, {"B", "9999999999999"}})), 100);
+    const auto huge = Weighted({{"A", "9223372036854775807"}, {"B", "9223372036854775807"}});
+    EXPECT_EQ(RemoteExperiments::TopDraw(huge), 100);
+    EXPECT_EQ(RemoteExperiments::EvaluateProbValues(huge), "A");
 }
 
 TEST(RemoteExperimentsTest, WeightsShortOfAHundredDrawOnlyAmongTheGivenValuesAndASeedRepeats) {
@@ -410,3 +422,188 @@ TEST_F(RemoteConfigFixture, TheDebugOverlayShowsFrameRateScreenAndRemoteState) {
     hud->EnterScreen("Load", "Loading");
     EXPECT_EQ(hud->screenField->text(), "Load / Loading");
 }
+
+// --- Texts from outside ---
+
+namespace {
+
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+} // namespace
+
+TEST(JsonMembersTest, MembersComeInFileOrderAndTextsTooDeepOrNotAnObjectAreRefused) {
+    using Members = std::vector<platform::JsonMember>;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<Members> members;
+    };
+    const Case cases[] = {
+        {"file order, values as compact text",
+         R"({"b": 1, "a": "x", "c": [1, {"z": null, "y": true}], "d": 2.50})",
+         Members{{"b", "1"}, {"a", R"("x")"}, {"c", R"([1,{"z":null,"y":true}])"}, {"d", "2.5"}}},
+        {"a repeated key keeps its first place and its last value", R"({"a": 1, "b": 2, "a": 3})",
+         Members{{"a", "3"}, {"b", "2"}}},
+        {"empty", " {} ", Members{}},
+        {"nesting at the limit", R"({"a": )" + Nested(63) + "}", Members{{"a", Nested(63)}}},
+        {"nesting past the limit", R"({"a": )" + Nested(64) + "}", std::nullopt},
+        {"an array", "[1]", std::nullopt},
+        {"a text", R"("x")", std::nullopt},
+        {"text after the object", "{} x", std::nullopt},
+        {"a number past a double", R"({"a": 1e400})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ReadJsonMembers(c.text), c.members);
+    }
+    EXPECT_EQ(platform::ReadJsonElements(R"([1, "x", {"a": [2]}])"),
+              (std::vector<std::string>{"1", R"("x")", R"({"a":[2]})"}));
+    EXPECT_EQ(platform::ReadJsonElements("{}"), std::nullopt);
+    EXPECT_EQ(platform::JsonValueText(R"("a\nb")"), "a\nb");
+    EXPECT_EQ(platform::JsonValueText(R"({"a":1})"), R"({"a":1})");
+}
+
+// Whatever service gives them, "params" and "experiments" nested past the limit are refused
+// before anything recursive could meet them.
+TEST_F(RemoteConfigFixture, RemoteTextsNestedTooDeepAreRefusedAndTheStartGoesOn) {
+    const std::string deep = Nested(70000);
+    remote->values["params"] = R"({"min_build_number": 7, "deep": )" + deep + "}";
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(Contains(errors, "Remote params are not a JSON object"));
+    EXPECT_EQ(Services::GetInstance().minBuildNumber(), 0);
+    EXPECT_TRUE(RemoteExperiments::Select(deep, "spring").empty());
+    EXPECT_TRUE(Contains(errors, "Remote experiments are not a JSON array"));
+}
+
+namespace {
+
+// A countdown's tunables, of the kinds the game's resume countdown and timers have.
+struct Hourglass {
+    static inline float seconds = 3.5f;
+    static inline int32_t turns = 3;
+    GAME_DESIGN_PARAMS(Hourglass, GD_STATIC(seconds, "UI", ""), GD_STATIC(turns, "UI", ""));
+};
+
+std::string Seconds(const std::string& v) { return R"("gdparams/cls_Hourglass_seconds": )" + v; }
+std::string Turns(const std::string& v) { return R"("gdparams/cls_Hourglass_turns": )" + v; }
+std::string Params(const std::string& members) { return R"({"params": {)" + members + "}}"; }
+
+// `count` members named by their number, then `last`.
+std::string ManyMembers(size_t count, const std::string& last) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += '"' + std::to_string(i) + "\":0,";
+    return text + last;
+}
+
+struct HostileFile {
+    const char* name;
+    std::string (*file)(); // made when the case runs, so a large one costs only its own test
+    bool read;             // the fetch succeeded; otherwise the whole file is refused
+    const char* refusal;   // part of the error a refused value or file logs; none when all is taken
+    float seconds = 3.5f;
+    int32_t turns = 3;
+    float minSpent = 1.0f;
+};
+
+void PrintTo(const HostileFile& f, std::ostream* os) { *os << f.name; }
+
+struct HostileFileTest : RemoteConfigFixture, ::testing::WithParamInterface<HostileFile> {};
+
+} // namespace
+
+// The desktop's file, from its reading to the tunables: values a timer can't run on are refused,
+// a file too deep to read is refused whole, and a wide one is read in file order all the same.
+TEST_P(HostileFileTest, TheGameStartsWithSoundValues) {
+    const HostileFile& c = GetParam();
+    RemoteGameDesign::ProcessStaticParams<Hourglass>();
+    // The registry outlives each start: the shipped values first.
+    RemoteGameDesignParamsHolder registry(nullptr, nullptr);
+    registry.UpdateParamFromRemote({"cls_Hourglass_seconds"}, 0, "3.5");
+    registry.UpdateParamFromRemote({"cls_Hourglass_turns"}, 0, "3");
+    std::ofstream(assets.dir / platform::DesktopRemoteConfig::FILE_NAME, std::ios::binary)
+        << c.file();
+    Services::GetInstance().SetRemoteConfigSdk(std::make_unique<platform::DesktopRemoteConfig>());
+
+    ASSERT_TRUE(StartUp());
+    for (int i = 0; i < 600 && !Services::FullInitReady(); ++i) engine.Step(kDt);
+    EXPECT_TRUE(Services::FullInitReady());
+    EXPECT_EQ(Contains(lines, "RemoteConfig->FetchComplete: Success"), c.read);
+    if (c.refusal != nullptr) {
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(c.refusal) != std::string::npos;
+        })) << c.refusal;
+    }
+    EXPECT_EQ(Hourglass::seconds, c.seconds);
+    EXPECT_EQ(Hourglass::turns, c.turns);
+    EXPECT_EQ(static_cast<Store*>(Services::GetInstance().GetStore())->minSpentForNoAds(),
+              c.minSpent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileTest,
+    ::testing::Values(
+        HostileFile{"goodValuesAreTaken",
+                    [] {
+                        return Params(Seconds("1.5") + "," + Turns("5") +
+                                      R"(, "store/min_spent_no_ads": 2.5)");
+                    },
+                    true, nullptr, 1.5f, 5, 2.5f},
+        HostileFile{"nanText", [] { return Params(Seconds(R"("nan")")); }, true,
+                    R"(Remote value "nan" does not convert for GD param cls_Hourglass_seconds)"},
+        HostileFile{"NaNText", [] { return Params(Seconds(R"("NaN")")); }, true, "\"NaN\""},
+        HostileFile{"infText", [] { return Params(Seconds(R"("inf")")); }, true, "\"inf\""},
+        HostileFile{"minusInfinityText", [] { return Params(Seconds(R"("-Infinity")")); }, true,
+                    "\"-Infinity\""},
+        HostileFile{"textPastAFloat", [] { return Params(Seconds(R"("1e39")")); }, true,
+                    "\"1e39\""},
+        HostileFile{"textBelowAFloat", [] { return Params(Seconds(R"("-1e39")")); }, true,
+                    "\"-1e39\""},
+        HostileFile{"numberPastAFloat",
+                    [] { return Params(Seconds("1e39") + R"(, "store/min_spent_no_ads": 1e39)"); },
+                    true, "for min_spent_no_ads"},
+        HostileFile{
+            "numberBelowAFloat",
+            [] { return Params(Seconds("-1e39") + R"(, "store/min_spent_no_ads": -1e39)"); }, true,
+            "-1e+39 does not convert for GD param cls_Hourglass_seconds"},
+        HostileFile{"numberPastADouble", [] { return Params(Seconds("1e400")); }, false,
+                    "is not a JSON object"},
+        HostileFile{"integerPastInt32", [] { return Params(Turns("2147483648")); }, true,
+                    "2147483648 does not convert for GD param cls_Hourglass_turns"},
+        HostileFile{"integerBelowInt32", [] { return Params(Turns("-2147483649")); }, true,
+                    "cls_Hourglass_turns"},
+        HostileFile{"integerTextPastInt32", [] { return Params(Turns(R"("4294967296")")); }, true,
+                    "cls_Hourglass_turns"},
+        HostileFile{"decimalPastInt32", [] { return Params(Turns("1e10")); }, true,
+                    "cls_Hourglass_turns"},
+        HostileFile{"nestingAtTheLimit",
+                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(62)); }, true,
+                    nullptr, 1.5f},
+        HostileFile{"nestingPastTheLimit",
+                    [] { return Params(Seconds("1.5") + R"(, "deep": )" + Nested(63)); }, false,
+                    "is not a JSON object of at most 64 levels"},
+        HostileFile{"seventyThousandNestedArrays",
+                    [] {
+                        return R"({"deep": )" + Nested(70000) + R"(, "params": {)" +
+                               Seconds("1.5") + "}}";
+                    },
+                    false, "is not a JSON object of at most 64 levels"},
+        HostileFile{"aHundredThousandParams",
+                    [] { return Params(ManyMembers(100000, Seconds("1.5"))); }, true, nullptr,
+                    1.5f},
+        HostileFile{
+            "aHundredThousandKeys",
+            [] { return "{" + ManyMembers(100000, R"("params": {)" + Seconds("1.5") + "}}"); },
+            true, nullptr, 1.5f},
+        HostileFile{"aRepeatedParamTakesItsLastValue",
+                    [] { return Params(Seconds("1") + "," + Seconds("1.5")); }, true, nullptr,
+                    1.5f},
+        // Both name the same tunable (segments after its name are not read): the later one wins.
+        HostileFile{"paramsAreRoutedInFileOrder",
+                    [] { return Params(Turns("5") + R"(, "gdparams/cls_Hourglass_turns/x": 4)"); },
+                    true, nullptr, 3.5f, 4},
+        HostileFile{"paramsAreRoutedInFileOrderNotByName",
+                    [] { return Params(R"("gdparams/cls_Hourglass_turns/x": 4, )" + Turns("5")); },
+                    true, nullptr, 3.5f, 5}),
+    [](const ::testing::TestParamInfo<HostileFile>& param) {
+        return std::string(param.param.name);
+    });
