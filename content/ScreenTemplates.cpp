@@ -41,6 +41,7 @@
 #include "ui/PauseScreen.h"
 #include "ui/PostPauseCountdownScreen.h"
 #include "ui/ProgressScreen.h"
+#include "ui/ScreenBackKey.h"
 #include "ui/ScreenCanvasSwitcherReceiver.h"
 #include "ui/ScreenMenu.h"
 #include "ui/SettingsScreen.h"
@@ -476,6 +477,13 @@ void BuildPausePage(GameObject& root) {
     Place(number->rectTransform(), {0.5f, 0.5f}, {0, 40}, {400, 240});
     counter->countdownLabel = number;
     page->countdownScreen = counter;
+
+    // The back key resumes as the resume button does, once: not again while counting down.
+    auto* backKey = root.AddComponent<ScreenBackKey>();
+    backKey->Bind(*page);
+    backKey->onBack = [countdown = Ref<PostPauseCountdownScreen>(counter)] {
+        if (countdown != nullptr && !countdown->running) ResumeButton::Resume();
+    };
 }
 
 void BuildGameplayScreen(GameObject& root) {
@@ -488,6 +496,12 @@ void BuildGameplayScreen(GameObject& root) {
     screen->requiredButtons.currency = true;
     screen->requiredButtons.height = HeightMode::Partial;
     screen->requiredButtons.nextUnlock = true;
+    // The back key pauses the run, as the HUD's pause button does.
+    auto* backKey = root.AddComponent<ScreenBackKey>();
+    backKey->Bind(*screen);
+    backKey->onBack = [] {
+        if (GameManager* manager = GameManager::Instance()) manager->Pause(nullptr);
+    };
 }
 
 // --- Widgets ---
@@ -637,7 +651,9 @@ void HelpDialogButton::OnClick() {
     }
 }
 
-void ResumeButton::OnClick() {
+void ResumeButton::OnClick() { Resume(); }
+
+void ResumeButton::Resume() {
     if (ScreenCanvas::InTransition()) return;
     if (GameManager* manager = GameManager::Instance()) manager->UnpauseWithCoundown();
 }

@@ -153,3 +153,24 @@ TEST_F(InterfaceFlow, PauseAndResumeThroughTheCountdown) {
     engine.RunFrames(60, DT);
     EXPECT_EQ(Current(), "GameplayScreen");
 }
+
+TEST_F(InterfaceFlow, TheBackKeyPausesAPlayedRoundAndResumesItOnceThroughTheCountdown) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    ASSERT_EQ(Current(), "GameplayScreen");
+
+    Do("key escape");
+    EXPECT_TRUE(manager->Paused);
+    EXPECT_EQ(Current(), "PauseScreen");
+    Do("key escape", 1.0f); // resume: the countdown starts
+    EXPECT_TRUE(manager->Paused);
+    Do("key escape", 1.0f); // a second press while counting starts nothing over
+    engine.RunFrames(100, DT);
+    EXPECT_FALSE(manager->Paused);
+    engine.RunFrames(60, DT);
+    EXPECT_EQ(Current(), "GameplayScreen");
+
+    Do("key escape"); // the key is the round's again
+    EXPECT_TRUE(manager->Paused);
+}
