@@ -174,3 +174,29 @@ TEST_F(InterfaceFlow, TheBackKeyPausesAPlayedRoundAndResumesItOnceThroughTheCoun
     Do("key escape"); // the key is the round's again
     EXPECT_TRUE(manager->Paused);
 }
+
+TEST_F(InterfaceFlow, TheBackKeyClosesADialogBeforeThePageUnderIt) {
+    manager->gameState = std::make_shared<ContinueState>();
+    ScreenCanvas::AddScreen(screens.mainScreen);
+    engine.RunFrames(60, DT);
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+    menu->Activate(true);
+
+    Do("tap 75 60");   // the options tab
+    Do("tap 270 423"); // help
+    ASSERT_NE(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    Do("key escape");
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(Current(), "ContinueScreen");
+
+    Do("tap 270 495"); // settings
+    ASSERT_EQ(Current(), "SettingsScreen");
+    Do("tap 270 420"); // the settings page's help
+    ASSERT_NE(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    Do("key escape");
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(Current(), "SettingsScreen");
+    Do("key escape");
+    EXPECT_EQ(Current(), "ContinueScreen");
+}
