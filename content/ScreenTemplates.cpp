@@ -238,12 +238,7 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     Place(Label(currency->transform(), "Gems", "0", 26, CREAM, TextAnchor::MiddleLeft)
               ->rectTransform(),
           {0.5f, 0.5f}, {70, 0}, {60, 40});
-    // The detailed display adds the store's plus sign.
-    Text* plus = Label(currency->transform(), "Plus", "+", 30, COIN);
-    Place(plus->rectTransform(), {1, 0.5f}, {-16, 0}, {28, 40});
-    plus->gameObject()->SetActive(false);
-    hud.currency.detail.AddListener([plus] { plus->gameObject()->SetActive(true); }, plus);
-    hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
+    // Not built yet: the detailed display's plus sign, which leads to the store screens.
     BindPart(hud.currency, currency->rectTransform());
 
     // "Best" and the best score beside it; the scene gives the number its height label.

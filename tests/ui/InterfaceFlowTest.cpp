@@ -16,6 +16,7 @@
 #include "engine/InputScript.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
@@ -199,4 +200,14 @@ TEST_F(InterfaceFlow, TheBackKeyClosesADialogBeforeThePageUnderIt) {
     EXPECT_EQ(Current(), "SettingsScreen");
     Do("key escape");
     EXPECT_EQ(Current(), "ContinueScreen");
+}
+
+TEST_F(InterfaceFlow, ThePausedHudOffersNoStoreWhileThereIsNone) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    Do("tap 490 912"); // pause: the currency shows in detail
+    ASSERT_TRUE(manager->Paused);
+    for (const engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
+        EXPECT_NE(text->text(), "+") << text->gameObject()->name();
 }
