@@ -639,6 +639,9 @@ void CurtainLook::LateUpdate() {
 }
 
 void HelpDialogButton::OnClick() {
+    // A dialog over a round in play would leave the crew unguarded behind it.
+    GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->IsPlaying() && !manager->Paused) manager->Pause(nullptr);
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
         auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
         const std::string text = i18n != nullptr ? i18n->LocalizeString(HELP_TEXT) : HELP_TEXT;

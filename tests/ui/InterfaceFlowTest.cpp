@@ -211,3 +211,27 @@ TEST_F(InterfaceFlow, ThePausedHudOffersNoStoreWhileThereIsNone) {
     for (const engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
         EXPECT_NE(text->text(), "+") << text->gameObject()->name();
 }
+
+TEST_F(InterfaceFlow, ATabChosenWhilePausedLeavesAsTheRoundResumesAndHelpPausesARound) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+
+    Do("tap 490 912"); // pause: the tab bar comes up
+    ASSERT_TRUE(manager->Paused);
+    Do("tap 75 60"); // the options tab
+    ASSERT_EQ(menu->currentTab, 0);
+    Do("tap 490 912", 5.0f); // resume, through the countdown
+    ASSERT_FALSE(manager->Paused);
+    EXPECT_EQ(menu->currentTab, 1);
+    EXPECT_FALSE(manager->Paused); // the way back to the main tab pauses nothing
+    EXPECT_FALSE(menu->IsActivated());
+
+    // Help asked for during the round (as from a tab still sliding away) pauses it first.
+    auto* help = engine::FindObjectOfType<HelpDialogButton>(false);
+    ASSERT_NE(help, nullptr);
+    help->OnClick();
+    EXPECT_TRUE(manager->Paused);
+}
