@@ -8,6 +8,7 @@
 #include "content/SceneParts.h"
 #include "core/GameOverReferences.h"
 #include "core/GameOverScreen.h"
+#include "economy/RewardVaseInfo.h"
 #include "engine/AnimationCurve.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -35,9 +36,6 @@ constexpr Color TITLE = Color::FromRgb(0xFF8A65);
 constexpr float FADE_TIME = 0.3f;
 // The genie's spot below the top view, as in the main menu.
 constexpr Vector3 GENIE_SPOT{0, -2.2f, 0};
-// Reward jar levels, one name each.
-constexpr std::array<const char*, 4> JAR_NAMES{"JAR_NAME_0", "JAR_NAME_1", "JAR_NAME_2",
-                                               "JAR_NAME_3"};
 
 Text* Label(const Component* parent, const char* name, const std::string& text, int size,
             Vector2 position, Vector2 box, Color color = CREAM) {
@@ -117,7 +115,8 @@ void BuildGameOverScreen(GameObject& root) {
         screen->unlockGemSprites.push_back(GemSprite());
         screen->unlockGemColors.push_back(color);
     }
-    for (const char* name : JAR_NAMES) screen->jarNames.emplace_back(name);
+    // The reward jar's own names, so a jar is called the same here as on the shelf.
+    for (const char* name : RewardVaseInfo::jarNames) screen->jarNames.emplace_back(name);
 
     // The countdown beside the height, clear of the genie and its bubble: a tap takes one off.
     Image* counter =

@@ -17,8 +17,10 @@
 #include "content/ScreenTemplates.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "economy/RewardVaseInfo.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/TextRenderer.h"
@@ -146,5 +148,20 @@ TEST(LocalisationCoverageTest, EveryAvatarHasANameAndADescription) {
     for (const AvatarKind& kind : AvatarKinds()) {
         EXPECT_TRUE(english.contains(std::string("AVATAR_NAME_") + kind.name)) << kind.name;
         EXPECT_TRUE(english.contains(kind.descriptionKey)) << kind.name;
+    }
+}
+
+// The game-over screen names the reward jar with its format around the jar's own name; the jar
+// must read the same there as on the shelf, in every language.
+TEST(LocalisationCoverageTest, AJarLevelHasOneNameOnTheGameOverScreenAndOnTheShelf) {
+    for (const char* code : {"en", "es", "pt"}) {
+        const nlohmann::json table = ShippedTable(code);
+        ASSERT_TRUE(table.is_object()) << code;
+        const std::string format = table.value("JAR_NAME_FORMAT", "");
+        for (const char* key : RewardVaseInfo::jarNames) {
+            const std::string name = table.value(key, "");
+            EXPECT_FALSE(name.empty()) << code << " " << key;
+            EXPECT_EQ(engine::Format(format, name), name) << code << " " << key;
+        }
     }
 }
