@@ -95,7 +95,9 @@ void BuildGameOverScreen(GameObject& root) {
     Image* heightBox = Box(fade, "TowerHeight", {0.5f, 0.5f}, {-80, 200}, {260, 130}, PANEL);
     screen->towerHeightObject = heightBox->gameObject();
     screen->towerHeight = Label(heightBox, "Height", "0", 60, {0, 14}, {240, 72});
-    Label(heightBox, "Caption", "GAMEOVER_HEIGHT", 22, {0, -42}, {240, 30});
+    screen->towerHeightCaption =
+        Label(heightBox, "Caption", "GAMEOVER_HEIGHT", 22, {0, -42}, {240, 30});
+    screen->towerHeightCaptionKey = "GAMEOVER_HEIGHT";
     screen->jarLabel = Label(fade, "JarLabel", "", 34, {0, 380}, {480, 50});
     // Where the height sits once the reward jar comes up: higher, clear of the jar.
     screen->towerHeightRewardPosition =
@@ -110,7 +112,9 @@ void BuildGameOverScreen(GameObject& root) {
     gem->SetSprite(GemSprite());
     screen->nextUnlockImage = gem;
     screen->nextUnlockText = Label(unlockBox, "Floors", "0", 32, {-135, 0}, {70, 50});
-    Label(unlockBox, "Caption", "GAMEOVER_NEXT_UNLOCK", 20, {45, 0}, {290, 50});
+    screen->nextUnlockCaption =
+        Label(unlockBox, "Caption", "GAMEOVER_NEXT_UNLOCK", 20, {45, 0}, {290, 50});
+    screen->nextUnlockCaptionKey = "GAMEOVER_NEXT_UNLOCK";
     for (Color color : palette::RARITY) {
         screen->unlockGemSprites.push_back(GemSprite());
         screen->unlockGemColors.push_back(color);
