@@ -18,6 +18,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "economy/RewardVaseInfo.h"
+#include "economy/TutorialGenie.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -163,5 +164,20 @@ TEST(LocalisationCoverageTest, AJarLevelHasOneNameOnTheGameOverScreenAndOnTheShe
             EXPECT_FALSE(name.empty()) << code << " " << key;
             EXPECT_EQ(engine::Format(format, name), name) << code << " " << key;
         }
+    }
+}
+
+// With the crew complete the genie's word comes while the round waits for its ready button, so
+// it must send the player to that button, not straight to building.
+TEST(LocalisationCoverageTest, TheGeniesWordForAFullCrewNamesTheReadyButton) {
+    for (const char* code : {"en", "es", "pt"}) {
+        const nlohmann::json table = ShippedTable(code);
+        ASSERT_TRUE(table.is_object()) << code;
+        std::string ready = table.value("READY_BTN", "");
+        std::erase_if(ready, [](char c) { return c == '!' || c == '?'; });
+        ready.erase(0, ready.find_first_not_of("\xC2\xA1")); // an opening exclamation mark
+        ASSERT_FALSE(ready.empty()) << code;
+        EXPECT_NE(table.value(TutorialGenie::TAP_TO_BUILD, "").find(ready), std::string::npos)
+            << code << ": " << ready;
     }
 }
