@@ -15,6 +15,11 @@ void BackKeyHold::Take(std::function<void()> onBack) {
 void BackKeyHold::Release() {
     if (action_ == nullptr) return;
     action_.reset();
+    // Torn down after the hub: there is no key left to give back, and asking would make a hub.
+    if (!Services::FullInitReady()) {
+        previous_ = nullptr;
+        return;
+    }
     if (previous_) {
         Services::GetInstance().SetBackKeyAction(std::exchange(previous_, nullptr));
     } else {
