@@ -1,6 +1,5 @@
 #include "content/GameOverContent.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
