@@ -1,6 +1,5 @@
 #include "content/GameOverContent.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "content/SceneParts.h"
 #include "core/GameOverReferences.h"
 #include "core/GameOverScreen.h"
+#include "economy/RewardVaseInfo.h"
 #include "engine/AnimationCurve.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -35,9 +35,6 @@ constexpr Color TITLE = Color::FromRgb(0xFF8A65);
 constexpr float FADE_TIME = 0.3f;
 // The genie's spot below the top view, as in the main menu.
 constexpr Vector3 GENIE_SPOT{0, -2.2f, 0};
-// Reward jar levels, one name each.
-constexpr std::array<const char*, 4> JAR_NAMES{"JAR_NAME_0", "JAR_NAME_1", "JAR_NAME_2",
-                                               "JAR_NAME_3"};
 
 Text* Label(const Component* parent, const char* name, const std::string& text, int size,
             Vector2 position, Vector2 box, Color color = CREAM) {
@@ -97,7 +94,9 @@ void BuildGameOverScreen(GameObject& root) {
     Image* heightBox = Box(fade, "TowerHeight", {0.5f, 0.5f}, {-80, 200}, {260, 130}, PANEL);
     screen->towerHeightObject = heightBox->gameObject();
     screen->towerHeight = Label(heightBox, "Height", "0", 60, {0, 14}, {240, 72});
-    Label(heightBox, "Caption", "GAMEOVER_HEIGHT", 22, {0, -42}, {240, 30});
+    screen->towerHeightCaption =
+        Label(heightBox, "Caption", "GAMEOVER_HEIGHT", 22, {0, -42}, {240, 30});
+    screen->towerHeightCaptionKey = "GAMEOVER_HEIGHT";
     screen->jarLabel = Label(fade, "JarLabel", "", 34, {0, 380}, {480, 50});
     // Where the height sits once the reward jar comes up: higher, clear of the jar.
     screen->towerHeightRewardPosition =
@@ -112,12 +111,15 @@ void BuildGameOverScreen(GameObject& root) {
     gem->SetSprite(GemSprite());
     screen->nextUnlockImage = gem;
     screen->nextUnlockText = Label(unlockBox, "Floors", "0", 32, {-135, 0}, {70, 50});
-    Label(unlockBox, "Caption", "GAMEOVER_NEXT_UNLOCK", 20, {45, 0}, {290, 50});
+    screen->nextUnlockCaption =
+        Label(unlockBox, "Caption", "GAMEOVER_NEXT_UNLOCK", 20, {45, 0}, {290, 50});
+    screen->nextUnlockCaptionKey = "GAMEOVER_NEXT_UNLOCK";
     for (Color color : palette::RARITY) {
         screen->unlockGemSprites.push_back(GemSprite());
         screen->unlockGemColors.push_back(color);
     }
-    for (const char* name : JAR_NAMES) screen->jarNames.emplace_back(name);
+    // The reward jar's own names, so a jar is called the same here as on the shelf.
+    for (const char* name : RewardVaseInfo::jarNames) screen->jarNames.emplace_back(name);
 
     // The countdown beside the height, clear of the genie and its bubble: a tap takes one off.
     Image* counter =

@@ -105,11 +105,13 @@ void BuildGameScene() {
     // The interface layer and the screens the game core pushes; made before the manager so that
     // the interface hears its first state change.
     const InterfaceTemplates screens = BuildInterface();
-    // The HUD's number of the current game counts its floors.
+    // The HUD's height during a round is the whole tower's: a returning round starts on the
+    // floors it kept, and "0 m" over them would read wrong. The floors of this round alone are
+    // counted on the game-over screen.
     if (GeneralUI* hud = GeneralUI::Instance();
         hud != nullptr && hud->partialHeight.root != nullptr) {
-        GameObject* label = hud->partialHeight.root.get();
-        label->AddComponent<PartialHeightUI>()->partialHeightText = label->GetComponent<Text>();
+        hud->partialHeight.root->AddComponent<HeightTextUI>()->mode =
+            HeightTextUI::HeightMode::Total;
     }
     BuildWallet();
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {

@@ -41,6 +41,7 @@
 #include "ui/PauseScreen.h"
 #include "ui/PostPauseCountdownScreen.h"
 #include "ui/ProgressScreen.h"
+#include "ui/ScreenBackKey.h"
 #include "ui/ScreenCanvasSwitcherReceiver.h"
 #include "ui/ScreenMenu.h"
 #include "ui/SettingsScreen.h"
@@ -237,12 +238,7 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     Place(Label(currency->transform(), "Gems", "0", 26, CREAM, TextAnchor::MiddleLeft)
               ->rectTransform(),
           {0.5f, 0.5f}, {70, 0}, {60, 40});
-    // The detailed display adds the store's plus sign.
-    Text* plus = Label(currency->transform(), "Plus", "+", 30, COIN);
-    Place(plus->rectTransform(), {1, 0.5f}, {-16, 0}, {28, 40});
-    plus->gameObject()->SetActive(false);
-    hud.currency.detail.AddListener([plus] { plus->gameObject()->SetActive(true); }, plus);
-    hud.currency.simplify.AddListener([plus] { plus->gameObject()->SetActive(false); }, plus);
+    // Not built yet: the detailed display's plus sign, which leads to the store screens.
     BindPart(hud.currency, currency->rectTransform());
 
     // "Best" and the best score beside it; the scene gives the number its height label.
@@ -476,6 +472,13 @@ void BuildPausePage(GameObject& root) {
     Place(number->rectTransform(), {0.5f, 0.5f}, {0, 40}, {400, 240});
     counter->countdownLabel = number;
     page->countdownScreen = counter;
+
+    // The back key resumes as the resume button does, once: not again while counting down.
+    auto* backKey = root.AddComponent<ScreenBackKey>();
+    backKey->Bind(*page);
+    backKey->onBack = [countdown = Ref<PostPauseCountdownScreen>(counter)] {
+        if (countdown != nullptr && !countdown->running) ResumeButton::Resume();
+    };
 }
 
 void BuildGameplayScreen(GameObject& root) {
@@ -488,6 +491,12 @@ void BuildGameplayScreen(GameObject& root) {
     screen->requiredButtons.currency = true;
     screen->requiredButtons.height = HeightMode::Partial;
     screen->requiredButtons.nextUnlock = true;
+    // The back key pauses the run, as the HUD's pause button does.
+    auto* backKey = root.AddComponent<ScreenBackKey>();
+    backKey->Bind(*screen);
+    backKey->onBack = [] {
+        if (GameManager* manager = GameManager::Instance()) manager->Pause(nullptr);
+    };
 }
 
 // --- Widgets ---
@@ -630,6 +639,9 @@ void CurtainLook::LateUpdate() {
 }
 
 void HelpDialogButton::OnClick() {
+    // A dialog over a round in play would leave the crew unguarded behind it.
+    GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->IsPlaying() && !manager->Paused) manager->Pause(nullptr);
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
         auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport();
         const std::string text = i18n != nullptr ? i18n->LocalizeString(HELP_TEXT) : HELP_TEXT;
@@ -637,7 +649,9 @@ void HelpDialogButton::OnClick() {
     }
 }
 
-void ResumeButton::OnClick() {
+void ResumeButton::OnClick() { Resume(); }
+
+void ResumeButton::Resume() {
     if (ScreenCanvas::InTransition()) return;
     if (GameManager* manager = GameManager::Instance()) manager->UnpauseWithCoundown();
 }

@@ -37,4 +37,6 @@ public:
 class ResumeButton final : public engine::Component {
 public:
     void OnClick();
+    // Resumes the paused run through the countdown; nothing during a screen transition.
+    static void Resume();
 };

@@ -69,13 +69,23 @@ Image* Picture(Transform* parent, const char* name, Color color, SpriteShape sha
     return image;
 }
 
+// Room between a hint's words and its box's edges, each side; the smallest size words shrink to.
+constexpr Vector2 CAPTION_PADDING{16, 8};
+constexpr int CAPTION_MIN_FONT = 16;
+
 Text* Caption(Transform* parent, const char* key, Vector2 position, Vector2 size, int fontSize) {
     Image* panel = Picture(parent, "Caption", CAPTION_PANEL, SpriteShape::RoundedRectangle);
     Place(panel->rectTransform(), MIDDLE, position, size);
-    auto* text = Stretch(Node("Text", panel->transform()))->gameObject()->AddComponent<Text>();
+    // The words keep clear of the box's edges, and shrink where a language needs more room.
+    RectTransform* inner = Stretch(Node("Text", panel->transform()));
+    inner->SetSizeDelta(-2 * CAPTION_PADDING);
+    auto* text = inner->gameObject()->AddComponent<Text>();
     // A key: the canvas's localisation turns it into the player's language.
     text->SetText(key);
     text->SetFontSize(fontSize);
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextMaxSize(fontSize);
+    text->SetResizeTextMinSize(CAPTION_MIN_FONT);
     text->SetColor(CAPTION_TEXT);
     text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetRaycastTarget(false);

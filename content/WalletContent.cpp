@@ -203,9 +203,9 @@ void BuildCurrencyLabel(GameObject& root) {
     auto* label = root.AddComponent<CurrencyLabel>();
     label->coinsSprite = CoinSprite();
     label->gemsSprite = GemSprite();
+    label->coinsColor = palette::COIN;
+    label->gemsColor = palette::GEM;
     Image* icon = Icon("Icon", root.transform(), true, 36);
-    // Light enough that the shape tells the currency apart on any background.
-    icon->SetColor(palette::CURRENCY_TEXT);
     icon->rectTransform()->SetAnchoredPosition({-34, 0});
     label->currencyImage = icon;
     RectTransform* textRect = UiNode("Quantity", root.transform(), {80, 44});

@@ -432,6 +432,11 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
     skipNextPause = false;
 }
 
+// A minimised window may keep its focus on a desktop; it pauses the run as focus loss does.
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused && IsPlaying() && !skipNextPause) Pause(nullptr);
+}
+
 void GameManager::OnApplicationQuit() {
     ConsumeGameOver();
     if (dynamic_cast<RewardAppearState*>(gameState.get()) != nullptr) {

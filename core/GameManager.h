@@ -150,6 +150,7 @@ protected:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
 private:

@@ -28,6 +28,12 @@ std::string Localised(const std::string& key) {
     return key;
 }
 
+void SetCountCaption(const engine::Ref<engine::Text>& caption, const std::string& key,
+                     int32_t count) {
+    if (caption == nullptr || key.empty()) return;
+    caption->SetText(Localised(count == 1 ? key + GameOverScreen::ONE_SUFFIX : key));
+}
+
 } // namespace
 
 void GameOverScreen::Start() {
@@ -35,6 +41,7 @@ void GameOverScreen::Start() {
     currentHeight = tower != nullptr ? static_cast<float>(tower->PartialHeight()) : 0;
     lastHeight = static_cast<int32_t>(std::lround(currentHeight));
     if (towerHeight != nullptr) towerHeight->SetText(engine::Format("{0}", lastHeight));
+    SetCountCaption(towerHeightCaption, towerHeightCaptionKey, lastHeight);
     UnlockManager* unlocks = UnlockManager::Instance();
     const UnlockGem* gem = unlocks != nullptr ? unlocks->GetUnlockGem() : nullptr;
     if (gem != nullptr && nextUnlockImage != nullptr) {
@@ -73,6 +80,7 @@ void GameOverScreen::UpdateNextUnlockHeight() {
     // one more for the same gem); a gem the tower has already passed is no floors away.
     if (nextUnlockText != nullptr)
         nextUnlockText->SetText(engine::FormatNumber(static_cast<float>(distance), "0"));
+    SetCountCaption(nextUnlockCaption, nextUnlockCaptionKey, distance);
 }
 
 void GameOverScreen::UpdateHeight() {
@@ -80,6 +88,7 @@ void GameOverScreen::UpdateHeight() {
     if (shown == lastHeight) return;
     lastHeight = shown;
     if (towerHeight != nullptr) towerHeight->SetText(engine::Format("{0}", shown));
+    SetCountCaption(towerHeightCaption, towerHeightCaptionKey, shown);
 }
 
 void GameOverScreen::AwesomeBtnPress() {

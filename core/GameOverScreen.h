@@ -32,6 +32,13 @@ public:
     engine::AnimationCurve transitionCurve;
     float transitionXOffset = 0;
     engine::Ref<engine::Text> nextUnlockText;
+    // The captions under the height and the floors to the next unlock, in the singular for one
+    // floor: the key, or the key with ONE_SUFFIX.
+    engine::Ref<engine::Text> towerHeightCaption;
+    std::string towerHeightCaptionKey;
+    engine::Ref<engine::Text> nextUnlockCaption;
+    std::string nextUnlockCaptionKey;
+    static constexpr const char* ONE_SUFFIX = "_ONE";
     engine::Ref<engine::Image> nextUnlockImage;
     engine::Ref<engine::GameObject> nextUnlock;
     engine::Ref<engine::GameObject> counterObject;

@@ -13,6 +13,10 @@ class CurrencyLabel : public engine::Component {
 public:
     engine::Sprite gemsSprite;
     engine::Sprite coinsSprite;
+    // Each currency's colour, on its picture and its amount: drawn shapes carry no colour of
+    // their own as painted sprites do.
+    engine::Color gemsColor = engine::Color::white();
+    engine::Color coinsColor = engine::Color::white();
     engine::Ref<engine::Text> quantityText;
     engine::Ref<engine::Image> currencyImage;
 

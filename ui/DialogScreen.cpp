@@ -60,6 +60,10 @@ engine::Routine DialogScreen::Show(std::string text, Callback newCallback, std::
     SetText(dialogText, std::move(text));
     SetActive(cancelButton, static_cast<bool>(newCallback));
     callback = std::move(newCallback);
+    engine::Ref<DialogScreen> self(this);
+    backKey_.Take([self] {
+        if (self != nullptr) self->ExitDialog();
+    });
     for (const auto& element : transitionElements) {
         if (element != nullptr) element->Enter();
     }
@@ -70,6 +74,7 @@ engine::Routine DialogScreen::Show(std::string text, Callback newCallback, std::
 
 engine::Routine DialogScreen::Hide(ExitState state) {
     if (state != ExitState::Ok || transitionBackIfOk) ScreenCanvas::Show(true);
+    backKey_.Release();
     SetInteractable(false);
     for (const auto& element : transitionElements) {
         if (element != nullptr) element->Exit();

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "ui/BackKeyHold.h"
 
 namespace engine {
 class CanvasGroup;
@@ -20,6 +21,7 @@ class UIObjectTransitionController;
 // The modal dialog: a message, an OK and a cancel button with localised captions, an optional
 // genie picture and background, and a callback told how the dialog was closed. Made by the
 // widget factory, which takes the screen lock that the dialog gives back once it has closed.
+// While it is up the device back key closes it.
 class DialogScreen final : public engine::Component {
 public:
     enum class ExitState { Ok = 0, Cancel = 1, Exit = 2 };
@@ -48,6 +50,9 @@ public:
     void CancelDialog() { HideDialog(ExitState::Cancel); }
     void ExitDialog() { HideDialog(ExitState::Exit); }
 
+protected:
+    void OnDestroy() override { backKey_.Release(); }
+
 private:
     engine::Routine Show(std::string text, Callback newCallback, std::string okString,
                          std::string cancelString, bool showGenie, bool showBackground);
@@ -56,4 +61,5 @@ private:
     void Restart(engine::Routine routine);
 
     engine::RoutineHandle running_;
+    BackKeyHold backKey_;
 };

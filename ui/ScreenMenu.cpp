@@ -57,7 +57,20 @@ bool ScreenMenu::BarShownIn(const GameState* state) {
 
 void ScreenMenu::OnGameUnpaused() {
     GameManager* manager = GameManager::Instance();
-    Activate(BarShownIn(manager != nullptr ? manager->gameState.get() : nullptr));
+    const bool shown = BarShownIn(manager != nullptr ? manager->gameState.get() : nullptr);
+    Activate(shown);
+    // A tab chosen while paused must not stay over the round that goes on.
+    if (!shown) ReturnToMainTab();
+}
+
+void ScreenMenu::ReturnToMainTab() {
+    for (size_t i = 0; i < toggles.size(); ++i) {
+        if (toggles[i] != mainToggle) continue;
+        returningToMain_ = true;
+        GoTo(static_cast<int32_t>(i));
+        returningToMain_ = false;
+        return;
+    }
 }
 
 void ScreenMenu::OnStateChanged(GameState*, GameState* currState) {
@@ -144,8 +157,9 @@ void ScreenMenu::OnToggleChange(engine::Toggle* toggle) {
         onMain = toggle->isOn();
         return;
     }
-    // Leaving the main tab during a run pauses it with the default pause page.
-    if (manager->IsPlaying() && !manager->Paused) manager->Pause(nullptr);
+    // Leaving the main tab during a run pauses it with the default pause page; the way back
+    // to it as the run resumes is no leaving.
+    if (!returningToMain_ && manager->IsPlaying() && !manager->Paused) manager->Pause(nullptr);
     if (toggle->isOn() && onMain && manager->Paused) GameEventDispatcher::GameUnpaused();
     onMain = toggle->isOn();
 }

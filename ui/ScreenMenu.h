@@ -77,7 +77,9 @@ private:
     void OnStateChanged(GameState* prevState, GameState* currState);
     // The bar shows in the main menu and the other states out of a run, but not in the tutorial.
     static bool BarShownIn(const GameState* state);
+    void ReturnToMainTab();
 
     engine::RoutineHandle slide_;
     engine::RoutineHandle barAnimation_;
+    bool returningToMain_ = false;
 };

@@ -17,8 +17,11 @@
 #include "content/ScreenTemplates.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "economy/RewardVaseInfo.h"
+#include "economy/TutorialGenie.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/TextRenderer.h"
@@ -146,5 +149,35 @@ TEST(LocalisationCoverageTest, EveryAvatarHasANameAndADescription) {
     for (const AvatarKind& kind : AvatarKinds()) {
         EXPECT_TRUE(english.contains(std::string("AVATAR_NAME_") + kind.name)) << kind.name;
         EXPECT_TRUE(english.contains(kind.descriptionKey)) << kind.name;
+    }
+}
+
+// The game-over screen names the reward jar with its format around the jar's own name; the jar
+// must read the same there as on the shelf, in every language.
+TEST(LocalisationCoverageTest, AJarLevelHasOneNameOnTheGameOverScreenAndOnTheShelf) {
+    for (const char* code : {"en", "es", "pt"}) {
+        const nlohmann::json table = ShippedTable(code);
+        ASSERT_TRUE(table.is_object()) << code;
+        const std::string format = table.value("JAR_NAME_FORMAT", "");
+        for (const char* key : RewardVaseInfo::jarNames) {
+            const std::string name = table.value(key, "");
+            EXPECT_FALSE(name.empty()) << code << " " << key;
+            EXPECT_EQ(engine::Format(format, name), name) << code << " " << key;
+        }
+    }
+}
+
+// With the crew complete the genie's word comes while the round waits for its ready button, so
+// it must send the player to that button, not straight to building.
+TEST(LocalisationCoverageTest, TheGeniesWordForAFullCrewNamesTheReadyButton) {
+    for (const char* code : {"en", "es", "pt"}) {
+        const nlohmann::json table = ShippedTable(code);
+        ASSERT_TRUE(table.is_object()) << code;
+        std::string ready = table.value("READY_BTN", "");
+        std::erase_if(ready, [](char c) { return c == '!' || c == '?'; });
+        ready.erase(0, ready.find_first_not_of("\xC2\xA1")); // an opening exclamation mark
+        ASSERT_FALSE(ready.empty()) << code;
+        EXPECT_NE(table.value(TutorialGenie::TAP_TO_BUILD, "").find(ready), std::string::npos)
+            << code << ": " << ready;
     }
 }

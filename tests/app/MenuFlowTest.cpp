@@ -345,6 +345,22 @@ TEST_F(MenuFlow, TheHudShowsTheBestScoreAndARecordAsSoonAsItIsBuilt) {
     EXPECT_EQ(label->text(), HeightTextUI::DistanceText(60));
 }
 
+// A returning round starts on the floors the tower kept: the HUD's height counts from them.
+TEST_F(MenuFlow, TheHudsHeightInARoundIsTheWholeTowersFromItsKeptFloors) {
+    EnterMenu({});
+    Run(2.0f);
+    GeneralUI* hud = GeneralUI::Instance();
+    ASSERT_NE(hud->partialHeight.root, nullptr);
+    auto* label = hud->partialHeight.root->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(37));
+    Tower* tower = Manager()->tower.get();
+    tower->SetHeight(tower->Height() + 3);
+    GameEventDispatcher::TowerHeightChanged(tower);
+    Run(kDt);
+    EXPECT_EQ(label->text(), HeightTextUI::DistanceText(40));
+}
+
 // The crew the scene seats for a returning player is bound to its kinds' settings, so the run
 // it starts marks each one used and builds at each one's pace.
 TEST_F(MenuFlow, TheCrewOnTheMenusTowerHasItsSettingsAndIsMarkedUsedInTheRun) {

@@ -76,13 +76,16 @@ public:
     }
 };
 
-// Reports a focus change on the next frame.
+// Reports a focus change or an application pause (a minimised window) on the next frame.
 struct FocusScript : engine::IInputSource {
     int next = -1;
+    int nextPause = -1;
     engine::InputFrame Poll(int64_t /*frame*/) override {
         engine::InputFrame f;
         f.focus = next;
+        f.pause = nextPause;
         next = -1;
+        nextPause = -1;
         return f;
     }
 };
@@ -119,6 +122,10 @@ struct GameManagerFixture : ::testing::Test {
     }
     void Focus(bool hasFocus) {
         focus.next = hasFocus ? 1 : 0;
+        engine.Step(kDt);
+    }
+    void Minimise(bool minimised) {
+        focus.nextPause = minimised ? 1 : 0;
         engine.Step(kDt);
     }
     Avatar* SlotAvatar(Avatar::Origin origin) {
@@ -293,6 +300,25 @@ TEST_F(GameManagerFixture, FocusLossPausesOnlyWhilePlayingAndNotRightAfterAnAdve
     EXPECT_FALSE(manager->skipNextPause);
     Focus(true);
     Focus(false);
+    EXPECT_TRUE(manager->Paused);
+}
+
+TEST_F(GameManagerFixture, AMinimisedWindowPausesOnlyWhilePlayingAsFocusLossDoes) {
+    manager->ChangeState<ContinueState>();
+    Minimise(true);
+    EXPECT_FALSE(manager->Paused);
+    Minimise(false);
+
+    manager->ChangeState<DefendState>();
+    manager->skipNextPause = true;
+    Minimise(true);
+    EXPECT_FALSE(manager->Paused);
+    Minimise(false);
+    manager->skipNextPause = false;
+    Minimise(true);
+    EXPECT_TRUE(manager->Paused);
+    // Coming back leaves the run paused, as regaining the focus does.
+    Minimise(false);
     EXPECT_TRUE(manager->Paused);
 }
 

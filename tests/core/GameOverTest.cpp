@@ -445,4 +445,30 @@ TEST_F(GameOverFixture, TheNextUnlockLabelFollowsTheWholeFloorDistanceAndNeverGo
     EXPECT_FALSE(screen->nextUnlock->activeSelf());
 }
 
+TEST_F(GameOverFixture, TheCaptionsSayFloorForOneFloorAndFloorsOtherwise) {
+    gem->persistentState->anchorHeight = 45.2f;
+    auto state = Lose(1);
+    ASSERT_GE(UntilCounting(*state), 0);
+    GameOverScreen* screen = state->gameOverScreen.get();
+    EXPECT_EQ(screen->towerHeightCaption->text(), "GAMEOVER_HEIGHT_ONE") << "1 floor built";
+    struct Case {
+        float height;
+        float anchor;
+        const char* heightCaption;
+        const char* unlockCaption;
+    };
+    const std::vector<Case> cases{
+        {2, 32.5f, "GAMEOVER_HEIGHT", "GAMEOVER_NEXT_UNLOCK_ONE"},    // 1 floor to the gem
+        {0.6f, 33.0f, "GAMEOVER_HEIGHT_ONE", "GAMEOVER_NEXT_UNLOCK"}, // 1 floor, rounded
+        {0, 31.0f, "GAMEOVER_HEIGHT", "GAMEOVER_NEXT_UNLOCK"},        // 0 floors, 0 to go
+    };
+    for (const Case& c : cases) {
+        screen->currentHeight = c.height;
+        gem->persistentState->anchorHeight = c.anchor;
+        engine.Step(kDt);
+        EXPECT_EQ(screen->towerHeightCaption->text(), c.heightCaption) << c.height;
+        EXPECT_EQ(screen->nextUnlockCaption->text(), c.unlockCaption) << c.anchor;
+    }
+}
+
 } // namespace

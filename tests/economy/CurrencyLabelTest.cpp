@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CurrencyPalette.h"
 #include "content/WalletContent.h"
 #include "economy/CurrencyLabel.h"
 #include "engine/Engine.h"
@@ -42,6 +43,27 @@ TEST(CurrencyLabelTest, TheShippedLabelsShowAMomentThenFadeAndGo) {
         EXPECT_FLOAT_EQ(text->color().a, 1) << c.name << " is readable while it stands there";
         engine.RunFrames(60 * 3, kDt);
         EXPECT_EQ(label, nullptr) << c.name << " is still on the canvas";
+    }
+    engine.Shutdown();
+}
+
+// A revealed prize reads in its currency's colours: yellow coins, cyan gems.
+TEST(CurrencyLabelTest, APrizeLabelShowsItsCurrencyInThePalettesColour) {
+    engine::Engine engine;
+    auto* maker = engine::GameObject::Create("Widgets")->AddComponent<UIWidgetMaker>();
+    auto* hud = engine::GameObject::Create("Hud")->AddComponent<GeneralUI>();
+    BuildWalletInterface(*maker, *hud);
+    struct Case {
+        const char* currency;
+        engine::Color color;
+    };
+    for (const Case& c : {Case{"coins", palette::COIN}, Case{"gems", palette::GEM}}) {
+        engine::GameObject* label = maker->currencyLabel.widget->Instantiate();
+        auto* currency = label->GetComponent<CurrencyLabel>();
+        ASSERT_NE(currency, nullptr);
+        currency->SetUp(c.currency, 5);
+        EXPECT_EQ(currency->currencyImage->color(), c.color) << c.currency;
+        EXPECT_EQ(currency->quantityText->color(), c.color) << c.currency;
     }
     engine.Shutdown();
 }

@@ -16,6 +16,7 @@
 #include "engine/InputScript.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/UIGraphics.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
@@ -152,4 +153,85 @@ TEST_F(InterfaceFlow, PauseAndResumeThroughTheCountdown) {
     EXPECT_FALSE(manager->Paused);
     engine.RunFrames(60, DT);
     EXPECT_EQ(Current(), "GameplayScreen");
+}
+
+TEST_F(InterfaceFlow, TheBackKeyPausesAPlayedRoundAndResumesItOnceThroughTheCountdown) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    ASSERT_EQ(Current(), "GameplayScreen");
+
+    Do("key escape");
+    EXPECT_TRUE(manager->Paused);
+    EXPECT_EQ(Current(), "PauseScreen");
+    Do("key escape", 1.0f); // resume: the countdown starts
+    EXPECT_TRUE(manager->Paused);
+    Do("key escape", 1.0f); // a second press while counting starts nothing over
+    engine.RunFrames(100, DT);
+    EXPECT_FALSE(manager->Paused);
+    engine.RunFrames(60, DT);
+    EXPECT_EQ(Current(), "GameplayScreen");
+
+    Do("key escape"); // the key is the round's again
+    EXPECT_TRUE(manager->Paused);
+}
+
+TEST_F(InterfaceFlow, TheBackKeyClosesADialogBeforeThePageUnderIt) {
+    manager->gameState = std::make_shared<ContinueState>();
+    ScreenCanvas::AddScreen(screens.mainScreen);
+    engine.RunFrames(60, DT);
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+    menu->Activate(true);
+
+    Do("tap 75 60");   // the options tab
+    Do("tap 270 423"); // help
+    ASSERT_NE(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    Do("key escape");
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(Current(), "ContinueScreen");
+
+    Do("tap 270 495"); // settings
+    ASSERT_EQ(Current(), "SettingsScreen");
+    Do("tap 270 420"); // the settings page's help
+    ASSERT_NE(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    Do("key escape");
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(Current(), "SettingsScreen");
+    Do("key escape");
+    EXPECT_EQ(Current(), "ContinueScreen");
+}
+
+TEST_F(InterfaceFlow, ThePausedHudOffersNoStoreWhileThereIsNone) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    Do("tap 490 912"); // pause: the currency shows in detail
+    ASSERT_TRUE(manager->Paused);
+    for (const engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
+        EXPECT_NE(text->text(), "+") << text->gameObject()->name();
+}
+
+TEST_F(InterfaceFlow, ATabChosenWhilePausedLeavesAsTheRoundResumesAndHelpPausesARound) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+
+    Do("tap 490 912"); // pause: the tab bar comes up
+    ASSERT_TRUE(manager->Paused);
+    Do("tap 75 60"); // the options tab
+    ASSERT_EQ(menu->currentTab, 0);
+    Do("tap 490 912", 5.0f); // resume, through the countdown
+    ASSERT_FALSE(manager->Paused);
+    EXPECT_EQ(menu->currentTab, 1);
+    EXPECT_FALSE(manager->Paused); // the way back to the main tab pauses nothing
+    EXPECT_FALSE(menu->IsActivated());
+
+    // Help asked for during the round (as from a tab still sliding away) pauses it first.
+    auto* help = engine::FindObjectOfType<HelpDialogButton>(false);
+    ASSERT_NE(help, nullptr);
+    help->OnClick();
+    EXPECT_TRUE(manager->Paused);
 }

@@ -9,6 +9,7 @@
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
 #include "content/AvatarTemplates.h"
+#include "content/TutorialContent.h"
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -23,6 +24,7 @@
 #include "engine/Time.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
@@ -325,3 +327,26 @@ TEST_F(SlotHands, TheHandsPointAtEachFreeSlotInTurn) {
 }
 
 } // namespace
+
+// Every hint's words keep clear of their box's edges and shrink rather than spill out of it.
+TEST(TutorialHintLook, EveryCaptionKeepsClearOfItsBoxsEdges) {
+    engine::Engine engine;
+    engine.BuildBatch([] {
+        auto* canvas = engine::GameObject::Create("Canvas");
+        engine::RectTransform::Require(canvas)->SetSizeDelta({540, 960});
+        TutorialContent::BuildTutorialHints(canvas->transform());
+    });
+    size_t captions = 0;
+    for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(true)) {
+        engine::Transform* box = text->transform()->parent();
+        if (box == nullptr || box->gameObject()->name() != "Caption") continue;
+        ++captions;
+        const engine::Rect inner = text->rectTransform()->rect();
+        const engine::Rect outer = box->gameObject()->GetComponent<engine::RectTransform>()->rect();
+        EXPECT_GE(outer.width - inner.width, 2 * 12.0f) << text->text();
+        EXPECT_GE(outer.height - inner.height, 2 * 6.0f) << text->text();
+        EXPECT_TRUE(text->resizeTextForBestFit()) << text->text();
+    }
+    EXPECT_EQ(captions, static_cast<size_t>(TutorialHandManager::HINT_COUNT));
+    engine.Shutdown();
+}
