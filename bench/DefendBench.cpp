@@ -11,6 +11,7 @@
 #include "core/Pool.h"
 #include "defend/BirdLife.h"
 #include "defend/Bullet.h"
+#include "defend/ComboController.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -35,6 +36,9 @@ struct Fight {
         cameraGo->transform()->SetPosition({0, 0, -10});
         cameraGo->AddComponent<engine::Camera>()->SetOrthographicSize(5);
         engine::GameObject::Create("Pool")->AddComponent<Pool>();
+        // As in the game scene: every hit asks for the combo controller, and a scene without
+        // one would be searched for it at each hit.
+        engine::GameObject::Create("ComboController")->AddComponent<ComboController>();
         DefendTemplates::SetUpFightLayers();
         // Birds too tough to die, so the frame stays the same.
         for (int i = 0; i < BIRDS; ++i) {
