@@ -1,6 +1,7 @@
 // Cost of one defend frame: 60 birds in the flight area, 200 live projectiles flying through
-// them with their effect chains, on the null renderer. The projectiles that leave the view are
-// fired again, as the avatars would.
+// them with their effect chains, on the null renderer; and 10 and 100 times the projectiles, which
+// must cost no more than in proportion. The projectiles that leave the view are fired again, as
+// the avatars would.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/Pool.h"
 #include "defend/BirdLife.h"
 #include "defend/Bullet.h"
+#include "defend/ComboController.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr int BIRDS = 60;
-constexpr int BULLETS = 200;
 constexpr float DT = 1.0f / 60.0f;
 
 struct Fight {
@@ -27,12 +28,17 @@ struct Fight {
     int fired = 0;
     long hits = 0;
 
-    Fight() {
+    size_t live;
+
+    explicit Fight(size_t projectiles) : live(projectiles) {
         engine::GameObject* cameraGo = engine::GameObject::Create("Main Camera");
         cameraGo->SetTag("MainCamera");
         cameraGo->transform()->SetPosition({0, 0, -10});
         cameraGo->AddComponent<engine::Camera>()->SetOrthographicSize(5);
         engine::GameObject::Create("Pool")->AddComponent<Pool>();
+        // As in the game scene: every hit asks for the combo controller, and a scene without
+        // one would be searched for it at each hit.
+        engine::GameObject::Create("ComboController")->AddComponent<ComboController>();
         DefendTemplates::SetUpFightLayers();
         // Birds too tough to die, so the frame stays the same.
         for (int i = 0; i < BIRDS; ++i) {
@@ -53,7 +59,7 @@ struct Fight {
     void TopUp() {
         std::erase_if(bullets,
                       [](Bullet* b) { return !b->gameObject()->activeSelf() || b->isDead(); });
-        while (bullets.size() < BULLETS) {
+        while (bullets.size() < live) {
             const engine::Template& t =
                 fired % 2 == 0 ? DefendTemplates::PiercingBullet() : DefendTemplates::PlainBullet();
             const float x = engine::Random::Range(-2.7f, 2.7f);
@@ -67,7 +73,7 @@ struct Fight {
 };
 
 void BM_DefendFrame(benchmark::State& state) {
-    Fight fight;
+    Fight fight(static_cast<size_t>(state.range(0)));
     const long hitsBefore = fight.hits;
     for (auto _ : state) {
         fight.TopUp();
@@ -78,7 +84,7 @@ void BM_DefendFrame(benchmark::State& state) {
         static_cast<double>(fight.hits - hitsBefore) / static_cast<double>(state.iterations());
     GameEventDispatcher::ClearAll();
 }
-BENCHMARK(BM_DefendFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefendFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,11 @@
-// Cost of one engine frame with a busy scene, and of making and unmaking a small template.
+// Cost of one engine frame with a busy scene, of making and unmaking a small template, and of
+// subscribing many listeners to one event.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/Engine.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/UICanvas.h"
@@ -149,6 +153,26 @@ void BM_SixtyAsksForAMissingSingleton(benchmark::State& state) {
     state.counters["changing"] = changing ? 1 : 0;
 }
 BENCHMARK(BM_SixtyAsksForAMissingSingleton)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct Hearer {
+    int heard = 0;
+    void OnHeard(int v) { heard += v; }
+};
+
+// n listeners subscribing to one event, then one raise that reaches them all: the time per
+// subscription must not grow with n.
+void BM_SubscribeListeners(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<Hearer> hearers(n);
+    for (auto _ : state) {
+        Event<int> event;
+        for (Hearer& h : hearers) event.Add(&h, &Hearer::OnHeard);
+        event.Raise(1);
+    }
+    benchmark::DoNotOptimize(hearers.front().heard);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SubscribeListeners)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

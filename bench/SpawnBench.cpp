@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
@@ -22,6 +25,7 @@
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
 #include "engine/Collider.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
@@ -85,13 +89,23 @@ struct Scene {
     }
 };
 
+// At the cap every interval warns as it is queued; the timed loop keeps the warnings off the
+// console (they would time the terminal) and counts them instead.
 void BuildQueue(benchmark::State& state, float freq) {
     Scene scene(freq);
+    long warnings = 0;
+    engine::Debug::Sink previous =
+        engine::Debug::SetSink([&warnings](engine::LogType type, std::string_view) {
+            if (type == engine::LogType::Warning) ++warnings;
+        });
     for (auto _ : state) {
         scene.controller->BuildQueue(30);
         benchmark::DoNotOptimize(scene.controller->EstimateSpawnCount());
     }
+    engine::Debug::SetSink(std::move(previous));
     state.counters["births"] = scene.controller->EstimateSpawnCount();
+    state.counters["warnings/queue"] =
+        static_cast<double>(warnings) / static_cast<double>(state.iterations());
 }
 
 void BM_QueueOfTheGamesSchedule(benchmark::State& state) { BuildQueue(state, 0.15f); }
@@ -118,8 +132,10 @@ void BM_FrameBetweenBirths(benchmark::State& state) {
 BENCHMARK(BM_FrameBetweenBirths)->Iterations(600);
 
 // A defend frame with 60 of the game's common birds roaming the flight area by their strategy,
-// diving at four slotted avatars and carrying them off.
-void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
+// diving at four slotted avatars and carrying them off; and 10 and 100 times the birds packed
+// into the same area, which must cost no more than in proportion.
+void BM_CommonBirdsFrame(benchmark::State& state) {
+    const int birds = static_cast<int>(state.range(0));
     engine::Engine engine;
     engine::GameObject::Create("Pool")->AddComponent<Pool>();
     auto* manager = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -139,10 +155,13 @@ void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
     DefendTemplates::SetUpFightLayers();
     engine::GameObject::Create("Levels")->AddComponent<LevelController>();
     BirdFlight::BuildFlightArea(nullptr, {0, 2.6f, 0});
-    // A grid of ten by six over the flight area.
-    for (int i = 0; i < 60; ++i) {
-        const engine::Vector3 at{-2.0f + 0.4f * static_cast<float>(i % 10),
-                                 1.5f + 0.5f * static_cast<float>(i / 10), 0};
+    // A grid over the flight area: ten by six for 60 birds, finer for more.
+    const int columns = static_cast<int>(std::ceil(10 * std::sqrt(birds / 60.0)));
+    const int rows = (birds + columns - 1) / columns;
+    for (int i = 0; i < birds; ++i) {
+        const engine::Vector3 at{
+            -2.0f + 4.0f / static_cast<float>(columns) * static_cast<float>(i % columns),
+            1.5f + 3.0f / static_cast<float>(rows) * static_cast<float>(i / columns), 0};
         Pool::Instantiate(BirdSpawning::CommonBird(), at, engine::Quaternion::identity());
     }
     for (int i = 0; i < 10; ++i) engine.Step(kDt);
@@ -157,7 +176,7 @@ void BM_SixtyCommonBirdsFrame(benchmark::State& state) {
     engine.Shutdown();
     MarrowgateUtils::Services::DestroyInstance();
 }
-BENCHMARK(BM_SixtyCommonBirdsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommonBirdsFrame)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,11 +17,13 @@ void CloudsMng::LateUpdate() {
     const float height = Area.size.y;
     for (const engine::Ref<engine::Transform>& cloud : clouds_) {
         if (cloud == nullptr) continue;
-        engine::Vector3 p = cloud->position();
+        const engine::Vector3 was = cloud->position();
+        engine::Vector3 p = was;
         if (p.x > Area.Right()) p.x -= width;
         if (p.x < Area.Left()) p.x += width;
         if (p.y > Area.Top()) p.y -= height;
         if (p.y < Area.Bottom()) p.y += height;
-        cloud->SetPosition(p);
+        // Most clouds stay inside the box; writing them back would only redo their matrices.
+        if (!(p == was)) cloud->SetPosition(p);
     }
 }

@@ -18,7 +18,9 @@ void TutorialVaseSpawner::SetSpawning(bool on) {
 
 void TutorialVaseSpawner::Update() {
     if (!spawning) return;
-    if (engine::FindObjectOfType<DroppingVase>(false) != nullptr) {
+    if (vase_ == nullptr || !vase_->gameObject()->activeInHierarchy())
+        vase_ = engine::FindObjectOfType<DroppingVase>(false);
+    if (vase_ != nullptr) {
         noJarTime_ = 0;
         return;
     }

@@ -8,6 +8,7 @@ class GameObject;
 class Template;
 } // namespace engine
 class AreaSpawner;
+class DroppingVase;
 
 // Sends the bird that carries the tutorial's falling jar while the tutorial's defend phase has
 // it switched on: one bird at a time, and another once no jar has been in the air for a moment
@@ -30,6 +31,8 @@ private:
     void Spawn();
 
     engine::Ref<engine::GameObject> bird_;
+    // The jar last found, kept while it lives so the scene is searched only once it is gone.
+    engine::Ref<DroppingVase> vase_;
     // Seconds since a jar was last seen.
     float noJarTime_ = 0;
 };

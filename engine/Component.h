@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -35,6 +39,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
+    // The engine's id of the component's exact type (detail::TypeTag), or null when not known.
+    const void* typeTag() const { return typeTag_; }
     Transform* transform() const;
     const std::string& name() const;
 
@@ -122,10 +128,50 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    uint8_t idleSteps_ = 0; // bits of the steps this component doesn't take
+    uint8_t idleSteps_ = 0;         // bits of the steps this component doesn't take
+    const void* typeTag_ = nullptr; // of its exact type, when made by AddComponent
     // Slots in the engine's enabled list and its lists of each step, -1 when not listed.
     int32_t stepSlots_[kStepListCount] = {-1, -1, -1, -1};
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 };
+
+namespace detail {
+// One address per type, the engine's id of a component's exact type. Not const, so no linker
+// folds two of them into one.
+template <class T>
+inline char TypeTag = 0;
+} // namespace detail
+
+// dynamic_cast<T*>(c), learnt once per exact type of component and then a table look-up: finding
+// components by type runs on the frame's hot paths, where RTTI walks class trees comparing names.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (c == nullptr) return nullptr;
+        const void* tag = c->typeTag();
+        if (tag == nullptr) return dynamic_cast<T*>(c);
+        struct Learnt {
+            const void* tag = nullptr;
+            std::ptrdiff_t offset = 0; // from the component to its T, or kNone
+        };
+        constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+        static std::array<Learnt, 64> learnt;
+        Learnt& slot = learnt[(reinterpret_cast<uintptr_t>(tag) * 0x9E3779B97F4A7C15ull) >> 58];
+        if (slot.tag != tag) {
+            T* t = dynamic_cast<T*>(c);
+            slot.tag = tag;
+            slot.offset =
+                t == nullptr ? kNone : reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+        }
+        if (slot.offset == kNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 } // namespace engine

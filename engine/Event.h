@@ -130,25 +130,28 @@ private:
         return h;
     }
 
-    void Push(Handler h) {
-        auto next = list_ ? std::make_shared<std::vector<Handler>>(*list_)
+    // The list to change: the shared one itself unless a raise is walking it, else a copy that
+    // later changes reuse. So adding is amortised constant time, and a raise copies at most once.
+    std::vector<Handler>& Writable() {
+        if (!list_ || list_.use_count() > 1)
+            list_ = list_ ? std::make_shared<std::vector<Handler>>(*list_)
                           : std::make_shared<std::vector<Handler>>();
-        next->push_back(std::move(h));
-        list_ = std::move(next);
+        return *list_;
     }
+    void Push(Handler h) { Writable().push_back(std::move(h)); }
     void RemoveLast(const Handler& key) {
         if (!list_) return;
         for (size_t i = list_->size(); i-- > 0;) {
             if ((*list_)[i].SameAs(key)) {
-                auto next = std::make_shared<std::vector<Handler>>(*list_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                list_ = std::move(next);
+                std::vector<Handler>& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
     }
 
-    std::shared_ptr<const std::vector<Handler>> list_;
+    // Shared with the raises walking it.
+    std::shared_ptr<std::vector<Handler>> list_;
 };
 
 } // namespace engine

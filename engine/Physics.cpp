@@ -201,6 +201,7 @@ void PhysicsWorld::FindTouchingPairs() {
         e.swept = -1;
         e.move = e.body != nullptr ? e.body->stepMove_ : Vector2::zero();
         e.id = c->GetInstanceID();
+        e.layer = LayerOf(*c);
         e.trigger = c->isTrigger();
         e.simulated = e.body != nullptr && !e.body->isKinematic();
         if (e.move == Vector2::zero()) {
@@ -217,31 +218,38 @@ void PhysicsWorld::FindTouchingPairs() {
 
     // Only colliders with a body look for partners: two still colliders never touch.
     const auto n = static_cast<int32_t>(entries_.size());
+    const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
     stamps_.assign(entries_.size(), -1);
     for (int32_t i = 0; i < n; ++i) {
         const Box& a = boxes_[static_cast<size_t>(i)];
         if (!a.hasBody) continue;
+        const Entry& ea = entries_[static_cast<size_t>(i)];
+        const uint32_t ignored = ignoredLayers_[static_cast<size_t>(ea.layer)];
         const CellRange r = cells_[static_cast<size_t>(i)];
-        for (int cy = r.y0; cy <= r.y1; ++cy) {
-            for (int cx = r.x0; cx <= r.x1; ++cx) {
-                const size_t cell = static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
-                                    static_cast<size_t>(cx);
-                for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                    const int32_t j = cellItems_[static_cast<size_t>(k)];
-                    int32_t& stamp = stamps_[static_cast<size_t>(j)];
-                    if (j == i || stamp == i) continue;
-                    stamp = i;
-                    const Box& b = boxes_[static_cast<size_t>(j)];
-                    if (b.hasBody && j < i) continue; // found from j's side
-                    if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y)
-                        continue;
-                    const Entry& ea = entries_[static_cast<size_t>(i)];
-                    const Entry& eb = entries_[static_cast<size_t>(j)];
-                    if (!PairTouches(ea, eb)) continue;
-                    if (ea.id < eb.id)
-                        touching_.emplace_back(i, j);
-                    else
-                        touching_.emplace_back(j, i);
+        for (size_t slot = 0; slot < slotLayers_.size(); ++slot) {
+            if ((ignored >> slotLayers_[slot]) & 1u) continue;
+            for (int cy = r.y0; cy <= r.y1; ++cy) {
+                for (int cx = r.x0; cx <= r.x1; ++cx) {
+                    const size_t cell = slot * cellCount +
+                                        static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
+                                        static_cast<size_t>(cx);
+                    for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                        const int32_t j = cellItems_[static_cast<size_t>(k)];
+                        int32_t& stamp = stamps_[static_cast<size_t>(j)];
+                        if (j == i || stamp == i) continue;
+                        stamp = i;
+                        const Box& b = boxes_[static_cast<size_t>(j)];
+                        if (b.hasBody && j < i) continue; // found from j's side
+                        if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y ||
+                            b.hi.y < a.lo.y)
+                            continue;
+                        const Entry& eb = entries_[static_cast<size_t>(j)];
+                        if (!PairTouches(ea, eb)) continue;
+                        if (ea.id < eb.id)
+                            touching_.emplace_back(i, j);
+                        else
+                            touching_.emplace_back(j, i);
+                    }
                 }
             }
         }
@@ -281,32 +289,46 @@ void PhysicsWorld::BuildGrid() {
     gridWidth_ = static_cast<int>(cellsAcross(width));
     gridHeight_ = static_cast<int>(cellsAcross(height));
 
-    // Counting sort of the entries into their cells.
+    // Counting sort of the entries into their layers' cells.
+    layerSlot_.fill(-1);
+    slotLayers_.clear();
+    for (const Entry& e : entries_) {
+        int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
+        if (slot >= 0) continue;
+        slot = static_cast<int32_t>(slotLayers_.size());
+        slotLayers_.push_back(e.layer);
+    }
+    const auto cellCount = static_cast<size_t>(gridWidth_ * gridHeight_);
+    auto firstCellOf = [&](size_t i) {
+        return static_cast<size_t>(layerSlot_[static_cast<size_t>(entries_[i].layer)]) * cellCount;
+    };
     cells_.clear();
     for (const Box& b : boxes_) cells_.push_back(CellsOf(b.lo, b.hi));
-    cellStart_.assign(static_cast<size_t>(gridWidth_ * gridHeight_) + 1, 0);
-    for (const CellRange& r : cells_) {
+    cellStart_.assign(slotLayers_.size() * cellCount + 1, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const CellRange r = cells_[i];
+        const size_t first = firstCellOf(i);
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
-                ++cellStart_[static_cast<size_t>(cy * gridWidth_ + cx) + 1];
+                ++cellStart_[first + static_cast<size_t>(cy * gridWidth_ + cx) + 1];
     }
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
     cellItems_.resize(static_cast<size_t>(cellStart_.back()));
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < entries_.size(); ++i) {
         const CellRange r = cells_[i];
+        const size_t first = firstCellOf(i);
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
                 cellItems_[static_cast<size_t>(
-                    cellFill_[static_cast<size_t>(cy * gridWidth_ + cx)]++)] =
+                    cellFill_[first + static_cast<size_t>(cy * gridWidth_ + cx)]++)] =
                     static_cast<int32_t>(i);
     }
 }
 
 bool PhysicsWorld::PairTouches(const Entry& a, const Entry& b) const {
+    // Layers that ignore each other never meet here: the pair search skips them.
     if (a.body != nullptr && a.body == b.body) return false;
-    if ((ignoredLayers_[static_cast<size_t>(LayerOf(*a.collider))] >> LayerOf(*b.collider)) & 1u)
-        return false;
     if (!a.trigger && !b.trigger && !a.simulated && !b.simulated) return false;
     // Touching where both ended up settles it (and is cheaper than the sweep); otherwise, seen
     // from b, a moved by the difference of their moves.

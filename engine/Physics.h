@@ -120,6 +120,7 @@ private:
         int32_t swept = -1; // its shape over the step's move, in swept_, when it moved
         Vector2 move;
         int32_t id;
+        int32_t layer;
         bool trigger;
         bool simulated; // has a body that is not kinematic
     };
@@ -179,7 +180,11 @@ private:
     float cellSize_ = 1;
     int gridWidth_ = 1, gridHeight_ = 1;
     std::vector<CellRange> cells_; // of each entry
-    std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_;
+    // The grid holds each layer of the step apart, so a collider looks only at the layers it
+    // touches: crowds of a layer that ignores itself cost nothing to each other.
+    std::array<int32_t, 32> layerSlot_{}; // of each layer in the step, -1 for none
+    std::vector<int32_t> slotLayers_;
+    std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_; // slot by slot, cell by cell
     std::vector<std::pair<int32_t, int32_t>> touching_; // entry indices, lower id first
     std::vector<std::pair<int32_t, int32_t>> fresh_;
     std::vector<Telling> toTell_;

@@ -13,7 +13,7 @@ T* FindPointerHandler(GameObject* go) {
     for (Transform* t = go != nullptr ? go->transform() : nullptr; t != nullptr; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<T*>(c.get())) return h;
+            if (auto* h = ComponentAs<T>(c.get())) return h;
         }
     }
     return nullptr;
@@ -44,7 +44,7 @@ void Send(const Ref<GameObject>& target, F&& call) {
     for (size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<T*>(c)) call(*h);
+        if (auto* h = ComponentAs<T>(c)) call(*h);
     }
 }
 

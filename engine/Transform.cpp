@@ -27,8 +27,18 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
         worldDirty_ = false;
+        inverseStale_ = true;
     }
     return world_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    if (inverseStale_) {
+        worldInverse_ = world.inverse();
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -37,7 +37,8 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    // Kept until the transform moves: children placed in world space ask for it often.
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -87,6 +88,8 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    mutable Matrix4x4 worldInverse_;
+    mutable bool inverseStale_ = true; // world_ changed since worldInverse_ was taken
     // It or something under it changed since the canvas above last laid it out.
     bool layoutDirty_ = true;
 };

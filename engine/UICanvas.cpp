@@ -28,8 +28,7 @@ constexpr int kGraphicsPerCanvas = 100'000;
 
 Mask* EnabledMask(const GameObject* go) {
     for (const auto& c : go->components())
-        if (auto* m = dynamic_cast<Mask*>(c.get()); m != nullptr && m->isActiveAndEnabled())
-            return m;
+        if (auto* m = ComponentAs<Mask>(c.get()); m != nullptr && m->isActiveAndEnabled()) return m;
     return nullptr;
 }
 
@@ -37,12 +36,12 @@ Mask* EnabledMask(const GameObject* go) {
 // is switched off, which hides its branch.
 bool ApplyNode(const GameObject* go, bool isRoot, float& alpha, bool& blocks) {
     for (const auto& c : go->components()) {
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+        if (auto* group = ComponentAs<CanvasGroup>(c.get())) {
             if (!group->isActiveAndEnabled()) continue;
             alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
             blocks = group->ignoreParentGroups() ? group->blocksRaycasts()
                                                  : blocks && group->blocksRaycasts();
-        } else if (auto* nested = dynamic_cast<const Canvas*>(c.get())) {
+        } else if (auto* nested = ComponentAs<Canvas>(c.get())) {
             if (!isRoot && !nested->enabled()) return false;
         }
     }
@@ -77,7 +76,7 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
 
     Mask* mask = EnabledMask(go);
     for (const auto& c : go->components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        auto* graphic = ComponentAs<Graphic>(c.get());
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         if (mask != nullptr && !mask->showMaskGraphic()) continue;
         graphic->Draw(context);
@@ -112,7 +111,7 @@ struct RaycastWalk {
                                    mask->rectTransform(), point, camera))
             return;
         for (const auto& c : go->components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            auto* graphic = ComponentAs<Graphic>(c.get());
             if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
             ++drawIndex;
             if (!blocks || !graphic->raycastTarget()) continue;

@@ -33,7 +33,7 @@ public:
         for (; t != nullptr; t = t->parent()) {
             bool stop = false;
             for (const auto& c : t->gameObject()->components()) {
-                auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+                auto* group = ComponentAs<CanvasGroup>(c.get());
                 if (group == nullptr || !group->isActiveAndEnabled()) continue;
                 if (!group->interactable_) return false;
                 stop = stop || group->ignoreParentGroups_;

@@ -102,3 +102,35 @@ TEST_F(EventFixture, AHandlerWhoseOwnerIsGoneNeverRuns) {
     event.Raise(2);
     EXPECT_TRUE(log.empty());
 }
+
+// Changes made during a raise go to a copy of the list; later changes in the same raise and a
+// raise nested in it must see that copy, while the outer raise keeps walking its own.
+TEST_F(EventFixture, ChangesDuringARaiseReachOnlyTheRaisesThatBeginAfterThem) {
+    event.AddListener([&](int v) {
+        log.push_back("outer" + std::to_string(v));
+        if (v != 1) return;
+        event.Add(&a, &Listener::OnHit);
+        event.Add(&b, &Listener::OnHit);
+        event.Remove(&a, &Listener::OnOther); // not reached yet: still runs in this raise
+        event.Raise(9);
+        event.Remove(&b, &Listener::OnHit);
+    });
+    event.Add(&a, &Listener::OnOther);
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer1", "outer9", "a9", "b9", "aother1"}));
+    log.clear();
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer2", "a2"}));
+    EXPECT_EQ(event.count(), 2u);
+}
+
+TEST_F(EventFixture, AResetDuringARaiseLetsTheRaiseFinish) {
+    event.AddListener([&](int) { event.Reset(); });
+    event.Add(&a, &Listener::OnHit);
+    event.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1"}));
+    EXPECT_TRUE(event.empty());
+    event.Add(&b, &Listener::OnHit); // a fresh list after the reset
+    event.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b2"}));
+}

@@ -158,6 +158,40 @@ TEST_F(PhysicsFixture, TheLayerMatrixIsSymmetricAndChecksItsLayers) {
     EXPECT_EQ(capture.errors.size(), 1u);
 }
 
+// A crowd of layers that ignore themselves, made interleaved so their colliders' order crosses
+// layers: the pairs that touch begin in collider order whatever layers they are on, and a layer
+// change mid-contact ends the pairs it now ignores after the others are told and begins the new.
+TEST_F(PhysicsFixture, IgnoredLayersDropOutWithoutChangingTheOrderOfTheRest) {
+    Physics::IgnoreLayerCollision(8, 8);
+    Physics::IgnoreLayerCollision(9, 9);
+    auto make = [&](const char* name, Body body, int layer, bool trigger) {
+        GameObject* go = Make(name, {0, 0, 0}, body);
+        Circle(go, 0.5f, trigger);
+        go->SetLayer(layer);
+        return go;
+    };
+    make("p1", Body::Dynamic, 8, false);
+    make("b1", Body::Kinematic, 9, true);
+    make("p2", Body::Dynamic, 8, false);
+    GameObject* b2 = make("b2", Body::Kinematic, 9, true);
+    GameObject* w = Make("w", {0.2f, 0, 0});
+    Box(w, {1, 1});
+    w->SetLayer(10);
+    EXPECT_EQ(Step(), "p1.TriggerEnter(b1) b1.TriggerEnter(p1) p1.TriggerEnter(b2) "
+                      "b2.TriggerEnter(p1) p1.CollisionEnter(w) w.CollisionEnter(p1) "
+                      "b1.TriggerEnter(p2) p2.TriggerEnter(b1) b1.TriggerEnter(w) "
+                      "w.TriggerEnter(b1) p2.TriggerEnter(b2) b2.TriggerEnter(p2) "
+                      "p2.CollisionEnter(w) w.CollisionEnter(p2) b2.TriggerEnter(w) "
+                      "w.TriggerEnter(b2)");
+    b2->SetLayer(8);
+    EXPECT_EQ(Step(), "p1.TriggerStay(b1) b1.TriggerStay(p1) p1.CollisionStay(w) "
+                      "w.CollisionStay(p1) b1.TriggerStay(p2) p2.TriggerStay(b1) "
+                      "b1.TriggerStay(w) w.TriggerStay(b1) p2.CollisionStay(w) "
+                      "w.CollisionStay(p2) b2.TriggerStay(w) w.TriggerStay(b2) "
+                      "b1.TriggerEnter(b2) b2.TriggerEnter(b1) p1.TriggerExit(b2) "
+                      "b2.TriggerExit(p1) p2.TriggerExit(b2) b2.TriggerExit(p2)");
+}
+
 // A collider leaving the world ends its contacts right away, with exits to whoever still hears.
 TEST_F(PhysicsFixture, LeavingTheWorldEndsContactsAtOnce) {
     struct Case {
