@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "content/BirdSpawning.h"
 #include "content/DefendPanel.h"
+#include "content/UnlockStage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/Waitable.h"
@@ -13,6 +16,7 @@
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
+#include "defend/Life.h"
 #include "defend/SpawnLogic.h"
 #include "defend/TutorialDefendState.h"
 #include "engine/Time.h"
@@ -146,6 +150,28 @@ TEST_F(DefendStateFixture, AnOrdinaryExitWaitsForTheAvatarsAndTheWaitables) {
     Frames(2);
     EXPECT_EQ(Current(), "BuildState");
     EXPECT_TRUE(avatar->targetable());
+}
+
+TEST_F(DefendStateFixture, EveryShippedBirdHoldsTheExitUntilItIsGone) {
+    const std::pair<const char*, const engine::Template*> birds[] = {
+        {"common", &BirdSpawning::CommonBird()}, {"purple", &BirdSpawning::PurpleBird()},
+        {"red", &BirdSpawning::RedBird()},       {"direct", &BirdSpawning::DirectBird()},
+        {"ranged", &BirdSpawning::RangedBird()}, {"carrier", &BirdSpawning::CarrierBird()},
+        {"gem", &UnlockStage::GemBird()},
+    };
+    for (const auto& [kind, bird] : birds) {
+        SCOPED_TRACE(kind);
+        auto state = Enter();
+        // Far above the tower, so it reaches no avatar while the phase runs out.
+        GameObject* copy = Place(*bird, {0, 40, 0});
+        Seconds(2.2f);
+        EXPECT_EQ(manager->gameState.get(), state.get()) << "the bird lives on";
+        copy->GetComponent<Life>()->Die(false);
+        Frames(3);
+        EXPECT_EQ(Current(), "BuildState");
+        EXPECT_TRUE(manager->waitables.empty());
+        Pool::Destroy(copy);
+    }
 }
 
 TEST_F(DefendStateFixture, TheUnlockGemBirdsKillEndsThePhaseAtOnceInTheUnlockState) {
