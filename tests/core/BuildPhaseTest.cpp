@@ -207,6 +207,31 @@ TEST_F(BuildFixture, AnEmptiedSlotOrAnIdleBuilderLosesItsTurnsAndTheOrderStays) 
     EXPECT_EQ(tower->Height(), 2);
 }
 
+TEST_F(BuildFixture, ACapturedBuilderLosesItsTurnsEvenInTheMiddleOfItsFloors) {
+    BuildingInputController::autoBuilder = false;
+    Seat(2, 3, 0.2f);
+    StartBuilding();
+    Frames(1);
+    input->BuildTick();
+    Frames(1);
+    input->BuildTick();
+    EXPECT_EQ(tower->Height(), 1) << "a's first floor";
+    // Carried off while laying its floors.
+    avatars[0]->avatarDefend.currentState = AvatarDefend::States::Captured;
+    Seconds(0.7f);
+    EXPECT_EQ(tower->Height(), 1);
+    EXPECT_EQ(Ticks(1), "-");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(1), "b");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(2), "--") << "a's turn, then an empty entry";
+    avatars[0]->avatarDefend.currentState = AvatarDefend::States::Normal;
+    Frames(1);
+    EXPECT_EQ(Ticks(2), "-b");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(2), "-a") << "back on the tower, it builds again";
+}
+
 TEST_F(BuildFixture, ASequenceLaysItsFloorsApartAndDropsTheTicksMeanwhile) {
     BuildingInputController::autoBuilder = false;
     Seat(1, 3, 0.2f);
