@@ -232,6 +232,15 @@ TEST_F(BuildFixture, ACapturedBuilderLosesItsTurnsEvenInTheMiddleOfItsFloors) {
     EXPECT_EQ(Ticks(2), "-a") << "back on the tower, it builds again";
 }
 
+TEST_F(BuildFixture, ADefeatRaisedInTheBuildPhaseEndsTheRunAtOnce) {
+    Seat(1);
+    EnterBuild();
+    Frames(2);
+    GameEventDispatcher::GameOver();
+    Frames(1);
+    EXPECT_EQ(changes.back(), "BuildState>GameOverState");
+}
+
 TEST_F(BuildFixture, ASequenceLaysItsFloorsApartAndDropsTheTicksMeanwhile) {
     BuildingInputController::autoBuilder = false;
     Seat(1, 3, 0.2f);
