@@ -17,6 +17,7 @@
 #include "core/LevelController.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
+#include "defend/BaseStrategy.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/ConditionOfDefeat.h"
 #include "defend/DefendInputController.h"
@@ -181,6 +182,10 @@ void DefendState::AdvanceState() {
 }
 
 void DefendState::AdvanceToUnlock() {
+    // The unlock comes at once: the fight's birds fly off, and the exit waits only for them to
+    // leave the view.
+    if (GameManager* manager = GameManager::Instance())
+        BaseStrategy::AbortEvery(manager->birdsInGame);
     overrideAdvanceToUnlock = true;
     AdvanceState();
 }
