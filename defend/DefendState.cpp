@@ -150,7 +150,8 @@ bool DefendState::SendGemBird() {
     // Its roaming must not carry anyone off either.
     if (auto* capturer = bird->GetComponentInChildren<AvatarCapturer>(true))
         capturer->SetEnabled(false);
-    if (LevelController* levels = LevelController::Instance()) levels->CurrentArea = nullptr;
+    // Out of the wave the gem bird flies alone, under the ordinary sky.
+    if (LevelController* levels = LevelController::Instance()) levels->ClearArea();
     return true;
 }
 
