@@ -183,10 +183,6 @@ void DefendState::AdvanceState() {
 }
 
 void DefendState::AdvanceToUnlock() {
-    // The unlock comes at once: the fight's birds fly off, and the exit waits only for them to
-    // leave the view.
-    if (GameManager* manager = GameManager::Instance())
-        BaseStrategy::AbortEvery(manager->birdsInGame);
     overrideAdvanceToUnlock = true;
     AdvanceState();
 }
@@ -215,9 +211,11 @@ engine::Routine DefendState::OnExit() {
     const DefendReferences* refs = References();
     SetSpawners(refs, false);
     GameManager* manager = GameManager::Instance();
-    if (!DefeatFired() && manager != nullptr) {
-        while (!AllAvatarsOk() || !manager->waitables.empty()) co_await engine::NextFrame{};
-    }
+    // The fight is over: its birds fly off, and the phase ends once they have left the view (a
+    // roaming bird would otherwise keep it open for good).
+    if (!DefeatFired() && manager != nullptr) BaseStrategy::AbortEvery(manager->birdsInGame);
+    while (!DefeatFired() && manager != nullptr && (!AllAvatarsOk() || !manager->waitables.empty()))
+        co_await engine::NextFrame{};
     if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetIdleMode();
     SetInputEnabled(false);
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
@@ -152,25 +151,32 @@ TEST_F(DefendStateFixture, AnOrdinaryExitWaitsForTheAvatarsAndTheWaitables) {
     EXPECT_TRUE(avatar->targetable());
 }
 
-TEST_F(DefendStateFixture, EveryShippedBirdHoldsTheExitUntilItIsGone) {
-    const std::pair<const char*, const engine::Template*> birds[] = {
-        {"common", &BirdSpawning::CommonBird()}, {"purple", &BirdSpawning::PurpleBird()},
-        {"red", &BirdSpawning::RedBird()},       {"direct", &BirdSpawning::DirectBird()},
-        {"ranged", &BirdSpawning::RangedBird()}, {"carrier", &BirdSpawning::CarrierBird()},
-        {"gem", &UnlockStage::GemBird()},
+// At the end of the fight its birds fly off, and the phase waits until they have left the view.
+TEST_F(DefendStateFixture, EveryShippedBirdFliesOffAtTheEndAndHoldsTheExitUntilItIsGone) {
+    struct Case {
+        const char* kind;
+        const engine::Template* bird;
+        engine::Vector3 at;
     };
-    for (const auto& [kind, bird] : birds) {
-        SCOPED_TRACE(kind);
-        auto state = Enter();
-        // Far above the tower, so it reaches no avatar while the phase runs out.
-        GameObject* copy = Place(*bird, {0, 40, 0});
-        Seconds(2.2f);
-        EXPECT_EQ(manager->gameState.get(), state.get()) << "the bird lives on";
-        copy->GetComponent<Life>()->Die(false);
-        Frames(3);
-        EXPECT_EQ(Current(), "BuildState");
+    // In view, well above the avatar; and a bird that has flown out of view unseen.
+    const Case cases[] = {
+        {"common", &BirdSpawning::CommonBird(), {0, 3, 0}},
+        {"purple", &BirdSpawning::PurpleBird(), {0, 3, 0}},
+        {"red", &BirdSpawning::RedBird(), {0, 3, 0}},
+        {"direct", &BirdSpawning::DirectBird(), {0, 3, 0}},
+        {"ranged", &BirdSpawning::RangedBird(), {0, 3, 0}},
+        {"carrier", &BirdSpawning::CarrierBird(), {0, 3, 0}},
+        {"gem", &UnlockStage::GemBird(), {0, 3, 0}},
+        {"purple out of view", &BirdSpawning::PurpleBird(), {0, -40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Enter();
+        GameObject* copy = Place(*c.bird, c.at);
+        EXPECT_TRUE(FramesUntil([&] { return Current() == "BuildState"; }, 60 * 12));
+        EXPECT_TRUE(copy->GetComponent<Life>()->IsDead() || !copy->activeInHierarchy())
+            << "alive in the build phase";
         EXPECT_TRUE(manager->waitables.empty());
-        Pool::Destroy(copy);
     }
 }
 
