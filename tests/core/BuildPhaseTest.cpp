@@ -374,6 +374,16 @@ TEST_F(BuildFixture, TheTimerWaitsForTheFirstFloorsThenDrainsAndWarnsOnce) {
     EXPECT_EQ(changes.back(), "BuildState>DefendState");
 }
 
+TEST_F(BuildFixture, APhaseWithNoBuildTimeEndsAtOnce) {
+    // A tuning that leaves the bar no time.
+    time->maxBuildTime = 0;
+    for (int i = 0; i < refs->minSections; ++i) tower->AddSection(false);
+    auto state = EnterBuild();
+    EXPECT_FLOAT_EQ(state->timer, 0);
+    Seconds(refs->stateBeginDelay + 0.1f);
+    EXPECT_EQ(changes.back(), "BuildState>DefendState");
+}
+
 TEST_F(BuildFixture, APhaseThatEndsEarlyWarnsOnItsExit) {
     auto state = EnterBuild();
     Seconds(2.1f);
