@@ -132,6 +132,9 @@ engine::Routine BuildingInputController::BuildSequence(bool burst) {
         }
         if (!enabled()) break;
         if (!burst) co_await engine::WaitForSeconds(duration);
+        // Switched off meanwhile: the phase is ending, and a floor laid now would reach a jar
+        // point or a level's end that the phase no longer answers.
+        if (!enabled()) break;
         if (rockTaker >= 0) TakeRock(rockTaker);
     }
     if (entries > 0) {

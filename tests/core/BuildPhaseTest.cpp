@@ -409,8 +409,8 @@ struct ExitCase {
 };
 
 // One builder laying three floors 0.2 s apart from a tower of 38; what ends the phase is laid out
-// per case. The last two cases are floors that meet a second way out while the exit waits for
-// the sequence: the first way out is kept and the exit runs once.
+// per case. A floor that meets a second way out keeps the first and the exit runs once; once the
+// phase ends the rest of the sequence is not laid, so no jar point or level end is reached late.
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 struct ExitTable : BuildFixture, ::testing::WithParamInterface<ExitCase> {};
@@ -465,16 +465,18 @@ TEST_P(ExitTable, LeadsToItsStateOnceTheRunningSequenceHasEnded) {
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, ExitTable,
     ::testing::Values(
-        ExitCase{"time, no unlock", false, false, 0, 1000, true, "DefendState", 40, false, false},
-        ExitCase{"time, unlock", false, true, 0, 1000, true, "GenieState", 40, false, false},
+        ExitCase{"time, no unlock", false, false, 0, 1000, true, "DefendState", 39, false, false},
+        ExitCase{"time, unlock", false, true, 0, 1000, true, "GenieState", 39, false, false},
         ExitCase{"vase drop", false, false, 40, 1000, false, "VaseDropState", 40, true, false},
         ExitCase{"unlock after a floor", true, false, 0, 1000, false, "DefendState", 39, false,
                  false},
         ExitCase{"vase drop and unlock on one floor", false, true, 40, 1000, false, "DefendState",
                  40, true, false},
         ExitCase{"level completed", false, false, 0, 40, false, "GenieState", 40, false, true},
-        ExitCase{"time, then the level completes", false, false, 0, 40, true, "DefendState", 40,
-                 false, true}));
+        ExitCase{"time, before the floor that completes the level", false, false, 0, 40, true,
+                 "DefendState", 39, false, false},
+        ExitCase{"time, before the floor of a jar point", false, false, 40, 1000, true,
+                 "DefendState", 39, false, false}));
 
 TEST_F(BuildFixture, AVaseDropPointAlreadyPassedIsIgnoredForThePhase) {
     tower->SetInitialHeight(45);
