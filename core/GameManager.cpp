@@ -399,10 +399,10 @@ void GameManager::HandleGameRestart() {
     ConsumeGameOver();
 }
 
-// The defeat rule watches in every state: a crew lost outside the fight (the build phase, a
-// genie visit) ends the run there and then.
+// The defeat rule watches in every state: a crew lost in a round outside the fight (the build
+// phase, say) ends the run there and then. Outside a round there is no run to end.
 void GameManager::HandleGameOver() {
-    if (gameState == nullptr || gameState->HandlesGameOver()) return;
+    if (gameState == nullptr || !gameState->IsPlaying() || gameState->HandlesGameOver()) return;
     ChangeState<GameOverState>();
 }
 

@@ -47,8 +47,6 @@ public:
     // Ends the countdown on the next frame.
     void AdvanceState() override { timeToGameOver = 0; }
     bool IsPlaying() const override { return false; }
-    // The run is already over.
-    bool HandlesGameOver() const override { return true; }
     bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "GameOverState"; }
 
