@@ -2,6 +2,7 @@
 
 #include "avatars/AvatarSettings.h"
 #include "core/GameEventDispatcher.h"
+#include "defend/Weapon.h"
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -87,7 +88,7 @@ engine::Routine Avatar::ChangeStateRoutine() {
 
 void Avatar::KillAvatar() {
     if (auto* ownCollider = GetComponent<engine::Collider>()) ownCollider->SetEnabled(false);
-    // Not built yet: the avatar's weapon, switched off here as well.
+    if (auto* weapon = GetComponentInChildren<Weapon>(true)) weapon->SetEnabled(false);
     GameEventDispatcher::AvatarDeath(this);
     engine::Destroy(gameObject());
 }

@@ -9,6 +9,7 @@
 #include "core/LevelItem.h"
 #include "core/ScreenAutoKill.h"
 #include "core/Visibility.h"
+#include "core/Waitable.h"
 #include "defend/AreaSpawner.h"
 #include "defend/ComboController.h"
 #include "defend/EnemyWeapons.h"
@@ -55,9 +56,9 @@ constexpr Vector3 WAVE_BOX_AT{0, 4.6f, 0};
 constexpr Vector3 WAVE_BOX_SIZE{4, 0.4f, 0};
 
 // What every attacking bird carries besides its body and flight: a body the physics moves by
-// hand (so its trigger meets the avatars) and the leaving of the scene once it has flown out of
-// view. A roaming bird's strategy switches that on only when it escapes; the others fly in and
-// out on their own paths.
+// hand (so its trigger meets the avatars), the leaving of the scene once it has flown out of
+// view, and the mark that keeps the fight open while it lives. A roaming bird's strategy
+// switches the leaving on only when it escapes; the others fly in and out on their own paths.
 void Finish(GameObject& root, bool leavesOnlyWhenEscaping) {
     auto* body = root.AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
@@ -65,6 +66,7 @@ void Finish(GameObject& root, bool leavesOnlyWhenEscaping) {
     auto* visibility = root.AddComponent<Visibility>();
     visibility->spriteRenderer = root.GetComponent<SpriteRenderer>();
     root.AddComponent<ScreenAutoKill>()->SetEnabled(!leavesOnlyWhenEscaping);
+    root.AddComponent<Waitable>();
 }
 
 const Template& Formation(const char* name, const Template& bird) {

@@ -151,7 +151,8 @@ const Template& Pellet() {
 
 namespace {
 void MakeScatter(GameObject& root, int pellets, float amplitude, float damage) {
-    auto* shot = MakeBullet<ScatterBullet>(root, 0.08f, palette::BULLET_PELLET, damage, true);
+    // Not single-target: the one dealer serves every pellet, and each pellet's hit counts.
+    auto* shot = MakeBullet<ScatterBullet>(root, 0.08f, palette::BULLET_PELLET, damage, false);
     shot->pelletTemplate = &Pellet();
     shot->pelletsCount = pellets;
     shot->scatterAmplitude = amplitude;

@@ -15,6 +15,7 @@
 #include "core/ScreenAutoKill.h"
 #include "core/SmoothFollow.h"
 #include "core/Visibility.h"
+#include "core/Waitable.h"
 #include "defend/AnimationEvents.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/Levitation.h"
@@ -104,8 +105,9 @@ void BuildGemBird(GameObject& root) {
     body->SetUseGravity(false);
     auto* visibility = root.AddComponent<Visibility>();
     visibility->spriteRenderer = root.GetComponent<SpriteRenderer>();
-    // Leaves the scene once it has escaped out of view.
+    // Leaves the scene once it has escaped out of view; the fight waits for that.
     root.AddComponent<ScreenAutoKill>()->SetEnabled(false);
+    root.AddComponent<Waitable>();
 
     GameObject* gem = Child(root, "Gem", {0, -0.35f, 0});
     auto* carried = gem->AddComponent<UnlockGemInBird>();

@@ -178,7 +178,8 @@ void BuildState::OnUpdate() {
             engine::Audio::PostEvent(CLOCK_TICKING_SOUND, manager->gameObject());
         }
     }
-    if (timer <= 0) return;
+    // Only a phase already on its way out stops here: one given no build time at all ends now.
+    if (Leaving()) return;
     if (buildZoomController != nullptr) buildZoomController->UpdateZoom();
     if (draining) timer -= engine::Time::deltaTime();
     if (timer <= preChangeStateTime && !preChangeStateEventCalled) RaisePreStateChanged();

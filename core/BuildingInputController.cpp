@@ -61,6 +61,8 @@ AvatarBuilder* BuildingInputController::BuilderAt(int32_t index) const {
     if (index < 0 || index >= static_cast<int32_t>(builderSlots.size())) return nullptr;
     Avatar* avatar = builderSlots[static_cast<size_t>(index)].get();
     if (avatar == nullptr || !avatar->avatarBuilder.enabled) return nullptr;
+    // A bird holds it: it lays nothing until it is back on the tower.
+    if (avatar->avatarDefend.Captured()) return nullptr;
     return &avatar->avatarBuilder;
 }
 
@@ -130,6 +132,9 @@ engine::Routine BuildingInputController::BuildSequence(bool burst) {
         }
         if (!enabled()) break;
         if (!burst) co_await engine::WaitForSeconds(duration);
+        // Switched off meanwhile: the phase is ending, and a floor laid now would reach a jar
+        // point or a level's end that the phase no longer answers.
+        if (!enabled()) break;
         if (rockTaker >= 0) TakeRock(rockTaker);
     }
     if (entries > 0) {

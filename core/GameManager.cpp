@@ -84,6 +84,7 @@ void GameManager::Awake() {
     tower = engine::FindObjectOfType<Tower>(false);
 
     GameEventDispatcher::OnGameRestart.Add(this, &GameManager::HandleGameRestart);
+    GameEventDispatcher::OnGameOver.Add(this, &GameManager::HandleGameOver);
     GameEventDispatcher::OnContinueOver.Add(this, &GameManager::HandleContinueOver);
     GameEventDispatcher::OnAvatarSentToLimbo.Add(this, &GameManager::HandleAvatarSentToLimbo);
     GameEventDispatcher::OnBirdSpawn.Add(this, &GameManager::HandleBirdSpawn);
@@ -398,6 +399,13 @@ void GameManager::HandleGameRestart() {
     ConsumeGameOver();
 }
 
+// The defeat rule watches in every state: a crew lost in a round outside the fight (the build
+// phase, say) ends the run there and then. Outside a round there is no run to end.
+void GameManager::HandleGameOver() {
+    if (gameState == nullptr || !gameState->IsPlaying() || gameState->HandlesGameOver()) return;
+    ChangeState<GameOverState>();
+}
+
 void GameManager::HandleContinueOver() {
     BuildState::firstBuild = true;
     playStarted = false;
@@ -459,6 +467,7 @@ void GameManager::OnDestroy() {
     }
     engine::Time::SetTimeScale(timeScaleOrig);
     GameEventDispatcher::OnGameRestart.Remove(this, &GameManager::HandleGameRestart);
+    GameEventDispatcher::OnGameOver.Remove(this, &GameManager::HandleGameOver);
     GameEventDispatcher::OnContinueOver.Remove(this, &GameManager::HandleContinueOver);
     GameEventDispatcher::OnAvatarSentToLimbo.Remove(this, &GameManager::HandleAvatarSentToLimbo);
     GameEventDispatcher::OnBirdSpawn.Remove(this, &GameManager::HandleBirdSpawn);

@@ -166,6 +166,7 @@ private:
     void DifficultyChanged(int change);
 
     void HandleGameRestart();
+    void HandleGameOver();
     void HandleContinueOver();
     void HandleAvatarSentToLimbo(Avatar* avatar, BirdLife* bird);
     void HandleBirdSpawn(engine::GameObject* bird);

@@ -36,6 +36,8 @@ public:
     virtual bool ShowPartialHeight() const { return true; }
     virtual bool ShowNextUnlockDist() const { return true; }
     virtual bool ExitDelay() const;
+    // The state answers the defeat rule itself; for any other the game manager ends the run.
+    virtual bool HandlesGameOver() const { return false; }
 
     // The class name, for traces and logs.
     virtual std::string_view Name() const = 0;

@@ -53,6 +53,15 @@ void BaseStrategy::PrepareForAbort() {
     autoKill->wasShown = true;
 }
 
+void BaseStrategy::AbortEvery(const std::vector<engine::Ref<engine::GameObject>>& birds) {
+    // A copy: an abort may end a bird at once, which takes it off the game's list.
+    const std::vector<engine::Ref<engine::GameObject>> copy = birds;
+    for (const engine::Ref<engine::GameObject>& bird : copy) {
+        if (bird == nullptr) continue;
+        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
+    }
+}
+
 void BaseStrategy::SetAnimatorFloat(std::string_view name, float value) {
     if (auto* animator = GetComponentInChildren<engine::Animator>(true))
         animator->SetFloat(name, value);

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/Ref.h"
 
 class Avatar;
 
@@ -26,6 +29,8 @@ public:
     Avatar* GetRandomAvatar();
     // Makes sure the bird is removed as soon as it is out of view.
     void PrepareForAbort();
+    // Every bird of the list that has a strategy gives up and leaves.
+    static void AbortEvery(const std::vector<engine::Ref<engine::GameObject>>& birds);
 
 protected:
     // Sets the bird's animator float, when the bird has an animator.

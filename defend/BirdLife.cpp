@@ -5,6 +5,13 @@
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "services/RemoteGameDesign.h"
+
+BirdLife::BirdLife() {
+    static const bool registered =
+        (MarrowgateUtils::RemoteGameDesign::ProcessStaticParams<BirdLife>(), true);
+    (void)registered;
+}
 
 // Added on the first frame, so they run after the handlers registered before.
 void BirdLife::Start() {

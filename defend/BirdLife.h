@@ -14,6 +14,9 @@ public:
     static inline float coinProbability = 0.75f;
     BirdType birdType = BirdType::none;
 
+    // Registers the drop rates as tunables the first time a bird is made.
+    BirdLife();
+
     GAME_DESIGN_PARAMS(BirdLife, GD_STATIC(gemProbability, "ENEMIES", ""),
                        GD_STATIC(coinProbability, "ENEMIES", ""));
 

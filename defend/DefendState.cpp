@@ -17,6 +17,7 @@
 #include "core/LevelController.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
+#include "defend/BaseStrategy.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/ConditionOfDefeat.h"
 #include "defend/DefendInputController.h"
@@ -149,7 +150,8 @@ bool DefendState::SendGemBird() {
     // Its roaming must not carry anyone off either.
     if (auto* capturer = bird->GetComponentInChildren<AvatarCapturer>(true))
         capturer->SetEnabled(false);
-    if (LevelController* levels = LevelController::Instance()) levels->CurrentArea = nullptr;
+    // Out of the wave the gem bird flies alone, under the ordinary sky.
+    if (LevelController* levels = LevelController::Instance()) levels->ClearArea();
     return true;
 }
 
@@ -209,9 +211,11 @@ engine::Routine DefendState::OnExit() {
     const DefendReferences* refs = References();
     SetSpawners(refs, false);
     GameManager* manager = GameManager::Instance();
-    if (!DefeatFired() && manager != nullptr) {
-        while (!AllAvatarsOk() || !manager->waitables.empty()) co_await engine::NextFrame{};
-    }
+    // The fight is over: its birds fly off, and the phase ends once they have left the view (a
+    // roaming bird would otherwise keep it open for good).
+    if (!DefeatFired() && manager != nullptr) BaseStrategy::AbortEvery(manager->birdsInGame);
+    while (!DefeatFired() && manager != nullptr && (!AllAvatarsOk() || !manager->waitables.empty()))
+        co_await engine::NextFrame{};
     if (BuildTimeManager* time = BuildTimeManager::Instance()) time->SetIdleMode();
     SetInputEnabled(false);
     if (uiPanel != nullptr) Pool::Destroy(uiPanel->gameObject());

@@ -38,6 +38,7 @@ public:
     // The unlock-gem bird was shot down: end now in the unlock stage.
     void AdvanceToUnlock();
     bool IsPlaying() const override { return true; }
+    bool HandlesGameOver() const override { return true; }
     bool UnpauseWithTimer() const override { return true; }
     float RemainingTime() const override;
     bool ShowGems() const override { return true; }

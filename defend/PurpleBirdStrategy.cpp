@@ -112,5 +112,6 @@ void PurpleBirdStrategy::TeleportToPosition(Vector3 /*pos*/) {
 }
 
 void PurpleBirdStrategy::Abort() {
-    if (screenAutoKill != nullptr) screenAutoKill->SetEnabled(true);
+    // Counted as seen: one that already dived out of view is removed at once, not kept for good.
+    PrepareForAbort();
 }

@@ -65,12 +65,7 @@ void SetSlottedAvatarsDancing(bool on) {
 void SendBirdsAway() {
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr) return;
-    // A copy: an abort may end a bird at once, which takes it off the list.
-    const std::vector<engine::Ref<engine::GameObject>> birds = manager->birdsInGame;
-    for (const engine::Ref<engine::GameObject>& bird : birds) {
-        if (bird == nullptr) continue;
-        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
-    }
+    BaseStrategy::AbortEvery(manager->birdsInGame);
 }
 
 // The world's left, as the unlock's slots step aside.

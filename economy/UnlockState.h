@@ -58,6 +58,7 @@ public:
     void OnUpdate() override;
     void AdvanceState() override {}
     bool IsPlaying() const override { return true; }
+    bool HandlesGameOver() const override { return true; }
     bool UnpauseWithTimer() const override { return false; }
     std::string_view Name() const override { return "UnlockState"; }
 

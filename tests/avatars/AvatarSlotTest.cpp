@@ -6,6 +6,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/AvatarSlotGhost.h"
 #include "core/GameEventDispatcher.h"
+#include "defend/Weapon.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -69,6 +70,9 @@ TEST_F(AvatarSlotFixture, SetAvatarCanKeepAFallingAvatarWhereItIsAndTellsNoOne) 
 TEST_F(AvatarSlotFixture, ASlotIsFreedByDestroyingItsAvatar) {
     Avatar* avatar = MakeAvatar("white");
     auto* collider = avatar->gameObject()->AddComponent<engine::SphereCollider>();
+    engine::GameObject* gun = engine::GameObject::Create("Weapon");
+    gun->transform()->SetParent(avatar->transform(), false);
+    auto* weapon = gun->AddComponent<Weapon>();
     slot->Avatar(avatar);
     std::vector<Avatar*> dead;
     GameEventDispatcher::OnAvatarDeath.AddListener([&dead](Avatar* a) { dead.push_back(a); });
@@ -76,6 +80,7 @@ TEST_F(AvatarSlotFixture, ASlotIsFreedByDestroyingItsAvatar) {
     // nobody emptied it.
     avatar->KillAvatar();
     EXPECT_FALSE(collider->enabled());
+    EXPECT_FALSE(weapon->enabled()) << "no shot in its last frame";
     EXPECT_EQ(dead, (std::vector<Avatar*>{avatar}));
     EXPECT_FALSE(slot->IsFree()) << "gone only at the end of the frame";
     engine.Step(kDt);

@@ -207,6 +207,40 @@ TEST_F(BuildFixture, AnEmptiedSlotOrAnIdleBuilderLosesItsTurnsAndTheOrderStays) 
     EXPECT_EQ(tower->Height(), 2);
 }
 
+TEST_F(BuildFixture, ACapturedBuilderLosesItsTurnsEvenInTheMiddleOfItsFloors) {
+    BuildingInputController::autoBuilder = false;
+    Seat(2, 3, 0.2f);
+    StartBuilding();
+    Frames(1);
+    input->BuildTick();
+    Frames(1);
+    input->BuildTick();
+    EXPECT_EQ(tower->Height(), 1) << "a's first floor";
+    // Carried off while laying its floors.
+    avatars[0]->avatarDefend.currentState = AvatarDefend::States::Captured;
+    Seconds(0.7f);
+    EXPECT_EQ(tower->Height(), 1);
+    EXPECT_EQ(Ticks(1), "-");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(1), "b");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(2), "--") << "a's turn, then an empty entry";
+    avatars[0]->avatarDefend.currentState = AvatarDefend::States::Normal;
+    Frames(1);
+    EXPECT_EQ(Ticks(2), "-b");
+    Seconds(0.7f);
+    EXPECT_EQ(Ticks(2), "-a") << "back on the tower, it builds again";
+}
+
+TEST_F(BuildFixture, ADefeatRaisedInTheBuildPhaseEndsTheRunAtOnce) {
+    Seat(1);
+    EnterBuild();
+    Frames(2);
+    GameEventDispatcher::GameOver();
+    Frames(1);
+    EXPECT_EQ(changes.back(), "BuildState>GameOverState");
+}
+
 TEST_F(BuildFixture, ASequenceLaysItsFloorsApartAndDropsTheTicksMeanwhile) {
     BuildingInputController::autoBuilder = false;
     Seat(1, 3, 0.2f);
@@ -340,6 +374,16 @@ TEST_F(BuildFixture, TheTimerWaitsForTheFirstFloorsThenDrainsAndWarnsOnce) {
     EXPECT_EQ(changes.back(), "BuildState>DefendState");
 }
 
+TEST_F(BuildFixture, APhaseWithNoBuildTimeEndsAtOnce) {
+    // A tuning that leaves the bar no time.
+    time->maxBuildTime = 0;
+    for (int i = 0; i < refs->minSections; ++i) tower->AddSection(false);
+    auto state = EnterBuild();
+    EXPECT_FLOAT_EQ(state->timer, 0);
+    Seconds(refs->stateBeginDelay + 0.1f);
+    EXPECT_EQ(changes.back(), "BuildState>DefendState");
+}
+
 TEST_F(BuildFixture, APhaseThatEndsEarlyWarnsOnItsExit) {
     auto state = EnterBuild();
     Seconds(2.1f);
@@ -365,8 +409,8 @@ struct ExitCase {
 };
 
 // One builder laying three floors 0.2 s apart from a tower of 38; what ends the phase is laid out
-// per case. The last two cases are floors that meet a second way out while the exit waits for
-// the sequence: the first way out is kept and the exit runs once.
+// per case. A floor that meets a second way out keeps the first and the exit runs once; once the
+// phase ends the rest of the sequence is not laid, so no jar point or level end is reached late.
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 struct ExitTable : BuildFixture, ::testing::WithParamInterface<ExitCase> {};
@@ -421,16 +465,18 @@ TEST_P(ExitTable, LeadsToItsStateOnceTheRunningSequenceHasEnded) {
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, ExitTable,
     ::testing::Values(
-        ExitCase{"time, no unlock", false, false, 0, 1000, true, "DefendState", 40, false, false},
-        ExitCase{"time, unlock", false, true, 0, 1000, true, "GenieState", 40, false, false},
+        ExitCase{"time, no unlock", false, false, 0, 1000, true, "DefendState", 39, false, false},
+        ExitCase{"time, unlock", false, true, 0, 1000, true, "GenieState", 39, false, false},
         ExitCase{"vase drop", false, false, 40, 1000, false, "VaseDropState", 40, true, false},
         ExitCase{"unlock after a floor", true, false, 0, 1000, false, "DefendState", 39, false,
                  false},
         ExitCase{"vase drop and unlock on one floor", false, true, 40, 1000, false, "DefendState",
                  40, true, false},
         ExitCase{"level completed", false, false, 0, 40, false, "GenieState", 40, false, true},
-        ExitCase{"time, then the level completes", false, false, 0, 40, true, "DefendState", 40,
-                 false, true}));
+        ExitCase{"time, before the floor that completes the level", false, false, 0, 40, true,
+                 "DefendState", 39, false, false},
+        ExitCase{"time, before the floor of a jar point", false, false, 40, 1000, true,
+                 "DefendState", 39, false, false}));
 
 TEST_F(BuildFixture, AVaseDropPointAlreadyPassedIsIgnoredForThePhase) {
     tower->SetInitialHeight(45);

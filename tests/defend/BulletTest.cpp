@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,24 @@ TEST_F(BulletFixture, AScatterShotWithOnePelletOnTargetIsNoMissAndStaysInFlightT
     EXPECT_FALSE(shotMissed);
     EXPECT_EQ(order,
               (std::vector<std::string>{"pellet", "pellet", "pellet", "pellet", "pellet", "shot"}));
+}
+
+TEST_F(BulletFixture, EveryPelletOfAScatterShotDealsItsOwnHit) {
+    // Pellets at 70, 90 and 110 degrees, each with a bird three units along its way.
+    std::vector<engine::GameObject*> birds;
+    for (float degrees : {70.0f, 90.0f, 110.0f}) {
+        const float a = degrees * 3.14159265f / 180;
+        birds.push_back(Bird({3 * std::cos(a), -2 + 3 * std::sin(a), 0}, 10));
+    }
+    Frames(1);
+    random->values = {0.5f};
+    auto* shot = Place(DefendTemplates::ScatterShot(), {0, -2, 0})->GetComponent<ScatterBullet>();
+    shot->Shoot({0, 10, 0});
+    EXPECT_TRUE(FramesUntil([shot] { return shot->isDead(); }));
+    std::vector<float> healths;
+    for (engine::GameObject* bird : birds)
+        healths.push_back(bird->GetComponent<BirdLife>()->health);
+    EXPECT_EQ(healths, (std::vector<float>{9, 9, 9}));
 }
 
 // Nothing would ever end it, and the defeat rule waits for every projectile in flight.

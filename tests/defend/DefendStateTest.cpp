@@ -5,7 +5,9 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "content/BirdSpawning.h"
 #include "content/DefendPanel.h"
+#include "content/UnlockStage.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/Waitable.h"
@@ -13,6 +15,7 @@
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
+#include "defend/Life.h"
 #include "defend/SpawnLogic.h"
 #include "defend/TutorialDefendState.h"
 #include "engine/Time.h"
@@ -146,6 +149,35 @@ TEST_F(DefendStateFixture, AnOrdinaryExitWaitsForTheAvatarsAndTheWaitables) {
     Frames(2);
     EXPECT_EQ(Current(), "BuildState");
     EXPECT_TRUE(avatar->targetable());
+}
+
+// At the end of the fight its birds fly off, and the phase waits until they have left the view.
+TEST_F(DefendStateFixture, EveryShippedBirdFliesOffAtTheEndAndHoldsTheExitUntilItIsGone) {
+    struct Case {
+        const char* kind;
+        const engine::Template* bird;
+        engine::Vector3 at;
+    };
+    // In view, well above the avatar; and a bird that has flown out of view unseen.
+    const Case cases[] = {
+        {"common", &BirdSpawning::CommonBird(), {0, 3, 0}},
+        {"purple", &BirdSpawning::PurpleBird(), {0, 3, 0}},
+        {"red", &BirdSpawning::RedBird(), {0, 3, 0}},
+        {"direct", &BirdSpawning::DirectBird(), {0, 3, 0}},
+        {"ranged", &BirdSpawning::RangedBird(), {0, 3, 0}},
+        {"carrier", &BirdSpawning::CarrierBird(), {0, 3, 0}},
+        {"gem", &UnlockStage::GemBird(), {0, 3, 0}},
+        {"purple out of view", &BirdSpawning::PurpleBird(), {0, -40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Enter();
+        GameObject* copy = Place(*c.bird, c.at);
+        EXPECT_TRUE(FramesUntil([&] { return Current() == "BuildState"; }, 60 * 12));
+        EXPECT_TRUE(copy->GetComponent<Life>()->IsDead() || !copy->activeInHierarchy())
+            << "alive in the build phase";
+        EXPECT_TRUE(manager->waitables.empty());
+    }
 }
 
 TEST_F(DefendStateFixture, TheUnlockGemBirdsKillEndsThePhaseAtOnceInTheUnlockState) {

@@ -6,6 +6,7 @@
 #include "defend/RedBirdLife.h"
 #include "engine/Collider.h"
 #include "engine/Time.h"
+#include "services/RemoteGameDesign.h"
 #include "tests/defend/DefendFixture.h"
 
 namespace {
@@ -90,6 +91,15 @@ TEST_F(LifeFixture, ABirdShotDownTellsTheGameBeforeItDropsAGemACoinOrNothing) {
         Frames(1);
     }
     BirdLife::gemProbability = 0.016f;
+}
+
+TEST_F(LifeFixture, TheDropRatesAreTunablesOnceABirdIsMade) {
+    Spawn<BirdLife>(DefendTemplates::YellowBird());
+    using Holder = MarrowgateUtils::RemoteGameDesignParamsHolder;
+    for (const char* key : {"cls_BirdLife_gemProbability", "cls_BirdLife_coinProbability"}) {
+        EXPECT_TRUE(Holder::HasParam(key)) << key;
+        EXPECT_EQ(Holder::GetCategory(key), "ENEMIES") << key;
+    }
 }
 
 TEST_F(LifeFixture, ABirdThatLeavesTheScreenDropsNothingAndMakesNoSound) {

@@ -12,9 +12,12 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "content/Scenes.h"
+#include "core/GameColor.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/LevelController.h"
+#include "core/LevelItem.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/DefendState.h"
 #include "defend/Life.h"
@@ -263,6 +266,20 @@ TEST_F(UnlockStateFlow, AGemBirdShotWithNoUnlockPendingLeavesTheRoundInTheFight)
 
 // The stage takes the touch input from the fight, so the fight's birds fly off as it begins; and
 // a crew lost during the stage (the defeat rule watches in every state) ends the run there.
+TEST_F(UnlockStateFlow, TheGemBirdEndsAWaveAndItsSky) {
+    LevelController* levels = LevelController::Instance();
+    GameColor* colors = GameColor::Instance();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_NE(colors, nullptr);
+    LevelArea wave(LevelItem::Type::WaveRed, 0, 1000);
+    levels->CurrentArea = &wave;
+    colors->UpdateZoneColor(1);
+    ASSERT_EQ(colors->colorsRequest(GameColor::ZONE_LAYER), colors->waveZoneColor.at(1));
+    ASSERT_NE(SendTheGemBird(Avatar::AvatarId::vulcani), nullptr);
+    EXPECT_EQ(levels->CurrentArea, nullptr);
+    EXPECT_EQ(colors->colorsRequest(GameColor::ZONE_LAYER), colors->normalZoneColor);
+}
+
 TEST_F(UnlockStateFlow, TheFightsBirdsFlyOffAsTheStageBeginsAndADefeatThereEndsTheRun) {
     UnlockGemInBird* gem = SendTheGemBird(Avatar::AvatarId::vulcani);
     ASSERT_NE(gem, nullptr);

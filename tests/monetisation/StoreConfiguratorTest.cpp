@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "content/AvatarTemplates.h"
+#include "economy/ShoppingCart.h"
+
 using namespace storetest;
 
 namespace {
@@ -173,9 +176,6 @@ TEST_F(ConfiguratorFixture, TheShippedCatalogueHasWhatTheGameAsksFor) {
     for (const char* id : {"gameOver", "reward0", "reward1", "reward2", "reward3"})
         EXPECT_NE(store->GetTimer(id), nullptr) << id;
     EXPECT_NE(store->GetDaily("daily_gift"), nullptr);
-    const char* avatars[] = {"white",    "beetle",  "star",  "seal",    "vulcani",  "randomupper",
-                             "dingdong", "fire",    "bobby", "robotin", "bolaruda", "starrybeet",
-                             "crow",     "warrior", "clam",  "hormigo"};
     std::vector<std::string> skus = {"boost.open_vase_continue",
                                      "boost.fusion_common",
                                      "boost.fusion_rare",
@@ -184,9 +184,10 @@ TEST_F(ConfiguratorFixture, TheShippedCatalogueHasWhatTheGameAsksFor) {
                                      "timer.gameOver",
                                      "ingame.coins1",
                                      "skyrampart.inapp.gems1"};
-    for (const char* a : avatars) {
-        skus.push_back(std::string("boost.party_avatar_") + a);
-        skus.push_back(std::string("boost.orange_avatar_") + a);
+    // Every avatar's copies, spelt as the game asks for them.
+    for (const AvatarKind& kind : AvatarKinds()) {
+        skus.push_back(std::string(ShoppingCart::PARTY_AVATAR_SKU) + kind.name);
+        skus.push_back(std::string(ShoppingCart::ORANGE_AVATAR_SKU) + kind.name);
     }
     const std::vector<std::string> all = store->GetAllSkus();
     for (const std::string& sku : skus)
