@@ -71,12 +71,7 @@ void ContinueState::PlaceCamera() {
 }
 
 void ContinueState::AbortBirdStrategies() {
-    // Aborting may let a bird leave the list.
-    const std::vector<engine::Ref<engine::GameObject>> birds = GameManager::Instance()->birdsInGame;
-    for (const auto& bird : birds) {
-        if (bird == nullptr) continue;
-        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
-    }
+    BaseStrategy::AbortEvery(GameManager::Instance()->birdsInGame);
 }
 
 void ContinueState::MakeTitle() {

@@ -68,12 +68,7 @@ engine::Routine GameOverState::OnEnter() {
 
     for (const engine::Ref<AvatarSlot>& slot : manager->avatarSlots)
         if (slot != nullptr) slot->SetAvatar(nullptr, false);
-    // A copy: an abort may end a bird at once, which takes it off the list.
-    const std::vector<engine::Ref<engine::GameObject>> birds = manager->birdsInGame;
-    for (const engine::Ref<engine::GameObject>& bird : birds) {
-        if (bird == nullptr) continue;
-        if (auto* strategy = bird->GetComponent<BaseStrategy>()) strategy->Abort();
-    }
+    BaseStrategy::AbortEvery(manager->birdsInGame);
 
     GameOverReferences* refs = References();
     if (refs == nullptr) {
