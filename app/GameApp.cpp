@@ -202,6 +202,7 @@ int PlayFrames(Engine& engine, const MergedInput& input, const CommandLine& opti
             last = now;
         }
         engine.Step(dt);
+        NoteGameClock();
         ++ran;
         // As the system kills a game: no quit handlers, no save, no summary.
         if (input.killRequested()) kill(getpid(), SIGKILL);

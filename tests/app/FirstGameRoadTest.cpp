@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/app/ShippedGame.h"
+#include "tests/app/ScriptedPlayer.h"
 
 #include <algorithm>
 #include <array>
@@ -83,111 +83,7 @@ namespace {
 namespace fs = std::filesystem;
 using MarrowgateUtils::Services;
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr uint32_t kSeed = 1;
-
-std::string StateName() {
-    GameManager* manager = GameManager::Instance();
-    return manager != nullptr && manager->gameState != nullptr
-               ? std::string(manager->gameState->Name())
-               : std::string();
-}
-
-// The game started as `game --seed 1 --data-dir DIR` starts it, with its shipped assets.
-struct Game {
-    engine::Engine engine;
-
-    // `from`: the calendar time the game's clock starts at, for a game that goes on later.
-    Game(const fs::path& data, const std::string& trace,
-         std::optional<std::chrono::system_clock::time_point> from = std::nullopt) {
-        FreshProcess();
-        FollowGameClock(from);
-        RegisterContent();
-        engine::Application::SetPersistentDataPath(data.string());
-        engine::Application::SetStreamingAssetsPath(GAME_BUILD_ASSETS);
-        engine::PlayerPrefs::SetStore(
-            engine::SqlitePrefsStore::Open((data / "prefs.sqlite").string()));
-        engine::Random::InitState(kSeed);
-        if (!trace.empty()) {
-            EXPECT_TRUE(engine::Trace::Open(trace));
-        }
-        engine.LoadFirstScene(FIRST_SCENE);
-    }
-    ~Game() {
-        engine.SetInputSource(nullptr);
-        engine.Shutdown();
-        Services::DestroyInstance();
-        if (engine::Trace::IsOpen()) engine::Trace::Close();
-        engine::PlayerPrefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-        engine::Time::SetTimeScale(1);
-        FollowDeviceClock();
-        FreshProcess();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(kDt);
-    }
-};
-
-// Where the player sees an object: a world object through the main camera, a UI element
-// through its canvas.
-engine::Vector2 OnScreen(engine::GameObject* object) {
-    auto* rect = object->GetComponent<engine::RectTransform>();
-    engine::Vector3 world = object->transform()->position();
-    if (rect != nullptr) {
-        std::array<engine::Vector3, 4> corners;
-        rect->GetWorldCorners(corners);
-        world = (corners[0] + corners[2]) * 0.5f;
-        auto* canvas = object->GetComponentInParent<engine::Canvas>();
-        if (canvas != nullptr && canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay)
-            return {world.x, world.y};
-    }
-    const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(world);
-    return {p.x, p.y};
-}
-
-// A first-time player as a script: taps and swipes where the screen shows what to touch. Every
-// gesture is written down as a line of an input script, on the frame it is made, so that the
-// whole game can be replayed from the script alone.
-struct Player {
-    Game& game;
-    std::string script;
-    std::optional<engine::InputScript> input;
-
-    explicit Player(Game& g) : game(g) { Listen(); }
-    void Listen() {
-        std::string error;
-        input = engine::InputScript::Parse(script, error);
-        ASSERT_TRUE(input.has_value()) << error;
-        game.engine.SetInputSource(&*input);
-    }
-    static std::string At(engine::Vector2 p) {
-        return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
-    }
-    // Lines of "<offset> <command>" from the next frame on, played to their end.
-    void Play(const std::vector<std::pair<int, std::string>>& lines) {
-        const int64_t next = engine::Time::frameCount() + 1;
-        int last = 0;
-        for (const auto& [offset, line] : lines) {
-            if (!line.empty()) script += std::to_string(next + offset) + " " + line + "\n";
-            last = std::max(last, offset);
-        }
-        Listen();
-        game.Step(last + 2);
-    }
-    // A tap, and a look at what it did before the next gesture.
-    void Tap(engine::Vector2 p, int wait = 20) { Play({{0, "tap " + At(p)}, {wait, ""}}); }
-    void Swipe(engine::Vector2 from, engine::Vector2 to) {
-        const engine::Vector2 mid = from + (to - from) * 0.5f;
-        Play({{0, "down " + At(from)}, {2, "move " + At(mid)}, {4, "up " + At(to)}});
-    }
-    void Drag(engine::Vector2 from, engine::Vector2 to) {
-        std::vector<std::pair<int, std::string>> lines{{0, "down " + At(from)}};
-        for (int i = 1; i <= 10; ++i)
-            lines.push_back({2 * i, "move " + At(from + (to - from) * (i / 10.0f))});
-        lines.push_back({24, "up " + At(to)});
-        Play(lines);
-    }
-};
+constexpr float kDt = Game::kDt;
 
 CoinsVase* ShelfJar() {
     Genie* genie = Genie::currentGenie.get();
@@ -202,12 +98,6 @@ HeightVase* PrizeJar() {
                           ? genie->vases->GetVaseOfType<HeightVase>()
                           : nullptr;
     return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
-}
-engine::Button* ActiveButton(engine::GameObject* under) {
-    if (under == nullptr || !under->activeInHierarchy()) return nullptr;
-    for (engine::Button* b : under->GetComponentsInChildren<engine::Button>(false))
-        if (b->gameObject()->activeInHierarchy()) return b;
-    return nullptr;
 }
 engine::Button* ReadyButton() {
     for (GenieUIPanel* panel : engine::FindObjectsOfType<GenieUIPanel>())
@@ -396,40 +286,6 @@ bool PlayUntil(Player& player, Goal& goal, const std::function<bool()>& until, f
     return until();
 }
 
-struct TraceLines {
-    std::vector<std::string> lines;
-    explicit TraceLines(const std::string& path) {
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
-    // The lines of one event, without their frame and time.
-    std::vector<std::string> Of(const std::string& event) const {
-        std::vector<std::string> out;
-        for (const std::string& line : lines)
-            if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
-                out.push_back(line.substr(line.find("\"event\"")));
-        return out;
-    }
-    // The states entered, in their order.
-    std::vector<std::string> Route() const {
-        std::vector<std::string> out;
-        for (const std::string& line : Of("StateChanged")) {
-            const size_t at = line.find("\"to\":\"") + 6;
-            out.push_back(line.substr(at, line.find('"', at) - at));
-        }
-        return out;
-    }
-    bool Has(const std::string& event) const { return !Of(event).empty(); }
-};
-
-size_t Count(const std::vector<std::string>& route, const std::string& state) {
-    return static_cast<size_t>(std::count(route.begin(), route.end(), state));
-}
-size_t IndexOf(const std::vector<std::string>& route, const std::string& state, size_t from = 0) {
-    auto it = std::find(route.begin() + static_cast<std::ptrdiff_t>(from), route.end(), state);
-    return static_cast<size_t>(it - route.begin());
-}
-
 // The first game's road up to the main menu, as a trace shows it.
 void ExpectTheFirstGame(const TraceLines& trace) {
     const std::vector<std::string> route = trace.Route();
@@ -459,13 +315,6 @@ void ExpectTheFirstGame(const TraceLines& trace) {
     ASSERT_FALSE(trace.Of("AvatarUnlocked").empty());
     EXPECT_EQ(trace.Of("AvatarUnlocked").front(),
               R"("event":"AvatarUnlocked","avatar":"beetle","copies":1})");
-}
-
-// Where the demo script is written when a run asks for it (the road's gestures as they were
-// made), so that a change to the game can be followed by a fresh demo.
-std::string ScriptOut() {
-    const char* out = std::getenv("FIRST_GAME_SCRIPT_OUT");
-    return out != nullptr ? out : "";
 }
 
 const char* kScriptHeader =
@@ -505,7 +354,7 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
         ASSERT_TRUE(played) << StateName();
         EXPECT_EQ(store.GetVCCount("coins"), before) << "the jar was free";
         game.Step(60 * 2);
-        if (!ScriptOut().empty()) std::ofstream(ScriptOut()) << kScriptHeader << player.script;
+        WriteDemoScript("first-game", kScriptHeader, player.script);
         coins = store.GetVCCount("coins");
         gems = store.GetVCCount("gems");
         best = GamePlayStats::Instance()->BestScore();
@@ -544,29 +393,17 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
 // The shipped demo is that road's script: the game plays it headless from a fresh data folder
 // to the same states, and twice to the same trace.
 TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
-    const std::string demo = std::string(GAME_SOURCE_DIR) + "/assets/demo/first-game.txt";
-    std::vector<std::vector<std::string>> traces;
-    for (int run = 0; run < 2; ++run) {
-        TempDir data{"first-game-demo"};
-        CommandLine options;
-        options.headless = true;
-        options.seed = kSeed;
-        options.inputPath = demo;
-        options.dataDir = data.path.string();
-        options.tracePath = data.File("trace.jsonl");
-        FreshProcess();
-        ASSERT_EQ(RunGame(options), 0);
-        FreshProcess();
-        const TraceLines trace(options.tracePath);
+    const std::vector<TraceLines> traces = ReplayDemoTwice("first-game");
+    ASSERT_EQ(traces.size(), 2u);
+    for (const TraceLines& trace : traces) {
         ExpectTheFirstGame(trace);
         const std::vector<std::string> route = trace.Route();
         const size_t menu = IndexOf(route, "ContinueState");
         ASSERT_LT(menu + 2, route.size()) << "the demo goes on from the main menu";
         EXPECT_EQ(route[menu + 1], "VaseOpenedState");
         EXPECT_EQ(route.back(), "DefendState") << "the demo ends in the second round's fight";
-        traces.push_back(trace.lines);
     }
-    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(traces[0].lines, traces[1].lines);
 }
 
 // What a restart must find of the game: the wallet, the best and saved heights and the crew.

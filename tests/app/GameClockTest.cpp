@@ -4,6 +4,7 @@
 
 #include "app/GameClock.h"
 #include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "services/TimeKeeper.h"
 
@@ -26,5 +27,28 @@ TEST(GameClockTest, OnAFixedClockTheCalendarCountsTheGamesSecondsFromItsStart) {
 
     FollowDeviceClock();
     EXPECT_LT(abs(TimeKeeper::Now() - system_clock::now()), seconds(1));
+    engine.Shutdown();
+}
+
+// A run on saves goes on from the second the saves' calendar last reached, however long ago that
+// run was; saves without a readable one start at the device's time.
+TEST(GameClockTest, ARunOnSavesGoesOnFromWhereTheirCalendarStopped) {
+    engine::Engine engine;
+    const TimeKeeper::TimePoint from = sys_days(year{2026} / December / 18) + hours(23);
+    FollowGameClock(from);
+    for (int i = 0; i < 90; ++i) {
+        engine.Step(1.0f / 60.0f);
+        NoteGameClock();
+    }
+    FollowGameClock();
+    // The whole second last noted, and the 1.5 s this engine has run since.
+    EXPECT_NEAR(duration<double>(TimeKeeper::Now() - from).count(), 2.5, 1e-6);
+
+    for (const char* unreadable : {"", "soon", "12x", "-5"}) {
+        engine::PlayerPrefs::SetString("game_clock", unreadable);
+        FollowGameClock();
+        EXPECT_LT(abs(TimeKeeper::Now() - system_clock::now()), seconds(2)) << unreadable;
+    }
+    FollowDeviceClock();
     engine.Shutdown();
 }
