@@ -305,7 +305,7 @@ void AvatarCloud::HandleSwap(::Avatar* slotAvatar, bool returnToStockIfNecessary
         // Only a cloud of the same avatar takes the copy back onto its stack.
         UnlockAvatarCloud* current = UnlockAvatarCloud::CurrentUnlockCloud.get();
         if (current != nullptr && current->avatarTemplate == replacedTemplate) {
-            current->stack += 1;
+            current->SetStack(current->stack + 1);
             current->UpdatePrice();
         } else {
             current = factory != nullptr ? factory->CreateUnlockAvatarCloud(replacedTemplate,
@@ -313,7 +313,7 @@ void AvatarCloud::HandleSwap(::Avatar* slotAvatar, bool returnToStockIfNecessary
                                          : nullptr;
             if (current != nullptr) {
                 current->Unlock();
-                current->stack = 1;
+                current->SetStack(1);
                 current->UpdatePrice();
                 if (current->currentAvatar != nullptr)
                     current->currentAvatar->SetTargetable(slotAvatar->targetable());

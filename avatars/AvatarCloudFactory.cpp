@@ -65,6 +65,13 @@ CloudSlot* AvatarCloudFactory::GetFreeCloudSlot() const {
     return nullptr;
 }
 
+int32_t AvatarCloudFactory::FreeCloudSlotCount() const {
+    int32_t free = 0;
+    for (const engine::Ref<CloudSlot>& slot : cloudSlots)
+        if (slot != nullptr && slot->IsFree()) ++free;
+    return free;
+}
+
 void AvatarCloudFactory::Place(AvatarCloud* cloud, engine::Vector3 originPosition) const {
     cloud->transform()->SetParent(parent.get(), true);
     cloud->transform()->SetPosition(originPosition);

@@ -47,6 +47,7 @@ public:
     void Setup(std::vector<engine::Ref<CloudSlot>> slots, engine::Transform* parent);
     // The first free slot in order; none, with a warning, when all are taken.
     CloudSlot* GetFreeCloudSlot() const;
+    int32_t FreeCloudSlotCount() const;
 
     // Each returns none, with a warning, when no cloud slot is free: the cloud is not made.
     OrangeVaseAvatarCloud* CreateOrangeVaseCloudWithAvatar(const engine::Template* avatarTemplate,

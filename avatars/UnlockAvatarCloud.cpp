@@ -1,5 +1,7 @@
 #include "avatars/UnlockAvatarCloud.h"
 
+#include <algorithm>
+
 #include "avatars/AvatarCloudFactory.h"
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
@@ -99,9 +101,10 @@ void UnlockAvatarCloud::Unlock() {
     SpawnAvatar();
     // The copies are counted first, so that whoever hears of the unlock can read them.
     const AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate);
-    stack = firstTime ? 1
-                      : UnlockManager::CalculateAvatarCountForRating(
-                            settings != nullptr ? settings->rarity : ::Avatar::AvatarRarity::Basic);
+    SetStack(firstTime
+                 ? 1
+                 : UnlockManager::CalculateAvatarCountForRating(
+                       settings != nullptr ? settings->rarity : ::Avatar::AvatarRarity::Basic));
     engine::Trace::Emit(
         "AvatarUnlocked",
         {{"avatar", settings != nullptr ? settings->avatarName : ""}, {"copies", stack}});
@@ -114,6 +117,12 @@ void UnlockAvatarCloud::SpawnAvatar() {
     if (currentAvatar == nullptr) return;
     currentAvatar->origin = ::Avatar::Origin::unlock;
     currentAvatar->SetTargetable(UnlockManager::IsAvatarUnlocked(avatarTemplate));
+}
+
+void UnlockAvatarCloud::SetStack(int copies) {
+    if (AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate))
+        settings->SetStock(std::max(0, settings->stock() + copies - stack));
+    stack = copies;
 }
 
 void UnlockAvatarCloud::UpdatePrice() {
@@ -153,7 +162,7 @@ void UnlockAvatarCloud::SwapAvatar(AvatarSlot* slot) {
     ::Avatar* placed = currentAvatar.get();
     slot->Avatar(placed);
     if (replaced != nullptr) HandleSwap(replaced, true);
-    stack -= 1;
+    SetStack(stack - 1);
     dragging = false;
     FinishPlacing(placed, replaced);
     currentAvatar.Reset();
@@ -177,11 +186,7 @@ void UnlockAvatarCloud::OnAnimationEvent(const engine::AnimationEvent& event) {
 
 void UnlockAvatarCloud::OnDestroy() {
     AvatarCloud::OnDestroy();
-    // Copies not placed are kept for the player.
-    if (currentAvatar != nullptr && stack > 0) {
-        if (AvatarSettings* settings = AvatarSettings::GetSettings(avatarTemplate))
-            settings->SetStock(settings->stock() + stack);
-    }
+    // Copies not placed are in the stock already.
     if (priceTag != nullptr) Pool::Destroy(priceTag.get());
     priceTag.Reset();
     if (currentAvatar != nullptr) engine::Destroy(currentAvatar->gameObject());

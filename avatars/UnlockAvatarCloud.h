@@ -25,7 +25,7 @@ public:
     engine::Ref<engine::SpriteRenderer> gemSprite;
     engine::Ref<engine::SpriteRenderer> cloudSprite;
     int clicks = 0;
-    // Copies left to place.
+    // Copies left to place; set through SetStack, since they are in the saved stock already.
     int stack = 0;
     engine::Ref<engine::GameObject> priceTag;
     engine::Ref<engine::Animator> animator;
@@ -38,6 +38,9 @@ public:
     // The gem is gone: the cloud shows its avatar and stacks the copies of the unlock.
     void Unlock();
     void UpdatePrice();
+    // The copies left to place. They join the avatar's saved stock as they are given and leave
+    // it as they are placed, so a game that closes with copies still on the cloud keeps them.
+    void SetStack(int copies);
     void MakeInteractable(bool value) { interactable = value; }
     void Flash();
     void OnCloseStats();

@@ -118,15 +118,34 @@ bool CoinsVase::CanCheckout() const {
 
 void CoinsVase::WatchAdCompleted() { StartOpening(0, "ad"); }
 
-int32_t CoinsVase::DrawCloudCount(int32_t opening) const {
+std::pair<int32_t, int32_t> CoinsVase::CloudRange(int32_t opening) const {
     const std::array<std::pair<int32_t, int32_t>, 4> ranges{{{firstOpeningMin, firstOpeningMax},
                                                              {secondOpeningMin, secondOpeningMax},
                                                              {thirdOpeningMin, thirdOpeningMax},
                                                              {fourthOpeningMin, fourthOpeningMax}}};
-    if (opening < 1 || opening > 4) return 0;
-    const auto [min, max] = ranges[static_cast<size_t>(opening - 1)];
+    if (opening < 1 || opening > 4) return {0, 0};
+    return ranges[static_cast<size_t>(opening - 1)];
+}
+
+int32_t CoinsVase::DrawCloudCount(int32_t opening) const {
+    const auto [min, max] = CloudRange(opening);
     // An empty range gives its minimum rather than a draw past it.
     return max > min ? engine::Random::Range(min, max) : min;
+}
+
+int32_t CoinsVase::MostClouds(int32_t opening) const {
+    const auto [min, max] = CloudRange(opening);
+    return max > min ? max - 1 : min;
+}
+
+bool CoinsVase::HasRoomForOpening() const {
+    const AvatarCloudFactory* factory = AvatarCloudFactory::Instance();
+    if (factory == nullptr) return true;
+    // The count is drawn only once the opening is paid, so the room must hold the most it can
+    // release; an opening whose count is already drawn needs room for that.
+    int32_t clouds = cloudsN >= 0 ? cloudsN : MostClouds(openings + 1);
+    if (isContinueOrGameOver()) clouds = CONTINUE_CLOUDS;
+    return factory->FreeCloudSlotCount() >= clouds;
 }
 
 CoinsVase::Chances CoinsVase::ChancesOfOpening() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economy/ShoppingCart.h"
@@ -98,6 +99,8 @@ public:
     bool CloudsVisibles() const override;
     void Checkout(ShoppingCart::CheckoutCallback callback) override;
     bool CanCheckout() const override;
+    // Free cloud slots for the most clouds the next opening can release.
+    bool HasRoomForOpening() const override;
     std::string_view JarName() const override { return "CoinsVase"; }
     std::string GetCurrentSku() const override;
     void Close() override;
@@ -109,6 +112,8 @@ public:
     MarrowgateUtils::IGameTimer* GetGameTimer() const { return gameOverTimer; }
     // The clouds of opening n (1 to 4), drawn from its range.
     int32_t DrawCloudCount(int32_t opening) const;
+    // The most clouds opening n (1 to 4) can release.
+    int32_t MostClouds(int32_t opening) const;
     // The weights an opening draws with.
     Chances ChancesOfOpening() const;
     const engine::Template* GetRandomAvatar(const std::vector<const engine::Template*>& list) const;
@@ -126,6 +131,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Opening n's clouds, [min, max); empty past the fourth.
+    std::pair<int32_t, int32_t> CloudRange(int32_t opening) const;
     void HandleVaseOpened(Vase* vase);
     void HandleVaseClosed(Vase* vase);
     void HandleContinueOver();

@@ -98,6 +98,11 @@ void UnlockGem::CheckRanges(Persistent& record) {
                rarity);
         record.avatarRarity = rarity;
     }
+    const int32_t owed = record.owedAvatar;
+    if (owed < -1 || owed >= static_cast<int32_t>(Avatar::AvatarId::Lenght)) {
+        Log::w("Saved owed unlock {0} names no avatar; none is owed", owed);
+        record.owedAvatar = -1;
+    }
     record.unlocksCount = BoundSaved("unlock count", record.unlocksCount, 0, MAX_SAVED_COUNT);
     // Heights and distances that are no number would leave the gem where no tower reaches it; a
     // fresh record's 0 stands in for them.

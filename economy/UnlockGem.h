@@ -40,6 +40,9 @@ public:
         int32_t unlocksCount = 0;
         bool unlockDistanceCalculated = false;
         int32_t avatarRarity = 0;
+        // An unlock counted whose avatar was not given yet (the gem bird was shot, the gem not
+        // broken): -1 when none is owed.
+        int32_t owedAvatar = -1;
 
         template <class V>
         void Visit(V& v) {
@@ -53,6 +56,7 @@ public:
             v("unlocksCount", unlocksCount);
             v("unlockDistanceCalculated", unlockDistanceCalculated);
             v("avatarRarity", avatarRarity);
+            v("owedAvatar", owedAvatar);
         }
     };
 
@@ -146,6 +150,12 @@ public:
     Stage stage() const { return static_cast<Stage>(persistentState->stage); }
     int32_t GetUnlockCount() const { return persistentState->unlocksCount; }
     void AddUnlockCount() { ++persistentState->unlocksCount; }
+    Avatar::AvatarId OwedAvatar() const {
+        return static_cast<Avatar::AvatarId>(persistentState->owedAvatar);
+    }
+    void SetOwedAvatar(Avatar::AvatarId id) {
+        persistentState->owedAvatar = static_cast<int32_t>(id);
+    }
     bool StepEnabled() const { return stepEnabled_; }
 
     // Brings a stored record's enumerations and counts back into range, with a warning each.

@@ -71,7 +71,9 @@ void UnlockGemInBird::ShowGem() {
     UnlockManager* unlocks = UnlockManager::Instance();
     UnlockGem* gem = unlocks != nullptr ? unlocks->GetUnlockGem() : nullptr;
     if (gem == nullptr || gemSprite == nullptr) return;
-    auto rarity = static_cast<size_t>(gem->avatarRarity());
+    // An owed avatar rides a later gem: the picture is its own rarity's.
+    auto rarity = static_cast<size_t>(
+        unlocks->AreUnlocksAvailable() ? unlocks->GetAvatarToUnlockRarity() : gem->avatarRarity());
     // Art lists are design data: a short one leaves the sprite as it is.
     if (rarity >= gemSprites.size()) {
         Log::w("Unlock gem in bird: no gem picture for rarity {0}", static_cast<int>(rarity));

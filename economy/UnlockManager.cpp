@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "avatars/AvatarCloudFactory.h"
 #include "avatars/AvatarSettings.h"
+#include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -108,6 +110,7 @@ void UnlockManager::Initialize() {
         gem->SetupNew(CalculateNextAvatarRarity());
     }
     UpdateAvailableAvatars();
+    RestoreOwedUnlock();
     // A reset of the whole game starts the unlocks afresh in the running scene.
     engine::Ref<UnlockManager> self(this);
     Services::GetInstance().RegisterReset(RESET_NAME, [self] {
@@ -134,6 +137,7 @@ int32_t UnlockManager::UnlockCount() const {
 void UnlockManager::HandleTowerHeightChanged(Tower* tower) {
     towerHeightChanged = true;
     if (avatarToUnlock != nullptr || tower == nullptr || unlockGem == nullptr) return;
+    if (RestoreOwedUnlock()) return;
     if (unlockGem->unlockHeight() > static_cast<float>(tower->Height())) return;
     avatarToUnlock = GetNextUnlockAvatar(unlockGem->avatarRarity());
     if (avatarToUnlock == nullptr) return;
@@ -141,6 +145,31 @@ void UnlockManager::HandleTowerHeightChanged(Tower* tower) {
     engine::Trace::Emit("UnlockGemReleased",
                         {{"avatar", settings != nullptr ? settings->avatarName : ""},
                          {"height", unlockGem->unlockHeight()}});
+}
+
+bool UnlockManager::RestoreOwedUnlock() {
+    if (avatarToUnlock != nullptr || GetUnlockGem() == nullptr) return false;
+    const Avatar::AvatarId owed = unlockGem->OwedAvatar();
+    if (owed == Avatar::AvatarId::None) return false;
+    const engine::Template* avatar = FindAvatarForAvatarId(owed);
+    if (avatar == nullptr) {
+        Log::w("Owed unlock {0} names no avatar of this scene; it is dropped",
+               static_cast<int32_t>(owed));
+        unlockGem->SetOwedAvatar(Avatar::AvatarId::None);
+        return false;
+    }
+    // Its gem is still being broken.
+    if (AvatarCloudFactory* factory = AvatarCloudFactory::Instance()) {
+        UnlockAvatarCloud* cloud = factory->GetUnlockAvatarCloud();
+        if (cloud != nullptr && cloud->locked && cloud->avatarTemplate == avatar) return false;
+    }
+    avatarToUnlock = avatar;
+    pendingIsOwed = true;
+    const AvatarSettings* settings = AvatarSettings::GetSettings(avatar);
+    engine::Trace::Emit(
+        "UnlockGemReleased",
+        {{"avatar", settings != nullptr ? settings->avatarName : ""}, {"owed", true}});
+    return true;
 }
 
 Avatar::AvatarId UnlockManager::FixedUnlockId(int32_t n) {
@@ -238,16 +267,31 @@ const engine::Template* UnlockManager::ConsumeNextUnlock() {
     UnlockManager* self = Instance();
     if (self == nullptr) return nullptr;
     UnlockGem* gem = self->GetUnlockGem();
-    if (gem != nullptr) gem->AddUnlockCount();
     const engine::Template* avatar = self->avatarToUnlock;
-    if (avatar != nullptr && gem != nullptr) gem->SetupNew(self->CalculateNextAvatarRarity());
     self->avatarToUnlock = nullptr;
+    // Counted, and its gem replaced, when it was first handed over.
+    if (self->pendingIsOwed) {
+        self->pendingIsOwed = false;
+        return avatar;
+    }
+    if (gem == nullptr) return avatar;
+    gem->AddUnlockCount();
+    if (avatar != nullptr) {
+        gem->SetupNew(self->CalculateNextAvatarRarity());
+        if (const AvatarSettings* settings = AvatarSettings::GetSettings(avatar))
+            gem->SetOwedAvatar(settings->avatarId);
+    }
     return avatar;
 }
 
 void UnlockManager::CancelUnlock() {
     if (avatarToUnlock == nullptr) return;
     avatarToUnlock = nullptr;
+    // An owed avatar stays owed and comes with the next floor; the gem is already the next one.
+    if (pendingIsOwed) {
+        pendingIsOwed = false;
+        return;
+    }
     if (GetUnlockGem() != nullptr) unlockGem->PushBackOnGameOver();
 }
 
@@ -261,7 +305,13 @@ void UnlockManager::UnlockAvatar(const engine::Template* avatar) {
     settings->SetUnlocked(true);
     if (UnlockManager* self = Instance()) {
         self->UpdateAvailableAvatars();
-        if (avatar == self->avatarToUnlock) self->avatarToUnlock = nullptr;
+        if (avatar == self->avatarToUnlock) {
+            self->avatarToUnlock = nullptr;
+            self->pendingIsOwed = false;
+        }
+        UnlockGem* gem = self->GetUnlockGem();
+        if (gem != nullptr && gem->OwedAvatar() == settings->avatarId)
+            gem->SetOwedAvatar(Avatar::AvatarId::None);
     }
     // A kind has no live copy to carry; listeners that need the kind read its settings.
     GameEventDispatcher::AvatarUnlocked(nullptr);
@@ -357,6 +407,11 @@ Rarity UnlockManager::GetAvatarToUnlockRarity() const {
 }
 
 void UnlockManager::ResetUnlockMng() {
+    // An owed avatar belonged to the progress the reset drops.
+    if (pendingIsOwed) {
+        avatarToUnlock = nullptr;
+        pendingIsOwed = false;
+    }
     if (GetUnlockGem() != nullptr) unlockGem->ResetUnlockGem();
 }
 

@@ -78,6 +78,8 @@ public:
     std::vector<const engine::Template*> availableAvatars;
     // The pending unlock.
     const engine::Template* avatarToUnlock = nullptr;
+    // The pending unlock is one counted before and still owed, not a new one.
+    bool pendingIsOwed = false;
     // The tower grew since the scene started.
     bool towerHeightChanged = false;
 
@@ -87,7 +89,8 @@ public:
 
     bool AreUnlocksAvailable() const { return avatarToUnlock != nullptr; }
     // Counts an unlock and hands over the pending avatar (none when nothing was pending); acts on
-    // the scene's manager, none without one.
+    // the scene's manager, none without one. The avatar stays owed, saved in the gem's record,
+    // until it is unlocked; an owed one handed over again is not counted again.
     static const engine::Template* ConsumeNextUnlock();
     // The gem bird escaped: the pending avatar is dropped and the gem pushed back.
     void CancelUnlock();
@@ -153,6 +156,9 @@ private:
     int32_t UnlockCount() const;
     void FindAvatarSettings();
     void HandleTowerHeightChanged(Tower* tower);
+    // An avatar counted but never given (the game closed or the run was lost before the gem
+    // broke) is pending again, unless an unlock cloud still carries it.
+    bool RestoreOwedUnlock();
     void HandleAvatarsBought(int count) {
         (void)count;
         UpdateAvailableAvatars();

@@ -293,7 +293,7 @@ engine::Routine UnlockState::OnExit() {
             if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(true);
             storage->Store({unlockCloud->gameObject()});
         } else {
-            // Without a jar the copies still reach the stock when the clouds are cleared.
+            // Without a jar the copies left are still in the stock, unseen.
             Log::w("UnlockState: no inventory jar; the copies left go to stock unseen");
             if (jar != nullptr) engine::Destroy(jar.get());
             jar.Reset();

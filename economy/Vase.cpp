@@ -122,6 +122,13 @@ void Vase::Open() {
         StartOpening(0, GetCurrency());
         return;
     }
+    // Never paid for clouds that could not come out.
+    if (!HasRoomForOpening()) {
+        if (animator != nullptr) animator->SetTrigger(shakeHash);
+        transactionInProgress = false;
+        Refuse("noRoom");
+        return;
+    }
     if (store != nullptr && store->CanPurchase(sku)) {
         BuyVase(sku);
         return;

@@ -80,6 +80,8 @@ public:
     virtual void ShowVaseTag(bool active);
 
     bool IsAvailable() const;
+    // What an opening releases has somewhere to go; checked before a paid opening is charged.
+    virtual bool HasRoomForOpening() const { return true; }
     double GetPrice() const;
     void UpdatePrice();
     void LockVase(bool state) { vaseLocked += state ? 1 : -1; }

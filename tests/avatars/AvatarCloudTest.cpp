@@ -131,7 +131,7 @@ struct CloudFixture : ::testing::Test {
         UnlockAvatarCloud* cloud = factory->CreateUnlockAvatarCloud(T(id), {2, 4, 0});
         engine.Step(DT);
         cloud->Unlock();
-        cloud->stack = stack;
+        cloud->SetStack(stack);
         return cloud;
     }
 };

@@ -140,15 +140,27 @@ TEST_F(CloudKindsFixture, SevenTapsBreakTheGemOutsideTheUnlockStageAndLaterTapsD
     EXPECT_EQ(cloud->stack, 1);
 }
 
-TEST_F(CloudKindsFixture, CopiesLeftOnAnUnlockCloudGoToTheSavedStockWhenItGoes) {
-    UnlockAvatarCloud* cloud = Unlock(Id::fire);
-    cloud->Unlock();
-    cloud->stack = 3;
+// The copies are the player's from the moment the gem breaks: a game that closes with copies
+// still on the cloud (its final save comes before the scene goes) keeps them.
+TEST_F(CloudKindsFixture, CopiesOnAnUnlockCloudAreInTheSavedStockFromTheMomentTheyAreGiven) {
     AvatarSettings* settings = AvatarSettings::GetSettings(T(Id::fire));
     const int before = settings->stock();
+    UnlockAvatarCloud* cloud = Unlock(Id::fire);
+    EXPECT_EQ(settings->stock(), before) << "nothing is given while the gem is whole";
+    cloud->Unlock();
+    EXPECT_EQ(settings->stock(), before + cloud->stack);
+    cloud->SetStack(3);
+    EXPECT_EQ(settings->stock(), before + 3);
+
+    // A copy placed on the tower leaves the stock with the cloud's stack.
+    Seat(0, Id::white);
+    cloud->SwapAvatar(slots[0]);
+    EXPECT_EQ(cloud->stack, 2);
+    EXPECT_EQ(settings->stock(), before + 2);
+
     engine::Destroy(cloud->gameObject());
     engine.Step(DT);
-    EXPECT_EQ(settings->stock(), before + 3);
+    EXPECT_EQ(settings->stock(), before + 2) << "the cloud's end adds nothing more";
     EXPECT_EQ(UnlockAvatarCloud::CurrentUnlockCloud, nullptr);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "avatars/AvatarCloudFactory.h"
+#include "avatars/CloudSlot.h"
 #include "core/ContinueState.h"
 #include "core/GameOverState.h"
 #include "core/SmoothFollow.h"
@@ -245,6 +247,40 @@ TEST_F(JarFixture, AShortfallGoesToTheStoreOnceAndAYesThatCannotPayEndsTheAttemp
     EXPECT_EQ(Trace("JarRefused"),
               (Lines{R"("event":"JarRefused","jar":"CoinsVase","reason":"shortfall"})",
                      R"("event":"JarRefused","jar":"CoinsVase","reason":"shortfall"})"}));
+}
+
+// Clouds that find no free place around the genie are never made, so an opening is charged only
+// when there is room for all it can release: a game-over opening gives four clouds.
+TEST_F(JarFixture, APaidOpeningIsChargedOnlyWithRoomForEveryCloudItCanRelease) {
+    std::vector<CloudSlot*> places;
+    engine.BuildBatch([&] {
+        auto* factory = GameObject::Create("Factory")->AddComponent<AvatarCloudFactory>();
+        std::vector<engine::Ref<CloudSlot>> slots;
+        for (int i = 0; i < 4; ++i) {
+            places.push_back(GameObject::Create("CloudSlot")->AddComponent<CloudSlot>());
+            slots.emplace_back(places.back());
+        }
+        factory->Setup(std::move(slots), factory->transform());
+    });
+    engine.Step(kDt);
+    Store().AddVC("coins", 1000, "test");
+    CoinsVase* jar = InPlayJar();
+    jar->inGameOver = true;
+    jar->continueSku = "jar.b";
+    GameObject* parked = GameObject::Create("ParkedCloud");
+    places[2]->cloud = parked;
+
+    jar->Open();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Store().GetVCCount("coins"), 1000) << "three places for four clouds: not charged";
+    EXPECT_FALSE(jar->transactionInProgress);
+
+    places[2]->cloud.Reset();
+    jar->Open();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Store().GetVCCount("coins"), 800);
+    EXPECT_EQ(Trace("JarRefused"),
+              Lines{R"("event":"JarRefused","jar":"CoinsVase","reason":"noRoom"})"});
 }
 
 TEST_F(JarFixture, AJarCountsOnlyTheResultOfItsOwnPurchase) {

@@ -61,6 +61,8 @@ TEST_F(UnlockManagerTest, NewGameUnlocksTheFixedAvatarsInOrderAtTheirDistances) 
                   AvatarSettings::GetSettings(Template(name))->rarity);
         EXPECT_EQ(NameOf(unlocks->ConsumeNextUnlock()), name);
         EXPECT_FALSE(unlocks->AreUnlocksAvailable());
+        // Its gem is broken.
+        UnlockManager::UnlockAvatar(Template(name));
         if (nextDistance > 0) {
             EXPECT_FLOAT_EQ(unlocks->NextUnlock(), height + nextDistance);
         }
@@ -248,6 +250,38 @@ TEST_F(UnlockManagerTest, AGemBirdThatEscapesPushesTheGemBack) {
     EXPECT_EQ(gem->GetUnlockCount(), 0);
 }
 
+// The gem bird's kill counts the unlock, but only the broken gem gives the avatar: until then it
+// is owed, and comes back as the pending unlock at the next floor or rebuild of the tower, never
+// counted again and never moving the next gem.
+TEST_F(UnlockManagerTest, AnUnlockCountedButNotGivenComesBackUntilItsAvatarIsUnlocked) {
+    Start();
+    GrowTo(15);
+    ASSERT_EQ(NameOf(UnlockManager::ConsumeNextUnlock()), "beetle");
+    EXPECT_EQ(gem->GetUnlockCount(), 1);
+    EXPECT_EQ(gem->OwedAvatar(), Avatar::AvatarId::beetle);
+    const float nextGem = unlocks->NextUnlock();
+
+    // The run is lost before the gem broke: the rebuilt tower brings the owed avatar back.
+    GrowTo(0);
+    ASSERT_TRUE(unlocks->AreUnlocksAvailable());
+    EXPECT_EQ(NameOf(unlocks->avatarToUnlock), "beetle");
+    // Its gem bird escapes: it stays owed, and the next gem is not pushed back for it.
+    unlocks->CancelUnlock();
+    EXPECT_FALSE(unlocks->AreUnlocksAvailable());
+    EXPECT_EQ(gem->stage(), Stage::Waiting);
+    GrowTo(1);
+    ASSERT_EQ(NameOf(UnlockManager::ConsumeNextUnlock()), "beetle");
+    EXPECT_EQ(gem->GetUnlockCount(), 1) << "an owed unlock is counted once";
+    EXPECT_FLOAT_EQ(unlocks->NextUnlock(), nextGem);
+
+    UnlockManager::UnlockAvatar(Template("beetle"));
+    EXPECT_EQ(gem->OwedAvatar(), Avatar::AvatarId::None);
+    GrowTo(2);
+    EXPECT_FALSE(unlocks->AreUnlocksAvailable());
+    GrowTo(static_cast<int32_t>(std::ceil(nextGem)));
+    EXPECT_EQ(NameOf(unlocks->avatarToUnlock), "seal") << "the next unlock follows in order";
+}
+
 // --- The gem ---
 
 struct UnlockGemTest : UnlocksFixture {
@@ -363,8 +397,9 @@ TEST_F(UnlockGemTest, APushBackUnderWayStopsWhenAJarOpensForTheNextRun) {
 
 // The record of this version is taken as saved; another version starts the unlocks afresh.
 struct SavedGemTest : UnlockGemTest {
-    void SaveGem(int version) {
+    void SaveGem(int version, Avatar::AvatarId owed = Avatar::AvatarId::None) {
         auto record = std::make_shared<UnlockGem::Persistent>();
+        record->owedAvatar = static_cast<int32_t>(owed);
         record->anchorHeight = 321;
         record->unlocksCount = 6;
         record->avatarRarity = static_cast<int32_t>(Rarity::Epic);
@@ -385,6 +420,19 @@ TEST_F(SavedGemTest, TheSavedRecordOfItsVersionIsUsed) {
     EXPECT_FLOAT_EQ(gem->persistentState->anchorHeight, 321);
     EXPECT_EQ(gem->avatarRarity(), Rarity::Epic);
     EXPECT_TRUE(gem->StepEnabled());
+}
+
+// A game closed between the kill and the broken gem: the owed avatar is pending at once after
+// the restart, without waiting for the gem.
+TEST_F(SavedGemTest, AnAvatarOwedWhenTheGameClosedIsPendingAfterTheRestart) {
+    SaveGem(UnlockGem::PERSISTENT_VERSION, Avatar::AvatarId::seal);
+    Start(10);
+    ASSERT_TRUE(unlocks->AreUnlocksAvailable());
+    EXPECT_EQ(NameOf(unlocks->avatarToUnlock), "seal");
+    EXPECT_EQ(unlocks->GetAvatarToUnlockRarity(), Rarity::Rare);
+    EXPECT_EQ(NameOf(UnlockManager::ConsumeNextUnlock()), "seal");
+    EXPECT_EQ(gem->GetUnlockCount(), 6);
+    EXPECT_FLOAT_EQ(gem->persistentState->anchorHeight, 321);
 }
 
 TEST_F(SavedGemTest, ARecordOfAnotherVersionStartsTheUnlocksAfresh) {
@@ -481,6 +529,16 @@ struct LostRunTest : UnlocksFixture {
         unlocks->towerHeightChanged = grew;
         gem->persistentState->stage = static_cast<int32_t>(Stage::Waiting);
     }
+    // The gem's record as the saves hold it (gzip in Base64 under its key); none when absent.
+    static std::optional<std::string> SavedGem() {
+        const auto save = nlohmann::json::parse(
+            Services::GetInstance().GetPersistentStorage().DumpCompleteSave(), nullptr, false);
+        if (!save.contains(UnlockGem::PERSISTENT_KEY)) return std::nullopt;
+        auto packed = MarrowgateUtils::Crypto::Base64Decode(
+            save[UnlockGem::PERSISTENT_KEY].get<std::string>());
+        if (!packed.has_value()) return std::nullopt;
+        return MarrowgateUtils::Crypto::Gunzip(*packed, 1 << 20);
+    }
 };
 
 TEST_F(LostRunTest, ARestartPushesTheGemBackOnlyAfterTheTowerGrewInPlay) {
@@ -496,16 +554,19 @@ TEST_F(LostRunTest, QuittingInPlaySavesTheGemPushedBack) {
     StartPlaying(true);
     // Quitting tears the scene down: only the save is left to look at.
     engine.Shutdown();
-    // What was written, as the saves hold it: gzip in Base64 under the record's key.
-    const auto save = nlohmann::json::parse(
-        Services::GetInstance().GetPersistentStorage().DumpCompleteSave(), nullptr, false);
-    ASSERT_TRUE(save.contains(UnlockGem::PERSISTENT_KEY));
-    auto packed =
-        MarrowgateUtils::Crypto::Base64Decode(save[UnlockGem::PERSISTENT_KEY].get<std::string>());
-    ASSERT_TRUE(packed.has_value());
-    std::optional<std::string> record = MarrowgateUtils::Crypto::Gunzip(*packed, 1 << 20);
+    const std::optional<std::string> record = SavedGem();
     ASSERT_TRUE(record.has_value());
     EXPECT_NE(record->find("<stage>3</stage>"), std::string::npos) << *record;
+}
+
+TEST_F(LostRunTest, QuittingBeforeTheGemBrokeSavesTheAvatarOwed) {
+    StartPlaying(true);
+    GrowTo(static_cast<int32_t>(std::ceil(unlocks->NextUnlock())));
+    ASSERT_EQ(NameOf(UnlockManager::ConsumeNextUnlock()), "beetle");
+    engine.Shutdown();
+    const std::optional<std::string> record = SavedGem();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NE(record->find("<owedAvatar>1</owedAvatar>"), std::string::npos) << *record;
 }
 
 } // namespace
