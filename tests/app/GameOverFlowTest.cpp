@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override {
         engine::Random::InitState(11);
-        ASSERT_NO_FATAL_FAILURE(Boot(kContinueSettings));
+        ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
     }
     void TearDown() override { Shutdown(); }
 

@@ -50,7 +50,7 @@ protected:
     int notEnough = 0;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Boot(kContinueSettings));
+        ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
         // As a game over leaves it: the continue price's factor of that run.
         SaveReturningPlayer(37, 1);
         for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
@@ -93,7 +93,8 @@ protected:
 
 TEST_F(JarFlow, ATapOnTheMenusCoinsJarPaysItOpensItAndStartsTheRun) {
     Store().GetTimer("gameOver")->ConsumeRound();
-    Store().AddVC("coins", 800, "test");
+    // The shipped price of the timer's reset.
+    Store().AddVC("coins", 10000 + 300, "test");
     // The jar has glided onto the shelf and the camera has arrived.
     engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
     ASSERT_NE(Jar(), nullptr);
@@ -106,18 +107,18 @@ TEST_F(JarFlow, ATapOnTheMenusCoinsJarPaysItOpensItAndStartsTheRun) {
     EXPECT_FALSE(Store().GetTimer("gameOver")->IsWaitting()) << "the paid jar resets the timer";
     EXPECT_EQ(Traced({"JarOpened"}),
               std::vector<std::string>{
-                  R"("event":"JarOpened","jar":"CoinsVase","price":500.0,"currency":"coins"})"});
+                  R"("event":"JarOpened","jar":"CoinsVase","price":10000.0,"currency":"coins"})"});
 }
 
 TEST_F(JarFlow, WithTooFewCoinsTheShortfallPathRunsOnceAndTheMenuStays) {
     Store().GetTimer("gameOver")->ConsumeRound();
-    Store().AddVC("coins", 120, "test");
+    Store().AddVC("coins", 9999, "test");
     engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
     ASSERT_NE(Jar(), nullptr);
 
     TapJar(1.5f);
     EXPECT_EQ(notEnough, 1);
-    EXPECT_EQ(Store().GetVCCount("coins"), 120);
+    EXPECT_EQ(Store().GetVCCount("coins"), 9999);
     EXPECT_EQ(Jar()->Openings(), 0);
     EXPECT_FALSE(Jar()->transactionInProgress) << "the jar can be tapped again";
     EXPECT_EQ(StateName(), "ContinueState");

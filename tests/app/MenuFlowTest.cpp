@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/app/ShippedGame.h"
 #include "tests/services/SignedAssets.h"
 
 #include <algorithm>
@@ -63,18 +64,6 @@ using engine::GameObject;
 using engine::Template;
 using MarrowgateUtils::Services;
 
-const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
-    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
-    "game_daily": [{"daily": "daily_gift", "rewards": ["ingame.coins1"]}],
-    "ingame_consumables": [
-        {"sku": "ingame.coins1", "get_gem": "coins", "get_count": 1000, "pay_gem": "gems",
-         "pay_count": 10}],
-    "ingame_boosts": [
-        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
-    "ingame_timers_reset": [
-        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
-    "adnetwork": {}})";
-
 class TestPamphlet final : public engine::Component, public MarrowgateUtils::IQueueable {
 public:
     void Hide() override {}
@@ -130,7 +119,7 @@ protected:
 
     void SetUp() override {
         ScreenCanvas::ResetAll();
-        assets.Sign("settings", kSettings);
+        assets.Sign("settings", ShippedSettings());
         tracePath = (assets.dir / "trace.jsonl").string();
         engine::Application::SetStreamingAssetsPath(assets.dir.string());
         engine::Application::SetPersistentDataPath(assets.dir.string());

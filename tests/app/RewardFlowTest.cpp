@@ -44,23 +44,6 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 using MarrowgateUtils::Services;
 
-// The reward timers as shipped, and their resets priced in coins.
-const char* kSettings = R"({"store": {"min_spent_no_ads": 1.0,
-    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1},
-        {"timer": "reward0", "cooldown": 900, "rounds": 1},
-        {"timer": "reward1", "cooldown": 3600, "rounds": 1},
-        {"timer": "reward2", "cooldown": 14400, "rounds": 1},
-        {"timer": "reward3", "cooldown": 28800, "rounds": 1}],
-    "ingame_boosts": [
-        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
-    "ingame_timers_reset": [
-        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500},
-        {"sku": "timer.reward0", "timer": "reward0", "pay_gem": "coins", "pay_count": 2500},
-        {"sku": "timer.reward1", "timer": "reward1", "pay_gem": "coins", "pay_count": 5000},
-        {"sku": "timer.reward2", "timer": "reward2", "pay_gem": "coins", "pay_count": 7500},
-        {"sku": "timer.reward3", "timer": "reward3", "pay_gem": "coins", "pay_count": 10000}]},
-    "adnetwork": {}})";
-
 // The shipped game for a returning player, in the main menu; the reward states are entered as
 // the game-over state hands over to them.
 class RewardFlow : public testing::Test, protected ShippedGame {
@@ -68,7 +51,7 @@ protected:
     std::optional<engine::InputScript> script;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Boot(kSettings));
+        ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
         SaveReturningPlayer(37);
         ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 12));
         Run(3.5f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -43,15 +44,11 @@ inline void FreshProcess() {
     DefendState::zoomFxStarted = 0;
 }
 
-// Store settings with the lost run's five-minute timer, the continue jar at 2000 coins and the
-// timer's reset (the menu's jar while it waits) at 500.
-inline constexpr const char* kContinueSettings = R"({"store": {"min_spent_no_ads": 1.0,
-    "game_timers": [{"timer": "gameOver", "cooldown": 300, "rounds": 1}],
-    "ingame_boosts": [
-        {"sku": "boost.open_vase_continue", "pay_gem": "coins", "pay_count": 2000}],
-    "ingame_timers_reset": [
-        {"sku": "timer.gameOver", "timer": "gameOver", "pay_gem": "coins", "pay_count": 500}]},
-    "adnetwork": {}})";
+// The shipped settings, store catalogue and all, so the flows pay what a player pays.
+inline std::string ShippedSettings() {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/resources/settings.json");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The shipped game in a private assets and data folder, booted headless until its services are
 // up, with a trace of its own; the flow tests play it from there.
