@@ -50,5 +50,6 @@ constexpr Color AVATAR_GHOST = Color::FromRgb(0xFFFFFF, 0.35f);
 // The eyes every avatar has, so its facing shows.
 constexpr Color AVATAR_EYE = Color::FromRgb(0xFFFFFF);
 constexpr Color AVATAR_PUPIL = Color::FromRgb(0x212121);
+constexpr Color AVATAR_SHADOW = Color::FromRgb(0x000000, 0.25f);
 
 } // namespace palette

@@ -198,6 +198,13 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     // Where the climb ends, as far up from its start as the climb states take the art.
     finalClimb->transform()->SetLocalPosition({0, AVATAR_CLIMB_HEIGHT, 0});
 
+    // A flat shadow at the feet, behind the art; the gallery brings it forward with its cloud.
+    GameObject* shadow = GameObject::Create("Shadow");
+    shadow->transform()->SetParent(root.transform(), false);
+    shadow->transform()->SetLocalPosition({0, 0, 0.01f});
+    shadow->transform()->SetLocalScale({1, 0.3f, 1});
+    Paint(shadow, Poly(Circle(0.25f, {0, 0})), palette::AVATAR_SHADOW);
+
     auto* collider = root.AddComponent<SphereCollider>();
     collider->SetRadius(0.3f);
     collider->SetCenter({0, ART_HEIGHT, 0});
@@ -278,9 +285,10 @@ std::shared_ptr<const AnimatorController> AvatarAnimator() {
             .transitions = {OnTrigger("Idle", "Idle"), WhileBool("Captured", "Captured"),
                             WhileBool("Falling", "Falling"), WhileBool("Dancing", "Dance"),
                             OnTrigger("Wave", "Wave"), OnTrigger("Shoot", "Shoot"),
-                            OnTrigger("Hop", "Hop"), UntilBool("Captured", "Captured"),
-                            UntilBool("Falling", "Falling"), UntilBool("Dancing", "Dance"),
-                            BackToIdle("Wave"), BackToIdle("Shoot"), BackToIdle("Hop")}};
+                            OnTrigger("Hop", "Hop"), OnTrigger("InstantVisible", "Idle"),
+                            UntilBool("Captured", "Captured"), UntilBool("Falling", "Falling"),
+                            UntilBool("Dancing", "Dance"), BackToIdle("Wave"), BackToIdle("Shoot"),
+                            BackToIdle("Hop")}};
         AnimatorLayer building{.name = "Building",
                                .defaultWeight = 0,
                                .states = {{.name = "Idle", .length = 1, .loop = true},
@@ -318,12 +326,13 @@ std::shared_ptr<const AnimatorController> AvatarAnimator() {
                             OnTrigger("FuseFailRdy", "FuseFailRdy"), BackToIdle("FuseFailRdy")}};
         return AnimatorController::Create(
             {.name = "Avatar",
-             .parameters = {Trigger("Idle"), Trigger("Build"), Trigger("TakeRock"), Trigger("Jump"),
-                            Trigger("Wave"), Trigger("Shoot"), Trigger("Hop"), Trigger("Fuse"),
-                            Trigger("FuseFail"), Trigger("FuseFailRdy"), Bool("Dancing"),
-                            Bool("Visible", true), Bool("Captured"), Bool("Falling"),
-                            Bool("Charge"), Bool("Cooldown"), Float("upMove"), Float("rightMove"),
-                            Float("forwardMove")},
+             .parameters = {Trigger("Idle"),        Trigger("Build"),          Trigger("TakeRock"),
+                            Trigger("Jump"),        Trigger("Wave"),           Trigger("Shoot"),
+                            Trigger("Hop"),         Trigger("Fuse"),           Trigger("FuseFail"),
+                            Trigger("FuseFailRdy"), Trigger("InstantVisible"), Bool("Dancing"),
+                            Bool("Visible", true),  Bool("Captured"),          Bool("Falling"),
+                            Bool("Charge"),         Bool("Cooldown"),          Float("upMove"),
+                            Float("rightMove"),     Float("forwardMove")},
              .layers = {std::move(base), std::move(building), std::move(climb),
                         std::move(fusion)}});
     }();

@@ -91,8 +91,11 @@ T* MakeHolder(const char* name, Transform* parent) {
 void BuildGameScene() {
     const CameraRig rig = BuildCameraRig();
     // The sky and the ground, then the tower's floors, draw behind everything on the default
-    // layer; what is brought to the front (the genie's speech as it opens) draws over it all.
-    SortingLayers::SetOrder({SCENERY_LAYER, TOWER_LAYER, "Default", "FrontAction"});
+    // layer; the crew and their clouds act above it, badges of clouds lifted over the overlay and
+    // of the gallery's chosen cloud above those, and what is brought to the front (the genie's
+    // speech as it opens) draws over it all.
+    SortingLayers::SetOrder(
+        {SCENERY_LAYER, TOWER_LAYER, "Default", "Action", "Overlay", "Front", "FrontAction"});
 
     GameObject::Create("Pool")->AddComponent<Pool>();
     DefendTemplates::SetUpFightLayers();

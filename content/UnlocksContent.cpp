@@ -22,7 +22,6 @@
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "ui/GeneralUI.h"
-#include "ui/InterpolationController.h"
 
 using namespace engine;
 
@@ -219,9 +218,8 @@ void BuildUnlockGem(UnlockManager& manager) {
 }
 
 void BuildUnlocksInterface(GeneralUI& hud) {
-    // The bar's slides and the genie icon's moves are interpolations; a second controller made
-    // elsewhere for the scene removes itself.
-    GameObject::Create("InterpolationController")->AddComponent<InterpolationController>();
+    // The bar's slides and the genie icon's moves are interpolations, ticked by the scene's
+    // controller.
     BuildBar(hud);
     BuildNextUnlock(hud);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -56,6 +57,7 @@
 #include "economy/Vases.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
@@ -404,6 +406,31 @@ TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
         EXPECT_EQ(route.back(), "DefendState") << "the demo ends in the second round's fight";
     }
     EXPECT_EQ(traces[0].lines, traces[1].lines);
+}
+
+// The shipped demo's first minute, as a player meets the game: the content leaves the log no
+// warning it could have prevented (a layer it never declared, a trigger its animator lacks, two
+// controllers where the scene needs one).
+TEST(FirstGameRoadTest, TheShippedDemosFirstMinuteLogsNoWarning) {
+    TempDir data("first-minute");
+    std::vector<std::string> warnings;
+    engine::Debug::Sink previous =
+        engine::Debug::SetSink([&warnings](engine::LogType type, std::string_view message) {
+            if (type == engine::LogType::Warning) warnings.emplace_back(message);
+        });
+    {
+        Game game(data.path, "");
+        std::ifstream in(DemoScript("first-game"));
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
+        std::string error;
+        std::optional<engine::InputScript> script = engine::InputScript::Parse(text, error);
+        ASSERT_TRUE(script.has_value()) << error;
+        game.engine.SetInputSource(&*script);
+        game.Step(60 * 60);
+    }
+    engine::Debug::SetSink(std::move(previous));
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 // What a restart must find of the game: the wallet, the best and saved heights and the crew.

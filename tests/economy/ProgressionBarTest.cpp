@@ -17,6 +17,7 @@
 #include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "ui/InterpolationController.h"
 #include "ui/RecoverNotification.h"
 
 using namespace economytest;
@@ -44,6 +45,8 @@ struct ProgressionBarTest : UnlocksFixture {
             part->transform()->SetParent(go->transform(), false);
             engine::RectTransform::Require(part);
             hud->nextUnlock.root = part;
+            // The game scene's own, for the bar's slides.
+            engine::GameObject::Create("Interpolations")->AddComponent<InterpolationController>();
             BuildUnlocksInterface(*hud);
         });
         bar = hud->GetComponentInChildren<ProgressionBar>(true);
