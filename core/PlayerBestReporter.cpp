@@ -1,6 +1,7 @@
 #include "core/PlayerBestReporter.h"
 
 #include "core/GamePlayStats.h"
+#include "core/LevelController.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "services/GameMetrics.h"
@@ -27,7 +28,9 @@ void PlayerBestReporter::Awake() {
     engine::Ref<GamePlayStats> stats = GetComponent<GamePlayStats>();
     metrics->SetPlayerBestSource([stats]() -> MarrowgateUtils::PlayerBest {
         if (stats == nullptr) return {};
-        // The tower never loses floors, so its saved height is the highest it has reached.
-        return {BestScoreOf(*stats.get()), stats->Height()};
+        // The level is the run's: the levels it has completed so far. The metrics keep the
+        // highest they have seen.
+        const LevelController* levels = LevelController::Instance();
+        return {BestScoreOf(*stats.get()), levels != nullptr ? levels->GetLevelCounter() : 0};
     });
 }

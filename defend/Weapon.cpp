@@ -14,7 +14,8 @@
 
 void Weapon::Start() { FirstFrame(); }
 
-// Not built yet: the avatar's facing (its flip component) is not turned by the weapon.
+// Not built yet: the weapon turning the art's Flippable to face its target; the avatar keeps the
+// facing its motion gives it.
 void Weapon::FirstFrame() {
     cooldownWaiting = 0;
     cooldownCount = shootCoolMax;
@@ -108,7 +109,7 @@ bool Weapon::SpawnBullet(engine::Vector2 direction, float magnitude) {
 }
 
 void Weapon::LookAt(engine::Vector3 /*position*/) {
-    // Not built yet: the avatar's flip component, which this turns by the sign of the x offset.
+    // Not built yet: turning the art's Flippable by the sign of the x offset.
 }
 
 void Weapon::TakeFatigue(float /*amount*/) {

@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
+#include "monetisation/IStore.h"
 #include "monetisation/Saturate.h"
 #include "services/Log.h"
 #include "services/RemoteGameDesign.h"
@@ -111,6 +112,14 @@ void UnlockManager::Initialize() {
     }
     UpdateAvailableAvatars();
     RestoreOwedUnlock();
+    // Outside the game scene no avatar is registered: the saved entry is left as it is.
+    if (MarrowgateUtils::IStore* store = Services::GetInstance().GetStore()) {
+        store->RegisterAdditionalMetadata(AVATARS_METADATA, [](const std::string&) {
+            if (AvatarSettings::GetAvatarsSettingsDic().empty())
+                return MarrowgateUtils::BoxedValue{};
+            return MarrowgateUtils::BoxedValue{GetUnlockedAvatarsCount()};
+        });
+    }
     // A reset of the whole game starts the unlocks afresh in the running scene.
     engine::Ref<UnlockManager> self(this);
     Services::GetInstance().RegisterReset(RESET_NAME, [self] {

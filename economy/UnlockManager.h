@@ -24,6 +24,8 @@ public:
     // The first unlocks give fixed avatars; later ones are drawn by rarity.
     static constexpr int32_t FIXED_UNLOCKS = 4;
     static constexpr const char* RESET_NAME = "unlocks";
+    // The save's metadata entry of the unlocked avatars, shown when two saves conflict.
+    static constexpr const char* AVATARS_METADATA = "avatars";
 
     static inline float basicWeight = 0.025f;
     static inline float commonWeight = 0.6f;

@@ -1,5 +1,6 @@
 #include "services/PersistentStorageGameServices.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/Parse.h"
@@ -218,7 +219,13 @@ void PersistentStorageGameServices::SaveToCloud() {
     }
     const std::string blob = MakeBlob(BoxedMemento{SAVE_VERSION, memento_});
     Log::d("Saving game state to cloud.");
-    const TimeSpan playTime = gameMetrics_ != nullptr ? gameMetrics_->GetPlayTime() : TimeSpan{0};
+    // At the precision the play time is saved on the device (whole seconds), so this device's
+    // upload, read back after a restart, is never ahead of the game that made it.
+    const TimeSpan playTime =
+        gameMetrics_ != nullptr
+            ? std::chrono::duration_cast<TimeSpan>(
+                  std::chrono::floor<std::chrono::seconds>(gameMetrics_->GetPlayTime()))
+            : TimeSpan{0};
     gameServices_->SaveGameState(playTime, blob);
     // Play times follow the device clock, so they stay out of the trace: a replay gives the same.
     engine::Trace::Emit("CloudSaveUploaded", {{"records", memento_.values.size()}});
@@ -252,10 +259,8 @@ bool PersistentStorageGameServices::LoadFromCloud(int64_t playTime, const std::s
         Log::e("Failed hash check for cloud load!");
     } else {
         const int64_t localPlayTime = LocalPlayTime();
-        // Saved play time keeps whole seconds only, so the same device's upload, read back after
-        // a restart, is up to a second ahead of the local game: only a whole second more counts
-        // as newer.
-        if (localPlayTime / 1000 < playTime / 1000) {
+        // In whole milliseconds: a cloud save any amount newer is the newer one.
+        if (localPlayTime < playTime) {
             const bool kept = ProcessCloudData(payload);
             engine::Trace::Emit("CloudSaveDelivered", {{"kept", kept}});
             return kept;

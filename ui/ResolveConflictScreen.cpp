@@ -47,7 +47,7 @@ void ResolveConflictScreen::Setup(const SaveMetadata& local, const SaveMetadata&
         SetText(playtime, GenTimeSpanFromMillisec(Count(side, PLAYTIME)));
         SetText(gems, std::to_string(Count(side, GEMS)));
         SetText(coins, std::to_string(Count(side, COINS)));
-        SetText(characters, GetUnlockedCharsText(std::to_string(Count(side, FEATURES))));
+        SetText(characters, GetUnlockedCharsText(std::to_string(Count(side, AVATARS))));
     };
     fill(local, localPlaytime, localGems, localCoins, localUnlockedCharacters);
     fill(remote, remotePlaytime, remoteGems, remoteCoins, remoteUnlockedCharacters);

@@ -25,6 +25,8 @@ public:
     static constexpr const char* GEMS = "gems";
     static constexpr const char* COINS = "coins";
     static constexpr const char* FEATURES = "features";
+    // The unlocked avatars, which the crew row counts (the unlock manager writes them).
+    static constexpr const char* AVATARS = "avatars";
     static constexpr const char* CHARACTERS_FORMAT_KEY = "CLOUD_CONFLICT_TOTAL_CHARS";
     static constexpr const char* TIME_PLAYED = "TIME_PLAYED";
 

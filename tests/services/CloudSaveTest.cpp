@@ -192,11 +192,8 @@ TEST_F(CloudSaveFixture, ADeliveredCloudSaveIsKeptOnlyWhenSignedNewerAndOfThisVe
     };
     const Case cases[] = {
         {"newer", good, 601'000, true, false, "Waitting for conflict resolution"},
+        {"under a second newer", good, 600'001, true, false, "Waitting for conflict resolution"},
         {"as old", good, 600'000, false, true, "is greater than cloud memento playtime"},
-        // This device's own upload read back after a restart: the saved play time lost the
-        // fraction of a second the upload still had.
-        {"under a second ahead", good, 600'999, false, true,
-         "is greater than cloud memento playtime"},
         {"older", good, 1'000, false, true, "is greater than cloud memento playtime"},
         {"no separator", payload, 9'000'000, false, true, "split did not find two parts"},
         {"other key", foreignSignature + ":" + payload, 9'000'000, false, true,
@@ -220,6 +217,22 @@ TEST_F(CloudSaveFixture, ADeliveredCloudSaveIsKeptOnlyWhenSignedNewerAndOfThisVe
         EXPECT_EQ(d->storage->values().count(PROGRESS), 0u);
         now -= seconds(600);
     }
+}
+
+// The device saves its play time in whole seconds, and uploads it so: its own upload, read back
+// after a restart, is no newer than the game that made it.
+TEST_F(CloudSaveFixture, ThisDevicesOwnUploadReadBackAfterARestartIsNoNewerCloudSave) {
+    auto a = Played(hours(1), 7);
+    now += milliseconds(900);
+    const std::string blob = Upload(*a);
+    const int64_t playTime = a->plugin->cloudSave->first;
+    EXPECT_EQ(playTime, 3'600'000);
+    a.reset();
+
+    auto b = Start();
+    b->metrics->LoadStateFromStorage();
+    EXPECT_FALSE(b->storage->LoadFromCloud(playTime, blob));
+    EXPECT_TRUE(Logged("is greater than cloud memento playtime"));
 }
 
 TEST_F(CloudSaveFixture, KeepingTheLocalSaveOrSwitchingCloudSaveOffDropsTheCloudOne) {

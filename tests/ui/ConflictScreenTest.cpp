@@ -51,3 +51,26 @@ TEST(ConflictScreenTest, EachSideShowsItsOwnCountsAndZeroForWhatItLacks) {
     engine.Shutdown();
     MarrowgateUtils::Services::DestroyInstance();
 }
+
+// The crew row counts each side's unlocked avatars, never its store features.
+TEST(ConflictScreenTest, TheCrewRowCountsTheUnlockedAvatars) {
+    engine::Engine engine;
+    engine::GameObject* root = engine::GameObject::Create("CloudConflictScreen");
+    BuildCloudConflictScreen(*root);
+    auto* screen = root->GetComponent<ResolveConflictScreen>();
+    ASSERT_NE(screen, nullptr);
+
+    SaveMetadata local;
+    local["avatars"] = int32_t{5};
+    local["features"] = int32_t{2};
+    SaveMetadata remote;
+    remote["features"] = int32_t{9};
+    screen->Setup(local, remote);
+
+    EXPECT_EQ(screen->localUnlockedCharacters->text(),
+              ResolveConflictScreen::GetUnlockedCharsText("5"));
+    EXPECT_EQ(screen->remoteUnlockedCharacters->text(),
+              ResolveConflictScreen::GetUnlockedCharsText("0"));
+    engine.Shutdown();
+    MarrowgateUtils::Services::DestroyInstance();
+}
