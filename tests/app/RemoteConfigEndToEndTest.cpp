@@ -10,6 +10,8 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "core/LevelController.h"
+#include "core/Tower.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -105,7 +107,15 @@ TEST(RemoteConfigEndToEndTest, ThePlayerMetricsFollowTheBestOfTheRunningGame) {
         auto* metrics = Services::GetInstance().GetGameMetrics();
         ASSERT_NE(metrics, nullptr);
         EXPECT_EQ(metrics->GetMaxLevelReached(), "00000");
+        // Floors are no levels: a tall tower alone reaches none.
         SetSavedHeight(*engine::FindObjectOfType<GamePlayStats>(false), 37);
-        EXPECT_EQ(metrics->GetMaxLevelReached(), "00037");
+        EXPECT_EQ(metrics->GetMaxLevelReached(), "00000");
+        // The tower reaching the end of the run's level completes it.
+        LevelController* levels = LevelController::Instance();
+        Tower* tower = GameManager::Instance()->tower.get();
+        ASSERT_NE(levels->CurrentLevel, nullptr);
+        tower->SetHeight(levels->CurrentLevel->EndHeight);
+        GameEventDispatcher::TowerHeightChanged(tower);
+        EXPECT_EQ(metrics->GetMaxLevelReached(), "00001");
     });
 }
