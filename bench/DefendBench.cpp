@@ -1,9 +1,10 @@
 // Cost of one defend frame: 60 birds in the flight area, 200 live projectiles flying through
 // them with their effect chains, on the null renderer; and 10 and 100 times the projectiles, which
 // must cost no more than in proportion. The projectiles that leave the view are fired again, as
-// the avatars would.
+// the avatars would. "ofGoal" is the frame's share of the 1 ms goal.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "content/DefendTemplates.h"
@@ -75,13 +76,19 @@ struct Fight {
 void BM_DefendFrame(benchmark::State& state) {
     Fight fight(static_cast<size_t>(state.range(0)));
     const long hitsBefore = fight.hits;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         fight.TopUp();
         fight.engine.Step(DT);
     }
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     state.counters["bullets"] = static_cast<double>(fight.bullets.size());
     state.counters["hitsPerFrame"] =
         static_cast<double>(fight.hits - hitsBefore) / static_cast<double>(state.iterations());
+    // The frame against the 1 ms a defend frame may take: above 1 it is over the goal.
+    constexpr double GOAL_MS = 1.0;
+    state.counters["ofGoal"] = spent.count() / static_cast<double>(state.iterations()) / GOAL_MS;
     GameEventDispatcher::ClearAll();
 }
 BENCHMARK(BM_DefendFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
