@@ -67,14 +67,15 @@ using scene_parts::Shape;
 
 constexpr Color SLOT = palette::SLOT;
 
-// The tower's four slots: two on each side of the top floor, the outer pair a step lower so
-// every avatar stays in view.
+// The tower's four slots stand on its top floor, two on each side, within its width: the crew
+// stands shoulder to shoulder (the avatars are wider than a quarter of the floor).
 constexpr std::array<Vector3, 4> SLOT_PLACES{{
-    {-0.55f, 0.55f, 0},
-    {0.55f, 0.55f, 0},
-    {-1.35f, 0.25f, 0},
-    {1.35f, 0.25f, 0},
+    {-0.23f, 0, 0},
+    {0.23f, 0, 0},
+    {-0.68f, 0, 0},
+    {0.68f, 0, 0},
 }};
+constexpr Vector2 SLOT_SIZE{0.4f, 0.14f};
 
 // Left of the tower's wall, below the view's bottom edge.
 constexpr Vector3 CLIMB_FOOT{-1.05f, -AVATAR_CLIMB_HEIGHT + 0.25f, 0};
@@ -137,8 +138,8 @@ void BuildGameScene() {
     managerGo->AddComponent<ConditionOfDefeat>();
     auto* manager = managerGo->AddComponent<GameManager>();
     for (size_t i = 0; i < SLOT_PLACES.size(); ++i) {
-        GameObject* slotGo = Shape("AvatarSlot", world.avatarSlots, SLOT_PLACES[i], {0.5f, 0.16f},
-                                   SLOT, SpriteShape::Ellipse, 0);
+        GameObject* slotGo = Shape("AvatarSlot", world.avatarSlots, SLOT_PLACES[i], SLOT_SIZE, SLOT,
+                                   SpriteShape::Ellipse, 0);
         auto* slot = slotGo->AddComponent<AvatarSlot>();
         slot->zOrder = static_cast<int>(i) + 1;
         manager->avatarSlots.emplace_back(slot);
@@ -214,10 +215,11 @@ void BuildGameScene() {
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
     auto* vaseDrop = MakeHolder<VaseDropReferences>("VaseDrop", refs);
     auto* tutorialGenie = MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
-    // The genie floats above the tower's top, in the view of its visit.
+    // The genie floats above the tower's top, in the view of its visit, and in front of the crew
+    // that stands on the top floor, so a tap on one of its jars opens the jar.
     GameObject* geniePlace = GameObject::Create("GeniePlace");
     geniePlace->transform()->SetParent(world.topView, false);
-    geniePlace->transform()->SetLocalPosition({0, 1.6f, 0});
+    geniePlace->transform()->SetLocalPosition({0, 1.6f, -1});
     genie->cameraReference = world.topView;
     tutorialGenie->cameraReference = world.topView;
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,

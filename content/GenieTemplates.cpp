@@ -26,9 +26,8 @@
 #include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
-#include "services/I18NSupport.h"
-#include "services/Services.h"
 #include "ui/DialogLabel.h"
+#include "ui/Localize.h"
 #include "ui/UIWidgetMaker.h"
 
 using namespace engine;
@@ -48,12 +47,6 @@ constexpr Color BUBBLE_TEXT = Color::FromRgb(0x263238);
 constexpr Color READY = Color::FromRgb(0x43A047);
 constexpr Color BACK = Color::FromRgb(0x546E7A);
 constexpr Color CAPTION = Color::FromRgb(0xFFFFFF);
-
-std::string Localised(const char* key) {
-    if (auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport())
-        return i18n->GetString(key);
-    return key;
-}
 
 // What this file draws sits in the action layer, with the avatars.
 SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
@@ -200,8 +193,11 @@ Button* PanelButton(GameObject& panel, const char* name, const char* key, Vector
     captionRect->SetAnchorMax({1, 1});
     captionRect->SetSizeDelta({0, 0});
     auto* text = caption->AddComponent<Text>();
-    text->SetText(Localised(key));
+    // A key: the panel's localisation turns it into the player's language, and again when the
+    // language changes.
+    text->SetText(key);
     text->SetFontSize(30);
+    text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetColor(CAPTION);
     text->SetRaycastTarget(false);
     return button;
@@ -213,10 +209,19 @@ void BuildPanel(GameObject& root) {
     rect->SetAnchorMax({1, 1});
     rect->SetSizeDelta({0, 0});
     auto* panel = root.AddComponent<GenieUIPanel>();
+    root.AddComponent<Localize>();
     Button* ready = PanelButton(root, "Ready", "READY_BTN", {0.5f, 0}, {0, 145}, READY);
     // Shown only once the crew is ready; clear of the main menu's tab buttons below it.
     ready->gameObject()->SetActive(false);
     panel->readyButton = ready->gameObject();
+    // In the main menu: under the title and over the crew, clear of the jars and the tab bar.
+    GameObject* menuPlace = Child(root, "MenuReadyPlace");
+    RectTransform* menuRect = RectTransform::Require(menuPlace);
+    menuRect->SetAnchorMin({0.5f, 1});
+    menuRect->SetAnchorMax({0.5f, 1});
+    menuRect->SetAnchoredPosition({0, -255});
+    menuRect->SetSizeDelta({200, 64});
+    panel->menuReadyPlace = menuRect;
     Button* back = PanelButton(root, "Back", "BACK_BTN", {0, 1}, {130, -160}, BACK);
     back->gameObject()->SetActive(false);
     panel->backButton = back->gameObject();

@@ -13,8 +13,9 @@ using namespace engine;
 
 namespace {
 
-// Where the title rests: between the interface's top bar and the crew on the tower's top.
-constexpr Vector3 TITLE_PLACE{0, 3.05f, 0};
+// Where the title rests: under the interface's top bar, leaving room between it and the crew for
+// the genie's ready button.
+constexpr Vector3 TITLE_PLACE{0, 3.25f, 0};
 constexpr Color BANNER = Color::FromRgb(0xF2A541);
 constexpr Color BANNER_EDGE = Color::FromRgb(0x8E4A1C);
 constexpr Color TITLE_TEXT = Color::FromRgb(0xFFF8E7);

@@ -28,6 +28,7 @@
 #include "engine/UIGraphics.h"
 #include "ui/Localize.h"
 #include "ui/SimpleScreenCanvas.h"
+#include "ui/StateBoundPanel.h"
 #include "ui/TutorialAnimationReferences.h"
 #include "ui/TutorialHandManager.h"
 #include "ui/TutorialHands.h"
@@ -118,7 +119,7 @@ struct HintLook {
 // shelf's jars hang under the genie, the crew stands a little above the middle.
 constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // A moment after the bird has come into view.
-    {"TUTO_SHOOT_JAR", {0, -90}, {-53, 75}, false, 1.0f},
+    {"TUTO_SHOOT_JAR", {0, -90}, {-22, 75}, false, 1.0f},
     // The genie's entry and its thanks come first (about 4 s), then the jar joins the shelf:
     // the hint waits for it rather than pointing at an empty shelf.
     {"TUTO_OPEN_JAR", {0, -150}, {0, 45}, false, 4.5f},
@@ -127,11 +128,13 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // Shown at once in the build phase.
     {"TUTO_TAP_TO_BUILD", {0, -110}, {0, -30}, false, 0},
     {"TUTO_TAP_REWARD", {0, -200}, {0, -110}, false, 1.0f},
-    // The prize jar stands on the shelf where the tutorial jar did.
-    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, 45}, false, 1.0f},
+    // The prize jar stands on the shelf under the genie: the hand points up at the jar's foot,
+    // not past it at the genie.
+    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, -45}, false, 1.0f},
     // The gem's cloud waits above the crew: the hand points up at it from between them.
     {"TUTO_TAP_CRYSTAL", {0, -200}, {0, 190}, false, 1.0f},
-    {"TUTO_DRAG_NEW_AVATAR", {0, -260}, {0, 60}, false, 1.0f},
+    // Under the new avatar's card, which fills the lower middle of the screen.
+    {"TUTO_DRAG_NEW_AVATAR", {0, -440}, {0, 60}, false, 1.0f},
     {"TUTO_TAP_AVATAR_STATS", {0, -200}, {0, -110}, false, 1.5f},
     {"TUTO_DRAG_TO_FUSE", {0, -200}, {0, -110}, false, 1.5f},
     {"TUTO_TAP_FUSION", {0, -300}, {160, -360}, true, 1.0f},
@@ -139,7 +142,7 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
 
 // The tower's four slots on the canvas while the tutorial genie's camera looks at a new game's
 // tower top (96 canvas units a world unit, the view 1.2 below the top).
-constexpr std::array<Vector2, 4> TOWER_SLOTS{{{-53, 168}, {53, 168}, {-130, 139}, {130, 139}}};
+constexpr std::array<Vector2, 4> TOWER_SLOTS{{{-22, 115}, {22, 115}, {-65, 115}, {65, 115}}};
 
 std::shared_ptr<const AnimatorController> SlotHandsAnimator() {
     static const auto controller = AnimatorController::Create(
@@ -157,7 +160,7 @@ void SlotHands(Transform* parent) {
     root->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(SlotHandsAnimator());
     for (size_t i = 0; i < TOWER_SLOTS.size(); ++i) {
         Image* base = Picture(root->transform(), "SlotBase", HAND, SpriteShape::Ellipse);
-        Place(base->rectTransform(), MIDDLE, TOWER_SLOTS[i], {60, 22});
+        Place(base->rectTransform(), MIDDLE, TOWER_SLOTS[i], {38, 14});
         RectTransform* handRoot = Place(Node("SlotHand", root->transform()), MIDDLE,
                                         TOWER_SLOTS[i] + Vector2{0, 90}, {70, 96});
         Hand(handRoot->transform(), {0, 0}, true);
@@ -213,20 +216,10 @@ void BuildTutorialScreen(GameObject& root) {
     screen->exitDuration = 0.3f;
     // Made after the canvas was localised: it localises its own text.
     root.AddComponent<Localize>();
-    // No HUD part: the intro shows no coins, gems or heights. Its caption goes when a screen
-    // comes over it (the tutorial genie's gameplay screen) and returns with its focus.
+    // No HUD part: the intro shows no coins, gems or heights. Its caption tells the cut-scene and
+    // goes once the first fight begins, clear of the jar's bird and the shooting hint.
     Text* caption = Caption(root.transform(), "TUTO_INTRO", {0, 360}, {480, 90}, 28);
-    Ref<GameObject> panel = caption->transform()->parent()->gameObject();
-    screen->onUnfocus.AddListener(
-        [panel] {
-            if (panel != nullptr) panel->SetActive(false);
-        },
-        screen);
-    screen->onFocus.AddListener(
-        [panel] {
-            if (panel != nullptr) panel->SetActive(true);
-        },
-        screen);
+    caption->transform()->parent()->gameObject()->AddComponent<StateBoundPanel>();
 }
 
 std::shared_ptr<const AnimatorController> DroppingJarAnimator() {

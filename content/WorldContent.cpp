@@ -166,8 +166,9 @@ CameraRig BuildCameraRig() {
 TowerWorld BuildTower() {
     TowerWorld world;
     GameObject* ground = Child(nullptr, "Ground");
-    GameObject* grass = Shape("Grass", ground->transform(), {0, -1.2f, 0}, {12, 2.4f},
-                              palette::GROUND, SpriteShape::Rectangle, -10, SCENERY_LAYER);
+    // Deep enough that a view of a low tower's top shows no sky under the ground.
+    GameObject* grass = Shape("Grass", ground->transform(), {0, -6, 0}, {12, 12}, palette::GROUND,
+                              SpriteShape::Rectangle, -10, SCENERY_LAYER);
     // The tower's footing: where it rises, before its first floor.
     Shape("Footing", ground->transform(), {0, -0.1f, 0}, {2.2f, 0.3f}, palette::BRICK_DARK,
           SpriteShape::RoundedRectangle, -9, SCENERY_LAYER);

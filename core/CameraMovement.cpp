@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/SmoothDamp.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -117,6 +119,33 @@ void CameraSmoothZoom::UpdateCameraPosition() {
     t += engine::Time::deltaTime();
     currentZoom_ = from + (targetZoom - from) * Factor(time > 0 ? t / time : 1);
     Place();
+}
+
+void CameraLensZoom::SetTargetZoom(engine::Transform* movedTransform, Vector3 zoomDirection,
+                                   float zoom, float currentZoom) {
+    CameraSmoothZoom::SetTargetZoom(movedTransform, zoomDirection, zoom, currentZoom);
+    if (transform != nullptr) transform->SetLocalPosition(Vector3::zero());
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr || counted_) return;
+    counted_ = true;
+    if (live_++ > 0) return;
+    distance_ = std::fabs(camera->transform()->position().z);
+    baseSize_ = camera->orthographicSize();
+}
+
+void CameraLensZoom::Place() {
+    engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr || baseSize_ <= 0 || distance_ <= 0) return;
+    // Never closer than a tenth of the distance: the view stays a view.
+    const float left = std::max(distance_ - direction.z * currentZoom_, distance_ * 0.1f);
+    camera->SetOrthographicSize(baseSize_ * left / distance_);
+}
+
+CameraLensZoom::~CameraLensZoom() {
+    if (!counted_ || --live_ > 0) return;
+    engine::Camera* camera = engine::Camera::main();
+    if (camera != nullptr && baseSize_ > 0) camera->SetOrthographicSize(baseSize_);
+    baseSize_ = 0;
 }
 
 void CameraSmoothDampZoom::UpdateCameraPosition() {

@@ -45,7 +45,7 @@ public:
 
 protected:
     // The zoom transform's place for the current zoom.
-    void Place();
+    virtual void Place();
 
     engine::Ref<engine::Transform> transform;
     engine::Vector3 direction{0, 0, 1};
@@ -126,6 +126,29 @@ protected:
 
 private:
     engine::AnimationCurve curve;
+};
+
+// A smooth zoom for the flat camera: a push of the zoom along the direction's depth would only
+// move an orthographic view sideways, so it narrows the main camera's view instead, as much as
+// the push would from the camera's distance, and leaves the zoom transform in place. The view's
+// size comes back when the zoom returns to 0 or another movement takes over.
+class CameraLensZoom : public CameraSmoothZoom {
+public:
+    using CameraSmoothZoom::CameraSmoothZoom;
+    ~CameraLensZoom() override;
+    void SetTargetZoom(engine::Transform* movedTransform, engine::Vector3 zoomDirection, float zoom,
+                       float currentZoom) override;
+
+protected:
+    void Place() override;
+
+private:
+    // The main camera's view size and distance at no zoom, kept while any lens zoom lives (the
+    // zoom back is a new movement that takes over from the zoom in).
+    static inline float baseSize_ = 0;
+    static inline float distance_ = 0;
+    static inline int live_ = 0;
+    bool counted_ = false;
 };
 
 // Critically damped: reaches the target in about smoothTime without overshooting. The velocity

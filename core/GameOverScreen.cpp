@@ -65,7 +65,7 @@ void GameOverScreen::OnDestroy() {
 void GameOverScreen::UpdateNextUnlockHeight() {
     const UnlockManager* unlocks = UnlockManager::Instance();
     const float next =
-        unlocks != nullptr ? unlocks->NextUnlock() : std::numeric_limits<float>::infinity();
+        unlocks != nullptr ? unlocks->NextUnlockAnchor() : std::numeric_limits<float>::infinity();
     if (std::isinf(next)) {
         if (nextUnlock != nullptr) nextUnlock->SetActive(false);
         return;

@@ -41,7 +41,8 @@ constexpr float CAMERA_MOVE_TIME = 1;
 // The entry goes on once the zoom is this near its target.
 constexpr float ENTRY_ZOOM_TOLERANCE = 2;
 constexpr float CAPTURE_ZOOM_TOLERANCE = 0.1f;
-// The capture zoom moves down and towards the tower.
+// The capture zoom moves down and towards the tower; on the flat camera the push towards it
+// narrows the view (CameraLensZoom), so the crew stays in sight.
 constexpr engine::Vector3 CAPTURE_ZOOM_DIRECTION{0, -1, 1};
 
 void SetInputEnabled(bool enabled) {
@@ -278,7 +279,7 @@ engine::Routine DefendState::ZoomFX(float captureTimeScale, float captureZoomIn,
     const float scale = engine::Time::timeScale();
     if (rig != nullptr) {
         rig->SetZoom(captureZoomIn,
-                     std::make_unique<CameraSmoothZoom>(captureZoomInTime * scale * timeFactor),
+                     std::make_unique<CameraLensZoom>(captureZoomInTime * scale * timeFactor),
                      CAPTURE_ZOOM_DIRECTION);
         while (rig != nullptr && !rig->ZoomIsDone(CAPTURE_ZOOM_TOLERANCE)) {
             co_await engine::NextFrame{};
@@ -288,7 +289,7 @@ engine::Routine DefendState::ZoomFX(float captureTimeScale, float captureZoomIn,
     co_await engine::WaitForSecondsRealtime(captureZoomInWait);
     rig = CameraController::Instance();
     if (rig != nullptr) {
-        rig->SetZoom(0, std::make_unique<CameraSmoothZoom>(captureZoomOutTime * scale * timeFactor),
+        rig->SetZoom(0, std::make_unique<CameraLensZoom>(captureZoomOutTime * scale * timeFactor),
                      CAPTURE_ZOOM_DIRECTION);
         while (rig != nullptr && !rig->ZoomIsDone(CAPTURE_ZOOM_TOLERANCE)) {
             co_await engine::NextFrame{};

@@ -7,6 +7,7 @@
 #include "economy/Genie.h"
 #include "economy/GenieDialogMng.h"
 #include "engine/GameObject.h"
+#include "engine/UIRectTransform.h"
 #include "services/I18NSupport.h"
 #include "services/Log.h"
 #include "services/Services.h"
@@ -23,8 +24,22 @@ void Say(const char* key, float delay) {
 } // namespace
 
 void GenieUIPanel::Start() {
+    PlaceReadyButton();
     StartRoutine(Tips());
     CurrentPanel = this;
+}
+
+void GenieUIPanel::PlaceReadyButton() {
+    GameManager* manager = GameManager::Instance();
+    if (menuReadyPlace == nullptr || readyButton == nullptr || manager == nullptr ||
+        dynamic_cast<ContinueState*>(manager->gameState.get()) == nullptr)
+        return;
+    auto* rect = readyButton->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return;
+    rect->SetAnchorMin(menuReadyPlace->anchorMin());
+    rect->SetAnchorMax(menuReadyPlace->anchorMax());
+    rect->SetAnchoredPosition(menuReadyPlace->anchoredPosition());
+    rect->SetSizeDelta(menuReadyPlace->sizeDelta());
 }
 
 engine::Routine GenieUIPanel::Tips() {

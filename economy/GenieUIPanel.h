@@ -6,7 +6,8 @@
 
 namespace engine {
 class GameObject;
-}
+class RectTransform;
+} // namespace engine
 class Genie;
 
 // The genie's panel: the ready button that makes the genie leave, the back button that closes
@@ -20,6 +21,9 @@ public:
 
     engine::Ref<engine::GameObject> readyButton;
     engine::Ref<engine::GameObject> backButton;
+    // Where the ready button stands in the main menu, whose jar prices and hint lie where it
+    // stands on the other visits; none: where it was made.
+    engine::Ref<engine::RectTransform> menuReadyPlace;
     engine::Ref<Genie> genie;
     bool destroying = false;
 
@@ -32,6 +36,7 @@ protected:
     void Start() override;
 
 private:
+    void PlaceReadyButton();
     engine::Routine Tips();
     engine::Routine DestroyRoutine();
 };

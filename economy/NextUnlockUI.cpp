@@ -46,7 +46,7 @@ void NextUnlockUI::Refresh(bool force) {
     UnlockManager* unlocks = UnlockManager::Instance();
     Tower* tower = UnlockManager::GetTower();
     float next =
-        unlocks != nullptr ? unlocks->NextUnlock() : std::numeric_limits<float>::infinity();
+        unlocks != nullptr ? unlocks->NextUnlockAnchor() : std::numeric_limits<float>::infinity();
     int32_t d = DistanceToGem(next, tower != nullptr ? tower->Height() : 0);
     if (!force && d == nextUnlockDistance) return;
     nextUnlockDistance = d;

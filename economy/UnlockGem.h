@@ -147,6 +147,7 @@ public:
 
     Avatar::AvatarRarity avatarRarity() const;
     float unlockHeight() const { return persistentState->anchorHeight + heightOffset; }
+    float anchorHeight() const { return persistentState->anchorHeight; }
     Stage stage() const { return static_cast<Stage>(persistentState->stage); }
     int32_t GetUnlockCount() const { return persistentState->unlocksCount; }
     void AddUnlockCount() { ++persistentState->unlocksCount; }

@@ -346,6 +346,11 @@ float UnlockManager::NextUnlock() const {
     return unlockGem->unlockHeight();
 }
 
+float UnlockManager::NextUnlockAnchor() const {
+    if (unlockGem == nullptr) return std::numeric_limits<float>::infinity();
+    return unlockGem->anchorHeight();
+}
+
 bool UnlockManager::IsThereFixedUnlocks() const { return UnlockCount() < FIXED_UNLOCKS; }
 
 bool UnlockManager::IsAvatarUnlocked(AvatarSettings& settings) {

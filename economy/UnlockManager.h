@@ -103,6 +103,9 @@ public:
     static int32_t CalculateAvatarCountForRating(Avatar::AvatarRarity rarity);
     // Where the gem stands now, bob included; +infinity without a gem.
     float NextUnlock() const;
+    // Where the gem hangs, without its bob; +infinity without a gem. The counts a player reads
+    // take this one, so they hold still while the tower does.
+    float NextUnlockAnchor() const;
     bool IsThereFixedUnlocks() const;
     static bool IsAvatarUnlocked(AvatarSettings& settings);
     static bool IsAvatarUnlocked(const engine::Template* avatar);

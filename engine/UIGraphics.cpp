@@ -322,6 +322,24 @@ float Text::preferredHeight() const {
     return static_cast<float>(l.lines.size()) * l.lineHeight;
 }
 
+Rect Text::DrawnRect() const {
+    const Rect r = rectTransform()->rect();
+    if (text_.empty()) return {r.center().x, r.center().y, 0, 0};
+    const Layout& layout = DrawnLayout(r);
+    float widest = 0;
+    for (float w : layout.widths) widest = std::max(widest, w);
+    const float total = static_cast<float>(layout.lines.size()) * layout.lineHeight;
+    const int index = static_cast<int>(alignment_);
+    const int column = index % 3, row = index / 3;
+    const float left = column == 0   ? r.xMin()
+                       : column == 1 ? r.center().x - widest * 0.5f
+                                     : r.xMax() - widest;
+    const float top = row == 0   ? r.yMax()
+                      : row == 1 ? r.center().y + total * 0.5f
+                                 : r.yMin() + total;
+    return {left, top - total, widest, total};
+}
+
 void Text::Draw(const CanvasDrawContext& context) const {
     if (text_.empty()) return;
     const Color color = DrawColor(context);

@@ -178,6 +178,9 @@ public:
     float preferredWidth() const;
     // Height of the text wrapped at the rectangle's width, at the font size.
     float preferredHeight() const;
+    // The box its drawn lines cover, in the element's local units (best fit applied); empty
+    // for an empty text.
+    Rect DrawnRect() const;
 
     void Draw(const CanvasDrawContext& context) const override;
 

@@ -32,6 +32,8 @@ void PostPauseCountdownScreen::StartCountdown() {
         hud->DetailNextUnlock(false);
     }
     if (auto* controller = GetComponent<UIObjectTransitionController>()) controller->Enter();
+    // The round is on its way back: what the pause page offered goes now, not when play starts.
+    OnCountdownStarted.Raise();
     running = true;
     timer = 0;
     // A countdown of no length would never reach its end and leave the game paused.

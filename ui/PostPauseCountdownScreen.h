@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
 #include "services/GameDesignParam.h"
 
@@ -13,6 +14,8 @@ class Text;
 class PostPauseCountdownScreen final : public engine::Component {
 public:
     static inline float countdownTime = 3.5f;
+    // Raised as a countdown starts: the round is on its way back while the game is still paused.
+    static inline engine::Event<> OnCountdownStarted;
     GAME_DESIGN_PARAMS(PostPauseCountdownScreen, GD_STATIC(countdownTime, "UI", ""));
 
     engine::Ref<engine::Text> countdownLabel;

@@ -15,6 +15,7 @@
 #include "engine/Trace.h"
 #include "engine/UIControls.h"
 #include "engine/UIRectTransform.h"
+#include "ui/PostPauseCountdownScreen.h"
 #include "ui/TutorialAnimationState.h"
 #include "ui/UICameraController.h"
 #include "ui/UIWidgetMaker.h"
@@ -33,6 +34,7 @@ void ScreenMenu::Start() {
     engine::Audio::SetState(MENU_GROUP_MAIN, MAIN_STATE);
     GameEventDispatcher::OnGamePaused.Add(this, &ScreenMenu::OnGamePaused);
     GameEventDispatcher::OnGameUnpaused.Add(this, &ScreenMenu::OnGameUnpaused);
+    PostPauseCountdownScreen::OnCountdownStarted.Add(this, &ScreenMenu::OnGameUnpaused);
     GameEventDispatcher::OnStateChanged.Add(this, &ScreenMenu::OnStateChanged);
     if (mainToggle != nullptr) mainToggle->SetIsOn(true);
 }
@@ -40,6 +42,7 @@ void ScreenMenu::Start() {
 void ScreenMenu::OnDestroy() {
     GameEventDispatcher::OnGamePaused.Remove(this, &ScreenMenu::OnGamePaused);
     GameEventDispatcher::OnGameUnpaused.Remove(this, &ScreenMenu::OnGameUnpaused);
+    PostPauseCountdownScreen::OnCountdownStarted.Remove(this, &ScreenMenu::OnGameUnpaused);
     GameEventDispatcher::OnStateChanged.Remove(this, &ScreenMenu::OnStateChanged);
 }
 
@@ -59,7 +62,8 @@ void ScreenMenu::OnGameUnpaused() {
     GameManager* manager = GameManager::Instance();
     const bool shown = BarShownIn(manager != nullptr ? manager->gameState.get() : nullptr);
     Activate(shown);
-    // A tab chosen while paused must not stay over the round that goes on.
+    // A tab chosen while paused must not stay over the round that goes on (this runs again as
+    // the resume countdown starts, so none can be chosen while it counts).
     if (!shown) ReturnToMainTab();
 }
 

@@ -48,7 +48,7 @@ struct BuildRunFixture : ::testing::Test {
 // fan over the sky until the jar's bird falls, a tap on the genie's jar, one on each of its three
 // avatar clouds, then the genie's ready button into the build phase.
 std::string TutorialRoad() {
-    constexpr int AVATAR_X = 217, AVATAR_Y = 679, REACH = 300;
+    constexpr int AVATAR_X = 248, AVATAR_Y = 626, REACH = 300;
     constexpr std::array<int, 9> ANGLES{60, 75, 90, 105, 120, 45, 135, 30, 150};
     std::string script;
     size_t i = 0;

@@ -192,8 +192,9 @@ TEST_F(JarFlow, TheMenusReadyButtonStartsTheRunOnTheInPlayScreen) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->readyButton->activeInHierarchy()) << "four avatars stand on the tower";
     std::string error;
+    // In the menu it stands under the title, clear of the jars.
     script = engine::InputScript::Parse(
-        std::to_string(engine::Time::frameCount() + 1) + " tap 270 145\n", error);
+        std::to_string(engine::Time::frameCount() + 1) + " tap 270 705\n", error);
     ASSERT_TRUE(script) << error;
     engine.SetInputSource(&*script);
     engine.RunFrames(static_cast<int>(2 / kDt), kDt);
@@ -206,15 +207,16 @@ TEST_F(JarFlow, TheMenusReadyButtonStartsTheRunOnTheInPlayScreen) {
 // shows its ready button after a few seconds, and the button leads on to the fight.
 TEST_F(JarFlow, TheJarDropVisitsGenieComesAndItsReadyButtonLeadsToTheFight) {
     engine.RunFrames(static_cast<int>(3.5f / kDt), kDt);
-    auto tapReady = [this] {
+    // The menu's ready button stands under the title, a visit's at the foot of the screen.
+    auto tapReady = [this](const char* at) {
         std::string error;
         script = engine::InputScript::Parse(
-            std::to_string(engine::Time::frameCount() + 1) + " tap 270 145\n", error);
+            std::to_string(engine::Time::frameCount() + 1) + " tap " + at + "\n", error);
         ASSERT_TRUE(script) << error;
         engine.SetInputSource(&*script);
         engine.RunFrames(static_cast<int>(2 / kDt), kDt);
     };
-    tapReady();
+    tapReady("270 705");
     ASSERT_EQ(StateName(), "DefendState");
     BuildState::dropVase = true;
     GameManager::Instance()->ChangeState<VaseDropState>();
@@ -227,7 +229,7 @@ TEST_F(JarFlow, TheJarDropVisitsGenieComesAndItsReadyButtonLeadsToTheFight) {
     GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->readyButton->activeInHierarchy());
-    tapReady();
+    tapReady("270 145");
     engine.RunFrames(static_cast<int>(3 / kDt), kDt);
     EXPECT_EQ(StateName(), "DefendState");
 }
@@ -247,7 +249,9 @@ TEST_F(JarFlow, AMouseDragOnATowerAvatarInTheMenuSwapsItAndKeepsTheTab) {
     const std::string moved = slots[0]->Avatar()->avatarName;
     const std::string passed = slots[1]->Avatar()->avatarName;
     const engine::Vector3 from = OnScreen(slots[0]->transform()->position());
-    const engine::Vector3 to = OnScreen(slots[3]->transform()->position());
+    // On past the rightmost slot: the crew stands closer together than a swipe is long.
+    const engine::Vector3 to =
+        OnScreen(slots[3]->transform()->position()) + engine::Vector3{40, 0, 0};
     ASSERT_GT(to.x - from.x, 150) << "far enough to count as a swipe";
     std::string error;
     script = engine::InputScript::Parse(Drag(engine::Time::frameCount() + 1, from, to, 12), error);

@@ -194,3 +194,31 @@ TEST_F(CameraFixture, TheVisiblePointsFollowTheCamera) {
     EXPECT_NEAR(quad.up.y, 1, 1e-4f);
     EXPECT_NEAR(quad.forward.z, 1, 1e-4f);
 }
+
+// The capture's zoom on the flat camera: the view narrows as much as the push towards the scene
+// would show it, without the sideways move the push would be, and its size comes back with the
+// zoom back or with any movement that takes over.
+TEST_F(CameraFixture, ALensZoomNarrowsTheFlatViewInPlaceAndGivesItsSizeBack) {
+    camera->SetOrthographicSize(5);
+    const Vector3 direction{0, -1, 1};
+    rig->SetZoom(2.4f, std::make_unique<CameraLensZoom>(0.3f), direction);
+    Frames(3);
+    EXPECT_FALSE(rig->ZoomIsDone(0.1f)) << "a smooth zoom, not a cut";
+    EXPECT_GT(camera->orthographicSize(), 3.8f);
+    EXPECT_LT(camera->orthographicSize(), 5);
+    Frames(5);
+    EXPECT_TRUE(rig->ZoomIsDone(0.1f));
+    EXPECT_NEAR(camera->orthographicSize(), 5 * (10 - 2.4f) / 10, 1e-3f);
+    EXPECT_EQ(zoom->localPosition(), Vector3::zero()) << "the view did not move";
+
+    rig->SetZoom(0, std::make_unique<CameraLensZoom>(0.3f), direction);
+    Frames(1);
+    EXPECT_LT(camera->orthographicSize(), 5) << "the zoom back eases out from where it was";
+    Frames(8);
+    EXPECT_FLOAT_EQ(camera->orthographicSize(), 5);
+
+    rig->SetZoom(2.4f, std::make_unique<CameraLensZoom>(0.3f), direction);
+    Frames(8);
+    rig->SetZoom(0, std::make_unique<CameraSmoothZoom>(0.3f));
+    EXPECT_FLOAT_EQ(camera->orthographicSize(), 5) << "another movement took over";
+}

@@ -1,6 +1,9 @@
 #include "tests/economy/UnlocksFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "avatars/Avatar.h"
 #include "content/UnlocksContent.h"
@@ -294,6 +297,24 @@ TEST_F(ProgressionBarTest, TheNextUnlockDisplayCountsDownToTheGem) {
     GrowTo(40);
     engine.Step(kDt);
     EXPECT_EQ(display->label->text(), "0");
+}
+
+// The gem bobs while it waits, but the count a player reads is to where it hangs: it holds still
+// while the tower does.
+TEST_F(ProgressionBarTest, TheNextUnlockCountLeavesOutTheGemsBob) {
+    UnlockGem::waitingAmplitude = 3;
+    StartWithInterface(10);
+    GameEventDispatcher::ProgressLoaded();
+    std::set<std::string> shown;
+    float lowest = unlocks->NextUnlock(), highest = lowest;
+    for (int frame = 0; frame < 240; ++frame) {
+        engine.Step(kDt);
+        shown.insert(display->label->text());
+        lowest = std::min(lowest, unlocks->NextUnlock());
+        highest = std::max(highest, unlocks->NextUnlock());
+    }
+    EXPECT_GT(highest - lowest, 1) << "the gem bobbed";
+    EXPECT_EQ(shown, std::set<std::string>{"15"});
 }
 
 } // namespace

@@ -297,6 +297,39 @@ TEST_F(UIDrawFixture, TextsSitWhereTheirAlignmentSaysAndWrapAtTheirWidth) {
     }
 }
 
+// The box a text's lines cover, in its element's units, is where they are drawn.
+TEST_F(UIDrawFixture, ATextsDrawnBoxIsWhereItsLinesGo) {
+    // A 200 x 100 box centred on its parent: local x -100..100, y -50..50. Characters are 10
+    // wide at size 20.
+    struct Case {
+        const char* text;
+        TextAnchor alignment;
+        Rect drawn;
+    };
+    const Case cases[] = {
+        {"abcd", TextAnchor::UpperLeft, {-100, 30, 40, 20}},
+        {"abcd", TextAnchor::MiddleCenter, {-20, -10, 40, 20}},
+        {"abcd", TextAnchor::LowerRight, {60, -50, 40, 20}},
+        {"ab\nabcd", TextAnchor::MiddleLeft, {-100, -20, 40, 40}},
+        {"aaaa bbbb cccc dddd eeee", TextAnchor::UpperRight, {-90, 10, 190, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RectTransform* rt = Box("label", canvas, {0, 0}, {200, 100});
+        auto* text = rt->gameObject()->AddComponent<Text>();
+        text->SetText(c.text);
+        text->SetFontSize(20);
+        text->SetAlignment(c.alignment);
+        Frame();
+        const Rect drawn = text->DrawnRect();
+        EXPECT_NEAR(drawn.x, c.drawn.x, 1e-3f);
+        EXPECT_NEAR(drawn.y, c.drawn.y, 1e-3f);
+        EXPECT_NEAR(drawn.width, c.drawn.width, 1e-3f);
+        EXPECT_NEAR(drawn.height, c.drawn.height, 1e-3f);
+        Object::DestroyImmediate(rt->gameObject());
+    }
+}
+
 TEST_F(UIDrawFixture, TextMeasuresItselfAndBestFitShrinksItToFit) {
     RectTransform* rt = Box("label", canvas, {0, 0}, {100, 20});
     auto* text = rt->gameObject()->AddComponent<Text>();

@@ -235,3 +235,24 @@ TEST_F(InterfaceFlow, ATabChosenWhilePausedLeavesAsTheRoundResumesAndHelpPausesA
     help->OnClick();
     EXPECT_TRUE(manager->Paused);
 }
+
+TEST_F(InterfaceFlow, TheTabBarLeavesAsTheResumeCountdownStartsAndNoTabCanBePickedWhileItCounts) {
+    manager->gameState = std::make_shared<BuildState>();
+    ScreenCanvas::AddScreen(screens.gameplayScreen);
+    engine.RunFrames(60, DT);
+    auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+    ASSERT_NE(menu, nullptr);
+
+    Do("tap 490 912"); // pause: the tab bar comes up
+    ASSERT_TRUE(manager->Paused);
+    ASSERT_TRUE(menu->IsActivated());
+    Do("tap 270 460", 1.0f); // resume: the countdown starts
+    ASSERT_TRUE(manager->Paused);
+    EXPECT_FALSE(menu->IsActivated()) << "the bar left with the pause page";
+    Do("tap 75 60", 1.0f); // where the options tab was, while it counts
+    EXPECT_TRUE(manager->Paused);
+    EXPECT_EQ(menu->currentTab, 1);
+    engine.RunFrames(120, DT);
+    EXPECT_FALSE(manager->Paused);
+    EXPECT_EQ(menu->currentTab, 1);
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/LayoutCheck.h"
+#include "tests/app/ScriptedPlayer.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "economy/GenieUIPanel.h"
+#include "engine/GameObject.h"
+#include "engine/InputScript.h"
+#include "engine/Time.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using layout_check::Faults;
+using layout_check::Item;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A state is looked at once it has settled (the camera, the genie and the screens take up to
+// two seconds to arrive), then every few seconds while it lasts.
+constexpr int kSettleFrames = 90;
+constexpr int kEveryFrames = 120;
+
+// Plays `script` from a fresh data folder and gathers the layout's faults, by state, at each
+// settled look; `stopAfter` frames past the script's last line.
+std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::string& script,
+                                                                int stopAfter) {
+    std::map<std::string, std::set<std::string>> found;
+    TempDir data{"layout-check"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input = engine::InputScript::Parse(script, error);
+    EXPECT_TRUE(input.has_value()) << error;
+    if (!input.has_value()) return found;
+    game.engine.SetInputSource(&*input);
+    const int64_t end = input->lastFrame() + stopAfter;
+    std::string state;
+    int64_t since = 0;
+    while (engine::Time::frameCount() < end) {
+        game.Step();
+        const std::string now = StateName();
+        if (now != state) {
+            state = now;
+            since = engine::Time::frameCount();
+        }
+        const int64_t age = engine::Time::frameCount() - since;
+        if (state.empty() || age < kSettleFrames || (age - kSettleFrames) % kEveryFrames != 0)
+            continue;
+        for (const std::string& fault : layout_check::FaultsOnScreen()) found[state].insert(fault);
+    }
+    return found;
+}
+
+std::string Describe(const std::map<std::string, std::set<std::string>>& found) {
+    std::string out;
+    for (const auto& [state, faults] : found)
+        for (const std::string& fault : faults) out += "  in " + state + ": " + fault + "\n";
+    return out;
+}
+
+} // namespace
+
+// The checker itself, on boxes laid out by hand: what a player would call a clash is found,
+// what lies inside another by design (a caption on its button) is not.
+TEST(LayoutCheckTest, FindsOverlapsAndCutsButNotWhatLiesInside) {
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases{
+        {"a caption inside its button",
+         {{"Button", {100, 100, 220, 80}}, {"Button/Caption", {150, 125, 120, 30}}},
+         {}},
+        {"a button over a hint",
+         {{"Ready", {160, 105, 220, 80}}, {"Hint", {170, 108, 200, 30}}},
+         {"Ready overlaps Hint"}},
+        {"a caption that spills out of its button",
+         {{"Button", {100, 100, 220, 80}}, {"Button/Caption", {90, 125, 240, 30}}},
+         {"Button overlaps Button/Caption"}},
+        {"a button across a price",
+         {{"Ready", {160, 105, 220, 80}}, {"Price", {300, 150, 120, 36}}},
+         {"Ready overlaps Price"}},
+        {"two labels that only touch",
+         {{"Left", {0, 0, 100, 40}}, {"Right", {101, 0, 100, 40}}},
+         {}},
+        {"a label cut by the right edge",
+         {{"Coins jar", {480, 400, 120, 40}}},
+         {"Coins jar leaves the screen"}},
+        {"a page wholly off the screen",
+         {{"Options/Title", {700, 400, 300, 60}}, {"Options/Button", {720, 380, 300, 60}}},
+         {}},
+        {"a box one pixel past the edge", {{"Edge", {-1, 0, 100, 40}}}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Faults(c.items, 540, 960), c.faults) << c.what;
+    }
+}
+
+// Every settled state of the shipped first game shows its texts and buttons apart and whole.
+TEST(LayoutCheckTest, TheFirstGameKeepsItsTextsAndButtonsApartAndOnTheScreen) {
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300);
+    EXPECT_TRUE(found.empty()) << "layout faults on the first game's road:\n" << Describe(found);
+}
+
+// The screens a player opens in a fight: the pause page, then the countdown back to play.
+TEST(LayoutCheckTest, ThePausePageAndItsCountdownKeepTheirTextsApart) {
+    std::string script = ReadFile(DemoScript("first-game"));
+    // Cut where the first ordinary fight has begun, then pause and resume.
+    std::istringstream lines(script);
+    std::string kept;
+    int64_t fightFrame = 0;
+    {
+        TempDir data{"layout-fight"};
+        Game game(data.path, "");
+        std::string error;
+        std::optional<engine::InputScript> input = engine::InputScript::Parse(script, error);
+        ASSERT_TRUE(input.has_value()) << error;
+        game.engine.SetInputSource(&*input);
+        while (StateName() != "DefendState" && engine::Time::frameCount() < input->lastFrame())
+            game.Step();
+        fightFrame = engine::Time::frameCount();
+    }
+    ASSERT_GT(fightFrame, 0) << "the first game never reached a fight";
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        int64_t frame = 0;
+        if (words >> frame && frame >= fightFrame + 200) break;
+        kept += line + "\n";
+    }
+    const int64_t pause = fightFrame + 200;
+    kept += std::to_string(pause) + " key escape\n";
+    kept += std::to_string(pause + kSettleFrames + 40) + " key escape\n";
+    const auto found = FaultsAlongTheRoad(kept, 240);
+    EXPECT_TRUE(found.empty()) << "layout faults around the pause page:\n" << Describe(found);
+}
+
+// A returning player's menu, with the crew the first game left on the tower and the genie's
+// ready button up.
+TEST(LayoutCheckTest, AReturningPlayersMenuKeepsItsReadyButtonClearOfTheJarsAndTheHint) {
+    TempDir data{"layout-return"};
+    ASSERT_EQ(PlayDemo("first-game", data.path), 0);
+    Game game(data.path, "");
+    std::set<std::string> faults;
+    bool readyShown = false;
+    for (int frame = 0; frame < 1200; ++frame) {
+        game.Step();
+        if (StateName() != "ContinueState" || frame < 600 || frame % 120 != 0) continue;
+        GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+        readyShown = readyShown || (panel != nullptr && panel->readyButton != nullptr &&
+                                    panel->readyButton->activeInHierarchy());
+        for (const std::string& fault : layout_check::FaultsOnScreen()) faults.insert(fault);
+    }
+    EXPECT_TRUE(readyShown) << "the menu never offered the ready button";
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "layout faults in the returning player's menu:\n" << out;
+}
