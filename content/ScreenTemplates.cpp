@@ -14,6 +14,7 @@
 #include "core/AutoDestroy.h"
 #include "core/DificultyUI.h"
 #include "core/GameManager.h"
+#include "core/HideOrShowOnPlayState.h"
 #include "economy/BuyLoadingDialog.h"
 #include "economy/Genie.h"
 #include "economy/Vases.h"
@@ -341,7 +342,11 @@ void BuildTitle(const Component* tab, const Template* mainMenu) {
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
+    Text* hint = Label(title, "Hint", "MENU_HINT", 24);
+    Place(hint->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
+    // Once play has begun from the genie the menu's hint has done its job.
+    auto* hintRule = hint->gameObject()->AddComponent<HideOrShowOnPlayState>();
+    hintRule->mode = HideOrShowOnPlayState::HideOrShow::Hide;
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};
     receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
