@@ -50,5 +50,8 @@ constexpr Color AVATAR_GHOST = Color::FromRgb(0xFFFFFF, 0.35f);
 // The eyes every avatar has, so its facing shows.
 constexpr Color AVATAR_EYE = Color::FromRgb(0xFFFFFF);
 constexpr Color AVATAR_PUPIL = Color::FromRgb(0x212121);
+// The speech bubbles over their heads.
+constexpr Color AVATAR_BUBBLE = Color::FromRgb(0xFFFFFF);
+constexpr Color AVATAR_BUBBLE_TEXT = Color::FromRgb(0x2B2B3A);
 
 } // namespace palette
