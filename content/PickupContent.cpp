@@ -44,10 +44,11 @@ constexpr float PASSED_OFFSET = -0.3f;
 // The sweep at the phase's end: 1.5 units sideways in 0.6 s, off a narrow screen.
 constexpr float ESCAPE_OFFSET = 1.5f;
 constexpr float ESCAPE_DURATION = 0.6f;
-// The clouds come in high beside the tower, clear of the crew, now and then.
+// The clouds come in high beside the tower, clear of the crew, now and then: soon enough that
+// a short early build, whose spawners start 2 s in, often sees one.
 constexpr Vector3 CLOUD_ROW_PLACE{0, 2.6f, 0};
 constexpr float CLOUD_ROW_HALF_WIDTH = 1.4f;
-constexpr Vector2 CLOUD_INTERVAL{3, 7};
+constexpr Vector2 CLOUD_INTERVAL{1.5f, 4};
 // A power-up long enough to be felt, short enough to leave the timer in play.
 constexpr float AUTO_BUILD_TIME = 4;
 constexpr float TAPPABLE_DELAY = 0.3f;

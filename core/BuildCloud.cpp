@@ -100,6 +100,11 @@ void BuildCloud::End() { Pool::Destroy(gameObject()); }
 
 void BuildCloud::Abort() { Pool::WeakDestroy(engine::Ref<engine::GameObject>(gameObject())); }
 
+void BuildCloud::OnDestroy() {
+    // A scene reload may take the cloud before its pool hears of it.
+    if (instance == this) instance = nullptr;
+}
+
 void BuildCloud::PoolOnDestroy() {
     if (listening_) {
         GameEventDispatcher::OnStateChanged.Remove(this, &BuildCloud::OnStateChanged);

@@ -47,6 +47,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
     void OnAnimationEvent(const engine::AnimationEvent& event) override;
 
 private:

@@ -11,6 +11,7 @@
 
 #include "avatars/AvatarDefend.h"
 #include "content/Scenes.h"
+#include "core/BuildCloud.h"
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GamePlayStats.h"
@@ -41,6 +42,7 @@ inline void FreshProcess() {
     BuildState::firstBuildAfterContinue = false;
     BuildState::avatarJustUnlocked = false;
     DefendState::zoomFxStarted = 0;
+    BuildCloud::instance = nullptr;
 }
 
 // Store settings with the lost run's five-minute timer, the continue jar at 2000 coins and the
