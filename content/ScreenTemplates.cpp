@@ -223,7 +223,7 @@ void BuildBackPart(GeneralUI& hud, const Component* parent) {
         controller);
 }
 
-// A change of the difficulty: a blip that rises from the number and goes.
+// A change of the difficulty: a blip under the number, gone after a second.
 void BuildDifficultyChange(GameObject& root) {
     Place(RectTransform::Require(&root), {0.5f, 0.5f}, {0, -20}, {54, 26});
     Image* back = root.AddComponent<Image>();
