@@ -15,12 +15,15 @@
 #include "app/GameClock.h"
 #include "content/Scenes.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefsStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SdlAudioEngine.h"
 #include "engine/SdlBackend.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -161,6 +164,16 @@ bool ChooseBackEnd(Engine& engine, const CommandLine& options,
     return windowed;
 }
 
+// Tones through the audio device in a window; a headless run, like one without a device, is
+// silent and says so once.
+void ChooseAudio(bool windowed) {
+    if (!windowed) {
+        Debug::Log("Headless run: the game runs silent");
+        return;
+    }
+    if (auto audio = SdlAudioEngine::Open()) Audio::SetBackend(std::move(audio));
+}
+
 // Frames a headless run plays when the command line names none: a script plays to its end,
 // with two seconds to see what its last touch did.
 int HeadlessFrames(const InputScript* script) {
@@ -276,6 +289,7 @@ int RunGame(const CommandLine& options) {
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 1;
     std::unique_ptr<SdlInputSource> windowInput;
     const bool windowed = ChooseBackEnd(engine, options, windowInput);
+    ChooseAudio(windowed);
     MergedInput input(windowInput.get(), script ? &*script : nullptr);
     engine.SetInputSource(&input);
 

@@ -51,5 +51,8 @@ constexpr Color AVATAR_GHOST = Color::FromRgb(0xFFFFFF, 0.35f);
 constexpr Color AVATAR_EYE = Color::FromRgb(0xFFFFFF);
 constexpr Color AVATAR_PUPIL = Color::FromRgb(0x212121);
 constexpr Color AVATAR_SHADOW = Color::FromRgb(0x000000, 0.25f);
+// The speech bubbles over their heads.
+constexpr Color AVATAR_BUBBLE = Color::FromRgb(0xFFFFFF);
+constexpr Color AVATAR_BUBBLE_TEXT = Color::FromRgb(0x2B2B3A);
 
 } // namespace palette

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "avatars/AvDialogController.h"
 #include "avatars/AvatarDanceLook.h"
 #include "avatars/AvatarMotion.h"
 #include "avatars/AvatarSettings.h"
@@ -11,6 +12,7 @@
 #include "content/AvatarPalette.h"
 #include "content/AvatarWeapons.h"
 #include "core/SortWithParent.h"
+#include "core/TimeAutoKill.h"
 #include "defend/AnimationMove.h"
 #include "defend/Flippable.h"
 #include "engine/AnimatorController.h"
@@ -19,7 +21,9 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
+#include "engine/TextRenderer.h"
 #include "services/RemoteGameDesign.h"
+#include "ui/Localize.h"
 
 using namespace engine;
 
@@ -170,6 +174,48 @@ GameObject* Piece(const char* name, Transform* art, Vector3 place, const ShapeLo
     return go;
 }
 
+// A speech bubble over the avatar's head with one short line; its kind's lifetime ends it, so
+// its own removal only waits for the controller's word.
+const Template& BubbleTemplate(const char* name, const char* text) {
+    const Template* found = Template::Find(name);
+    if (found != nullptr) return *found;
+    return Template::Register(name, [text](GameObject& root) {
+        GameObject* art = GameObject::Create("Bubble");
+        art->transform()->SetParent(root.transform(), false);
+        art->transform()->SetLocalPosition({0.35f, 1.15f, 0});
+        auto* back = art->AddComponent<SpriteRenderer>();
+        back->SetShape(SpriteShape::RoundedRectangle);
+        back->SetSize({1.1f, 0.38f});
+        back->SetColor(palette::AVATAR_BUBBLE);
+        back->SetSortingLayerName("Action");
+        back->SetSortingOrder(60);
+        GameObject* line = GameObject::Create("Text");
+        line->transform()->SetParent(art->transform(), false);
+        line->transform()->SetLocalPosition({0, 0, -0.01f});
+        auto* label = line->AddComponent<TextRenderer>();
+        label->SetText(text);
+        label->SetColor(palette::AVATAR_BUBBLE_TEXT);
+        label->SetCharacterSize(0.22f);
+        label->SetSortingLayerName("Action");
+        label->SetSortingOrder(61);
+        root.AddComponent<Localize>();
+        // Long past any kind's lifetime: the controller ends it first.
+        root.AddComponent<TimeAutoKill>()->lifetime = 10;
+    });
+}
+
+void AddSpeechBubbles(GameObject& root) {
+    auto* dialogs = root.AddComponent<AvDialogController>();
+    // Long enough to read two words.
+    dialogs->killsChainDialog.lifeTime = 1.2f;
+    dialogs->killsChainDialog.bubbleTemplate = &BubbleTemplate("BubbleKills", "AVDIALOG_KILLS");
+    dialogs->otherAvCapturedDialog.lifeTime = 1.2f;
+    dialogs->otherAvCapturedDialog.bubbleTemplate =
+        &BubbleTemplate("BubbleCaptured", "AVDIALOG_CAPTURED");
+    dialogs->avClimbedDialog.lifeTime = 1.2f;
+    dialogs->avClimbedDialog.bubbleTemplate = &BubbleTemplate("BubbleClimbed", "AVDIALOG_CLIMBED");
+}
+
 std::string TemplateName(const AvatarKind& kind) { return std::string("Avatar_") + kind.name; }
 
 void BuildAvatar(GameObject& root, const AvatarKind& kind) {
@@ -225,6 +271,7 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     avatar->flippable = flippable;
     avatar->avatarDefend.finalClimbRef = finalClimb->transform();
     AddAvatarWeapon(root, kind.id);
+    AddSpeechBubbles(root);
 }
 
 AnimatorTransition OnTrigger(const char* trigger, const char* state) {

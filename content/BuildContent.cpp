@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Palette.h"
+#include "content/PickupContent.h"
 #include "content/ReturnPointContent.h"
 #include "content/SceneParts.h"
 #include "content/WorldContent.h"
@@ -188,6 +189,7 @@ void BuildBuildPhase(Transform* references, const TowerWorld& world) {
     refs->cameraShakeDecay = SHAKE_DECAY;
     refs->avatarBuildFx = &DustTemplate("AvatarBuildFx", {0.35f, 0.2f});
     refs->towerBuildFx = &DustTemplate("TowerBuildFx", {1.6f, 0.35f});
+    BuildPickups(world.tower->towerTop.get(), refs->context.get());
 
     const Template* notice = &Template::Register("ReturnPointNotice", BuildReturnPointNotice);
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {

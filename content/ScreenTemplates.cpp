@@ -11,7 +11,10 @@
 #include "content/CloudConflictScreen.h"
 #include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
+#include "core/AutoDestroy.h"
+#include "core/DificultyUI.h"
 #include "core/GameManager.h"
+#include "core/HideOrShowOnPlayState.h"
 #include "economy/BuyLoadingDialog.h"
 #include "economy/Genie.h"
 #include "economy/Vases.h"
@@ -30,22 +33,32 @@
 #include "services/I18NSupport.h"
 #include "services/Services.h"
 #include "ui/BackButton.h"
+#include "ui/ButtonSFX.h"
+#include "ui/CloudToggle.h"
+#include "ui/Credits.h"
 #include "ui/DialogScreen.h"
+#include "ui/FeedbackBtn.h"
 #include "ui/GameplayScreen.h"
 #include "ui/GeneralUI.h"
 #include "ui/LanguageButton.h"
 #include "ui/Localize.h"
 #include "ui/MainScreen.h"
+#include "ui/MoreGamesButtom.h"
+#include "ui/MusicButton.h"
+#include "ui/NotificationsButton.h"
 #include "ui/OverlayScreen.h"
 #include "ui/PauseButton.h"
 #include "ui/PauseScreen.h"
 #include "ui/PostPauseCountdownScreen.h"
 #include "ui/ProgressScreen.h"
+#include "ui/ResetGameButton.h"
+#include "ui/RestartButton.h"
 #include "ui/ScreenBackKey.h"
 #include "ui/ScreenCanvasSwitcherReceiver.h"
 #include "ui/ScreenMenu.h"
 #include "ui/SettingsScreen.h"
 #include "ui/SimpleScreenCanvas.h"
+#include "ui/SoundButton.h"
 #include "ui/SwitchScreenCanvasBtn.h"
 #include "ui/SwitchScreenCanvasBtnInMain.h"
 #include "ui/SwitchScreenGesture.h"
@@ -116,6 +129,7 @@ Button* MakeButton(const Component* parent, const char* name, const std::string&
     Image* image = Box(parent, name, color);
     Place(image->rectTransform(), anchor, position, size);
     auto* button = image->gameObject()->AddComponent<Button>();
+    image->gameObject()->AddComponent<ButtonSFX>();
     Stretch(Label(image->transform(), "Caption", caption, 26, INK)->rectTransform());
     return button;
 }
@@ -209,6 +223,25 @@ void BuildBackPart(GeneralUI& hud, const Component* parent) {
         controller);
 }
 
+// A change of the difficulty: a blip under the number, gone after a second.
+void BuildDifficultyChange(GameObject& root) {
+    Place(RectTransform::Require(&root), {0.5f, 0.5f}, {0, -20}, {54, 26});
+    Image* back = root.AddComponent<Image>();
+    back->SetRaycastTarget(false);
+    Stretch(Label(root.transform(), "Text", "", 18, INK)->rectTransform());
+    root.AddComponent<AutoDestroy>()->time = 1;
+}
+
+// The difficulty level, small under the pause button, shown while a round is in play.
+void BuildDifficultyDisplay(Transform* pauseButton) {
+    RectTransform* spot = Place(Node("Difficulty", pauseButton), {0.5f, 0}, {0, -24}, {70, 30});
+    auto* display = spot->gameObject()->AddComponent<DificultyUI>();
+    display->diffLevelText = Label(spot, "Level", "2", 22, CREAM);
+    Stretch(display->diffLevelText->rectTransform());
+    display->changeTextsParent = spot->transform();
+    display->diffChgUITextTemplate = &scene_parts::Once("DifficultyChange", BuildDifficultyChange);
+}
+
 void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsPage,
               const Template* mainMenu) {
     BuildBackPart(hud, parent);
@@ -225,6 +258,7 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     pauseButton->images.push_back({pause->image(), BUTTON, Color::FromRgb(0x9FD36B)});
     pause->onClick.Add(pauseButton, &PauseButton::OnPause);
     BindPart(hud.pause, pause->image()->rectTransform());
+    BuildDifficultyDisplay(pause->transform());
 
     Image* currency = Box(parent, "Currency", Color::FromRgb(0x000000, 0.35f));
     Place(currency->rectTransform(), {0.5f, 1}, {0, -48}, {220, 56});
@@ -308,7 +342,11 @@ void BuildTitle(const Component* tab, const Template* mainMenu) {
     auto* group = title->gameObject()->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
-    Place(Label(title, "Hint", "MENU_HINT", 24)->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
+    Text* hint = Label(title, "Hint", "MENU_HINT", 24);
+    Place(hint->rectTransform(), {0.5f, 0}, {0, 128}, {500, 40});
+    // Once play has begun from the genie the menu's hint has done its job.
+    auto* hintRule = hint->gameObject()->AddComponent<HideOrShowOnPlayState>();
+    hintRule->mode = HideOrShowOnPlayState::HideOrShow::Hide;
     auto* receiver = title->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
     receiver->listeningScreens = {mainMenu};
     receiver->containEv.AddListener([group] { group->SetAlpha(1); }, group);
@@ -380,13 +418,48 @@ void BuildShelfPrices(const Component* parent, std::vector<const Template*> page
     show->containEv.AddListener([] { SetShelfPricesActive(true); }, show);
 }
 
-void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
+// A settings toggle: its check mark, a dark veil over the row, shows while it is on, and settings
+// toggles are on when their feature is off.
+Toggle* MakeToggle(const Component* parent, const char* name, const std::string& caption,
+                   Vector2 position) {
+    Image* back = Box(parent, name, BUTTON);
+    Place(back->rectTransform(), {0.5f, 0.5f}, position, {210, 48});
+    auto* toggle = back->gameObject()->AddComponent<Toggle>();
+    Image* check = Box(back->transform(), "Off", Color::FromRgb(0x000000, 0.45f));
+    Stretch(check->rectTransform());
+    check->SetRaycastTarget(false);
+    toggle->SetGraphic(check);
+    back->gameObject()->AddComponent<ButtonSFX>();
+    Stretch(Label(back->transform(), "Caption", caption, 22, INK)->rectTransform());
+    return toggle;
+}
+
+template <class T>
+void AudioToggle(const Component* parent, const char* name, Vector2 position) {
+    Toggle* toggle = MakeToggle(parent, name, "", position);
+    // The component writes its caption itself: the setting's name and its state.
+    toggle->gameObject()->AddComponent<T>()->label = toggle->GetComponentInChildren<Text>();
+}
+
+void BuildSettingsPage(GameObject& root, const Template* aboutPage, const Template* creditsPage) {
     ScreenParts parts = StandardScreen<SettingsScreen>(root);
     parts.screen->requiredButtons.back = true;
     parts.screen->requiredButtons.currency = true;
     parts.screen->cameraPosition = {0, -1};
     Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
     Transform* page = Page(parts.content, "SETTINGS_TITLE");
+    // Two columns of rows between the title and the swipe hint.
+    constexpr float LEFT = -112;
+    constexpr float RIGHT = 112;
+    AudioToggle<SoundButton>(page, "SoundToggle", {LEFT, 186});
+    AudioToggle<MusicButton>(page, "MusicToggle", {RIGHT, 186});
+    MakeToggle(page, "NotificationsToggle", "NOTIFICATIONS_BTN", {LEFT, 130})
+        ->gameObject()
+        ->AddComponent<NotificationsButton>();
+    MakeToggle(page, "CloudToggle", "CLOUD_SAVE_BTN", {RIGHT, 130})
+        ->gameObject()
+        ->AddComponent<CloudToggle>();
+    // The page's first buttons keep their places; the new ones fill the sides and the foot.
     Button* about = MakeButton(page, "AboutButton", "ABOUT_BTN", {0.5f, 0.5f}, {0, 60}, {260, 70});
     about->gameObject()->AddComponent<SwitchScreenCanvasBtn>()->screen = aboutPage;
     Button* help = MakeButton(page, "HelpButton", "HELP_BTN", {0.5f, 0.5f}, {0, -40}, {260, 70});
@@ -396,6 +469,24 @@ void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
     auto* languageButton = language->gameObject()->AddComponent<LanguageButton>();
     languageButton->label = language->GetComponentInChildren<Text>();
     language->onClick.Add(languageButton, &LanguageButton::Change);
+    const Vector2 side{96, 70};
+    Button* feedback =
+        MakeButton(page, "FeedbackButton", "FEEDBACK_BTN", {0.5f, 0.5f}, {-186, -40}, side);
+    feedback->gameObject()->AddComponent<CanvasGroup>();
+    feedback->onClick.Add(feedback->gameObject()->AddComponent<FeedbackBtn>(),
+                          &FeedbackBtn::GoToFeedbackWeb);
+    Button* more =
+        MakeButton(page, "MoreGamesButton", "MORE_GAMES_BTN", {0.5f, 0.5f}, {186, -40}, side);
+    more->onClick.Add(more->gameObject()->AddComponent<MoreGamesButtom>(),
+                      &MoreGamesButtom::OpenMoreGames);
+    const Vector2 half{210, 48};
+    Button* credits =
+        MakeButton(page, "CreditsButton", "CREDITS_BTN", {0.5f, 0.5f}, {LEFT, -206}, half);
+    credits->gameObject()->AddComponent<SwitchScreenCanvasBtn>()->screen = creditsPage;
+    Button* reset = MakeButton(page, "ResetButton", "RESET_BTN", {0.5f, 0.5f}, {RIGHT, -206}, half,
+                               BUTTON_DARK);
+    reset->onClick.Add(reset->gameObject()->AddComponent<ResetGameButton>(),
+                       &ResetGameButton::ResetGame);
     Place(Label(page, "Swipe", "SWIPE_BACK_HINT", 22)->rectTransform(), {0.5f, 0}, {0, 60},
           {440, 40});
     auto* gesture = root.AddComponent<SwitchScreenGesture>();
@@ -460,6 +551,9 @@ void BuildPausePage(GameObject& root) {
           {440, 90});
     Button* resume = MakeButton(slide, "Resume", "RESUME_BTN", {0.5f, 0.5f}, {0, -20}, {280, 80});
     resume->onClick.Add(resume->gameObject()->AddComponent<ResumeButton>(), &ResumeButton::OnClick);
+    Button* quit =
+        MakeButton(slide, "Quit", "QUIT_BTN", {0.5f, 0.5f}, {0, -120}, {280, 70}, BUTTON_DARK);
+    quit->onClick.Add(quit->gameObject()->AddComponent<RestartButton>(), &RestartButton::OnRestart);
 
     RectTransform* countdown = Stretch(Node("Countdown", root.transform()));
     countdown->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
@@ -656,6 +750,32 @@ void ResumeButton::Resume() {
     if (GameManager* manager = GameManager::Instance()) manager->UnpauseWithCoundown();
 }
 
+// A line of the credits: it rises from the bottom of the page, swells in, tilts a little and
+// fades at the end.
+void BuildCreditsLine(GameObject& root) {
+    Place(RectTransform::Require(&root), {0.5f, 0}, {0, 80}, {440, 40});
+    Stretch(Label(root.transform(), "Text", "", 26)->rectTransform());
+    auto* line = root.AddComponent<CreditsLine>();
+    // Across the page's height in its lifetime.
+    line->lifeTime = 8;
+    line->speed = {0, 60, 0};
+    line->xScaleCurve = AnimationCurve::EaseInOut(0, 0.6f, 0.1f, 1);
+    line->yScaleCurve = AnimationCurve::EaseInOut(0, 0.6f, 0.1f, 1);
+    line->angleCurve = AnimationCurve::Linear(0.8f, 0, 1, 60);
+    line->alphaCurve = AnimationCurve{{0, 0, 0, 0}, {0.1f, 1, 0, 0}, {0.8f, 1, 0, 0}, {1, 0, 0, 0}};
+}
+
+void BuildCreditsPage(GameObject& root) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.back = true;
+    parts.screen->cameraPosition = {0, -2};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "CREDITS_TITLE");
+    auto* credits = root.AddComponent<Credits>();
+    credits->creditsLineTemplate = &scene_parts::Once("CreditsLine", BuildCreditsLine);
+    credits->linesParent = page;
+}
+
 InterfaceTemplates BuildInterface() {
     GameObject* cameraGo = GameObject::Create("UI Camera");
     auto* uiCamera = cameraGo->AddComponent<UICameraController>();
@@ -685,8 +805,11 @@ InterfaceTemplates BuildInterface() {
 
     InterfaceTemplates made;
     const Template* about = &Template::Register("AboutScreen", BuildAboutPage);
-    const Template* settings = &Template::Register(
-        "SettingsScreen", [about](GameObject& root) { BuildSettingsPage(root, about); });
+    const Template* creditsPage = &Template::Register("CreditsScreen", BuildCreditsPage);
+    const Template* settings =
+        &Template::Register("SettingsScreen", [about, creditsPage](GameObject& root) {
+            BuildSettingsPage(root, about, creditsPage);
+        });
     const Template* progress = &Template::Register("ProgressScreen", BuildProgressPage);
     const Template* mainMenu = &Template::Register(GeneralUI::MAIN_MENU_SCREEN, BuildMainMenu);
     made.pauseScreen = &Template::Register("PauseScreen", BuildPausePage);
@@ -698,7 +821,7 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
-    BuildShelfPrices(tabsLayer, {settings, progress, about}, mainMenu);
+    BuildShelfPrices(tabsLayer, {settings, progress, about, creditsPage}, mainMenu);
     BuildOverlay();
     return made;
 }

@@ -28,6 +28,8 @@
 #include "engine/UIGraphics.h"
 #include "services/Services.h"
 #include "ui/LanguageButton.h"
+#include "ui/MusicButton.h"
+#include "ui/SoundButton.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +49,12 @@ void CollectShownIds(std::set<std::string>& ids) {
     std::set<const engine::Text*> languageNames;
     for (auto* button : engine::FindObjectsOfType<LanguageButton>(true))
         languageNames.insert(button->label.get()); // names of languages stay as they are
+    // The audio toggles put their caption together from the setting's name and its state.
+    for (auto* toggle : engine::FindObjectsOfType<AudioSettingToggle>(true)) {
+        languageNames.insert(toggle->label.get());
+        ids.insert({SoundButton::SOUND, MusicButton::MUSIC, AudioSettingToggle::ON,
+                    AudioSettingToggle::OFF});
+    }
     auto note = [&ids](const std::string& text) {
         if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
             ids.insert(text);

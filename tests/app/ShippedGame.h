@@ -12,6 +12,7 @@
 
 #include "avatars/AvatarDefend.h"
 #include "content/Scenes.h"
+#include "core/BuildCloud.h"
 #include "core/BuildState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GamePlayStats.h"
@@ -42,6 +43,7 @@ inline void FreshProcess() {
     BuildState::firstBuildAfterContinue = false;
     BuildState::avatarJustUnlocked = false;
     DefendState::zoomFxStarted = 0;
+    BuildCloud::instance = nullptr;
 }
 
 // The shipped settings, store catalogue and all, so the flows pay what a player pays.

@@ -11,19 +11,29 @@
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
+#include "monetisation/IStore.h"
+#include "platform/UrlOpener.h"
 #include "services/IPersistentStorage.h"
+#include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "tests/services/SignedAssets.h"
+#include "ui/CloudToggle.h"
 #include "ui/DialogScreen.h"
+#include "ui/MoreGamesButtom.h"
+#include "ui/NotificationsButton.h"
+#include "ui/ResetGameButton.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/ScreenMenu.h"
+#include "ui/SoundButton.h"
 
 using engine::GameObject;
 using MarrowgateUtils::Services;
@@ -93,6 +103,18 @@ protected:
         ASSERT_TRUE(script) << error;
         engine.SetInputSource(&*script);
         engine.RunFrames(static_cast<int>(seconds / DT), DT);
+    }
+    // The main menu's options tab, then its settings page.
+    void OpenSettings() {
+        manager->gameState = std::make_shared<ContinueState>();
+        ScreenCanvas::AddScreen(screens.mainScreen);
+        engine.RunFrames(60, DT);
+        auto* menu = engine::FindObjectOfType<ScreenMenu>(false);
+        ASSERT_NE(menu, nullptr);
+        menu->Activate(true);
+        Do("tap 75 60");
+        Do("tap 270 495");
+        ASSERT_EQ(Current(), "SettingsScreen");
     }
     std::string Current() const {
         const engine::Template* t = ScreenCanvas::GetCurrentScreenCanvasPrefab();
@@ -255,4 +277,60 @@ TEST_F(InterfaceFlow, TheTabBarLeavesAsTheResumeCountdownStartsAndNoTabCanBePick
     engine.RunFrames(120, DT);
     EXPECT_FALSE(manager->Paused);
     EXPECT_EQ(menu->currentTab, 1);
+}
+
+TEST_F(InterfaceFlow, SettingsTogglesSaveTheirInvertedStateAndTakeEffectAtOnce) {
+    auto& audio = engine::RecordingAudioEngine::Install();
+    OpenSettings();
+    auto* sound = engine::FindObjectOfType<SoundButton>(false);
+    auto* cloud = engine::FindObjectOfType<CloudToggle>(false);
+    auto* notifications = engine::FindObjectOfType<NotificationsButton>(false);
+    ASSERT_TRUE(sound && cloud && notifications);
+    // The saved state shows: every feature on, so every toggle off.
+    EXPECT_FALSE(sound->toggle->isOn());
+    EXPECT_EQ(sound->label->text(), "SOUND_BTN: ON");
+
+    sound->toggle->SetIsOn(true);
+    cloud->toggle->SetIsOn(true);
+    notifications->toggle->SetIsOn(true);
+    EXPECT_FALSE(PersistentSettings::SoundEnabled());
+    EXPECT_EQ(audio.rtpc("sfx_volume"), 0.0f);
+    EXPECT_EQ(sound->label->text(), "SOUND_BTN: OFF");
+    EXPECT_FALSE(PersistentSettings::CloudSave());
+    EXPECT_FALSE(Services::GetInstance().GetStore()->IsNotificationsEnabled());
+    sound->toggle->SetIsOn(false);
+    EXPECT_TRUE(PersistentSettings::SoundEnabled());
+    EXPECT_EQ(audio.rtpc("sfx_volume"), 100.0f);
+}
+
+TEST_F(InterfaceFlow, ResetAsksFirstAndCancellingLeavesTheSavesAlone) {
+    OpenSettings();
+    engine::FindObjectOfType<ResetGameButton>(false)->ResetGame();
+    engine.RunFrames(30, DT);
+    auto* dialog = engine::FindObjectOfType<DialogScreen>(false);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->cancelButton->activeSelf());
+    Do("key escape");
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(manager->gameplayStats->Height(), 5);
+}
+
+TEST(MoreGamesButtomTest, OnlyHttpsAddressesOpenTheRemoteOnesIncluded) {
+    std::vector<std::string> opened;
+    platform::UrlOpener::SetLauncher([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    const std::string shipped = MoreGamesButtom::GOOGLE_PLAY_URL;
+    engine::Engine engine;
+    auto* button = GameObject::Create("MoreGames")->AddComponent<MoreGamesButtom>();
+    for (const std::string url :
+         {"http://example.org/x", "file:///etc/passwd", "https://example.org/games", ""}) {
+        MoreGamesButtom::GOOGLE_PLAY_URL = url;
+        button->OpenMoreGames();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/games"});
+    MoreGamesButtom::GOOGLE_PLAY_URL = shipped;
+    platform::UrlOpener::SetLauncher(nullptr);
+    engine.Shutdown();
 }

@@ -1,0 +1,245 @@
+#pragma once
+
+// The scripted player's moves on the game's road, shared by the road tests: what it looks for
+// on screen and how it fights, and one look-and-gesture step of the first game's road.
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarCloud.h"
+#include "avatars/AvatarSlot.h"
+#include "avatars/AvatarStatsUI.h"
+#include "avatars/UnlockAvatarCloud.h"
+#include "core/GameManager.h"
+#include "core/GameOverScreen.h"
+#include "core/Tower.h"
+#include "defend/BirdLife.h"
+#include "economy/ChooseRewardScreen.h"
+#include "economy/CoinsVase.h"
+#include "economy/DroppingVase.h"
+#include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
+#include "economy/HeightVase.h"
+#include "economy/UnlockGemInBird.h"
+#include "economy/UnlockManager.h"
+#include "economy/UnlockState.h"
+#include "economy/UnlockUIPanel.h"
+#include "economy/Vase.h"
+#include "economy/Vases.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+#include "tests/app/ScriptedPlayer.h"
+
+namespace road {
+
+inline CoinsVase* ShelfJar() {
+    Genie* genie = Genie::currentGenie.get();
+    CoinsVase* jar = genie != nullptr && genie->vases != nullptr
+                         ? genie->vases->GetVaseOfType<CoinsVase>()
+                         : nullptr;
+    return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
+}
+inline HeightVase* PrizeJar() {
+    Genie* genie = Genie::currentGenie.get();
+    HeightVase* jar = genie != nullptr && genie->vases != nullptr
+                          ? genie->vases->GetVaseOfType<HeightVase>()
+                          : nullptr;
+    return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
+}
+inline engine::Button* ReadyButton() {
+    for (GenieUIPanel* panel : engine::FindObjectsOfType<GenieUIPanel>())
+        if (panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
+            return ActiveButton(panel->readyButton.get());
+    return nullptr;
+}
+inline AvatarSlot* FreeSlot() {
+    for (const auto& slot : GameManager::Instance()->avatarSlots)
+        if (slot != nullptr && slot->IsFree()) return slot.get();
+    return nullptr;
+}
+
+// Where a straight shot from `from` at `speed` meets a target at `at` moving at `velocity`:
+// the nearest time t with |at + velocity t - from| = speed t, or none when it can't be caught.
+inline std::optional<engine::Vector3> Intercept(engine::Vector3 from, float speed,
+                                                engine::Vector3 at, engine::Vector3 velocity) {
+    const engine::Vector3 d = at - from;
+    const float a = velocity.sqrMagnitude() - speed * speed;
+    const float b = 2 * engine::Vector3::Dot(d, velocity);
+    const float c = d.sqrMagnitude();
+    float t = 0;
+    if (std::abs(a) < 1e-4f) {
+        if (b >= 0) return std::nullopt;
+        t = -c / b;
+    } else {
+        const float disc = b * b - 4 * a * c;
+        if (disc < 0) return std::nullopt;
+        const float r = std::sqrt(disc);
+        const float t1 = (-b - r) / (2 * a), t2 = (-b + r) / (2 * a);
+        t = t1 > 0 && (t2 <= 0 || t1 < t2) ? t1 : t2;
+        if (t <= 0) return std::nullopt;
+    }
+    return at + velocity * t;
+}
+
+inline engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
+
+// A player in a fight: the gem bird first, then the bird nearest the tower. They watch it fly a
+// moment, lead it with a full swipe from the avatar below it, and watch the shot land before
+// the next one, as someone who has played a few rounds does.
+
+inline void Defend(Player& player) {
+    constexpr int kLook = 4;
+    constexpr float kShotSpeed = 20; // a full swipe's bullet, world units a second
+    constexpr float kReach = 14;     // the farthest a shot is worth its miss
+    GameManager* manager = GameManager::Instance();
+    BirdLife* target = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    const engine::Vector3 tower =
+        manager->tower != nullptr ? manager->tower->transform()->position() : engine::Vector3{};
+    for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
+        if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
+            target = bird;
+            break;
+        }
+        const float far = (bird->transform()->position() - tower).magnitude();
+        if (far < nearest) nearest = far, target = bird;
+    }
+    if (target == nullptr) return player.game.Step(10);
+    const engine::Ref<BirdLife> bird(target);
+    const engine::Vector3 before = Flat(bird->transform()->position());
+    player.game.Step(kLook);
+    if (bird == nullptr || !bird->gameObject()->activeInHierarchy()) return;
+    const engine::Vector3 at = Flat(bird->transform()->position());
+    const engine::Vector3 velocity = (at - before) / (kLook * Game::kDt);
+    AvatarSlot* shooter = nullptr;
+    for (const auto& slot : manager->avatarSlots)
+        if (slot != nullptr && !slot->IsFree() &&
+            (shooter == nullptr || std::abs(slot->transform()->position().x - at.x) <
+                                       std::abs(shooter->transform()->position().x - at.x)))
+            shooter = slot.get();
+    if (shooter == nullptr) return player.game.Step(10);
+    const engine::Vector3 muzzle = Flat(shooter->Avatar()->transform()->position());
+    const std::optional<engine::Vector3> meet = Intercept(muzzle, kShotSpeed, at, velocity);
+    if (!meet || (*meet - muzzle).magnitude() > kReach) return player.game.Step(6);
+    const engine::Vector2 from = OnScreen(shooter->Avatar()->gameObject());
+    const engine::Vector3 aimed = engine::Camera::main()->WorldToScreenPoint(*meet);
+    const engine::Vector2 aim = (engine::Vector2{aimed.x, aimed.y} - from).normalized();
+    player.Swipe(from, from + aim * 300.0f);
+    player.game.Step(20);
+}
+
+// The road's stages, in the order the player takes them.
+enum class Goal { FirstUnlock, LoseTheRun, SecondRound, Done };
+
+// One look at the screen and the gesture it asks for.
+inline void Act(Player& player, Goal& goal) {
+    GameManager* manager = GameManager::Instance();
+    const std::string state = StateName();
+    // In the menu the jar comes before the ready button, which would start a run without it.
+    // A new player has not the coins to open it at once: they wait until its tag says it is
+    // free (the lost run's timer has run out).
+    if (state == "ContinueState" && goal == Goal::SecondRound) {
+        if (CoinsVase* jar = ShelfJar()) {
+            if (jar->GetPrice() > 0) return player.game.Step(60);
+            return player.Tap(OnScreen(jar->gameObject()));
+        }
+    }
+    if (state == "TutorialDefendState") {
+        auto* jar = engine::FindObjectOfType<DroppingVase>(false);
+        AvatarSlot* slot = manager->avatarSlots[0].get();
+        if (jar == nullptr || jar->falling || slot->IsFree()) return player.game.Step(10);
+        const engine::Vector2 from = OnScreen(slot->Avatar()->gameObject());
+        const engine::Vector2 aim = (OnScreen(jar->gameObject()) - from).normalized();
+        // The player waits for the jar to rise above the crew rather than swipe sideways.
+        if (std::abs(aim.x) > 2 * std::abs(aim.y)) return player.game.Step(10);
+        return player.Swipe(from, from + aim * 300.0f);
+    }
+    if (state == "UnlockState") {
+        auto* unlock = dynamic_cast<UnlockState*>(manager->gameState.get());
+        // The new avatar's card closes with its X.
+        for (AvatarStatsUI* stats : engine::FindObjectsOfType<AvatarStatsUI>(false))
+            for (engine::Button* close :
+                 stats->gameObject()->GetComponentsInChildren<engine::Button>(false))
+                if (close->gameObject()->name() == "Close" &&
+                    close->gameObject()->activeInHierarchy())
+                    return player.Tap(OnScreen(close->gameObject()));
+        UnlockAvatarCloud* cloud = unlock->unlockCloud.get();
+        if (cloud != nullptr && cloud->locked) return player.Tap(OnScreen(cloud->gameObject()));
+        if (cloud != nullptr && cloud->interactable && !manager->avatarSlots.empty())
+            return player.Drag(OnScreen(cloud->gameObject()),
+                               OnScreen(manager->avatarSlots[0]->gameObject()));
+        UnlockUIPanel* panel = unlock->GetUI();
+        if (engine::Button* done =
+                panel != nullptr ? ActiveButton(panel->postUnlockUI.get()) : nullptr)
+            return player.Tap(OnScreen(done->gameObject()));
+        return player.game.Step(10);
+    }
+    if (state == "RewardAppearState" || state == "RewardVaseChooseState") {
+        // The countdown is over: its counter has left the screen to the height and the jar.
+        if (GameOverScreen::Current != nullptr &&
+            GameOverScreen::Current->counterObject != nullptr) {
+            EXPECT_FALSE(GameOverScreen::Current->counterObject->activeInHierarchy());
+        }
+        engine::GameObject* screen = nullptr;
+        if (auto* choose = engine::FindObjectOfType<ChooseRewardScreen>(false))
+            screen = choose->gameObject();
+        else if (GameOverScreen::Current != nullptr)
+            screen = GameOverScreen::Current->awesomeBtn.get();
+        if (engine::Button* button = ActiveButton(screen))
+            return player.Tap(OnScreen(button->gameObject()), 60);
+        return player.game.Step(10);
+    }
+    if (state == "BuildState") {
+        return player.Tap({270, 400}, 2);
+    }
+    for (AvatarCloud* cloud : engine::FindObjectsOfType<AvatarCloud>(false)) {
+        if (!cloud->interactable || dynamic_cast<UnlockAvatarCloud*>(cloud) != nullptr) continue;
+        const engine::Vector2 at = OnScreen(cloud->gameObject());
+        if (at.x < 0 || at.x > 540 || at.y < 0 || at.y > 960) continue;
+        // A tap sends the avatar to the first free slot.
+        if (FreeSlot() != nullptr) return player.Tap(OnScreen(cloud->gameObject()));
+    }
+    // The crew is complete, or no cloud is left: ready.
+    if (engine::Button* ready = ReadyButton()) return player.Tap(OnScreen(ready->gameObject()));
+    if (HeightVase* jar = PrizeJar()) return player.Tap(OnScreen(jar->gameObject()));
+    // A genie's visit at a jar-drop height: its jar is opened.
+    if (state == "VaseDropState") {
+        for (Vase* jar : engine::FindObjectsOfType<Vase>(false))
+            if (!jar->IsOpen()) return player.Tap(OnScreen(jar->gameObject()));
+    }
+    if (state == "TutorialGenieState") {
+        if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
+    }
+    if (state == "DefendState" && goal == Goal::FirstUnlock) return Defend(player);
+    player.game.Step(10);
+}
+
+// Plays from the current frame until `until` holds, at most `seconds` of game time; the goal
+// moves on as the road does. `own`, when given, makes the move first in a state: it answers
+// whether it made one.
+inline bool PlayUntil(Player& player, Goal& goal, const std::function<bool()>& until, float seconds,
+                      const std::function<bool(const std::string&)>& own = nullptr) {
+    bool unlocking = false;
+    const int64_t end = engine::Time::frameCount() + static_cast<int64_t>(seconds / Game::kDt);
+    while (!until() && engine::Time::frameCount() < end) {
+        const std::string now = StateName();
+        if (now == "UnlockState") unlocking = true;
+        // The crew stops shooting once the first gem is theirs, or after a few phases; the
+        // birds then carry it off and the run is lost.
+        if (goal == Goal::FirstUnlock && now == "DefendState" &&
+            (unlocking || UnlockManager::GetUnlockedAvatarsCount() > 4))
+            goal = Goal::LoseTheRun;
+        if (goal < Goal::SecondRound && now == "ContinueState") goal = Goal::SecondRound;
+        if (own && own(now)) continue;
+        Act(player, goal);
+    }
+    return until();
+}
+
+} // namespace road
