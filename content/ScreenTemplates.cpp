@@ -18,6 +18,9 @@
 #include "economy/CoinsStoreScreen.h"
 #include "economy/DailyGiftScreen.h"
 #include "economy/Genie.h"
+#include "economy/OfferScreenCanvasBtn.h"
+#include "economy/SpecialOfferGiftController.h"
+#include "economy/SpecialOfferScreen.h"
 #include "economy/StoreBtn.h"
 #include "economy/StoreScreen.h"
 #include "economy/Vases.h"
@@ -62,6 +65,7 @@
 #include "ui/UIObjectTransitionGroup.h"
 #include "ui/UIScreenAlphaHider.h"
 #include "ui/UIWidgetMaker.h"
+#include "ui/ZorblesScreen.h"
 
 using namespace engine;
 
@@ -276,9 +280,14 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     Stretch(Label(unlock->transform(), "Text", "NEXT_UNLOCK", 20)->rectTransform());
     BindPart(hud.nextUnlock, unlock->rectTransform());
 
+    // Under the settings button, clear of the best height.
+    Button* offer =
+        MakeButton(parent, "OfferButton", "OFFER_BTN", {0, 1}, {60, -170}, {100, 56}, GEM);
+    offer->gameObject()->AddComponent<OfferScreenCanvasBtn>();
+    BindPart(hud.specialOffer, offer->image()->rectTransform());
+
     // Parts whose buttons and displays come with the screens they lead to.
-    for (GeneralUiPart* part :
-         {&hud.heights, &hud.fusion, &hud.progress, &hud.footer, &hud.specialOffer}) {
+    for (GeneralUiPart* part : {&hud.heights, &hud.fusion, &hud.progress, &hud.footer}) {
         BindPart(*part, Stretch(Node("Part", parent)));
     }
 }
@@ -314,6 +323,7 @@ void BuildMainMenu(GameObject& root) {
     parts.screen->requiredButtons.config = true;
     parts.screen->requiredButtons.currency = true;
     parts.screen->requiredButtons.store = true;
+    parts.screen->requiredButtons.specialOffer = true;
     parts.screen->requiredButtons.height = HeightMode::Best;
     parts.screen->requiredButtons.nextUnlock = true;
     parts.screen->screenFocusWiseState = "main";
@@ -640,6 +650,83 @@ void BuildDailyGiftScreen(GameObject& root) {
     screen->closeButton = close->gameObject();
 }
 
+// --- Pamphlets ---
+
+constexpr Color OFFER_DIM = Color::FromRgb(0x1A1033, 0.8f);
+constexpr Color ZORBLES_DIM = Color::FromRgb(0x0B3D2E, 0.85f);
+
+// A pamphlet's dimming background and panel with its title.
+Image* PamphletPanel(const Component* root, Color dim, const char* title, Image** background) {
+    *background = Box(root, "Background", dim, SpriteShape::Rectangle);
+    Stretch((*background)->rectTransform());
+    Image* panel = Box(root, "Panel", PANEL);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {460, 560});
+    Place(Label(panel->transform(), "Title", title, 42)->rectTransform(), {0.5f, 1}, {0, -55},
+          {420, 70});
+    return panel;
+}
+
+void BuildSpecialOffer(GameObject& root, const Template* storeScreen) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
+    auto* controller = root.AddComponent<SpecialOfferGiftController>();
+    RectTransform* page = Stretch(Node("Offer", root.transform()));
+    auto* screen = page->gameObject()->AddComponent<SpecialOfferScreen>();
+    controller->currentScreen = screen;
+    controller->SpecialOfferVasePrefab = Template::Find("RewardRevealVase");
+    screen->storeScreen = storeScreen;
+    Image* background = nullptr;
+    Image* panel = PamphletPanel(page, OFFER_DIM, "SPECIAL_OFFER_TITLE", &background);
+    screen->background = background;
+    const std::array<std::tuple<const char*, Color, Ref<Text>*>, 3> rows{{
+        {"Coins", COIN, &screen->coinsLabel},
+        {"Gems", GEM, &screen->gemsLabel},
+        {"Avatars", CREAM, &screen->avatarsLabel},
+    }};
+    float y = 120;
+    for (const auto& [name, color, label] : rows) {
+        Image* icon = Box(panel->transform(), name, color, SpriteShape::Ellipse);
+        Place(icon->rectTransform(), {0.5f, 0.5f}, {-110, y}, {50, 50});
+        Text* text = Label(panel->transform(), "Amount", "", 38, CREAM, TextAnchor::MiddleLeft);
+        Place(text->rectTransform(), {0.5f, 0.5f}, {50, y}, {220, 56});
+        *label = text;
+        y -= 80;
+    }
+    Button* buy = MakeButton(panel, "Buy", "", {0.5f, 0}, {0, 150}, {280, 84});
+    screen->priceLabel = buy->GetComponentInChildren<Text>();
+    buy->onClick.Add(screen, &SpecialOfferScreen::TryToBuy);
+    screen->claimButton = buy->gameObject();
+    Button* close =
+        MakeButton(panel, "Close", "CLOSE_BTN", {0.5f, 0}, {0, 55}, {200, 64}, BUTTON_DARK);
+    close->onClick.Add(screen, &SpecialOfferScreen::Close);
+    screen->closeButton = close->gameObject();
+}
+
+void BuildZorbles(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<Localize>();
+    auto* pamphlet = root.AddComponent<ZorblesScreen>();
+    Image* background = nullptr;
+    Image* panel = PamphletPanel(root.transform(), ZORBLES_DIM, "ZORBLES_TITLE", &background);
+    pamphlet->background = background;
+    // Three bright balls stand for the other game.
+    const std::array<Color, 3> balls{Color::FromRgb(0xEF5350), Color::FromRgb(0x66BB6A),
+                                     Color::FromRgb(0x42A5F5)};
+    for (size_t i = 0; i < balls.size(); ++i) {
+        Image* ball = Box(panel->transform(), "Ball", balls[i], SpriteShape::Ellipse);
+        Place(ball->rectTransform(), {0.5f, 0.5f}, {-100 + 100 * static_cast<float>(i), 110},
+              {80, 80});
+    }
+    Text* text = Label(panel->transform(), "Text", "ZORBLES_TEXT", 28);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, -10}, {400, 110});
+    Button* get = MakeButton(panel, "Get", "ZORBLES_BTN", {0.5f, 0}, {0, 150}, {280, 84});
+    get->onClick.Add(pamphlet, &ZorblesScreen::OnNewGameButton);
+    Button* close =
+        MakeButton(panel, "Close", "CLOSE_BTN", {0.5f, 0}, {0, 55}, {200, 64}, BUTTON_DARK);
+    close->onClick.Add(pamphlet, &ZorblesScreen::CloseScreen);
+}
+
 // --- Widgets ---
 
 void BuildDialog(GameObject& root) {
@@ -758,6 +845,12 @@ void RegisterWidgets(UIWidgetMaker& maker) {
     maker.coinsStoreScreen = {&Template::Register("CoinsStoreScreen", BuildCoinsStore),
                               Order::Dialogs};
     maker.storeScreen = &Template::Register("StoreScreen", BuildStoreScreen);
+    const Template* store = maker.storeScreen;
+    maker.specialOfferScreen = {
+        &Template::Register("SpecialOffer",
+                            [store](GameObject& root) { BuildSpecialOffer(root, store); }),
+        Order::Last};
+    maker.zorblesScreen = {&Template::Register("ZorblesScreen", BuildZorbles), Order::Last};
 }
 
 void BuildOverlay() {
