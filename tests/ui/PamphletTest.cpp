@@ -6,6 +6,7 @@
 #include "economy/SpecialOfferScreen.h"
 #include "engine/Application.h"
 #include "engine/Template.h"
+#include "engine/UIGraphics.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "ui/ZorblesScreen.h"
@@ -41,7 +42,8 @@ struct PamphletFixture : ScreenFixture {
                                             engine::GameObject* page =
                                                 engine::GameObject::Create("Offer");
                                             page->transform()->SetParent(root.transform(), false);
-                                            page->AddComponent<SpecialOfferScreen>();
+                                            auto* offer = page->AddComponent<SpecialOfferScreen>();
+                                            offer->priceLabel = page->AddComponent<engine::Text>();
                                         }),
             UIWidgetMaker::Order::Last};
     }
@@ -87,6 +89,36 @@ TEST_F(PamphletFixture, TheOfferShowsFirstAndTheCrossPromotionWhenItGoes) {
     EXPECT_TRUE(maker->queuedPamphlets.empty());
     Services::GetInstance().GetBackKeyAction()();
     EXPECT_EQ(backs, 1);
+}
+
+TEST_F(PamphletFixture, TheOfferAnswersOnlyItsOwnPurchaseAndGivesItsLockBackWithTheOverlay) {
+    maker->StartQueue();
+    engine.Step(DT);
+    SpecialOfferScreen* offer = Offer();
+    ASSERT_NE(offer, nullptr);
+    int claims = 0;
+    offer->Setup(2500, 250, 12, "4,99 €", "skyrampart.inapp.specialoffer", [&claims] { ++claims; });
+    engine.Step(DT);
+    engine.Step(DT);
+    EXPECT_EQ(offer->priceLabel->text(), "4,99 €") << "the store's own price text";
+    const size_t before = Locks();
+    offer->TryToBuy();
+    EXPECT_EQ(Locks(), before + 1);
+
+    // Another purchase's answers leave the offer waiting, locked.
+    PlatformServices::OnPurchaseFailed.Raise("skyrampart.inapp.gems1");
+    PlatformServices::OnPurchaseSuccess.Raise("skyrampart.inapp.gems1");
+    EXPECT_EQ(claims, 0);
+    EXPECT_EQ(Locks(), before + 1);
+    EXPECT_NE(Offer(), nullptr);
+
+    // The overlay gave up waiting: the screen is free, and the late success still counts, once.
+    UIWidgetMaker::OnTimeOutError.Raise("timeout");
+    EXPECT_EQ(Locks(), before);
+    PlatformServices::OnPurchaseSuccess.Raise("skyrampart.inapp.specialoffer");
+    PlatformServices::OnPurchaseSuccess.Raise("skyrampart.inapp.specialoffer");
+    EXPECT_EQ(claims, 1);
+    EXPECT_EQ(Locks(), before);
 }
 
 } // namespace
