@@ -1,21 +1,18 @@
 #include "avatars/NewTag.h"
 
 #include "engine/SpriteRenderer.h"
-#include "engine/TextRenderer.h"
+#include "ui/TextLayer.h"
 
 namespace {
 
-// The text draws one order above the number it is given.
-void Place(engine::Renderer* sprite, engine::Renderer* text, const std::string& layer,
-           int spriteOrder, int textOrder) {
+// The text layer draws its text one order above the number it is given.
+void Place(engine::Renderer* sprite, TextLayer* text, const std::string& layer, int spriteOrder,
+           int textOrder) {
     if (sprite != nullptr) {
         sprite->SetSortingLayerName(layer);
         sprite->SetSortingOrder(spriteOrder);
     }
-    if (text != nullptr) {
-        text->SetSortingLayerName(layer);
-        text->SetSortingOrder(textOrder + 1);
-    }
+    if (text != nullptr) text->SetOrder(layer, textOrder);
 }
 
 } // namespace

@@ -7,14 +7,15 @@
 
 namespace engine {
 class SpriteRenderer;
-class TextRenderer;
 } // namespace engine
+
+class TextLayer;
 
 // The badge over an avatar the player has not placed yet.
 class NewTag : public engine::Component {
 public:
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
-    engine::Ref<engine::TextRenderer> textLayer;
+    engine::Ref<TextLayer> textLayer;
     // Badges off the front layer take rising orders, so each draws over the one before.
     static inline int order = 500;
 

@@ -30,6 +30,7 @@
 #include "engine/TextRenderer.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
+#include "ui/TextLayer.h"
 
 using namespace engine;
 
@@ -90,14 +91,15 @@ void BuildNewTag(GameObject& root) {
     auto* badge = root.AddComponent<NewTag>();
     badge->spriteRenderer = Shape(*Child(root, "Badge"), SpriteShape::RoundedRectangle,
                                   {0.42f, 0.2f}, palette::NEW_TAG, 0);
-    auto* text = Child(root, "Text")->AddComponent<TextRenderer>();
+    GameObject* textGo = Child(root, "Text");
+    auto* text = textGo->AddComponent<TextRenderer>();
     std::string label = "NEW_TAG";
     if (auto* i18n = MarrowgateUtils::Services::GetInstance().GetI18NSupport())
         label = i18n->GetString("NEW_TAG");
     text->SetText(label);
     text->SetColor(palette::NEW_TAG_TEXT);
     text->SetCharacterSize(0.14f);
-    badge->textLayer = text;
+    badge->textLayer = textGo->AddComponent<TextLayer>();
 }
 
 const Template& NewTagTemplate() {

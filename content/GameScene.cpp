@@ -41,6 +41,7 @@
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/SpawnController.h"
+#include "economy/DailyGiftController.h"
 #include "economy/GenieReferences.h"
 #include "economy/TutorialGenieReferences.h"
 #include "economy/UnlockManager.h"
@@ -178,7 +179,7 @@ void BuildGameScene() {
     menu->genieReference = genieSpot->transform();
     menu->genieTemplate = BuildJarShelfGenie();
     BuildMenuTitle(*menu, world.topView);
-    BuildDailyGift(singletons->transform());
+    DailyGiftController* gift = BuildDailyGift(singletons->transform());
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     auto* gameOver = MakeHolder<GameOverReferences>("GameOver", refs);
     BuildBuildPhase(refs, world);
@@ -235,6 +236,7 @@ void BuildGameScene() {
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance())
         BuildRewardContent(*maker, *references->GetComponentInChildren<GameOverReferences>(),
                            *genie, *menu, world.topView);
+    gift->rewardRevealVasePrefab = BuildRevealJar();
 
     // The avatars' settings live below the manager, which loads their records at start-up.
     BuildAvatarSettings(managerGo->transform());

@@ -1,5 +1,7 @@
 #include "content/MenuContent.h"
 
+#include "content/ScreenTemplates.h"
+
 #include "core/ContinueReferences.h"
 #include "economy/DailyGiftController.h"
 #include "engine/GameObject.h"
@@ -62,9 +64,10 @@ void BuildMenuTitle(ContinueReferences& menu, Transform* menuView) {
     menu.title = &Template::Register("MainTitle", BuildTitle);
 }
 
-void BuildDailyGift(Transform* parent) {
+DailyGiftController* BuildDailyGift(Transform* parent) {
     GameObject* go = GameObject::Create("DailyGiftController");
     go->transform()->SetParent(parent, false);
-    // No claim screen ships yet, so the menu is never offered a gift.
-    go->AddComponent<DailyGiftController>();
+    auto* gift = go->AddComponent<DailyGiftController>();
+    gift->screenPrefab = RegisterDailyGiftScreen();
+    return gift;
 }

@@ -9,4 +9,7 @@ class ContinueReferences;
 // `menuView` so that both follow the tower as it grows.
 void BuildMenuTitle(ContinueReferences& menu, engine::Transform* menuView);
 // The daily gift's controller, under `parent`.
-void BuildDailyGift(engine::Transform* parent);
+class DailyGiftController;
+
+// The daily gift's controller and its claim screen; the reveal jar is set once it is built.
+DailyGiftController* BuildDailyGift(engine::Transform* parent);

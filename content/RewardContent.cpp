@@ -15,9 +15,11 @@
 #include "economy/ChooseRewardScreen.h"
 #include "economy/GenieReferences.h"
 #include "economy/RewardLabel.h"
+#include "economy/RewardRevealVase.h"
 #include "economy/RewardVase.h"
 #include "economy/RewardVaseInfo.h"
 #include "economy/StorageVase.h"
+#include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
@@ -255,4 +257,43 @@ void BuildRewardContent(UIWidgetMaker& maker, GameOverReferences& gameOver, Geni
         gameOver.rewardAppearSlot = point("RewardAppearSlot", APPEAR_SLOT);
     if (gameOver.oldRewardSlot == nullptr)
         gameOver.oldRewardSlot = point("OldRewardSlot", OLD_SLOT);
+}
+
+namespace {
+// The daily gift gives six avatars: six places in two rows above the genie.
+constexpr std::array<Vector3, 6> REVEAL_SLOTS{{{-1.8f, 4.8f, 0},
+                                               {-0.6f, 4.8f, 0},
+                                               {0.6f, 4.8f, 0},
+                                               {1.8f, 4.8f, 0},
+                                               {-1.2f, 5.9f, 0},
+                                               {1.2f, 5.9f, 0}}};
+constexpr Color REVEAL_JAR = Color::FromRgb(0xF06292);
+constexpr Color REVEAL_LID = Color::FromRgb(0xFFD54F);
+
+void BuildRevealSlots(GameObject& root) {
+    for (const Vector3& at : REVEAL_SLOTS) Child(root, "RevealSlot", at);
+}
+} // namespace
+
+const Template* BuildRevealJar() {
+    const Template* slots = &Template::Register("RevealSlots", BuildRevealSlots);
+    return &Template::Register("RewardRevealVase", [slots](GameObject& root) {
+        auto* jar = root.AddComponent<RewardRevealVase>();
+        Paint(*Child(root, "Body", {0, 0, 0}), SpriteShape::Ellipse, {1.3f, 1.45f}, REVEAL_JAR, 45);
+        Paint(*Child(root, "Lid", {0, 0.72f, 0}), SpriteShape::RoundedRectangle, {0.8f, 0.22f},
+              REVEAL_LID, 46);
+        root.AddComponent<SphereCollider>()->SetRadius(0.75f);
+        jar->rewardOrigin = Child(root, "RewardOrigin", REWARD_ORIGIN)->transform();
+        jar->avatarFrontPosition = Child(root, "AvatarFront", AVATAR_FRONT)->transform();
+        jar->rewardSlotsPrefab = slots;
+        jar->cloudPrefab = Template::Find("RewardAvatarCloud");
+        jar->highlightScreen = Template::Find("RewardHighlightScreen");
+        jar->coinsPopEffect = Template::Find("CoinPop");
+        jar->gemsPopEffect = Template::Find("GemPop");
+        jar->basicColor = palette::RarityColor(Avatar::AvatarRarity::Basic);
+        jar->commonColor = palette::RarityColor(Avatar::AvatarRarity::Common);
+        jar->rareColor = palette::RarityColor(Avatar::AvatarRarity::Rare);
+        jar->epicColor = palette::RarityColor(Avatar::AvatarRarity::Epic);
+        jar->legendaryColor = palette::RarityColor(Avatar::AvatarRarity::Legendary);
+    });
 }

@@ -8,6 +8,7 @@ class UIWidgetMaker;
 
 namespace engine {
 class GameObject;
+class Template;
 class Transform;
 } // namespace engine
 
@@ -21,3 +22,7 @@ void DressRewardJar(RewardVase& jar, engine::GameObject& root);
 // camera looks at.
 void BuildRewardContent(UIWidgetMaker& maker, GameOverReferences& gameOver, GenieReferences& genie,
                         ContinueReferences& menu, engine::Transform* view);
+
+// The jar that reveals the daily gift's and the special offer's rewards, with six cloud slots
+// and the reward jar's points, effects and colours. Call after BuildRewardContent.
+const engine::Template* BuildRevealJar();

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,16 @@
 #include "core/DificultyUI.h"
 #include "core/GameManager.h"
 #include "core/HideOrShowOnPlayState.h"
+#include "economy/BuyCurrencyButton.h"
 #include "economy/BuyLoadingDialog.h"
+#include "economy/CoinsStoreScreen.h"
+#include "economy/DailyGiftScreen.h"
 #include "economy/Genie.h"
+#include "economy/OfferScreenCanvasBtn.h"
+#include "economy/SpecialOfferGiftController.h"
+#include "economy/SpecialOfferScreen.h"
+#include "economy/StoreBtn.h"
+#include "economy/StoreScreen.h"
 #include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -69,6 +78,7 @@
 #include "ui/UIObjectTransitionGroup.h"
 #include "ui/UIScreenAlphaHider.h"
 #include "ui/UIWidgetMaker.h"
+#include "ui/ZorblesScreen.h"
 
 using namespace engine;
 
@@ -242,8 +252,19 @@ void BuildDifficultyDisplay(Transform* pauseButton) {
     display->diffChgUITextTemplate = &scene_parts::Once("DifficultyChange", BuildDifficultyChange);
 }
 
+// The plus beside the counters: shown while the counters are detailed (the screens that want the
+// store button ask for that), it opens the gems store screen.
+void BuildStorePlus(GeneralUiPart& currency, Image* counters, const Template* storeScreen) {
+    Button* plus = MakeButton(counters, "StorePlus", "+", {1, 0.5f}, {26, 0}, {44, 44}, GEM);
+    plus->gameObject()->AddComponent<StoreBtn>()->storeScreen = storeScreen;
+    auto* group = plus->gameObject()->AddComponent<CanvasGroup>();
+    SetShown(group, false);
+    currency.detail.AddListener([group] { SetShown(group, true); }, group);
+    currency.simplify.AddListener([group] { SetShown(group, false); }, group);
+}
+
 void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsPage,
-              const Template* mainMenu) {
+              const Template* mainMenu, const Template* storeScreen) {
     BuildBackPart(hud, parent);
 
     Button* settings =
@@ -272,8 +293,8 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     Place(Label(currency->transform(), "Gems", "0", 26, CREAM, TextAnchor::MiddleLeft)
               ->rectTransform(),
           {0.5f, 0.5f}, {70, 0}, {60, 40});
-    // Not built yet: the detailed display's plus sign, which leads to the store screens.
     BindPart(hud.currency, currency->rectTransform());
+    BuildStorePlus(hud.currency, currency, storeScreen);
 
     // "Best" and the best score beside it; the scene gives the number its height label.
     // Left of centre, clear of the next-unlock display at the right.
@@ -293,9 +314,14 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     Stretch(Label(unlock->transform(), "Text", "NEXT_UNLOCK", 20)->rectTransform());
     BindPart(hud.nextUnlock, unlock->rectTransform());
 
+    // Under the settings button, clear of the best height.
+    Button* offer =
+        MakeButton(parent, "OfferButton", "OFFER_BTN", {0, 1}, {60, -170}, {100, 56}, GEM);
+    offer->gameObject()->AddComponent<OfferScreenCanvasBtn>();
+    BindPart(hud.specialOffer, offer->image()->rectTransform());
+
     // Parts whose buttons and displays come with the screens they lead to.
-    for (GeneralUiPart* part :
-         {&hud.heights, &hud.fusion, &hud.progress, &hud.footer, &hud.specialOffer}) {
+    for (GeneralUiPart* part : {&hud.heights, &hud.fusion, &hud.progress, &hud.footer}) {
         BindPart(*part, Stretch(Node("Part", parent)));
     }
 }
@@ -330,6 +356,8 @@ void BuildMainMenu(GameObject& root) {
     ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
     parts.screen->requiredButtons.config = true;
     parts.screen->requiredButtons.currency = true;
+    parts.screen->requiredButtons.store = true;
+    parts.screen->requiredButtons.specialOffer = true;
     parts.screen->requiredButtons.height = HeightMode::Best;
     parts.screen->requiredButtons.nextUnlock = true;
     parts.screen->screenFocusWiseState = "main";
@@ -355,7 +383,8 @@ void BuildTitle(const Component* tab, const Template* mainMenu) {
 
 // The tab contents under the screens and the tab bar over them, with the menu that switches them.
 void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Template* settingsPage,
-               const Template* progressPage, const Template* mainMenu) {
+               const Template* progressPage, const Template* mainMenu,
+               const Template* storeScreen) {
     auto* menu = tabsLayer->gameObject()->AddComponent<ScreenMenu>();
     menu->slideDuration = 0.45f;
     menu->slideCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
@@ -393,6 +422,12 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     toProgress->mainScreenPrefab = mainMenu;
     Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
+    // Low on the tab, clear of the swipes that change tabs.
+    Button* gems = MakeButton(tabs[2], "GemsStoreButton", "GEMS_STORE_BTN", {0.5f, 0.5f}, {0, -160},
+                              {300, 80}, GEM);
+    StoreBtn* toStore = gems->gameObject()->AddComponent<StoreBtn>();
+    toStore->storeScreen = storeScreen;
+    toStore->origin = "shop";
     Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
           {0, TAB_TITLE_Y}, {500, 70});
 
@@ -593,6 +628,199 @@ void BuildGameplayScreen(GameObject& root) {
     };
 }
 
+// --- Store ---
+
+// The gems store: one button a pack, each with what it grants and its price.
+void BuildStoreScreen(GameObject& root) {
+    ScreenParts parts = StandardScreen<StoreScreen>(root);
+    parts.screen->requiredButtons.back = true;
+    parts.screen->requiredButtons.currency = true;
+    // The HUD's plus stays, and closes the store it opened.
+    parts.screen->requiredButtons.store = true;
+    parts.screen->cameraPosition = {0, -1};
+    parts.screen->screenFocusWiseState = "store";
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "STORE_TITLE");
+    constexpr std::array<const char*, 5> PACKS{"gemsPack1", "gemsPack2", "gemsPack3", "gemsPack4",
+                                               "gemsPack5"};
+    float y = 170;
+    for (const char* pack : PACKS) {
+        Image* row = Box(page, pack, CREAM);
+        Place(row->rectTransform(), {0.5f, 0.5f}, {0, y}, {440, 84});
+        auto* button = row->gameObject()->AddComponent<Button>();
+        Image* gem = Box(row->transform(), "Gem", GEM, SpriteShape::Ellipse);
+        Place(gem->rectTransform(), {0, 0.5f}, {44, 0}, {44, 44});
+        Text* amount = Label(row->transform(), "Amount", "", 32, INK, TextAnchor::MiddleLeft);
+        Place(amount->rectTransform(), {0, 0.5f}, {190, 0}, {240, 60});
+        Image* tag = Box(row->transform(), "Price", BUTTON);
+        Place(tag->rectTransform(), {1, 0.5f}, {-80, 0}, {140, 56});
+        tag->SetRaycastTarget(false);
+        Text* price = Label(tag->transform(), "Text", "", 26, INK);
+        Stretch(price->rectTransform());
+        auto* buy = row->gameObject()->AddComponent<BuyCurrencyButton>();
+        buy->skuId = pack;
+        buy->label = amount;
+        buy->price = price;
+        button->onClick.Add(buy, &BuyCurrencyButton::Buy);
+        y -= 100;
+    }
+}
+
+// The coins-for-gems question, built as the dialogs are.
+void BuildCoinsStore(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    auto* dialog = root.AddComponent<CoinsStoreScreen>();
+    dialog->cg = root.AddComponent<CanvasGroup>();
+    // As long as the other dialogs take to come and go.
+    dialog->transitionDuration = 0.4f;
+    root.AddComponent<Localize>();
+
+    Image* dim = Box(root.transform(), "Background", DIM, SpriteShape::Rectangle);
+    Stretch(dim->rectTransform());
+    auto* dimController = dim->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* dimFade = dim->gameObject()->AddComponent<UIObjectAlphaTransition>();
+    dimFade->defaultAlpha = DIM.a;
+    dimFade->enterParams.time = 0.3f;
+    dimFade->exitParams.time = 0.3f;
+
+    Image* panel = Box(root.transform(), "Panel", CREAM);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {460, 360});
+    panel->gameObject()->AddComponent<CanvasGroup>();
+    auto* panelController = panel->gameObject()->AddComponent<UIObjectTransitionController>();
+    auto* grow = panel->gameObject()->AddComponent<UIObjectScaleTransition>();
+    grow->enterScale = {0.6f, 0.6f, 1};
+    grow->exitScale = {0.6f, 0.6f, 1};
+    grow->enterParams.time = 0.3f;
+    grow->exitParams.time = 0.3f;
+    auto* fade = panel->gameObject()->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = 0.3f;
+    fade->exitParams.time = 0.3f;
+    dialog->transitionElements = {dimController, panelController};
+
+    Image* coin = Box(panel->transform(), "Coin", COIN, SpriteShape::Ellipse);
+    Place(coin->rectTransform(), {0.5f, 1}, {0, 0}, {100, 100});
+    Text* text = Label(panel->transform(), "Text", "", 28, INK);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, 30}, {400, 160});
+    dialog->dialogText = text;
+    Button* ok = MakeButton(panel, "Ok", "OK_BTN", {0.5f, 0}, {-100, 60}, {180, 70});
+    ok->onClick.Add(dialog, &CoinsStoreScreen::OkDialog);
+    Button* cancel =
+        MakeButton(panel, "Cancel", "CANCEL_BTN", {0.5f, 0}, {100, 60}, {180, 70}, BUTTON_DARK);
+    cancel->onClick.Add(dialog, &CoinsStoreScreen::CancelDialog);
+}
+
+// --- Daily gift ---
+
+void BuildDailyGiftScreen(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
+    auto* screen = root.AddComponent<DailyGiftScreen>();
+    Stretch(Box(root.transform(), "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Image* panel = Box(root.transform(), "Panel", PANEL);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {440, 520});
+    Place(Label(panel->transform(), "Title", "DAILY_GIFT_TITLE", 44)->rectTransform(), {0.5f, 1},
+          {0, -60}, {400, 70});
+    const std::array<std::tuple<const char*, const char*, Color, Ref<Text>*>, 3> rows{{
+        {"Coins", "DAILY_GIFT_COINS", COIN, &screen->coinsLabel},
+        {"Gems", "DAILY_GIFT_GEMS", GEM, &screen->gemsLabel},
+        {"Avatars", "DAILY_GIFT_AVATARS", CREAM, &screen->avatarsLabel},
+    }};
+    float y = 95;
+    for (const auto& [name, key, color, label] : rows) {
+        Image* icon = Box(panel->transform(), name, color, SpriteShape::Ellipse);
+        Place(icon->rectTransform(), {0.5f, 0.5f}, {-130, y}, {48, 48});
+        Text* text = Label(panel->transform(), key, key, 34, CREAM, TextAnchor::MiddleLeft);
+        Place(text->rectTransform(), {0.5f, 0.5f}, {40, y}, {260, 50});
+        *label = text;
+        y -= 75;
+    }
+    Button* claim = MakeButton(panel, "Claim", "CLAIM_BTN", {0.5f, 0}, {0, 70}, {260, 80});
+    claim->onClick.Add(screen, &DailyGiftScreen::Claim);
+    screen->claimButton = claim->gameObject();
+    Button* close =
+        MakeButton(panel, "Close", "CLOSE_BTN", {0.5f, 0}, {0, 70}, {260, 80}, BUTTON_DARK);
+    close->onClick.Add(screen, &DailyGiftScreen::DestroyScreen);
+    screen->closeButton = close->gameObject();
+}
+
+// --- Pamphlets ---
+
+constexpr Color OFFER_DIM = Color::FromRgb(0x1A1033, 0.8f);
+constexpr Color ZORBLES_DIM = Color::FromRgb(0x0B3D2E, 0.85f);
+
+// A pamphlet's dimming background and panel with its title.
+Image* PamphletPanel(const Component* root, Color dim, const char* title, Image** background) {
+    *background = Box(root, "Background", dim, SpriteShape::Rectangle);
+    Stretch((*background)->rectTransform());
+    Image* panel = Box(root, "Panel", PANEL);
+    Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {460, 560});
+    Place(Label(panel->transform(), "Title", title, 42)->rectTransform(), {0.5f, 1}, {0, -55},
+          {420, 70});
+    return panel;
+}
+
+void BuildSpecialOffer(GameObject& root, const Template* storeScreen) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
+    auto* controller = root.AddComponent<SpecialOfferGiftController>();
+    RectTransform* page = Stretch(Node("Offer", root.transform()));
+    auto* screen = page->gameObject()->AddComponent<SpecialOfferScreen>();
+    controller->currentScreen = screen;
+    controller->SpecialOfferVasePrefab = Template::Find("RewardRevealVase");
+    screen->storeScreen = storeScreen;
+    Image* background = nullptr;
+    Image* panel = PamphletPanel(page, OFFER_DIM, "SPECIAL_OFFER_TITLE", &background);
+    screen->background = background;
+    const std::array<std::tuple<const char*, Color, Ref<Text>*>, 3> rows{{
+        {"Coins", COIN, &screen->coinsLabel},
+        {"Gems", GEM, &screen->gemsLabel},
+        {"Avatars", CREAM, &screen->avatarsLabel},
+    }};
+    float y = 120;
+    for (const auto& [name, color, label] : rows) {
+        Image* icon = Box(panel->transform(), name, color, SpriteShape::Ellipse);
+        Place(icon->rectTransform(), {0.5f, 0.5f}, {-110, y}, {50, 50});
+        Text* text = Label(panel->transform(), "Amount", "", 38, CREAM, TextAnchor::MiddleLeft);
+        Place(text->rectTransform(), {0.5f, 0.5f}, {50, y}, {220, 56});
+        *label = text;
+        y -= 80;
+    }
+    Button* buy = MakeButton(panel, "Buy", "", {0.5f, 0}, {0, 150}, {280, 84});
+    screen->priceLabel = buy->GetComponentInChildren<Text>();
+    buy->onClick.Add(screen, &SpecialOfferScreen::TryToBuy);
+    screen->claimButton = buy->gameObject();
+    Button* close =
+        MakeButton(panel, "Close", "CLOSE_BTN", {0.5f, 0}, {0, 55}, {200, 64}, BUTTON_DARK);
+    close->onClick.Add(screen, &SpecialOfferScreen::Close);
+    screen->closeButton = close->gameObject();
+}
+
+void BuildZorbles(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<Localize>();
+    auto* pamphlet = root.AddComponent<ZorblesScreen>();
+    Image* background = nullptr;
+    Image* panel = PamphletPanel(root.transform(), ZORBLES_DIM, "ZORBLES_TITLE", &background);
+    pamphlet->background = background;
+    // Three bright balls stand for the other game.
+    const std::array<Color, 3> balls{Color::FromRgb(0xEF5350), Color::FromRgb(0x66BB6A),
+                                     Color::FromRgb(0x42A5F5)};
+    for (size_t i = 0; i < balls.size(); ++i) {
+        Image* ball = Box(panel->transform(), "Ball", balls[i], SpriteShape::Ellipse);
+        Place(ball->rectTransform(), {0.5f, 0.5f}, {-100 + 100 * static_cast<float>(i), 110},
+              {80, 80});
+    }
+    Text* text = Label(panel->transform(), "Text", "ZORBLES_TEXT", 28);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, -10}, {400, 110});
+    Button* get = MakeButton(panel, "Get", "ZORBLES_BTN", {0.5f, 0}, {0, 150}, {280, 84});
+    get->onClick.Add(pamphlet, &ZorblesScreen::OnNewGameButton);
+    Button* close =
+        MakeButton(panel, "Close", "CLOSE_BTN", {0.5f, 0}, {0, 55}, {200, 64}, BUTTON_DARK);
+    close->onClick.Add(pamphlet, &ZorblesScreen::CloseScreen);
+}
+
 // --- Widgets ---
 
 void BuildDialog(GameObject& root) {
@@ -708,6 +936,15 @@ void RegisterWidgets(UIWidgetMaker& maker) {
                               Order::Transition};
     maker.cloudConflictScreen = {
         &Template::Register("CloudConflictScreen", BuildCloudConflictScreen), Order::Dialogs};
+    maker.coinsStoreScreen = {&Template::Register("CoinsStoreScreen", BuildCoinsStore),
+                              Order::Dialogs};
+    maker.storeScreen = &Template::Register("StoreScreen", BuildStoreScreen);
+    const Template* store = maker.storeScreen;
+    maker.specialOfferScreen = {
+        &Template::Register("SpecialOffer",
+                            [store](GameObject& root) { BuildSpecialOffer(root, store); }),
+        Order::Last};
+    maker.zorblesScreen = {&Template::Register("ZorblesScreen", BuildZorbles), Order::Last};
 }
 
 void BuildOverlay() {
@@ -817,11 +1054,16 @@ InterfaceTemplates BuildInterface() {
     made.mainScreen = &MainScreen::Register("MainScreen", {mainMenu, made.pauseScreen});
 
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
-    BuildHud(*hud, hudRoot, settings, mainMenu);
+    BuildHud(*hud, hudRoot, settings, mainMenu, maker->storeScreen);
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
-    BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
-    BuildShelfPrices(tabsLayer, {settings, progress, about, creditsPage}, mainMenu);
+    BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu, maker->storeScreen);
+    BuildShelfPrices(tabsLayer, {settings, progress, about, creditsPage, maker->storeScreen},
+                     mainMenu);
     BuildOverlay();
     return made;
+}
+
+const Template* RegisterDailyGiftScreen() {
+    return &Template::Register("DailyGiftScreen", BuildDailyGiftScreen);
 }

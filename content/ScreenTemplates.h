@@ -19,6 +19,9 @@ struct InterfaceTemplates {
 // screen and widget templates. Laid out for the portrait window.
 InterfaceTemplates BuildInterface();
 
+// The daily gift's claim screen: what the gift holds, and its claim and close buttons.
+const engine::Template* RegisterDailyGiftScreen();
+
 // The curtain's look: its canvas group follows the animator's closing and opening states, as an
 // animation clip would.
 class CurtainLook final : public engine::Component {

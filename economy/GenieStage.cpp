@@ -107,6 +107,11 @@ void GenieUnlockStage::OnEnter() {
 }
 
 void GenieUnlockStage::OnAvatarUnlocked(Avatar* /*avatar*/) {
+    // Another unlock (a reward jar's avatar, say) while this stage's gem is still whole leaves
+    // the stage running.
+    if (regularGenie != nullptr && regularGenie->unlockCloud != nullptr &&
+        regularGenie->unlockCloud->locked)
+        return;
     if (genie() != nullptr) genie()->NextStage();
 }
 

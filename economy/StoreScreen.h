@@ -5,14 +5,30 @@
 #include "monetisation/ProductListing.h"
 #include "ui/SimpleScreenCanvas.h"
 
-// The store screens: a screen of this class on the stack is a store (the game-over countdown
+// The gems store screen with its pack buttons, and the routing that every shortfall of coins or
+// gems goes through. A screen of this class on the stack is a store (the game-over countdown
 // starts over when one comes in).
-// Not built yet: the screens' contents and the coins-for-gems dialog; a shortfall is only
-// announced.
 class StoreScreen : public SimpleScreenCanvas {
 public:
-    // Opens the currency store for what the balance lacks of the listing's price, and answers
-    // whether the player can now pay: at once with true when the balance already covers it.
-    static void GoToStoreScreen(const MarrowgateUtils::ProductListing& listing,
-                                const std::function<void(bool success)>& callback);
+    static constexpr const char* COINS = "coins";
+    static constexpr const char* GEMS = "gems";
+    using Callback = std::function<void(bool success)>;
+
+    // Told, as the screen closes, whether the balances now cover what was required.
+    Callback closeCallback;
+    double requiredCoins = -1;
+    double requiredGems = -1;
+
+    // Answers at once when the balances cover both; else opens the coins-for-gems dialog when
+    // gems can pay the coins, else the gems store screen. Negative requirements count as none.
+    static void GoToStoreScreen(double requiredCoins, double requiredGems, Callback onStoreRdy);
+    // The same for what the balance of the listing's pay currency lacks of its price.
+    static void GoToStoreScreen(const MarrowgateUtils::ProductListing& requiredProduct,
+                                Callback onStoreRdy);
+
+    void Setup(double coins, double gems, Callback callback);
+
+protected:
+    void Start() override;
+    void OnExit(engine::Vector2 transitionDir) override;
 };

@@ -3,8 +3,13 @@
 #include <set>
 #include <string>
 
+#include "engine/Ref.h"
 #include "platform/CallLog.h"
 #include "platform/MessageQueue.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace platform {
 
@@ -23,18 +28,19 @@ public:
     virtual bool IsFirstInstall() const = 0;
 };
 
-// How a billing stand-in answers a purchase: granted, refused, or never answered (what a
-// platform store that lost the request does).
-enum class PurchaseAnswer { Approve, Refuse, Silent };
+// How a billing stand-in answers a purchase: granted, refused, never answered (what a platform
+// store that lost the request does), or as the player chooses in a purchase dialog.
+enum class PurchaseAnswer { Approve, Refuse, Silent, Ask };
 
 // No money changes hands on the desktop: every registered product is listed as free, a
-// purchase of one is answered by `purchaseAnswer` (granted unless told otherwise), anything
-// else refused, and there is never anything to restore. Answers are messages, so they arrive
-// on a later frame as the device's do.
+// purchase of one is answered by `purchaseAnswer`, anything else refused, and there is never
+// anything to restore. Asked, it shows the platform's purchase sheet over the game: buy, cancel
+// or fail, each a tap away for a player and for an input script. Answers are messages, so they
+// arrive on a later frame as the device's do.
 class DesktopStore final : public IStorePlugin {
 public:
     explicit DesktopStore(MessageSender send = MessageQueue::Sender()) : send_(std::move(send)) {}
-    PurchaseAnswer purchaseAnswer = PurchaseAnswer::Approve;
+    PurchaseAnswer purchaseAnswer = PurchaseAnswer::Ask;
 
     void RegisterProduct(const std::string& sku, bool) override { skus_.insert(sku); }
     void Init() override;
@@ -43,11 +49,18 @@ public:
     void RestorePurchases() override { send_("SendRestorePurchasesFinished", ""); }
     bool IsFirstInstall() const override { return false; }
 
+    // The purchase sheet's choice for the purchase it shows; nothing when none is shown.
+    void Answer(PurchaseAnswer answer);
+
 private:
+    void ShowSheet(const std::string& sku);
+
     MessageSender send_;
     std::set<std::string> skus_;
     bool ready_ = false;
     int orders_ = 0;
+    std::string asking_;
+    engine::Ref<engine::GameObject> sheet_;
 };
 
 // Scripted billing for tests: records every call and answers purchases by `purchaseAnswer`.

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "engine/Trace.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
 #include "platform/MessageQueue.h"
@@ -299,12 +300,14 @@ void PlatformServices::SendPurchaseUpdate(const std::string& sku) {
 
 void PlatformServices::SendPurchaseFailed(const std::string& sku) {
     Log::d("Got SendPurchaseFailed({0}) from platform!", sku);
+    engine::Trace::Emit("PurchaseResult", {{"sku", sku}, {"result", "failed"}});
     OnPurchaseFailed.Raise(sku);
     if (targets.purchaseFailed) targets.purchaseFailed(sku);
 }
 
 void PlatformServices::SendPurchaseSuccess(const std::string& sku) {
     Log::d("Got SendPurchaseSuccess({0}) from platform!", sku);
+    engine::Trace::Emit("PurchaseResult", {{"sku", sku}, {"result", "success"}});
     // Listeners run before the store records and saves the purchase.
     OnPurchaseSuccess.Raise(sku);
     Forward(targets.addToPurchasedList, "SendPurchaseSuccess", sku, true);

@@ -10,7 +10,9 @@
 #include "core/Utils.h"
 #include "economy/BuyLoadingDialog.h"
 #include "economy/ChooseRewardScreen.h"
+#include "economy/CoinsStoreScreen.h"
 #include "economy/RewardLabel.h"
+#include "economy/StoreScreen.h"
 #include "economy/UiCurrencyItemsController.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -115,6 +117,33 @@ ScreenCanvas* UIWidgetMaker::MakeScreenCanvas(const engine::Template& screen) {
         engine::DestroyImmediate(made);
     }
     return canvasScreen;
+}
+
+StoreScreen* UIWidgetMaker::MakeStoreScreen(double requiredCoins, double requiredGems,
+                                            std::function<void(bool)> callback) {
+    if (storeScreen == nullptr) {
+        Log::e("UIWidgetMaker: no store screen template");
+        return nullptr;
+    }
+    auto* store = dynamic_cast<StoreScreen*>(ScreenCanvas::AddScreen(storeScreen));
+    if (store != nullptr) store->Setup(requiredCoins, requiredGems, std::move(callback));
+    return store;
+}
+
+CoinsStoreScreen* UIWidgetMaker::MakeCoinsStoreScreen(double requiredCoins, double maxGems,
+                                                      std::function<void(bool)> callback) {
+    LockScreen(true);
+    GameObject* widget = InstantiateInUI(coinsStoreScreen, true);
+    auto* dialog = widget != nullptr ? widget->GetComponent<CoinsStoreScreen>() : nullptr;
+    if (dialog == nullptr) {
+        Log::e("UIWidgetMaker: the coins store template has no coins store");
+        if (widget != nullptr) engine::Destroy(widget);
+        LockScreen(false);
+        if (callback) callback(false);
+        return nullptr;
+    }
+    dialog->ShowScreen(requiredCoins, maxGems, std::move(callback));
+    return dialog;
 }
 
 // --- Dialogs ---

@@ -27,9 +27,11 @@ class IQueueable;
 
 class AvatarRewardStatsUI;
 class ChooseRewardScreen;
+class CoinsStoreScreen;
 class RarityTag;
 class RewardAvatarCloud;
 class ScreenCanvas;
+class StoreScreen;
 
 // The one factory that puts interface widgets on the main UI canvas at run time, each kind from
 // its own template into its own layer. It also keeps the screen lock (a stack of touch-blocking
@@ -63,8 +65,6 @@ public:
     engine::Ref<engine::RectTransform> dialogsParent;
     engine::Ref<engine::RectTransform> transitionParent;
 
-    // Not built yet: the make operations of the coins-store, store and reward screens (only
-    // their templates).
     WidgetUI dialogScreen, chooseRewardScreen, lockingScreen, genieScreen, defendScreen,
         buildingScreen, gameOverScreen, vaseTag, rewardVaseInfo, floatingPriceTagCoins,
         floatingPriceTagBlackCoins, floatingPriceTagGems, floatingStackTag, cloudConflictScreen,
@@ -139,6 +139,19 @@ public:
     // the last one lands, 0 when nothing flies.
     float MakeCoinsItems(int32_t amount, engine::Vector3 worldPosition);
     float MakeGemsItems(int32_t amount, engine::Vector3 worldPosition);
+
+    // The gems store screen pushed on the stack, told what the player must own when it closes
+    // and whom to tell; none when the stack does not take it.
+    StoreScreen* MakeStoreScreen(double requiredCoins, double requiredGems,
+                                 std::function<void(bool)> callback);
+    // The coins-for-gems dialog, holding one screen lock until it has closed.
+    CoinsStoreScreen* MakeCoinsStoreScreen(double requiredCoins, double maxGems,
+                                           std::function<void(bool)> callback);
+
+    // A full-screen panel over the screens, among the dialogs (the daily gift's claim screen).
+    engine::GameObject* MakeFullScreen(const engine::Template& panel) {
+        return InstantiateInUI({&panel, Order::Dialogs}, true);
+    }
 
     // A screen of the stack, in the screen layer; none when the template has no screen.
     ScreenCanvas* MakeScreenCanvas(const engine::Template& screen);

@@ -45,10 +45,13 @@
 #include "defend/DefendState.h"
 #include "economy/ChooseRewardScreen.h"
 #include "economy/CoinsVase.h"
+#include "economy/DailyGiftController.h"
+#include "economy/DailyGiftScreen.h"
 #include "economy/DroppingVase.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
+#include "economy/RewardRevealVase.h"
 #include "economy/UnlockGem.h"
 #include "economy/UnlockGemInBird.h"
 #include "economy/UnlockManager.h"
@@ -275,7 +278,7 @@ bool PlayUntilKilled(const fs::path& data, const std::string& script) {
 
 // The game killed at a few moments of the first game's road (building, fighting, counting down
 // after the lost run, waiting in the menu) starts again with what it had at its last change of
-// state before the kill: every change of state is saved.
+// state before the kill: every change of state is saved, and so is the day's gift as it is claimed.
 TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfStateHad) {
     const std::string demo = std::string(GAME_SOURCE_DIR) + "/assets/demo/first-game.txt";
     std::string error;
@@ -294,8 +297,16 @@ TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfState
         Game game(data.path, "");
         game.engine.SetInputSource(&*script);
         bool listening = false;
+        int32_t gifts = 0;
         while (engine::Time::frameCount() < script->lastFrame()) {
             game.Step();
+            // The day's gift is saved as it is claimed, between changes of state.
+            if (DailyGiftController* gift = DailyGiftController::Instance();
+                gift != nullptr && gift->memento != nullptr &&
+                gift->memento->rewardsGiven > gifts) {
+                gifts = gift->memento->rewardsGiven;
+                changes.push_back({engine::Time::frameCount(), "DailyGiftClaimed", KeptNow()});
+            }
             if (listening || GameManager::Instance() == nullptr) continue;
             GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState* to) {
                 changes.push_back({engine::Time::frameCount(), std::string(to->Name()), KeptNow()});

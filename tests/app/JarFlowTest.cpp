@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(InMenu()) << (GameManager::Instance() && GameManager::Instance()->gameState
                                       ? GameManager::Instance()->gameState->Name()
                                       : "no state");
+        WithoutPromotions();
         GameEventDispatcher::OnNotEnoughCoins.AddListener([this] { ++notEnough; });
     }
     void TearDown() override { Shutdown(); }

@@ -26,6 +26,7 @@
 #include "defend/DefendState.h"
 #include "economy/CoinsVase.h"
 #include "economy/DailyGiftController.h"
+#include "economy/DailyGiftScreen.h"
 #include "economy/Genie.h"
 #include "economy/GenieDialogMng.h"
 #include "economy/GhostVase.h"
@@ -90,7 +91,8 @@ const Template* Pamphlet(const std::string& name) {
 }
 
 const Template& GiftScreen() {
-    return Template::Register("MenuTestGiftScreen", [](GameObject&) {});
+    return Template::Register("MenuTestGiftScreen",
+                              [](GameObject& root) { root.AddComponent<DailyGiftScreen>(); });
 }
 
 // What the menu visit is set up with, applied as the menu's state becomes current and before
@@ -179,7 +181,8 @@ protected:
             Manager()->birdsInGame.emplace_back(bird);
             Maker().zorblesScreen = {Pamphlet("MenuTestZorbles"), UIWidgetMaker::Order::Last};
             Maker().specialOfferScreen = {Pamphlet("MenuTestOffer"), UIWidgetMaker::Order::Last};
-            if (visit.giftScreen) DailyGiftController::Instance()->screenPrefab = &GiftScreen();
+            DailyGiftController::Instance()->screenPrefab =
+                visit.giftScreen ? &GiftScreen() : nullptr;
         });
         for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
         ASSERT_TRUE(InMenu()) << (Manager() && Manager()->gameState ? Manager()->gameState->Name()

@@ -54,6 +54,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
         SaveReturningPlayer(37);
         ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 12));
+        WithoutPromotions();
         Run(3.5f);
     }
     void TearDown() override { Shutdown(); }

@@ -20,10 +20,13 @@
 #include "defend/BirdLife.h"
 #include "economy/ChooseRewardScreen.h"
 #include "economy/CoinsVase.h"
+#include "economy/DailyGiftController.h"
+#include "economy/DailyGiftScreen.h"
 #include "economy/DroppingVase.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
+#include "economy/RewardRevealVase.h"
 #include "economy/UnlockGemInBird.h"
 #include "economy/UnlockManager.h"
 #include "economy/UnlockState.h"
@@ -141,6 +144,16 @@ enum class Goal { FirstUnlock, LoseTheRun, SecondRound, Done };
 inline void Act(Player& player, Goal& goal) {
     GameManager* manager = GameManager::Instance();
     const std::string state = StateName();
+    // The day's gift, offered as the menu opens: claimed, and its jar tapped through.
+    if (auto* gift = engine::FindObjectOfType<DailyGiftScreen>(false)) {
+        if (engine::Button* claim = ActiveButton(gift->claimButton.get()))
+            return player.Tap(OnScreen(claim->gameObject()), 30);
+    }
+    if (auto* reveal = engine::FindObjectOfType<RewardRevealVase>(false)) {
+        if (!reveal->IsOpen()) return player.Tap(OnScreen(reveal->gameObject()), 80);
+        if (reveal->openButton != nullptr) return player.Tap({270, 600}, 70);
+        return player.game.Step(10);
+    }
     // In the menu the jar comes before the ready button, which would start a run without it.
     // A new player has not the coins to open it at once: they wait until its tag says it is
     // free (the lost run's timer has run out).

@@ -27,6 +27,7 @@
 #include "services/Services.h"
 #include "tests/services/SignedAssets.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/UIWidgetMaker.h"
 
 // What one process of the game leaves behind in the class-wide values, cleared as a fresh
 // process starts with them.
@@ -96,6 +97,15 @@ struct ShippedGame {
                 if (line.find("\"event\":\"" + event + "\"") != std::string::npos)
                     lines.push_back(line.substr(line.find("\"event\"")));
         return lines;
+    }
+
+    // The menu's promotions (the special offer and the pamphlet behind it) left out of the
+    // menu entries to come, for flows that play the menu itself; call before the entry's wait.
+    static void WithoutPromotions() {
+        if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
+            maker->zorblesScreen = {};
+            maker->specialOfferScreen = {};
+        }
     }
 
     void Shutdown() {

@@ -25,6 +25,7 @@
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
+#include "ui/TextLayer.h"
 
 namespace {
 
@@ -179,10 +180,11 @@ TEST_F(CloudKindsFixture, BadgesOffTheFrontLayerTakeRisingOrdersAndStartAgainAft
     auto* front = go->AddComponent<NewTag>();
     front->spriteRenderer = go->AddComponent<engine::SpriteRenderer>();
     GameObject* text = GameObject::Create("Text");
-    front->textLayer = text->AddComponent<engine::TextRenderer>();
+    auto* renderer = text->AddComponent<engine::TextRenderer>();
+    front->textLayer = text->AddComponent<TextLayer>();
     front->ChangeRenderer("Front");
     EXPECT_EQ(front->spriteRenderer->sortingOrder(), -1);
-    EXPECT_EQ(front->textLayer->sortingOrder(), 1);
+    EXPECT_EQ(renderer->sortingOrder(), 1);
     EXPECT_EQ(NewTag::order, 502); // the front layer leaves the count alone
 }
 

@@ -73,10 +73,11 @@ inline void SaveReturningPlayer(int32_t height) {
     storage.SaveAll();
 }
 
-inline void BootServices(engine::Engine& engine, const SignedAssets& assets) {
+inline void BootServices(engine::Engine& engine, const SignedAssets& assets,
+                         const char* settings = kSettings) {
     engine::Application::SetStreamingAssetsPath(assets.dir.string());
     engine::Application::SetPersistentDataPath(assets.dir.string());
-    assets.Sign("settings", kSettings);
+    assets.Sign("settings", settings);
     engine::GameObject::Create(PlatformServices::OBJECT_NAME)->AddComponent<PlatformServices>();
     for (int i = 0; i < 1000 && !Services::FullInitReady(); ++i) engine.Step(kDt);
 }
@@ -101,10 +102,12 @@ struct EconomyFixture : ::testing::Test {
     GeneralUI* hud = nullptr;
     CoinGiver* wallet = nullptr;
     Lines events;
+    // A fixture of a test of its own may sell other products.
+    const char* settings = kSettings;
 
     void SetUp() override {
         engine.SetInputSource(&lifecycle);
-        BootServices(engine, assets);
+        BootServices(engine, assets, settings);
         ASSERT_TRUE(Services::FullInitReady());
 
         engine.BuildBatch([this] {

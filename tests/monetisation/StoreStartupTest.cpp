@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/DesktopSheet.h"
+
 #include "tests/services/SignedAssets.h"
 
 #include <string>
@@ -70,6 +72,8 @@ TEST_F(StoreStartupFixture, PurchasesInGemsAndThroughTheBillingCompleteThroughTh
 
     store.StartPurchase("skyrampart.inapp.gems1");
     EXPECT_TRUE(events.empty());
+    // The desktop store asks, as a device's store does, and the player buys.
+    ASSERT_TRUE(AnswerDesktopSheet("Buy"));
     engine.Step(kDt);
     EXPECT_EQ(events, std::vector<std::string>{"success skyrampart.inapp.gems1 gems 100"});
 

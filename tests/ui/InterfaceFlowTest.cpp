@@ -224,14 +224,16 @@ TEST_F(InterfaceFlow, TheBackKeyClosesADialogBeforeThePageUnderIt) {
     EXPECT_EQ(Current(), "ContinueScreen");
 }
 
-TEST_F(InterfaceFlow, ThePausedHudOffersNoStoreWhileThereIsNone) {
+TEST_F(InterfaceFlow, ThePausedHudOffersTheGemsStoreThroughThePlusBesideTheCounters) {
     manager->gameState = std::make_shared<BuildState>();
     ScreenCanvas::AddScreen(screens.gameplayScreen);
     engine.RunFrames(60, DT);
-    Do("tap 490 912"); // pause: the currency shows in detail
+    Do("tap 490 912"); // pause: the currency shows in detail, with its plus
     ASSERT_TRUE(manager->Paused);
-    for (const engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
-        EXPECT_NE(text->text(), "+") << text->gameObject()->name();
+    Do("tap 406 912");
+    EXPECT_EQ(Current(), "StoreScreen");
+    Do("tap 406 912"); // the plus closes the store it opened
+    EXPECT_NE(Current(), "StoreScreen");
 }
 
 TEST_F(InterfaceFlow, ATabChosenWhilePausedLeavesAsTheRoundResumesAndHelpPausesARound) {
