@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "content/CloudConflictScreen.h"
+#include "content/GalleryContent.h"
 #include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
 #include "core/GameManager.h"
 #include "economy/BuyLoadingDialog.h"
 #include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
 #include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -355,8 +357,22 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     toProgress->mainScreenPrefab = mainMenu;
     Place(Label(tabs[2], "Title", "TAB_SHOP", 48)->rectTransform(), {0.5f, 1}, {0, TAB_TITLE_Y},
           {500, 70});
-    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
+    // The collection tab's page steps aside while the gallery it opens is shown.
+    RectTransform* collection = Stretch(Node("Content", tabs[3]));
+    auto* collectionGroup = collection->gameObject()->AddComponent<CanvasGroup>();
+    Place(Label(collection, "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
           {0, TAB_TITLE_Y}, {500, 70});
+    Button* gallery =
+        MakeButton(collection, "GalleryButton", "GALLERY_BTN", {0.5f, 0.5f}, {0, 15}, {260, 70});
+    auto* toGallery = gallery->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
+    toGallery->screen = &AvatarGalleryScreenTemplate();
+    toGallery->mainScreenPrefab = mainMenu;
+    auto* aside = collection->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
+    aside->listeningScreens = {&AvatarGalleryScreenTemplate()};
+    aside->containEv.AddListener([collectionGroup] { SetShown(collectionGroup, false); },
+                                 collectionGroup);
+    aside->noContainEv.AddListener([collectionGroup] { SetShown(collectionGroup, true); },
+                                   collectionGroup);
 
     BuildTabBar(*menu, barLayer, tabs);
 }
@@ -378,6 +394,30 @@ void BuildShelfPrices(const Component* parent, std::vector<const Template*> page
     auto* show = go->AddComponent<ScreenCanvasSwitcherReceiver>();
     show->listeningScreens = {mainMenu};
     show->containEv.AddListener([] { SetShelfPricesActive(true); }, show);
+}
+
+// The gallery's place in the sky has no genie: its ready button hides while the gallery is open
+// and comes back with the menu.
+void BuildGenieReadyHider(const Component* parent, const Template* gallery,
+                          const Template* mainMenu) {
+    GameObject* go = GameObject::Create("GenieReadyHider");
+    go->transform()->SetParent(parent->transform(), false);
+    auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    hide->listeningScreens = {gallery};
+    hide->containEv.AddListener(
+        [] {
+            GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+            if (panel != nullptr && panel->readyButton != nullptr)
+                panel->readyButton->SetActive(false);
+        },
+        hide);
+    auto* show = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    show->listeningScreens = {mainMenu};
+    show->containEv.AddListener(
+        [] {
+            if (GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get()) panel->CheckReadyButton();
+        },
+        show);
 }
 
 void BuildSettingsPage(GameObject& root, const Template* aboutPage) {
@@ -698,7 +738,9 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu);
-    BuildShelfPrices(tabsLayer, {settings, progress, about}, mainMenu);
+    BuildShelfPrices(tabsLayer, {settings, progress, about, &AvatarGalleryScreenTemplate()},
+                     mainMenu);
+    BuildGenieReadyHider(tabsLayer, &AvatarGalleryScreenTemplate(), mainMenu);
     BuildOverlay();
     return made;
 }
