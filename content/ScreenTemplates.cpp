@@ -362,8 +362,9 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     auto* collectionGroup = collection->gameObject()->AddComponent<CanvasGroup>();
     Place(Label(collection, "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
           {0, TAB_TITLE_Y}, {500, 70});
+    // Low on the page, clear of the swipes that turn the tabs across its middle.
     Button* gallery =
-        MakeButton(collection, "GalleryButton", "GALLERY_BTN", {0.5f, 0.5f}, {0, 15}, {260, 70});
+        MakeButton(collection, "GalleryButton", "GALLERY_BTN", {0.5f, 0.5f}, {0, -200}, {260, 70});
     auto* toGallery = gallery->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
     toGallery->screen = &AvatarGalleryScreenTemplate();
     toGallery->mainScreenPrefab = mainMenu;

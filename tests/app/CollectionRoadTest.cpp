@@ -70,6 +70,7 @@ void TurnTheGallery(Game& game, Player& player) {
     engine::GameObject* back = Named("Back");
     ASSERT_NE(back, nullptr);
     player.Tap(back, 60);
+    player.Tap(bar->transform()->Find("Main")->gameObject(), 60);
 }
 
 CoinsVase* ShelfJarOf() {
