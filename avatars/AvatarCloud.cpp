@@ -22,6 +22,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -170,6 +171,13 @@ AvatarSlot* AvatarCloud::NearestSlot(const std::vector<engine::Ref<AvatarSlot>>&
 bool AvatarCloud::InSnapBox(engine::Vector2 offset, engine::Vector2 range) {
     return offset.x >= -range.x / 2 && offset.x < range.x / 2 && offset.y >= -range.y / 2 &&
            offset.y < range.y / 2;
+}
+
+void AvatarCloud::Blacken(::Avatar* avatar) {
+    if (avatar == nullptr || avatar->art == nullptr) return;
+    for (engine::SpriteRenderer* sprite :
+         avatar->art->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        sprite->SetColor(engine::Color::black());
 }
 
 AvatarSlot* AvatarCloud::GetNearestSlotIndex(engine::Vector2& distance) const {

@@ -88,6 +88,8 @@ public:
     // there are no candidates at all.
     static AvatarSlot* NearestSlot(const std::vector<engine::Ref<AvatarSlot>>& candidates,
                                    engine::Vector3 from, bool onlyFree, engine::Vector2& distance);
+    // Draws the avatar as a black silhouette: its frame and every piece on it.
+    static void Blacken(::Avatar* avatar);
     // The snapping box is centred on the slot, closed on its low sides and open on its high ones.
     static bool InSnapBox(engine::Vector2 offset, engine::Vector2 range);
 

@@ -1,6 +1,7 @@
 #include "avatars/AvatarCloudFactory.h"
 
 #include "avatars/AvatarCloud.h"
+#include "avatars/BlueVaseAvatarCloud.h"
 #include "avatars/CloudAvatarKiller.h"
 #include "avatars/CloudAvatarStock.h"
 #include "avatars/CloudSlot.h"
@@ -10,6 +11,7 @@
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/Pool.h"
 #include "core/Utils.h"
+#include "economy/UnlockManager.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -137,6 +139,29 @@ ShowAvCloud* AvatarCloudFactory::CreateShowAvCloud(const engine::Template* avata
     if (show == nullptr) return nullptr;
     show->Setup(avatarTemplate, storageVasePosition, std::move(onClose), storeAvatar);
     return show;
+}
+
+BlueVaseAvatarCloud* AvatarCloudFactory::CreateBlueVaseCloudWithAvatar(
+    engine::Transform* place, const engine::Template* avatarTemplate,
+    engine::Transform* deployOrigin, std::shared_ptr<ShoppingCart> cart) {
+    auto* cloud = MakeFrom<BlueVaseAvatarCloud>(blueVaseAvatarCloudTemplate, "picker cloud");
+    if (cloud == nullptr) return nullptr;
+    cloud->SetAvatarTemplate(avatarTemplate);
+    engine::Transform* from = deployOrigin != nullptr ? deployOrigin : place;
+    if (from != nullptr) cloud->transform()->SetPosition(from->position());
+    cloud->Generate(place, nullptr, std::move(cart));
+    cloud->interactable = UnlockManager::IsAvatarUnlocked(avatarTemplate);
+    return cloud;
+}
+
+BlueVaseAvatarCloud*
+AvatarCloudFactory::CreateBlueVaseCloudWithDummyAvatar(engine::Transform* place,
+                                                       const engine::Template* avatarTemplate,
+                                                       engine::Transform* deployOrigin) {
+    BlueVaseAvatarCloud* cloud =
+        CreateBlueVaseCloudWithAvatar(place, avatarTemplate, deployOrigin, nullptr);
+    if (cloud != nullptr) cloud->interactable = false;
+    return cloud;
 }
 
 GalleryAvatarCloud*

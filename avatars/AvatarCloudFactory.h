@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -14,6 +15,8 @@ class Transform;
 
 class Avatar;
 class AvatarCloud;
+class BlueVaseAvatarCloud;
+class ShoppingCart;
 class CloudAvatarKiller;
 class CloudAvatarStock;
 class CloudSlot;
@@ -27,7 +30,6 @@ class AvatarCloudFactory : public Singleton<AvatarCloudFactory> {
 public:
     static constexpr const char* WAVE_TRIGGER = "Wave";
 
-    // Not built yet: the avatar picker's clouds come with the picker.
     const engine::Template* blueVaseAvatarCloudTemplate = nullptr;
     const engine::Template* orangeVaseAvatarCloudTemplate = nullptr;
     const engine::Template* unlockAvatarCloudTemplate = nullptr;
@@ -60,6 +62,15 @@ public:
     ShowAvCloud* CreateShowAvCloud(const engine::Template* avatarTemplate,
                                    engine::Vector3 storageVasePosition,
                                    std::function<void()> onClose, bool storeAvatar);
+    // A picker cloud at its place on a page, appearing from the deploy origin when there is one.
+    BlueVaseAvatarCloud* CreateBlueVaseCloudWithAvatar(engine::Transform* place,
+                                                       const engine::Template* avatarTemplate,
+                                                       engine::Transform* deployOrigin,
+                                                       std::shared_ptr<ShoppingCart> cart);
+    // The same for a locked avatar: shown, never dragged.
+    BlueVaseAvatarCloud* CreateBlueVaseCloudWithDummyAvatar(engine::Transform* place,
+                                                            const engine::Template* avatarTemplate,
+                                                            engine::Transform* deployOrigin);
     GalleryAvatarCloud* CreateGalleryAvatarCloud(const engine::Template* avatarTemplate);
 
     bool CheckCloudsVisibility() const;

@@ -5,6 +5,7 @@
 
 #include "avatars/AvatarCloudFactory.h"
 #include "avatars/AvatarSlot.h"
+#include "avatars/BlueVaseAvatarCloud.h"
 #include "avatars/CloudAvatarKiller.h"
 #include "avatars/CloudAvatarStock.h"
 #include "avatars/CloudSlot.h"
@@ -31,6 +32,7 @@
 #include "services/I18NSupport.h"
 #include "services/Services.h"
 #include "ui/TextLayer.h"
+#include "ui/Fader.h"
 
 using namespace engine;
 
@@ -114,6 +116,18 @@ void BuildOrangeCloud(GameObject& root) {
     // Ready to drag as soon as it is made; the gems jar's picker is what takes that away for a
     // while, and the coins jar gives it back when the picker closes.
     cloud->interactable = true;
+}
+
+// The picker's cloud: carts what it costs, so the picker's rules pay it when it closes.
+void BuildBlueCloud(GameObject& root) {
+    auto* cloud = root.AddComponent<BlueVaseAvatarCloud>();
+    DraggableCloud(root, *cloud, palette::BLUE_JAR_RIM);
+    cloud->newTagTemplate = &NewTagTemplate();
+    cloud->swapAvatar = false;
+    // A small nudge before the cloud follows the finger, so a press alone never drags it.
+    cloud->minDragDistance = 0.15f;
+    cloud->priceTransform = Child(root, "PricePoint", {0, -0.45f, 0})->transform();
+    root.AddComponent<Fader>();
 }
 
 std::shared_ptr<const AnimatorController> GemAnimator() {
@@ -242,6 +256,8 @@ AvatarCloudFactory* BuildCloudFactory(Transform* parent) {
     factory->showAvCloudTemplate = &Template::Register("ShowAvCloud", BuildShowCloud);
     factory->galleryAvatarCloudTemplate =
         &Template::Register("GalleryAvatarCloud", BuildGalleryCloud);
+    factory->blueVaseAvatarCloudTemplate =
+        &Template::Register("BlueVaseAvatarCloud", BuildBlueCloud);
     // Made by the reward jar directly; registered here with its kin.
     Template::Register("RewardAvatarCloud", BuildRewardCloud);
     return factory;

@@ -205,7 +205,17 @@ void BuildGameScene() {
             TutorialContent::BuildTutorialJarBird(*defend, world.tower->towerTop.get());
     }
     MakeHolder<BossReferences>("Boss", refs);
-    MakeHolder<GalleryReferences>("Gallery", refs);
+    // The gallery has its place in the open sky beside the tower's top, clear of the menu's
+    // genie, jars and title; the camera goes there while it is open.
+    GameObject* galleryView = GameObject::Create("GalleryView");
+    galleryView->transform()->SetParent(world.topView, false);
+    galleryView->transform()->SetLocalPosition({14, 0, 0});
+    GameObject* gallerySpot = GameObject::Create("GallerySpot");
+    gallerySpot->transform()->SetParent(galleryView->transform(), false);
+    gallerySpot->transform()->SetLocalPosition({0, 0.2f, -2});
+    auto* gallery = MakeHolder<GalleryReferences>("Gallery", refs);
+    gallery->cameraReference = galleryView->transform();
+    gallery->galleryReference = gallerySpot->transform();
     auto* intro = MakeHolder<TutorialAnimationReferences>("TutorialAnimation", refs);
     intro->groundColorOverride = world.groundColor;
     TutorialContent::BuildIntroCutscene(*intro, world.topView, manager->avatarSlots[0].get());

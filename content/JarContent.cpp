@@ -5,6 +5,7 @@
 
 #include "content/CurrencyPalette.h"
 #include "content/JarPalette.h"
+#include "content/PickerContent.h"
 #include "content/RewardContent.h"
 #include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
@@ -58,7 +59,10 @@ std::shared_ptr<const AnimatorController> JarAnimator() {
          .parameters = {{.name = Vase::shakeHash, .type = AnimatorParameterType::Trigger},
                         {.name = Vase::openHash, .type = AnimatorParameterType::Trigger},
                         {.name = Vase::stayOpenHash, .type = AnimatorParameterType::Trigger},
-                        {.name = HeightVase::spitHash, .type = AnimatorParameterType::Trigger}},
+                        {.name = HeightVase::spitHash, .type = AnimatorParameterType::Trigger},
+                        {.name = StoreVase::unlockHash, .type = AnimatorParameterType::Trigger},
+                        {.name = StoreVase::unlockedHash, .type = AnimatorParameterType::Bool},
+                        {.name = StoreVase::closeHash, .type = AnimatorParameterType::Trigger}},
          .layers = {
              {.name = "Base",
               .states = {{.name = "Idle", .loop = true},
@@ -73,6 +77,7 @@ std::shared_ptr<const AnimatorController> JarAnimator() {
                   {.from = "Open", .to = "StayOpen", .conditions = {{.parameter = "StayOpen"}}},
                   {.from = "Open", .to = "Idle", .hasExitTime = true},
                   {.from = "StayOpen", .to = "Spit", .conditions = {{.parameter = "Spit"}}},
+                  {.from = "StayOpen", .to = "Idle", .conditions = {{.parameter = "Close"}}},
                   {.from = "Spit", .to = "StayOpen", .hasExitTime = true}}}}});
     return controller;
 }
@@ -222,8 +227,9 @@ struct ShelfTemplates {
 
 const Template* BuildJarShelfGenie() {
     const Template* coins = &Template::Register("CoinsVase", BuildCoinsJar);
-    const Template* gems = &Template::Register(
-        "StoreVase", [](GameObject& root) { BuildJar<StoreVase>(root, palette::GEMS_JAR); });
+    const Template* gems = &Template::Register("StoreVase", [](GameObject& root) {
+        BuildStoreVaseParts(root, *BuildJar<StoreVase>(root, palette::GEMS_JAR));
+    });
     const Template* ghost = &Template::Register("GhostVase", [](GameObject& root) {
         auto* jar = BuildJar<GhostVase>(root, palette::GHOST_JAR);
         // The ghost jar answers a tap with the genie's word on it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/CloudConflictScreen.h"
+#include "content/GalleryContent.h"
 #include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
 #include "core/AutoDestroy.h"
@@ -26,6 +27,7 @@
 #include "economy/SpecialOfferScreen.h"
 #include "economy/StoreBtn.h"
 #include "economy/StoreScreen.h"
+#include "economy/GenieUIPanel.h"
 #include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -428,8 +430,23 @@ void BuildMenu(const Component* tabsLayer, const Component* barLayer, const Temp
     StoreBtn* toStore = gems->gameObject()->AddComponent<StoreBtn>();
     toStore->storeScreen = storeScreen;
     toStore->origin = "shop";
-    Place(Label(tabs[3], "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
+    // The collection tab's page steps aside while the gallery it opens is shown.
+    RectTransform* collection = Stretch(Node("Content", tabs[3]));
+    auto* collectionGroup = collection->gameObject()->AddComponent<CanvasGroup>();
+    Place(Label(collection, "Title", "TAB_COLLECTION", 48)->rectTransform(), {0.5f, 1},
           {0, TAB_TITLE_Y}, {500, 70});
+    // Low on the page, clear of the swipes that turn the tabs across its middle.
+    Button* gallery =
+        MakeButton(collection, "GalleryButton", "GALLERY_BTN", {0.5f, 0.5f}, {0, -200}, {260, 70});
+    auto* toGallery = gallery->gameObject()->AddComponent<SwitchScreenCanvasBtnInMain>();
+    toGallery->screen = &AvatarGalleryScreenTemplate();
+    toGallery->mainScreenPrefab = mainMenu;
+    auto* aside = collection->gameObject()->AddComponent<ScreenCanvasSwitcherReceiver>();
+    aside->listeningScreens = {&AvatarGalleryScreenTemplate()};
+    aside->containEv.AddListener([collectionGroup] { SetShown(collectionGroup, false); },
+                                 collectionGroup);
+    aside->noContainEv.AddListener([collectionGroup] { SetShown(collectionGroup, true); },
+                                   collectionGroup);
 
     BuildTabBar(*menu, barLayer, tabs);
 }
@@ -474,6 +491,30 @@ void AudioToggle(const Component* parent, const char* name, Vector2 position) {
     Toggle* toggle = MakeToggle(parent, name, "", position);
     // The component writes its caption itself: the setting's name and its state.
     toggle->gameObject()->AddComponent<T>()->label = toggle->GetComponentInChildren<Text>();
+}
+
+// The gallery's place in the sky has no genie: its ready button hides while the gallery is open
+// and comes back with the menu.
+void BuildGenieReadyHider(const Component* parent, const Template* gallery,
+                          const Template* mainMenu) {
+    GameObject* go = GameObject::Create("GenieReadyHider");
+    go->transform()->SetParent(parent->transform(), false);
+    auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    hide->listeningScreens = {gallery};
+    hide->containEv.AddListener(
+        [] {
+            GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+            if (panel != nullptr && panel->readyButton != nullptr)
+                panel->readyButton->SetActive(false);
+        },
+        hide);
+    auto* show = go->AddComponent<ScreenCanvasSwitcherReceiver>();
+    show->listeningScreens = {mainMenu};
+    show->containEv.AddListener(
+        [] {
+            if (GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get()) panel->CheckReadyButton();
+        },
+        show);
 }
 
 void BuildSettingsPage(GameObject& root, const Template* aboutPage, const Template* creditsPage) {
@@ -1058,8 +1099,11 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu, maker->storeScreen);
-    BuildShelfPrices(tabsLayer, {settings, progress, about, creditsPage, maker->storeScreen},
+    BuildShelfPrices(tabsLayer,
+                     {settings, progress, about, creditsPage, maker->storeScreen,
+                      &AvatarGalleryScreenTemplate()},
                      mainMenu);
+    BuildGenieReadyHider(tabsLayer, &AvatarGalleryScreenTemplate(), mainMenu);
     BuildOverlay();
     return made;
 }

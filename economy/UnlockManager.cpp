@@ -398,6 +398,13 @@ int32_t UnlockManager::GetUnlockedAvatarsCount() {
     return count;
 }
 
+int32_t UnlockManager::GetWonAvatarsCount() {
+    int32_t count = 0;
+    for (const auto& [avatarTemplate, settings] : AvatarSettings::GetAvatarsSettingsDic())
+        if (settings->unlocked() && !settings->initiallyUnlocked) ++count;
+    return count;
+}
+
 void UnlockManager::UpdateAvailableAvatars() {
     availableAvatars = GetUnlockedAvatarsButNotActive();
     constexpr int IDS = static_cast<int>(Avatar::AvatarId::Lenght);

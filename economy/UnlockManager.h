@@ -115,6 +115,8 @@ public:
     int32_t GetAvatarCount() const { return static_cast<int32_t>(allAvatarSettings.size()); }
     std::vector<const engine::Template*> GetUnlockedAvatarsButNotActive() const;
     static int32_t GetUnlockedAvatarsCount();
+    // Only the avatars the player has won (their record says unlocked), not the starting crew.
+    static int32_t GetWonAvatarsCount();
     void ResetUnlockMng();
     UnlockGem* GetUnlockGem();
     const std::vector<const engine::Template*>& GetAvailableAvatars() const {

@@ -73,8 +73,12 @@ void Vase::OnPointerClick(engine::PointerEventData& /*data*/) {
 }
 
 bool Vase::IsAvailable() const {
-    return (openings == 0 && GetCurrency() != "gems") ||
-           UnlockManager::GetUnlockedAvatarsCount() > 0 || dynamic_cast<const RewardVase*>(this);
+    if (dynamic_cast<const RewardVase*>(this) != nullptr) return true;
+    if (openings == 0 && GetCurrency() != "gems") return true;
+    // A jar paid in gems sells spare copies of avatars won by unlock gems: the starting crew
+    // alone does not open it.
+    if (GetCurrency() == "gems") return UnlockManager::GetWonAvatarsCount() > 0;
+    return UnlockManager::GetUnlockedAvatarsCount() > 0;
 }
 
 std::string Vase::GetCurrentSku() const {

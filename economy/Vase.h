@@ -74,7 +74,7 @@ public:
     virtual std::string GetCurrentSku() const;
     virtual void Open();
     virtual void Close();
-    void FadeAway();
+    virtual void FadeAway();
     virtual bool IsOpen() const { return openings > 0; }
     virtual void BuyVase(const std::string& sku);
     virtual void ShowVaseTag(bool active);

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/ScriptedPlayer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "avatars/AvatarDisc.h"
+#include "avatars/AvatarGalleryScreen.h"
+#include "avatars/AvatarSettings.h"
+#include "avatars/AvatarSlot.h"
+#include "avatars/BlueVaseAvatarCloud.h"
+#include "core/GameManager.h"
+#include "economy/CoinsVase.h"
+#include "economy/Genie.h"
+#include "economy/StoreVase.h"
+#include "economy/UnlockManager.h"
+#include "economy/Vases.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "monetisation/IStore.h"
+#include "services/Services.h"
+#include "tests/support/TempDir.h"
+#include "ui/ScreenCanvas.h"
+
+namespace {
+
+// Steps until `done` holds, at most `seconds` of game time; whether it held.
+bool StepUntil(Game& game, const std::function<bool()>& done, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds / Game::kDt) && !done(); ++frame)
+        game.Step();
+    return done();
+}
+
+engine::GameObject* Named(const char* name) {
+    for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>(false))
+        if (t->gameObject()->name() == name && t->gameObject()->activeInHierarchy())
+            return t->gameObject();
+    return nullptr;
+}
+
+template <class T>
+bool Current() {
+    return dynamic_cast<T*>(ScreenCanvas::GetCurrentScreenCanvas()) != nullptr &&
+           ScreenCanvas::GetNextScreenCanvas() == nullptr;
+}
+
+// The gallery from the collection tab: the disc turned by a swipe, then back to the menu.
+void TurnTheGallery(Game& game, Player& player) {
+    engine::GameObject* bar = Named("TabBar");
+    ASSERT_NE(bar, nullptr);
+    engine::Transform* tab = bar->transform()->Find("Collection");
+    ASSERT_NE(tab, nullptr);
+    player.Tap(tab->gameObject(), 40);
+    engine::GameObject* button = Named("GalleryButton");
+    ASSERT_NE(button, nullptr);
+    player.Tap(button, 60);
+    ASSERT_TRUE(StepUntil(game, Current<AvatarGalleryScreen>, 3));
+    auto* disc = engine::FindObjectOfType<AvatarDisc>(false);
+    ASSERT_NE(disc, nullptr);
+    ASSERT_TRUE(StepUntil(
+        game, [disc] { return !disc->elements.empty(); }, 2));
+    const engine::Transform* front = disc->closestElement.get();
+    player.Swipe({420, 520}, {120, 520});
+    ASSERT_TRUE(StepUntil(
+        game, [disc] { return std::abs(disc->velocity) < 0.01f; }, 8));
+    game.Step(60);
+    EXPECT_NE(disc->closestElement.get(), front) << "the swipe turned another avatar to the front";
+    engine::GameObject* back = Named("Back");
+    ASSERT_NE(back, nullptr);
+    player.Tap(back, 60);
+    player.Tap(bar->transform()->Find("Main")->gameObject(), 60);
+}
+
+CoinsVase* ShelfJarOf() {
+    Genie* genie = Genie::currentGenie.get();
+    return genie != nullptr && genie->vases != nullptr ? genie->vases->GetVaseOfType<CoinsVase>()
+                                                       : nullptr;
+}
+
+// A copy that costs something and has no spare stock: what the cart pays for.
+BlueVaseAvatarCloud* CartedCloud() {
+    for (BlueVaseAvatarCloud* cloud : engine::FindObjectsOfType<BlueVaseAvatarCloud>(false)) {
+        if (!cloud->interactable || cloud->currentAvatar == nullptr) continue;
+        AvatarSettings* settings = AvatarSettings::GetSettings(cloud->avatarTemplate);
+        if (settings == nullptr || UnlockManager::GetStackedAvatars(*settings) > 0) continue;
+        MarrowgateUtils::IStore* store = MarrowgateUtils::Services::GetInstance().GetStore();
+        if (store->GetProductListing(cloud->currentAvatar->GetBlueJarSku()).price > 0) return cloud;
+    }
+    return nullptr;
+}
+
+// From the menu a jar is opened; on the genie's shelf the gems jar opens its picker, a copy is
+// dragged onto the tower and the jar closed, which pays the cart.
+void PlaceFromThePicker(Game& game, Player& player) {
+    CoinsVase* coins = ShelfJarOf();
+    ASSERT_NE(coins, nullptr);
+    // The jar's price is the game-over timer's: wait until it has run out, as the first game does.
+    ASSERT_TRUE(StepUntil(
+        game, [coins] { return coins->GetPrice() == 0; }, 320))
+        << "price " << coins->GetPrice();
+    player.Tap(OnScreen(coins->gameObject()), 60);
+    ASSERT_TRUE(StepUntil(
+        game, [] { return StateName() == "VaseOpenedState"; }, 5));
+    ASSERT_TRUE(StepUntil(
+        game, [] { return StoreVase::CurrentVase() != nullptr; }, 5));
+    // The jar's unlock plays once, behind a locked screen.
+    game.Step(60 * 6);
+    StoreVase* jar = StoreVase::CurrentVase();
+    ASSERT_NE(jar, nullptr);
+    player.Tap(OnScreen(jar->gameObject()), 60);
+    ASSERT_TRUE(jar->IsOpen());
+    ASSERT_TRUE(StepUntil(
+        game, [] { return CartedCloud() != nullptr; }, 4));
+    game.Step(60);
+    BlueVaseAvatarCloud* cloud = CartedCloud();
+    ASSERT_NE(cloud, nullptr);
+    GameManager* manager = GameManager::Instance();
+    // A slot without this avatar: on one that has it, the same copy would change nothing.
+    AvatarSlot* slot = nullptr;
+    for (const engine::Ref<AvatarSlot>& candidate : manager->avatarSlots)
+        if (slot == nullptr && candidate != nullptr &&
+            (candidate->IsFree() ||
+             candidate->Avatar()->avatarId != cloud->currentAvatar->avatarId))
+            slot = candidate.get();
+    ASSERT_NE(slot, nullptr);
+    player.Drag(OnScreen(cloud->currentAvatar->gameObject()), OnScreen(slot->gameObject()));
+    game.Step(60);
+    ASSERT_NE(slot->Avatar(), nullptr);
+    EXPECT_EQ(slot->Avatar()->origin, Avatar::Origin::blueVase);
+    player.Tap(OnScreen(jar->gameObject()), 120);
+    EXPECT_FALSE(jar->IsOpen());
+}
+
+const char* const HEADER =
+    "# The collection: the gallery turned from the collection tab, then a jar opened and, on the\n"
+    "# genie's shelf, the gems jar's picker: a copy dragged onto the tower and paid by its cart.\n"
+    "# Plays headless with seed 1 on the saves assets/demo/first-game.txt leaves:\n"
+    "#   scripts/play --input assets/demo/collection.txt\n";
+
+void ExpectTheCollection(const TraceLines& trace) {
+    EXPECT_GE(trace.Of("GalleryFront").size(), 2u) << "the disc settled on two avatars";
+    const std::vector<std::string> placed = trace.Of("PickerPlaced");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(placed[0].find("\"paid\":\"cart\""), std::string::npos) << placed[0];
+    const std::vector<std::string> paid = trace.Of("CartPaid");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_NE(paid[0].find("\"skus\":1"), std::string::npos) << paid[0];
+}
+
+} // namespace
+
+TEST(CollectionRoadTest, AReturningPlayerTurnsTheGalleryAndPlacesAnAvatarFromThePicker) {
+    TempDir data{"collection-road"};
+    ASSERT_NO_FATAL_FAILURE(PrepareDemoData("collection", data.path));
+    const std::string tracePath = data.File("trace.jsonl");
+    {
+        Game game(data.path, tracePath);
+        Player player(game);
+        ASSERT_TRUE(StepUntil(
+            game, [] { return StateName() == "ContinueState"; }, 20));
+        game.Step(240);
+        ASSERT_NO_FATAL_FAILURE(TurnTheGallery(game, player));
+        game.Step(60);
+        ASSERT_NO_FATAL_FAILURE(PlaceFromThePicker(game, player));
+        WriteDemoScript("collection", HEADER, player.script);
+    }
+    ExpectTheCollection(TraceLines(tracePath));
+}
+
+TEST(CollectionRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
+    const std::vector<TraceLines> traces = ReplayDemoTwice("collection");
+    ASSERT_EQ(traces.size(), 2u);
+    for (const TraceLines& trace : traces) ExpectTheCollection(trace);
+    EXPECT_EQ(traces[0].lines, traces[1].lines);
+}

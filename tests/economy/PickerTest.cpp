@@ -1,0 +1,151 @@
+#include "tests/economy/EconomyFixture.h"
+
+#include <memory>
+#include <string>
+
+#include "avatars/Avatar.h"
+#include "avatars/AvatarInventory.h"
+#include "avatars/AvatarSettings.h"
+#include "avatars/AvatarSlot.h"
+#include "avatars/BlueVaseAvatarCloud.h"
+#include "content/AvatarTemplates.h"
+#include "economy/ShoppingCart.h"
+#include "economy/StoreVase.h"
+
+using namespace economytest;
+using Id = Avatar::AvatarId;
+
+namespace {
+
+// The shipped avatars with the test store's beetle copies at 10 gems, a tower slot of the game
+// manager's and a picker cloud of beetles carting what it costs.
+struct PickerFixture : EconomyFixture {
+    GameManager* manager = nullptr;
+    AvatarSlot* slot = nullptr;
+    AvatarSettings* beetle = nullptr;
+
+    void SetUp() override {
+        EconomyFixture::SetUp();
+        engine.BuildBatch([this] {
+            BuildAvatarSettings(engine::GameObject::Create("Avatars")->transform());
+            slot = engine::GameObject::Create("Slot")->AddComponent<AvatarSlot>();
+        });
+        manager = StartGame();
+        manager->avatarSlots = {slot};
+        beetle = AvatarSettings::GetSettings(&AvatarTemplate(Id::beetle));
+        ASSERT_NE(beetle, nullptr);
+        ShoppingCart::interactiveCurrency = true;
+    }
+    void TearDown() override {
+        ShoppingCart::interactiveCurrency = false;
+        EconomyFixture::TearDown();
+    }
+
+    void Gems(int gems) { Store().AddVC("gems", gems - Store().GetVCCount("gems"), "test"); }
+
+    BlueVaseAvatarCloud* Cloud(Id id, std::shared_ptr<ShoppingCart> cart) {
+        auto* cloud = engine::GameObject::Create("Cloud")->AddComponent<BlueVaseAvatarCloud>();
+        cloud->swapAvatar = false;
+        cloud->SetAvatarTemplate(&AvatarTemplate(id));
+        cloud->Generate(nullptr, nullptr, std::move(cart));
+        cloud->interactable = true;
+        return cloud;
+    }
+    Avatar* Standing(Id id) {
+        auto* cloud = Cloud(id, std::make_shared<ShoppingCart>());
+        Avatar* avatar = cloud->currentAvatar.get();
+        slot->Avatar(avatar);
+        cloud->currentAvatar.Reset();
+        return avatar;
+    }
+};
+
+} // namespace
+
+TEST_F(PickerFixture, ACopyIsFreeFromStockOrOnTheSlotThatRecordedItAndElseGoesIntoTheCart) {
+    struct Case {
+        const char* name;
+        int stock;
+        int gems;
+        bool recorded;     // the slot recorded a beetle when the jar opened
+        bool beetleStands; // a beetle stands on the slot already
+        bool placed;
+        int carted;        // beetle copies in the cart after the drop
+        int temporalStock; // the beetle's pending stock change after the drop
+    };
+    const Case cases[] = {
+        {"a spare copy is taken from stock", 2, 0, false, false, true, 0, -1},
+        {"without stock it is carted", 0, 100, false, false, true, 1, 0},
+        {"the slot's recorded avatar comes back free", 0, 0, true, false, true, 0, 0},
+        {"the same avatar again changes nothing", 0, 100, false, true, false, 0, 0},
+        {"a cart the player cannot pay places nothing", 0, 0, false, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (slot->Avatar() != nullptr) engine::DestroyImmediate(slot->Avatar()->gameObject());
+        slot->Avatar(nullptr);
+        slot->RecordSku(); // records none
+        beetle->SetStock(c.stock);
+        beetle->temporalStock = 0;
+        Gems(c.gems);
+        Avatar* before = nullptr;
+        if (c.recorded || c.beetleStands) {
+            before = Standing(Id::beetle);
+            slot->RecordSku();
+            if (c.recorded) {
+                engine::DestroyImmediate(before->gameObject());
+                slot->Avatar(nullptr);
+                before = nullptr;
+            }
+        }
+        auto cart = std::make_shared<ShoppingCart>();
+        BlueVaseAvatarCloud* cloud = Cloud(Id::beetle, cart);
+        Avatar* carried = cloud->currentAvatar.get();
+        cloud->SwapAvatar(slot);
+        EXPECT_EQ(slot->Avatar() == carried, c.placed);
+        if (!c.placed) {
+            EXPECT_EQ(slot->Avatar(), before);
+        }
+        EXPECT_EQ(static_cast<int>(cart->GetProducts().size()), c.carted);
+        EXPECT_EQ(beetle->temporalStock, c.temporalStock);
+        if (c.placed) {
+            EXPECT_NE(cloud->currentAvatar, nullptr) << "the cloud shows a fresh copy";
+        }
+        engine::DestroyImmediate(cloud->gameObject());
+    }
+}
+
+TEST_F(PickerFixture, APickerClosedWithACartItCanPayPaysItAndOneItCannotTakesTheCopiesBack) {
+    for (const bool affordable : {true, false}) {
+        SCOPED_TRACE(affordable ? "paid at close" : "refused at close");
+        if (slot->Avatar() != nullptr) engine::DestroyImmediate(slot->Avatar()->gameObject());
+        slot->Avatar(nullptr);
+        beetle->SetStock(0);
+        Gems(100);
+        auto* picker = engine::GameObject::Create("Picker")->AddComponent<AvatarInventory>();
+        BlueVaseAvatarCloud* cloud = Cloud(Id::beetle, picker->shoppingCart());
+        cloud->SwapAvatar(slot);
+        ASSERT_NE(slot->Avatar(), nullptr);
+        ASSERT_TRUE(picker->shoppingCart()->HasProduct("boost.party_avatar_beetle"));
+        // Spent elsewhere before the jar closes.
+        if (!affordable) Gems(5);
+
+        picker->Close();
+        EXPECT_EQ(slot->Avatar() != nullptr, affordable);
+        EXPECT_EQ(Store().GetVCCount("gems"), affordable ? 90 : 5);
+        EXPECT_TRUE(picker->shoppingCart()->GetProducts().empty());
+        EXPECT_EQ(beetle->temporalStock, 0) << "no pending change is left behind";
+        engine.Step(kDt);
+        engine::DestroyImmediate(cloud->gameObject());
+    }
+}
+
+TEST_F(PickerFixture, TheGemsJarOpensOnlyOnceAnAvatarHasBeenWonNotForTheStartingCrew) {
+    auto* jar = engine::GameObject::Create("GemsJar")->AddComponent<StoreVase>();
+    for (AvatarSettings* settings : AvatarSettings::All()) settings->SetUnlocked(false);
+    AvatarSettings* white = AvatarSettings::GetSettings(&AvatarTemplate(Id::white));
+    ASSERT_TRUE(white->initiallyUnlocked);
+    EXPECT_FALSE(jar->IsAvailable()) << "the starting crew alone";
+    beetle->SetUnlocked(true);
+    EXPECT_TRUE(jar->IsAvailable()) << "after a first unlock";
+}
