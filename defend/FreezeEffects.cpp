@@ -17,7 +17,8 @@ IFreezeReceiver* FirstFreezeReceiver(const engine::GameObject& target) {
 
 // ---- FreezeEffectDealer
 
-void FreezeEffectDealer::Start() {
+void FreezeEffectDealer::Awake() {
+    EffectDealer::Awake();
     if (bullet == nullptr) bullet = GetComponent<Bullet>();
 }
 
@@ -129,6 +130,13 @@ engine::Routine FreezeEffectReceiver::Tint(float delay) {
     spriteRenderer->SetColor(freezeColorValue);
     co_await engine::WaitForSeconds(delay);
     if (spriteRenderer != nullptr) spriteRenderer->SetColor(oldColor);
+}
+
+void FreezeEffectReceiver::PoolOnDestroy() {
+    ResetDealer(nullptr);
+    // A bird that leaves frozen takes its ice with it.
+    StopListening();
+    Unfreeze(false);
 }
 
 void FreezeEffectReceiver::Update() {

@@ -37,7 +37,7 @@ public:
     GAME_DESIGN_PARAMS(FreezeEffectDealer, GD_FIELD(freezeDuration, "DEFEND", ""));
 
 protected:
-    void Start() override;
+    void Awake() override;
     void OnReset() override;
 };
 
@@ -86,7 +86,7 @@ public:
 
     void PoolAwake(bool firstTime) override;
     void PoolStart(bool /*firstTime*/) override {}
-    void PoolOnDestroy() override { ResetDealer(nullptr); }
+    void PoolOnDestroy() override;
 
 protected:
     void Awake() override;

@@ -70,7 +70,7 @@ void PoopEffectReceiver::LateUpdate() {
 
 void PoopEffectReceiver::ReceivePoop(int32_t amount) {
     if (!initialized) SetUp();
-    if (avatar == nullptr || !avatar->enabled()) return;
+    if (avatar != nullptr && !avatar->enabled()) return;
     // A new hit replaces the dirt left.
     maxPoopAmount = amount;
     SetPoopAmount(amount);

@@ -176,6 +176,8 @@ void FragmentationTrigger::Fragment() {
         LinkIntoChain(body.get(), fragment);
         fragment->transform()->SetPosition(transform()->position());
         if (auto* rb = fragment->GetComponent<engine::Rigidbody>()) {
+            // A fragment reused from the pool starts from rest.
+            rb->SetVelocity(engine::Vector3::zero());
             rb->AddForce(engine::Vector3{std::cos(angle), std::sin(angle), 0} * fragmentationForce,
                          engine::ForceMode::Impulse);
             rb->AddForce(counter, engine::ForceMode::Acceleration);
