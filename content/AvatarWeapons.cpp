@@ -14,9 +14,10 @@ namespace T = DefendTemplates;
 // but for the seal, whose shot freezes; each rarity above adds a shot of stamina, regains it
 // faster and rests less, and fires a projectile that does more, most of them through an effect
 // that fits the avatar: vulcani's explodes, fire's burns through a flock, bolaruda's calls down
-// a bolt, the crow's leaves a vortex, clam's blows bubbles and hormigo's bursts into fragments;
-// the others bounce, scatter, pierce and home. The swipe thresholds are fractions of the
-// screen height: a twentieth fires, three tenths gives the full speed.
+// a bolt, the crow's leaves a vortex, warrior's spins through every bird it passes, clam's blows
+// bubbles and hormigo's bursts into fragments; the others bounce, scatter, pierce and home. The
+// swipe thresholds are fractions of the screen height: a twentieth fires, three tenths gives the
+// full speed.
 std::array<AvatarWeaponData, 16> MakeTable() {
     // clang-format off
     return {{
@@ -36,7 +37,7 @@ std::array<AvatarWeaponData, 16> MakeTable() {
         {Id::starrybeet,  K::Random, {&T::WideScatterShot(), &T::StarTrailBullet(),
                                       &T::Missile(), &T::BouncingBullet()},               0.04f, 0.3f, 6.0f, 15.0f, 1, 1.6f, 5, 1.4f, 0.4f},
         {Id::crow,        K::Single, {&T::CrowBullet()},                                  0.04f, 0.3f, 5.0f, 13.0f, 1, 1.3f, 4, 1.6f, 0.4f},
-        {Id::warrior,     K::Single, {&T::PiercingBullet()},                              0.04f, 0.3f, 7.0f, 18.0f, 1, 1.8f, 6, 1.2f, 0.5f},
+        {Id::warrior,     K::Single, {&T::WarriorBullet()},                               0.04f, 0.3f, 7.0f, 18.0f, 1, 1.8f, 6, 1.2f, 0.5f},
         {Id::clam,        K::Single, {&T::BubbleBullet()},                                0.04f, 0.3f, 6.0f, 16.0f, 1, 1.8f, 6, 1.2f, 0.5f},
         {Id::hormigo,     K::Single, {&T::ClusterBullet()},                               0.04f, 0.3f, 5.0f, 12.0f, 0.8f, 1.8f, 6, 1.2f, 0.5f},
     }};

@@ -532,6 +532,18 @@ const Template& CrowBullet() {
     });
 }
 
+const Template& WarriorBullet() {
+    return Once("WarriorBullet", [](GameObject& root) {
+        // Like the piercing shot, every bird it passes through takes the damage.
+        MakeBullet<BulletWarrior>(root, 0.12f, palette::BULLET_HEAVY, 2, false, false)
+            ->sfxBulletSwitch = "heavy";
+        auto* sprite = root.GetComponent<SpriteRenderer>();
+        sprite->SetShape(SpriteShape::Polygon);
+        sprite->SetPolygon({{0.2f, 0}, {0, 0.06f}, {-0.2f, 0}, {0, -0.06f}});
+        root.AddComponent<Rotation>()->rotationVelocity = {0, 0, 720};
+    });
+}
+
 const Template& CoinRing() {
     return Once("CoinRing", [](GameObject& root) {
         root.SetLayer(RING_LAYER);

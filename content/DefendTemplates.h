@@ -45,6 +45,7 @@ const engine::Template& ExplosiveBullet(); // explodes where it kills
 const engine::Template& ClusterBullet();   // bursts into fragments where it kills
 const engine::Template& StarTrailBullet(); // drops fragments along its path
 const engine::Template& CrowBullet();      // kills a bird and leaves a vortex in its place
+const engine::Template& WarriorBullet();   // a spinning blade through every bird it passes
 const engine::Template& IceBlock();
 const engine::Template& IceBurst();
 const engine::Template& BurningCopy();

@@ -6,6 +6,7 @@
 #include "core/Pool.h"
 #include "defend/DefendTrace.h"
 #include "defend/EffectDealersController.h"
+#include "defend/Flippable.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -14,8 +15,8 @@
 
 void Weapon::Start() { FirstFrame(); }
 
-// Not built yet: the avatar's facing (its flip component) is not turned by the weapon.
 void Weapon::FirstFrame() {
+    if (flippable == nullptr) flippable = GetComponentInChildren<Flippable>();
     cooldownWaiting = 0;
     cooldownCount = shootCoolMax;
 }
@@ -107,8 +108,11 @@ bool Weapon::SpawnBullet(engine::Vector2 direction, float magnitude) {
     return true;
 }
 
-void Weapon::LookAt(engine::Vector3 /*position*/) {
-    // Not built yet: the avatar's flip component, which this turns by the sign of the x offset.
+void Weapon::LookAt(engine::Vector3 position) {
+    if (flippable == nullptr) return;
+    // Straight above or below leaves the facing as it is.
+    const float dx = position.x - transform()->position().x;
+    if (dx != 0) flippable->SetDirection(dx < 0 ? -1.0f : 1.0f);
 }
 
 void Weapon::TakeFatigue(float /*amount*/) {

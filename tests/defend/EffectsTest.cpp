@@ -13,6 +13,7 @@
 #include "defend/Life.h"
 #include "defend/Mover.h"
 #include "defend/PoopEffects.h"
+#include "defend/Rotation.h"
 #include "defend/SpawnedEffects.h"
 #include "defend/VortexEffects.h"
 #include "defend/Weapon.h"
@@ -356,6 +357,49 @@ TEST_F(EffectsFixture, KillsThroughAnExplosionCountOnTheShotsChainAndItsWeapon) 
     ASSERT_TRUE(FramesUntil([&] { return Dead(second); }, 30)) << "the explosion reached it";
     EXPECT_EQ(chain->kills, 2);
     EXPECT_EQ(chain->origin.get(), shooter);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectsFixture, TheWarriorsBladeSpinsAgainstItsFlightWhateverItSpunBefore) {
+    struct Case {
+        float vx, spin;
+    };
+    // Reused from the pool each time, with the spin the last launch left.
+    for (const Case c :
+         {Case{3, -720}, Case{-3, 720}, Case{-1, 720}, Case{0, -720}, Case{2, -720}}) {
+        GameObject* blade = Place(DefendTemplates::WarriorBullet(), {0, -4, 0});
+        blade->GetComponent<Bullet>()->Shoot({c.vx, 10, 0});
+        EXPECT_EQ(blade->GetComponent<Rotation>()->rotationVelocity.z, c.spin) << c.vx;
+        Pool::Destroy(blade);
+        Frames(1);
+    }
+}
+
+TEST_F(EffectsFixture, ARingIsMadeOnlyAwayFromTheOthersAndWhileFewAreLive) {
+    auto* spawner = GameObject::Create("Rings")->AddComponent<CoinRingSpawner>();
+    spawner->ringTemplate = &DefendTemplates::CoinRing();
+    Frames(1);
+    struct Case {
+        Vector3 at;
+        bool able;
+    };
+    const Case cases[] = {
+        {{-2, 2, 0}, true},    {{-1.5f, 2, 0}, false}, // within a unit of a live ring
+        {{0, 2, 0}, true},     {{2, 2, 0}, true},
+        {{-2, 0.5f, 0}, true}, {{2, 0.5f, 0}, false}, // four are live
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spawner->AbleToSpawn(c.at), c.able) << c.at.x << "," << c.at.y;
+        if (c.able) spawner->Spawn(c.at);
+    }
+    EXPECT_EQ(spawner->ringCounter, 4);
+    // A ring that goes away makes room again.
+    spawner->activeCoinRings.front()->GetComponent<CoinRing>()->Destroy();
+    Frames(30);
+    EXPECT_TRUE(spawner->AbleToSpawn({2, 0.5f, 0}));
 }
 
 } // namespace
