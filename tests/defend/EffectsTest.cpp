@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "defend/VortexEffects.h"
 #include "defend/Weapon.h"
 #include "engine/Rigidbody.h"
+#include "engine/Trace.h"
 #include "tests/defend/DefendFixture.h"
 
 namespace {
@@ -344,6 +347,8 @@ TEST_F(EffectsFixture, DirtShowsLighterPicturesAsItIsWipedAndTheAvatarShootsAgai
 }
 
 TEST_F(EffectsFixture, KillsThroughAnExplosionCountOnTheShotsChainAndItsWeapon) {
+    const std::string tracePath = (data.path / "trace.jsonl").string();
+    ASSERT_TRUE(engine::Trace::Open(tracePath));
     GameObject* shooter = GameObject::Create("shooter");
     GameObject* first = Bird({0, 1, 0});
     GameObject* second = Bird({0.5f, 1, 0});
@@ -357,6 +362,13 @@ TEST_F(EffectsFixture, KillsThroughAnExplosionCountOnTheShotsChainAndItsWeapon) 
     ASSERT_TRUE(FramesUntil([&] { return Dead(second); }, 30)) << "the explosion reached it";
     EXPECT_EQ(chain->kills, 2);
     EXPECT_EQ(chain->origin.get(), shooter);
+    engine::Trace::Close();
+    std::ifstream in(tracePath);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(
+        lines.find(R"("event":"EffectKill","effect":"Explosion","weapon":"shooter","chain":2)"),
+        std::string::npos)
+        << lines;
 }
 
 } // namespace
