@@ -1,7 +1,9 @@
 // Cost of one defend frame: 60 birds in the flight area, 200 live projectiles flying through
 // them with their effect chains, on the null renderer; and 10 and 100 times the projectiles, which
 // must cost no more than in proportion. The projectiles that leave the view are fired again, as
-// the avatars would. "ofGoal" is the frame's share of the 1 ms goal.
+// the avatars would. The peak adds the effects at their busiest: a vortex pulling birds in, fire
+// spreading through the flock and two bubbles swallowing birds, every bird that dies coming back
+// at its place. "ofGoal" is the frame's share of the 1 ms goal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 #include "defend/BirdLife.h"
 #include "defend/Bullet.h"
 #include "defend/ComboController.h"
+#include "defend/SpawnedEffects.h"
+#include "defend/VortexEffects.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -41,8 +45,17 @@ struct Fight {
         // one would be searched for it at each hit.
         engine::GameObject::Create("ComboController")->AddComponent<ComboController>();
         DefendTemplates::SetUpFightLayers();
-        // Birds too tough to die, so the frame stays the same.
+        birds.resize(BIRDS);
+        TopUpBirds();
+        TopUp();
+        engine.RunFrames(120, DT);
+    }
+
+    // Birds too tough for damage, so the frame stays the same; those an effect kills come back.
+    void TopUpBirds() {
         for (int i = 0; i < BIRDS; ++i) {
+            BirdLife* old = birds[static_cast<size_t>(i)];
+            if (old != nullptr && old->gameObject()->activeSelf() && !old->isDead()) continue;
             const engine::Vector3 at{-2.5f + 0.55f * static_cast<float>(i % 10),
                                      0.5f + 0.7f * static_cast<float>(i / 10), 0};
             auto* bird = Pool::Instantiate(i % 3 == 0 ? DefendTemplates::PurpleBomber()
@@ -50,11 +63,38 @@ struct Fight {
                                            at, engine::Quaternion::identity());
             auto* life = bird->GetComponent<BirdLife>();
             life->health = 1e9f;
-            life->OnDamageTaken.AddListener([this](engine::GameObject*, float) { ++hits; });
+            if (old == nullptr)
+                life->OnDamageTaken.AddListener([this](engine::GameObject*, float) { ++hits; });
+            birds[static_cast<size_t>(i)] = life;
         }
-        TopUp();
-        engine.RunFrames(120, DT);
     }
+
+    // One vortex and two bubbles live at all times, and a fire started in the flock twice a
+    // second.
+    void TopUpEffects() {
+        ++frame;
+        if (vortex == nullptr || vortex->IsDead() || !vortex->gameObject()->activeSelf())
+            vortex = Pool::Instantiate(DefendTemplates::Vortex(), {0, 2.5f, 0},
+                                       engine::Quaternion::identity())
+                         ->GetComponent<Vortex>();
+        for (auto& bubble : bubbles) {
+            if (bubble != nullptr && !bubble->IsDead() && bubble->gameObject()->activeSelf())
+                continue;
+            const float x = &bubble == &bubbles[0] ? -1.5f : 1.5f;
+            bubble = Pool::Instantiate(DefendTemplates::Bubble(), {x, 0.3f, 0},
+                                       engine::Quaternion::identity())
+                         ->GetComponent<BulletSpawnedEffect>();
+        }
+        if (frame % 30 == 0)
+            Pool::Instantiate(DefendTemplates::BurningCopy(), {-2.5f, 1.2f, 0},
+                              engine::Quaternion::identity());
+        TopUpBirds();
+    }
+
+    std::vector<BirdLife*> birds;
+    Vortex* vortex = nullptr;
+    BulletSpawnedEffect* bubbles[2] = {nullptr, nullptr};
+    long frame = 0;
 
     // Half pass through every bird on their way, half bounce or die on the first.
     void TopUp() {
@@ -92,6 +132,20 @@ void BM_DefendFrame(benchmark::State& state) {
     GameEventDispatcher::ClearAll();
 }
 BENCHMARK(BM_DefendFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The peak of a fight with effects: 60 birds, 200 projectiles, a vortex, fire spreading through
+// the flock and two bubbles. The frame must stay under a millisecond on one core.
+void BM_DefendPeakWithEffects(benchmark::State& state) {
+    Fight fight(200);
+    for (auto _ : state) {
+        fight.TopUp();
+        fight.TopUpEffects();
+        fight.engine.Step(DT);
+    }
+    state.counters["bullets"] = static_cast<double>(fight.bullets.size());
+    GameEventDispatcher::ClearAll();
+}
+BENCHMARK(BM_DefendPeakWithEffects)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

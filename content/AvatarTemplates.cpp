@@ -11,10 +11,12 @@
 #include "avatars/AvatarSlotGhost.h"
 #include "content/AvatarPalette.h"
 #include "content/AvatarWeapons.h"
+#include "content/DefendTemplates.h"
 #include "core/SortWithParent.h"
 #include "core/TimeAutoKill.h"
 #include "defend/AnimationMove.h"
 #include "defend/Flippable.h"
+#include "defend/PoopEffects.h"
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/Format.h"
@@ -272,6 +274,14 @@ void BuildAvatar(GameObject& root, const AvatarKind& kind) {
     avatar->avatarDefend.finalClimbRef = finalClimb->transform();
     AddAvatarWeapon(root, kind.id);
     AddSpeechBubbles(root);
+
+    // Dirt from the birds' droppings over the avatar's picture; the receiver makes the patch the
+    // player drags over to wipe it when the avatar is first soiled.
+    auto* poop = root.AddComponent<PoopEffectReceiver>();
+    poop->poopSprites = DefendTemplates::PoopPictures();
+    poop->avatarSR = artGo->GetComponent<SpriteRenderer>();
+    poop->particlesTemplate = &DefendTemplates::IceBurst();
+    poop->wipeCenter = {0, ART_HEIGHT, 0};
 }
 
 AnimatorTransition OnTrigger(const char* trigger, const char* state) {

@@ -10,11 +10,14 @@ using Id = Avatar::AvatarId;
 using K = AvatarWeaponData::Kind;
 namespace T = DefendTemplates;
 
-// Basic avatars fire single plain shots with the standard stamina (three shots, a 2 s rest);
-// each rarity above adds a shot of stamina, regains it faster and rests less, and fires a
-// projectile that does more: scatter fans and bounces from Common, piercing and homing shots
-// from Rare, and at Legendary the strongest of each. The swipe thresholds are fractions of the
-// screen height: a twentieth fires, three tenths gives the full speed.
+// Basic avatars fire single plain shots with the standard stamina (three shots, a 2 s rest),
+// but for the seal, whose shot freezes; each rarity above adds a shot of stamina, regains it
+// faster and rests less, and fires a projectile that does more, most of them through an effect
+// that fits the avatar: vulcani's explodes, fire's burns through a flock, bolaruda's calls down
+// a bolt, the crow's leaves a vortex, warrior's spins through every bird it passes, clam's blows
+// bubbles and hormigo's bursts into fragments; the others bounce, scatter, pierce and home. The
+// swipe thresholds are fractions of the screen height: a twentieth fires, three tenths gives the
+// full speed.
 std::array<AvatarWeaponData, 16> MakeTable() {
     // clang-format off
     return {{
@@ -22,21 +25,21 @@ std::array<AvatarWeaponData, 16> MakeTable() {
         {Id::white,       K::Single, {&T::PlainBullet()},                                 0.05f, 0.3f, 5.0f, 15.0f, 1, 1.0f, 3, 2.0f, 0.3f},
         {Id::beetle,      K::Single, {&T::PlainBullet()},                                 0.05f, 0.3f, 6.0f, 15.0f, 1, 1.0f, 3, 2.0f, 0.3f},
         {Id::star,        K::Single, {&T::PlainBullet()},                                 0.05f, 0.3f, 5.0f, 16.0f, 1, 1.2f, 3, 2.0f, 0.3f},
-        {Id::seal,        K::Single, {&T::HeavyBullet()},                                 0.05f, 0.3f, 4.0f, 12.0f, 1, 0.8f, 3, 2.0f, 0.3f},
-        {Id::vulcani,     K::Single, {&T::ScatterShot()},                                 0.05f, 0.3f, 5.0f, 14.0f, 1, 1.2f, 4, 1.8f, 0.3f},
-        {Id::randomupper, K::Random, {&T::PlainBullet(), &T::HeavyBullet(),
+        {Id::seal,        K::Single, {&T::FreezeBullet()},                                0.05f, 0.3f, 4.0f, 12.0f, 1, 0.8f, 3, 2.0f, 0.3f},
+        {Id::vulcani,     K::Single, {&T::ExplosiveBullet()},                             0.05f, 0.3f, 5.0f, 14.0f, 1, 1.2f, 4, 1.8f, 0.3f},
+        {Id::randomupper, K::Random, {&T::ClusterBullet(), &T::HeavyBullet(),
                                       &T::ScatterShot(), &T::BouncingBullet()},           0.05f, 0.3f, 5.0f, 15.0f, 1, 1.2f, 4, 1.8f, 0.3f},
         {Id::dingDong,    K::Single, {&T::BouncingBullet()},                              0.05f, 0.3f, 6.0f, 14.0f, 1, 1.2f, 4, 1.8f, 0.3f},
-        {Id::fire,        K::Single, {&T::PiercingBullet()},                              0.05f, 0.3f, 6.0f, 16.0f, 1, 1.4f, 4, 1.6f, 0.4f},
+        {Id::fire,        K::Single, {&T::FireBullet()},                                  0.05f, 0.3f, 6.0f, 16.0f, 1, 1.4f, 4, 1.6f, 0.4f},
         {Id::bobby,       K::Single, {&T::WideScatterShot()},                             0.05f, 0.3f, 5.0f, 14.0f, 1, 1.4f, 4, 1.6f, 0.4f},
         {Id::robotin,     K::Single, {&T::Missile()},                                     0.05f, 0.3f, 4.0f, 10.0f, 1, 1.4f, 4, 1.6f, 0.4f},
-        {Id::bolaruda,    K::Single, {&T::HeavyBullet()},                                 0.04f, 0.3f, 6.0f, 16.0f, 1, 1.6f, 5, 1.4f, 0.4f},
-        {Id::starrybeet,  K::Random, {&T::WideScatterShot(), &T::PiercingBullet(),
+        {Id::bolaruda,    K::Single, {&T::ThunderBullet()},                               0.04f, 0.3f, 6.0f, 16.0f, 1, 1.6f, 5, 1.4f, 0.4f},
+        {Id::starrybeet,  K::Random, {&T::WideScatterShot(), &T::StarTrailBullet(),
                                       &T::Missile(), &T::BouncingBullet()},               0.04f, 0.3f, 6.0f, 15.0f, 1, 1.6f, 5, 1.4f, 0.4f},
-        {Id::crow,        K::Single, {&T::DeathBullet()},                                 0.04f, 0.3f, 5.0f, 13.0f, 1, 1.3f, 4, 1.6f, 0.4f},
-        {Id::warrior,     K::Single, {&T::PiercingBullet()},                              0.04f, 0.3f, 7.0f, 18.0f, 1, 1.8f, 6, 1.2f, 0.5f},
-        {Id::clam,        K::Single, {&T::LongBouncingBullet()},                          0.04f, 0.3f, 6.0f, 16.0f, 1, 1.8f, 6, 1.2f, 0.5f},
-        {Id::hormigo,     K::Single, {&T::Missile()},                                     0.04f, 0.3f, 5.0f, 12.0f, 0.8f, 1.8f, 6, 1.2f, 0.5f},
+        {Id::crow,        K::Single, {&T::CrowBullet()},                                  0.04f, 0.3f, 5.0f, 13.0f, 1, 1.3f, 4, 1.6f, 0.4f},
+        {Id::warrior,     K::Single, {&T::WarriorBullet()},                               0.04f, 0.3f, 7.0f, 18.0f, 1, 1.8f, 6, 1.2f, 0.5f},
+        {Id::clam,        K::Single, {&T::BubbleBullet()},                                0.04f, 0.3f, 6.0f, 16.0f, 1, 1.8f, 6, 1.2f, 0.5f},
+        {Id::hormigo,     K::Single, {&T::ClusterBullet()},                               0.04f, 0.3f, 5.0f, 12.0f, 0.8f, 1.8f, 6, 1.2f, 0.5f},
     }};
     // clang-format on
 }

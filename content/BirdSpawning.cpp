@@ -11,6 +11,7 @@
 #include "core/Visibility.h"
 #include "core/Waitable.h"
 #include "defend/AreaSpawner.h"
+#include "defend/CoinRing.h"
 #include "defend/ComboController.h"
 #include "defend/EnemyWeapons.h"
 #include "defend/LevelSpawnController.h"
@@ -236,6 +237,11 @@ SpawnController* BuildBirdSpawning(Transform* controllers, Transform* towerTop) 
     GameObject* combo = GameObject::Create("ComboController");
     combo->transform()->SetParent(controllers, false);
     combo->AddComponent<ComboController>();
+
+    // Rings stand where the kills were, upright.
+    GameObject* rings = GameObject::Create("CoinRingSpawner");
+    rings->transform()->SetParent(controllers, false);
+    rings->AddComponent<CoinRingSpawner>()->ringTemplate = &DefendTemplates::CoinRing();
 
     GameObject* limboGo = GameObject::Create("Limbo");
     limboGo->transform()->SetParent(controllers, false);

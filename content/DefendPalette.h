@@ -31,6 +31,31 @@ constexpr Color BIRD_RANGED = Color::FromRgb(0x1E88E5);
 constexpr Color BIRD_BLINK_A = Color::FromRgb(0xFFFFFF);
 constexpr Color BIRD_BLINK_B = Color::FromRgb(0xFF1744);
 constexpr Color BIRD_BEAK = Color::FromRgb(0xFF8F00);
+// Effects: each reads at a glance by shape and colour. Ice is pale cyan blocks, fire orange
+// flames, thunder yellow bolts, bubbles see-through blue circles, explosions an orange flash,
+// fragments amber shards, the vortex a purple whirl, coin rings a hoop of gold coins.
+constexpr Color BULLET_ICE = Color::FromRgb(0x84FFFF);
+constexpr Color ICE_BLOCK = Color::FromRgb(0xB2EBF2, 0.65f);
+constexpr Color ICE_SHARD = Color::FromRgb(0xE0F7FA);
+constexpr Color BULLET_FIRE = Color::FromRgb(0xFF3D00);
+constexpr Color FIRE_BURNED = Color::FromRgb(0xBF360C);
+constexpr Color FIRE_FLAME = Color::FromRgb(0xFFAB00, 0.85f);
+constexpr Color BULLET_THUNDER = Color::FromRgb(0xFFFF00);
+constexpr Color STATIC_CHARGE = Color::FromRgb(0xFFFF8D, 0.5f);
+constexpr Color BOLT = Color::FromRgb(0xFFFF00);
+constexpr Color BULLET_BUBBLE = Color::FromRgb(0x80D8FF);
+constexpr Color BUBBLE = Color::FromRgb(0x81D4FA, 0.4f);
+constexpr Color BUBBLE_SHINE = Color::FromRgb(0xFFFFFF, 0.7f);
+constexpr Color BULLET_EXPLOSIVE = Color::FromRgb(0xFF6D00);
+constexpr Color EXPLOSION = Color::FromRgb(0xFF6E40, 0.6f);
+constexpr Color EXPLOSION_CORE = Color::FromRgb(0xFFE57F, 0.8f);
+constexpr Color FRAGMENT = Color::FromRgb(0xFFC400);
+constexpr Color BULLET_CROW = Color::FromRgb(0x37474F);
+constexpr Color VORTEX = Color::FromRgb(0x7C4DFF, 0.45f);
+constexpr Color VORTEX_ARM = Color::FromRgb(0xB388FF, 0.8f);
+constexpr Color COIN_RING = Color::FromRgb(0xFFD600);
+constexpr Color COIN_RING_RIM = Color::FromRgb(0xFFAB00);
+constexpr Color POOP = Color::FromRgb(0x6D4C41);
 constexpr Color HIT_FLASH = Color::FromRgb(0xFFFFFF);
 constexpr Color KILL_LABEL = Color::FromRgb(0xFFEA00);
 

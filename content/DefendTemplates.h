@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/SpriteRenderer.h"
+
 namespace engine {
 class GameObject;
 class Template;
@@ -12,6 +16,10 @@ namespace DefendTemplates {
 // Projectiles do not touch one another, nor birds other birds.
 constexpr int BULLET_LAYER = 8;
 constexpr int BIRD_LAYER = 9;
+// Bubbles: shot down by projectiles and swallowing birds, so they meet both.
+constexpr int EFFECT_LAYER = 10;
+// Coin rings only see projectiles.
+constexpr int RING_LAYER = 11;
 void SetUpFightLayers();
 // The fight's widgets on the widget factory: the kill label over a chain's victims.
 void RegisterFightWidgets(UIWidgetMaker& maker);
@@ -28,7 +36,31 @@ const engine::Template& LongBouncingBullet(); // five hits
 const engine::Template& Missile();            // homes on the bird most in front of it
 const engine::Template& DeathBullet();        // kills whatever it touches
 
-// Birds' projectiles: a dropping that tires an avatar's weapon.
+// Avatar projectiles with effects, and what they leave behind.
+const engine::Template& FreezeBullet();    // encases a bird in ice; a second one shatters it
+const engine::Template& FireBullet();      // burns a bird; the burning copy burns its neighbours
+const engine::Template& ThunderBullet();   // charges a bird; a bolt strikes it a moment later
+const engine::Template& BubbleBullet();    // wraps a bird in a rising bubble that swallows more
+const engine::Template& ExplosiveBullet(); // explodes where it kills
+const engine::Template& ClusterBullet();   // bursts into fragments where it kills
+const engine::Template& StarTrailBullet(); // drops fragments along its path
+const engine::Template& CrowBullet();      // kills a bird and leaves a vortex in its place
+const engine::Template& WarriorBullet();   // a spinning blade through every bird it passes
+const engine::Template& IceBlock();
+const engine::Template& IceBurst();
+const engine::Template& BurningCopy();
+const engine::Template& StaticCharge();
+const engine::Template& Thunderbolt();
+const engine::Template& Bubble();
+const engine::Template& Explosion();
+const engine::Template& Fragment();
+const engine::Template& Vortex();
+// The coin ring a kill high on the screen may leave.
+const engine::Template& CoinRing();
+// The dirt pictures of a soiled avatar, light to heavy.
+std::vector<engine::WorldSprite> PoopPictures();
+
+// Birds' projectiles: a dropping that soils and tires an avatar.
 const engine::Template& EnemyDropping();
 
 // Target birds, standing where they are placed until waves and movers come.

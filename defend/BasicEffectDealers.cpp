@@ -49,6 +49,7 @@ bool DamageEffectDealer::DealEffect(engine::GameObject* target) {
         DefendTrace::BirdHit(bird->gameObject(), damage, chain);
         if (killed) DefendTrace::BirdKilled(bird->gameObject(), chain);
     }
+    if (killed && !effectName.empty()) DefendTrace::EffectKill(effectName.c_str(), chain);
     // After every dealing of a chain that holds two kills or more, also one that killed nobody.
     if (chain.kills > PHOTO_THRESHOLD) GameEventDispatcher::MultiKill(chain.kills);
     return !receivers.empty();

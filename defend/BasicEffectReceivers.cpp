@@ -129,8 +129,8 @@ bool DeathByAnyEffectReceiver::ReceiveOtherEffectDealer(EffectDealer* /*dealer*/
 }
 
 // The crow leaves no vortex here.
-bool DeathByAnyEffectReceiver::Die(bool killed, const engine::Sprite*& sprite) {
-    sprite = nullptr;
+bool DeathByAnyEffectReceiver::Die(bool killed, std::optional<engine::WorldSprite>& sprite) {
+    sprite.reset();
     if (life != nullptr) life->Die(killed);
     return false;
 }

@@ -113,7 +113,7 @@ public:
     bool ReceiveOtherEffectDealer(EffectDealer* dealer) override;
     void Unfreeze() override {}
     bool IsFreezed() override { return false; }
-    bool Die(bool killed, const engine::Sprite*& sprite) override;
+    bool Die(bool killed, std::optional<engine::WorldSprite>& sprite) override;
 
 protected:
     void Start() override;

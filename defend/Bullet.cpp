@@ -7,6 +7,7 @@
 #include "defend/BasicEffectDealers.h"
 #include "defend/ComboController.h"
 #include "defend/EffectDealersController.h"
+#include "defend/Rotation.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -171,6 +172,15 @@ void ScatterBullet::OnPelletDeath(engine::GameObject* pellet, bool /*killed*/) {
         return p == nullptr || p.get() == pelletBullet;
     });
     if (pellets.empty()) Die(false);
+}
+
+// ---- BulletWarrior
+
+void BulletWarrior::Shoot(engine::Vector3 velocity) {
+    if (auto* spin = GetComponent<Rotation>();
+        spin != nullptr && Sign(spin->rotationVelocity.z) == Sign(velocity.x))
+        spin->rotationVelocity = spin->rotationVelocity * -1.0f;
+    Bullet::Shoot(velocity);
 }
 
 // ---- MissileWithTarget

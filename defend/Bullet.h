@@ -131,6 +131,12 @@ private:
     bool listening_ = false;
 };
 
+// Spins against its horizontal direction of flight, whatever its template's spin sign.
+class BulletWarrior : public Bullet {
+public:
+    void Shoot(engine::Vector3 velocity) override;
+};
+
 // Returns its object to the pool after `delay` seconds, then removes itself.
 class DelayedDeath : public engine::Component, public IPoolable {
 public:

@@ -49,4 +49,11 @@ void BirdKilled(const engine::GameObject* bird, const EffectDealersController::E
                         {{"bird", NameOf(bird)}, {"by", ShooterOf(chain.origin.get())}});
 }
 
+void EffectKill(const char* effect, const EffectDealersController::EffectChain& chain) {
+    if (!engine::Trace::IsOpen()) return;
+    engine::Trace::Emit(
+        "EffectKill",
+        {{"effect", effect}, {"weapon", ShooterOf(chain.origin.get())}, {"chain", chain.kills}});
+}
+
 } // namespace DefendTrace

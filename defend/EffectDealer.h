@@ -15,6 +15,9 @@ public:
     bool singleTarget = true;
     // Posted on the dealer's own object at each delivery; empty posts nothing.
     std::string audioHitEvent;
+    // On what a projectile leaves behind (an explosion, a bolt, a fragment): its kills are
+    // traced as kills through this effect. Empty on the projectile itself.
+    std::string effectName;
 
     // Deals the effect if allowed; true when delivered.
     bool Hit(engine::GameObject* target);

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/GameObject.h"
-
-namespace engine {
-struct Sprite;
-} // namespace engine
+#include "engine/SpriteRenderer.h"
 
 class EffectDealer;
 class FireEffectDealer;
@@ -71,7 +69,7 @@ public:
 class ICrowReceiver : public virtual IEffectReceiver {
 public:
     // `sprite` gets the picture the crow leaves behind, or none.
-    virtual bool Die(bool killed, const engine::Sprite*& sprite) = 0;
+    virtual bool Die(bool killed, std::optional<engine::WorldSprite>& sprite) = 0;
 };
 
 class IVortexReceiver : public virtual IEffectReceiver {

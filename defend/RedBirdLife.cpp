@@ -226,7 +226,7 @@ bool RedTailSection::Die(bool killed) {
     return receiver != nullptr && receiver != this && receiver->Die(killed);
 }
 
-bool RedTailSection::Die(bool killed, const engine::Sprite*& sprite) {
+bool RedTailSection::Die(bool killed, std::optional<engine::WorldSprite>& sprite) {
     RedBirdLife* bird = Bird();
     if (bird == nullptr) return false;
     auto* receiver = bird->gameObject()->GetComponentInParent<ICrowReceiver>();

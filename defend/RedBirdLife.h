@@ -98,7 +98,7 @@ public:
 
     bool TakeDamage(float damage) override;
     bool Die(bool killed) override;
-    bool Die(bool killed, const engine::Sprite*& sprite) override;
+    bool Die(bool killed, std::optional<engine::WorldSprite>& sprite) override;
     bool BubbleUp(BubbleEffectDealer* dealer) override;
     // Whether its bird's life is enabled; SetEnabled switches the section itself.
     bool IsEnabled() override;

@@ -11,6 +11,7 @@
 #include "defend/DefendInputController.h"
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
+#include "defend/PoopEffects.h"
 #include "defend/SpawnLogic.h"
 #include "economy/TutorialGenieState.h"
 #include "engine/GameObject.h"
@@ -69,7 +70,13 @@ engine::Routine TutorialDefendState::OnEnter() {
 engine::Routine TutorialDefendState::OnExit() {
     exiting_ = true;
     co_await engine::NextFrame{};
-    // Not built yet: the first slot's avatar's poop remover is switched off here once it exists.
+    if (GameManager* manager = GameManager::Instance();
+        manager != nullptr && !manager->avatarSlots.empty() && manager->avatarSlots[0] != nullptr &&
+        !manager->avatarSlots[0]->IsFree()) {
+        if (auto* poop = manager->avatarSlots[0]->Avatar()->GetComponent<PoopEffectReceiver>();
+            poop != nullptr && poop->remover != nullptr)
+            poop->remover->SetWipeable(false);
+    }
     SetInputEnabled(false);
     DefendState::SetSpawners(TutorialReferences(), false);
 }

@@ -6,6 +6,7 @@
 #include "core/Pool.h"
 #include "defend/DefendTrace.h"
 #include "defend/EffectDealersController.h"
+#include "defend/Flippable.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -14,9 +15,8 @@
 
 void Weapon::Start() { FirstFrame(); }
 
-// Not built yet: the weapon turning the art's Flippable to face its target; the avatar keeps the
-// facing its motion gives it.
 void Weapon::FirstFrame() {
+    if (flippable == nullptr) flippable = GetComponentInChildren<Flippable>();
     cooldownWaiting = 0;
     cooldownCount = shootCoolMax;
 }
@@ -108,8 +108,11 @@ bool Weapon::SpawnBullet(engine::Vector2 direction, float magnitude) {
     return true;
 }
 
-void Weapon::LookAt(engine::Vector3 /*position*/) {
-    // Not built yet: turning the art's Flippable by the sign of the x offset.
+void Weapon::LookAt(engine::Vector3 position) {
+    if (flippable == nullptr) return;
+    // Straight above or below leaves the facing as it is.
+    const float dx = position.x - transform()->position().x;
+    if (dx != 0) flippable->SetDirection(dx < 0 ? -1.0f : 1.0f);
 }
 
 void Weapon::TakeFatigue(float /*amount*/) {

@@ -22,8 +22,12 @@ class Template;
 // makes the avatar hop tiredly.
 //
 // The swipe thresholds are on the strength's own scale, a fraction of the screen height.
+class Flippable;
+
 class Weapon : public engine::Component, public IShooter, public IFatigueReceiver {
 public:
+    // The avatar's facing, turned towards where it shoots; found at the first frame.
+    engine::Ref<Flippable> flippable;
     // A twentieth of the screen height fires at the least speed, three tenths at the full one.
     float minSwipeDistance = 0.05f;
     float maxSwipeDistance = 0.3f;
