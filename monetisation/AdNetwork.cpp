@@ -126,9 +126,10 @@ AdPlacement& AdPlacement::SetSkipCount(int32_t min, int32_t max) {
     return *this;
 }
 
+// A fixed count draws nothing, so the game's random sequence is not moved by it.
 void AdPlacement::DrawSkipCount() {
-    skipCount = maxSkipCount >= minSkipCount ? engine::Random::Range(minSkipCount, maxSkipCount + 1)
-                                             : minSkipCount;
+    skipCount = maxSkipCount > minSkipCount ? engine::Random::Range(minSkipCount, maxSkipCount + 1)
+                                            : minSkipCount;
 }
 
 void AdPlacement::SortNetworks() {

@@ -96,7 +96,8 @@ GameObject* DesktopMobileAds::screen() const { return screen_.get(); }
 
 void DesktopMobileAds::Show(Slot& slot, bool video) {
     if (!slot.loaded || showing_ != nullptr) return;
-    slot.loaded = false;
+    // The ad stays loaded while it plays: on a phone the game stands still behind it, here it
+    // runs on, and the ad jar must not take itself away before it hears how the video ended.
     showing_ = &slot;
     showingVideo_ = video;
     showLeft_ = video ? VIDEO_SECONDS : INTERSTITIAL_SECONDS;
@@ -129,6 +130,7 @@ void DesktopMobileAds::End(bool watched) {
     Slot& slot = *showing_;
     const bool video = showingVideo_;
     showing_ = nullptr;
+    slot.loaded = false;
     if (screen_ != nullptr) Destroy(screen_.get());
     screen_ = nullptr;
     if (video && watched && slot.events.rewarded) slot.events.rewarded();
