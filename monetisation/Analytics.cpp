@@ -59,6 +59,10 @@ int32_t CounterAmount(float amount) {
     return static_cast<int32_t>(std::clamp<double>(t, std::numeric_limits<int32_t>::min(),
                                                    std::numeric_limits<int32_t>::max()));
 }
+// Only a run that asks for a trace pays for the line.
+void TraceEvent(const std::string& name) {
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("AnalyticsEvent", {{"name", name}});
+}
 } // namespace
 
 Analytics::Analytics(IGameServicesInternal* gameServices, IPersistentStorage* storage,
@@ -151,14 +155,14 @@ void Analytics::LevelFailed(int32_t level, int32_t score) {
 void Analytics::SendEvent(const std::string& category, const std::string& action,
                           const std::string& label, int64_t value) {
     if (!memento().analyticsEnabled) return;
-    engine::Trace::Emit("AnalyticsEvent", {{"name", category}});
+    TraceEvent(category);
     FanOut([&](IAnalyticsDriver& d) { d.SendEvent(category, action, label, value, nullptr); });
 }
 
 void Analytics::SendEvent(const std::string& category, const std::string& action,
                           const std::string& label, int64_t value, const ExtraParams& extra) {
     if (!memento().analyticsEnabled) return;
-    engine::Trace::Emit("AnalyticsEvent", {{"name", category}});
+    TraceEvent(category);
     FanOut([&](IAnalyticsDriver& d) { d.SendEvent(category, action, label, value, &extra); });
 }
 

@@ -62,9 +62,18 @@ Text* Label(const char* name, Transform* parent, Vector2 position, int size, std
 
 DesktopMobileAds::DesktopMobileAds() = default;
 
+// The objects may outlive this by a frame (their destruction is deferred, as the engine may be
+// tearing the scene down right now), so they are cut off from it first.
 DesktopMobileAds::~DesktopMobileAds() {
-    if (screen_ != nullptr) DestroyImmediate(screen_.get());
-    if (clock_ != nullptr) DestroyImmediate(clock_.get());
+    if (screen_ != nullptr) {
+        if (auto* button = screen_->GetComponentInChildren<Button>())
+            button->onClick.RemoveAllListeners();
+        Destroy(screen_.get());
+    }
+    if (clock_ != nullptr) {
+        if (auto* tick = clock_->GetComponent<DesktopAdScreen>()) tick->ads = nullptr;
+        Destroy(clock_.get());
+    }
 }
 
 void DesktopMobileAds::Initialize(const std::string& /*appId*/) {
