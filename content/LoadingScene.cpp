@@ -9,6 +9,8 @@
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AdsUnitSettings.h"
 #include "services/I18NSupport.h"
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
@@ -153,6 +155,12 @@ void BuildLoadingScene() {
     // What remote experiments set, and the hooks of the remote business values.
     GameObject::Create("RemoteConfigData")->AddComponent<MarrowgateUtils::RemoteConfigData>();
     GameObject::Create("BusinessUtils")->AddComponent<MarrowgateUtils::BusinessUtils>();
+    GameObject* ads = GameObject::Create("AdsManager");
+    auto* units = ads->AddComponent<AdsUnitSettings>();
+    // The desktop's ads take any unit; these name the game's two units.
+    units->adModeConfigs = {
+        {AdsUnitSettings::AdModes::BASE, "", "", "tower-crew/rewarded", "tower-crew/interstitial"}};
+    ads->AddComponent<AdsManager>();
     status->controller = GameObject::Create("LoadingController")->AddComponent<LoadingController>();
     GameObject::Create("SaveDataConflictHandler")->AddComponent<SaveDataConflictHandler>();
 }

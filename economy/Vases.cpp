@@ -338,7 +338,11 @@ void Vases::WaitForAdsAddWatchAdVase(CoinsVase* coinsVase) {
 
 engine::Routine Vases::WaitForAd(engine::Ref<CoinsVase> coinsVase) {
     waitingForAd = true;
-    while (!AdsManager::HasRewardedAdLoaded()) co_await engine::NextFrame{};
+    for (;;) {
+        const AdsManager* ads = AdsManager::Current();
+        if (ads != nullptr && ads->HasRewardedAdLoaded()) break;
+        co_await engine::NextFrame{};
+    }
     AddWatchAdVase(coinsVase.get(), 1);
     waitingForAd = false;
 }

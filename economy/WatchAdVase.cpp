@@ -34,8 +34,9 @@ void SetScale(engine::GameObject* go, float scale) {
 } // namespace
 
 bool WatchAdVase::CanShowAd(const CoinsVase* coinsVase) {
-    return AdsManager::HasRewardedAdLoaded() && coinsVase != nullptr && !coinsVase->IsOpen() &&
-           coinsVase->GetPrice() > 0;
+    const AdsManager* ads = AdsManager::Current();
+    return ads != nullptr && ads->HasRewardedAdLoaded() && coinsVase != nullptr &&
+           !coinsVase->IsOpen() && coinsVase->GetPrice() > 0;
 }
 
 bool WatchAdVase::CanShowTheAd() const { return CanShowAd(currCoinsVase.get()); }
@@ -84,7 +85,7 @@ void WatchAdVase::RemoveVase() {
 
 void WatchAdVase::Open() {
     if (!CanShowTheAd()) return;
-    AdsManager::UserOptToWatchRewardBasedVideo(
+    AdsManager::Current()->UserOptToWatchRewardBasedVideo(
         [self = engine::Ref<WatchAdVase>(this)](bool watched) {
             if (self != nullptr) self->VideoAdReward(watched);
         },

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class IFacebook {
 public:
     virtual ~IFacebook() = default;
     virtual bool IsLoggedIn() const = 0;
+    virtual std::string GetUserId() const = 0;
     // Posts the score to the player's scores when publishing is allowed; nothing otherwise.
     virtual void SubmitScore(int32_t score) = 0;
 };
@@ -30,6 +32,16 @@ public:
     virtual void SetDeepLinkCallback(std::function<void(const std::string&)> callback) = 0;
     virtual void ActivateApp() = 0;
     virtual void SubmitScore(int32_t score) = 0;
+    // App events the analytics driver reports; `extraParams` may be null.
+    virtual void LogEnterScreenEvent(const std::string& screenClass,
+                                     const std::string& screenName) = 0;
+    virtual void LogAppEvent(const std::string& cat, const std::string& action,
+                             const std::string& label, const std::string& val,
+                             const std::map<std::string, std::string>* extraParams) = 0;
+    virtual void LogPurchase(const std::string& sku, float price, const std::string& currency) = 0;
+    virtual void SpentCredits(const std::string& gemType, float amount, const std::string& itemType,
+                              const std::string& itemId) = 0;
+    virtual void LevelAchieved(int32_t level, int32_t score) = 0;
 };
 
 // The SDK-backed service.
@@ -50,6 +62,14 @@ public:
     // Not built yet: scores reach the social network once a player can log in.
     void SubmitScore(int32_t /*score*/) override {}
     bool IsLoggedIn() const override { return false; }
+    std::string GetUserId() const override { return ""; }
+    // Not built yet: app events reach the social network once its SDK stand-in is in place.
+    void LogEnterScreenEvent(const std::string&, const std::string&) override {}
+    void LogAppEvent(const std::string&, const std::string&, const std::string&, const std::string&,
+                     const std::map<std::string, std::string>*) override {}
+    void LogPurchase(const std::string&, float, const std::string&) override {}
+    void SpentCredits(const std::string&, float, const std::string&, const std::string&) override {}
+    void LevelAchieved(int32_t, int32_t) override {}
 
 private:
     GameMetrics* metrics_ = nullptr;

@@ -370,7 +370,8 @@ bool Store::ConsumeGemsToActivateProduct(const std::string& type, int count, IPr
     product.Activate(*memento_, true, analytics_);
     CheckForTimerUnlock(sku, true);
     ReportSuccess(sku);
-    if (analytics_ != nullptr) analytics_->SinkVirtualResource(type, count, productType, sku);
+    if (analytics_ != nullptr)
+        analytics_->SinkVirtualResource(type, static_cast<float>(count), productType, sku);
     Commit();
     return true;
 }

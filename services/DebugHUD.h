@@ -15,7 +15,7 @@ namespace MarrowgateUtils {
 
 // A debug overlay: frame rate, the current screen and the remote configuration's state. Nothing
 // in the game creates one; a developer drops it into a scene.
-class DebugHUD : public engine::Component, public IAnalyticsDriver {
+class DebugHUD : public engine::Component, public AnalyticsDriverBase {
 public:
     // "default" until the remote fetch starts, then "fetching", and "fetched" once it succeeded.
     static inline std::string remoteState = "default";

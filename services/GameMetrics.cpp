@@ -128,7 +128,8 @@ std::optional<std::string> GameMetrics::GetStringVariable(const std::string& id)
 
 // --- Analytics reports ---
 
-void GameMetrics::RegisterPurchase(const ProductListing& listing, const std::string&,
+void GameMetrics::RegisterPurchase(ProductListing listing, const std::string&, const std::string&,
+                                   const std::string&, const std::string&, const std::string&,
                                    const std::string&) {
     if (!enabled_) return;
     Memento& m = *memento_;
@@ -144,7 +145,7 @@ void GameMetrics::RegisterPurchase(const ProductListing& listing, const std::str
     }
 }
 
-void GameMetrics::SinkVirtualResource(const std::string&, int, const std::string& itemType,
+void GameMetrics::SinkVirtualResource(const std::string&, float, const std::string& itemType,
                                       const std::string&) {
     if (itemType == "feature") ++memento_->featuresBought;
 }

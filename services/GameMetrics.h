@@ -53,7 +53,7 @@ struct PlayerBest {
 
 // A small saved profile of the player. Also an analytics driver: purchases and spends of game
 // currency reach it through the analytics hub.
-class GameMetrics final : public IGameMetrics, public IAnalyticsDriver {
+class GameMetrics final : public IGameMetrics, public AnalyticsDriverBase {
 public:
     static constexpr int SAVE_VERSION = 8;
     static constexpr const char* SAVE_KEY = "GAME_METRICS";
@@ -150,10 +150,11 @@ public:
     std::optional<std::string> GetStringVariable(const std::string& id) override;
 
     // IAnalyticsDriver
-    void EnterScreen(const std::string&, const std::string&) override {}
-    void RegisterPurchase(const ProductListing& listing, const std::string& orderId,
-                          const std::string& productType) override;
-    void SinkVirtualResource(const std::string& type, int count, const std::string& itemType,
+    void RegisterPurchase(ProductListing listing, const std::string& orderId,
+                          const std::string& storeName, const std::string& itemType,
+                          const std::string& cartType, const std::string& receipt,
+                          const std::string& signature) override;
+    void SinkVirtualResource(const std::string& gemType, float amount, const std::string& itemType,
                              const std::string& itemId) override;
     void LevelStarted(int32_t level) override;
     void LevelAchieved(int32_t level, int32_t score, bool isTutorial) override;

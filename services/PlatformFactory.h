@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "monetisation/Analytics.h"
 #include "monetisation/Facebook.h"
+#include "monetisation/Firebase.h"
 #include "monetisation/StoreAndroid.h"
 #include "services/DeviceServices.h"
 #include "services/GameServices.h"
@@ -36,7 +36,8 @@ public:
     }
     std::unique_ptr<IStoreImpl> NewStore() override { return std::make_unique<StoreAndroid>(); }
     std::unique_ptr<IFirebase> NewFirebase() override {
-        return std::make_unique<FirebaseDesktop>();
+        // No analytics SDK on a computer: the development adapter logs.
+        return std::make_unique<FirebaseDummy>();
     }
     std::unique_ptr<IMediaSharePlatform> NewMediaShare() override {
         return std::make_unique<MediaShareStandalone>();

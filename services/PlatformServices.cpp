@@ -10,8 +10,10 @@
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Trace.h"
+#include "monetisation/Analytics.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
+#include "monetisation/Telemetry.h"
 #include "platform/MessageQueue.h"
 #include "services/DeviceServices.h"
 #include "services/IPersistentStorage.h"
@@ -73,7 +75,7 @@ engine::Routine PlatformServices::LongTick() {
 engine::Routine PlatformServices::WaitForServicesInit() {
     while (!Services::FullInitReady()) co_await WaitForSeconds(0.1f);
     co_await NextFrame{};
-    // Not built yet: starting the telemetry object.
+    Telemetry::GetInstance();
 }
 
 void PlatformServices::ResolutionHack() {
@@ -140,7 +142,7 @@ void PlatformServices::OnApplicationQuit() {
 
 void PlatformServices::OnApplicationPause(bool paused) {
     if (!Services::FullInitReady()) return;
-    // Not built yet: the analytics hub is told of the pause and of the return.
+    if (analytics_) analytics_->AppPause(paused);
     if (paused) {
         engine::Audio::Suspend(false);
         Services::GetInstance().OnMaybeClosing();

@@ -13,10 +13,12 @@
 #include "engine/Trace.h"
 #include "monetisation/AdNetwork.h"
 #include "monetisation/Analytics.h"
+#include "monetisation/AnalyticsDrivers.h"
 #include "monetisation/CampaignReceiver.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
 #include "monetisation/StoreAndroid.h"
+#include "monetisation/Telemetry.h"
 #include "services/BuildKeys.h"
 #include "services/Crypto.h"
 #include "services/DeviceServices.h"
@@ -65,7 +67,10 @@ Services& Services::GetInstance() {
     return *instance;
 }
 
-void Services::DestroyInstance() { Instance().reset(); }
+void Services::DestroyInstance() {
+    Instance().reset();
+    Telemetry::DestroyInstance();
+}
 
 bool Services::FullInitReady() { return Instance() && Instance()->InitReady(); }
 
@@ -181,7 +186,8 @@ Routine Services::InstantiateSystems(IPlatformServices* /*platformObject*/) {
     storage_->SetGameMetrics(gameMetrics_.get());
     co_await NextFrame{};
 
-    analytics_ = std::make_unique<Analytics>(gameServices_.get());
+    analytics_ =
+        std::make_unique<Analytics>(gameServices_.get(), storage_.get(), gameMetrics_.get());
     analytics_->RegisterDriver(gameMetrics_.get());
     analyticsDrivers_.push_back(
         std::make_unique<AnalyticsFirebase>(factory.NewFirebase(), gameMetrics_.get()));
@@ -290,8 +296,7 @@ bool Services::ComeFromSearchAds() {
 void Services::HandleLog(std::string_view message, std::string_view stackTrace,
                          engine::LogType type) {
 #ifdef NDEBUG
-    if (analytics_)
-        analytics_->LogError(std::string(message), std::string(stackTrace), static_cast<int>(type));
+    if (analytics_) analytics_->LogError(std::string(message), std::string(stackTrace), type);
 #else
     (void)message, (void)stackTrace, (void)type; // a debug build reports nothing
 #endif

@@ -8,6 +8,8 @@
 #include "engine/Format.h"
 #include "engine/Trace.h"
 #include "monetisation/AdNetwork.h"
+#include "monetisation/Analytics.h"
+#include "monetisation/CampaignReceiver.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Store.h"
 #include "services/GameMetrics.h"
@@ -48,13 +50,32 @@ void Services::WireMessageTargets() {
         LoadGameStateFromCloud(playTime, data);
     };
     scene->targets.cloudGameStateNotFound = [this] { CloudGameStateNotFound(); };
+    AdNetwork* adNetwork = adNetwork_.get();
+    scene->targets.collectReward = [adNetwork] { return adNetwork->CollectReward(); };
+    Analytics* analytics = analytics_.get();
+    scene->targets.adNetworkDisplayedAd = [analytics](const std::string& network) {
+        analytics->AdNetworkDisplayedAd(network);
+    };
+    scene->targets.adNetworkFailed = [analytics](const std::string& network) {
+        analytics->AdNetworkFailed(network);
+    };
+    scene->targets.adNetworkNotReady = [analytics](const std::string& network) {
+        analytics->AdNetworkNotReady(network);
+    };
+    scene->targets.adNetworkClickedAd = [analytics](const std::string& network) {
+        analytics->AdNetworkClickedAd(network);
+    };
+    scene->targets.setUserEmail = [analytics](const std::string& email) {
+        analytics->SetUserEmail(email);
+    };
 }
 
 // --- Pause, focus and quitting ---
 
 void Services::OnMaybeClosing() {
     if (storage_) storage_->SaveToCloud();
-    // Not built yet: the store's timer notifications and the attribution receiver are told here.
+    // Not built yet: the store's timer notifications are told here.
+    if (campaignReceiver_) campaignReceiver_->OnMaybeClosing();
 }
 
 void Services::ApplicationPause() {

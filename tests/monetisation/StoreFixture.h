@@ -111,7 +111,7 @@ struct StoreFixture : ::testing::Test {
         storage = std::make_unique<PersistentStorageGameServices>(
             nullptr, std::make_unique<PersistentStorageLocal>());
         metrics = std::make_unique<GameMetrics>(storage.get(), nullptr, nullptr, nullptr);
-        analytics = std::make_unique<Analytics>(nullptr);
+        analytics = std::make_unique<Analytics>(nullptr, nullptr, metrics.get());
         analytics->RegisterDriver(metrics.get());
         auto plugin = std::make_unique<platform::FakeStore>();
         billing = plugin.get();

@@ -94,17 +94,18 @@ TEST_F(GameMetricsFixture, TheSpenderProfileFollowsTheRunningTotal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         metrics->ResetAll();
-        for (double price : c.purchases) metrics->RegisterPurchase(Priced(price), "order", "inapp");
+        for (double price : c.purchases)
+            metrics->RegisterPurchase(Priced(price), "order", "", "inapp", "", "", "");
         EXPECT_NEAR(metrics->GetTotalSpent(), c.total, 1e-9);
         EXPECT_EQ(metrics->GetSpenderProfile(), c.profile);
     }
 }
 
 TEST_F(GameMetricsFixture, WithCollectionOffPurchasesAreNotCountedButFeatureSpendsAre) {
-    Analytics analytics(nullptr);
+    Analytics analytics(nullptr, nullptr, nullptr);
     analytics.RegisterDriver(metrics.get());
     metrics->SetAnalyticsCollectionEnabled(false);
-    metrics->RegisterPurchase(Priced(30), "order", "inapp");
+    metrics->RegisterPurchase(Priced(30), "order", "", "inapp", "", "", "");
     analytics.SinkVirtualResource("gems", 5, "feature", "timer.rent");
     analytics.SinkVirtualResource("coins", 50, "boost", "boost.x");
     EXPECT_EQ(metrics->GetTotalSpent(), 0);
@@ -115,9 +116,9 @@ TEST_F(GameMetricsFixture, WithCollectionOffPurchasesAreNotCountedButFeatureSpen
 TEST_F(GameMetricsFixture, RemoteThresholdsMoveAtOnceAndBadAmountsAreRefused) {
     EXPECT_TRUE(Remote("spender_whale_min", "10.0"));
     EXPECT_DOUBLE_EQ(metrics->SpenderWhaleMin(), 10);
-    metrics->RegisterPurchase(Priced(6), "o", "inapp");
+    metrics->RegisterPurchase(Priced(6), "o", "", "inapp", "", "", "");
     EXPECT_EQ(metrics->GetSpenderProfile(), "Dolphin");
-    metrics->RegisterPurchase(Priced(4.5), "o", "inapp");
+    metrics->RegisterPurchase(Priced(4.5), "o", "", "inapp", "", "", "");
     EXPECT_EQ(metrics->GetSpenderProfile(), "Whale");
 
     EXPECT_TRUE(Remote("spender_bear_min", "2")); // a whole number is an amount too
@@ -146,7 +147,7 @@ TEST_F(GameMetricsFixture, PlayTimeIsSavedInWholeSecondsAndGoesOnFromThereAfterA
 }
 
 TEST_F(GameMetricsFixture, TheRecordComesBackAfterARestartAndAnotherVersionStartsAfresh) {
-    metrics->RegisterPurchase(Priced(5), "o", "inapp");
+    metrics->RegisterPurchase(Priced(5), "o", "", "inapp", "", "", "");
     metrics->SetVariable("CampaignName", std::string("spring"));
     metrics->SetVariable("GamesPlayed", 3);
     metrics->LevelStarted(1);
