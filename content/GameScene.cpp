@@ -53,6 +53,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
+#include "monetisation/LocalOverrideParams.h"
 #include "services/RemoteGameDesign.h"
 #include "ui/GeneralUI.h"
 #include "ui/InterpolationController.h"
@@ -148,6 +149,8 @@ void BuildGameScene() {
     BuildUnlockGem(*MakeHolder<UnlockManager>("UnlockManager", singletons->transform()));
     BuildCloudFactory(singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
+    // The designer's store values, handed to the hub as local overrides.
+    MakeHolder<LocalOverrideParams>("LocalOverrideParams", singletons->transform());
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
         world.tower;
     manager->spawnController =

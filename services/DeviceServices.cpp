@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "services/Log.h"
 #include "services/ProjectConfig.h"
+#include "services/TimeKeeper.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,11 @@ std::string HardwareDummy::GetMemoryInfo() const {
 // --- Notifications ---
 
 NotificationsAndroid::NotificationsAndroid()
-    : NotificationsAndroid([] { return std::make_unique<platform::DesktopNotifications>(); }) {}
+    : NotificationsAndroid([] {
+          return std::make_unique<platform::DesktopNotifications>(
+              engine::Application::persistentDataPath() + "/notifications.json",
+              [] { return TimeKeeper::Now(); });
+      }) {}
 
 NotificationsAndroid::NotificationsAndroid(PluginMaker makePlugin)
     : makePlugin_(std::move(makePlugin)) {

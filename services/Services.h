@@ -162,6 +162,8 @@ public:
     void OnUpdateFromRemoteConfig();
     void RegisterLocalOverride(const std::string& key, BoxedValue value);
     void CommitLocalOverrides() { OnUpdateFromRemoteConfig(); }
+    // The local overrides registered so far, by key.
+    const std::map<std::string, BoxedValue>& localOverrides() const { return localOverrides_; }
     void CheckBuildNumber();
     void OpenStoreForUpdate();
     int32_t minBuildNumber() const { return minBuildNumber_; }

@@ -54,7 +54,8 @@ void Services::WireMessageTargets() {
 
 void Services::OnMaybeClosing() {
     if (storage_) storage_->SaveToCloud();
-    // Not built yet: the store's timer notifications and the attribution receiver are told here.
+    if (store_) store_->SetupNotifications();
+    // Not built yet: the attribution receiver is told here.
 }
 
 void Services::ApplicationPause() {
