@@ -55,6 +55,7 @@
 #include "engine/UIGraphics.h"
 #include "monetisation/LocalOverrideParams.h"
 #include "services/RemoteGameDesign.h"
+#include "ui/DesignOverlayScreen.h"
 #include "ui/GeneralUI.h"
 #include "ui/InterpolationController.h"
 #include "ui/TutorialAnimationReferences.h"
@@ -151,6 +152,10 @@ void BuildGameScene() {
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
     // The designer's store values, handed to the hub as local overrides.
     MakeHolder<LocalOverrideParams>("LocalOverrideParams", singletons->transform());
+#ifndef NDEBUG
+    // A developer build opens the designers' overlay on F2.
+    MakeHolder<DesignOverlayOpener>("DesignOverlayOpener", singletons->transform());
+#endif
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
         world.tower;
     manager->spawnController =

@@ -134,7 +134,9 @@ std::string MediaShareStandalone::Path(const std::string& suffix) const {
 }
 
 void MediaShareStandalone::MailJSON(const std::string& json) {
-    Replace(Path("_gdparams_new.json"), json);
+    // There is no mail on the desktop: the file is the export, and the log says where it is.
+    const std::string file = Path("_gdparams_new.json");
+    if (Replace(file, json)) Log::i("Game-design values written to {0}", file);
 }
 void MediaShareStandalone::ShareImage(const std::string& fileName) {
     CopyReplacing(fileName, Path("_screenshot.png"));

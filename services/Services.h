@@ -94,6 +94,7 @@ public:
     IFacebook* GetFacebook();
     IAdNetwork* GetAdNetwork();
     IMediaShare* GetMediaShare();
+    RemoteGameDesignParamsHolder* GetGameDesignParams() { return gdParams_.get(); }
     IPersistentStorage& GetPersistentStorage();
     IPlatformFactory& GetPlatformFactory();
     IGameSettings* GetGameSettings();
