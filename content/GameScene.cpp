@@ -54,7 +54,9 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
+#include "monetisation/LocalOverrideParams.h"
 #include "services/RemoteGameDesign.h"
+#include "ui/DesignOverlayScreen.h"
 #include "ui/GeneralUI.h"
 #include "ui/InterpolationController.h"
 #include "ui/TutorialAnimationReferences.h"
@@ -153,6 +155,12 @@ void BuildGameScene() {
     BuildUnlockGem(*MakeHolder<UnlockManager>("UnlockManager", singletons->transform()));
     BuildCloudFactory(singletons->transform());
     MakeHolder<DefendInputController>("DefendInputController", singletons->transform());
+    // The designer's store values, handed to the hub as local overrides.
+    MakeHolder<LocalOverrideParams>("LocalOverrideParams", singletons->transform());
+#ifndef NDEBUG
+    // A developer build opens the designers' overlay on F2.
+    MakeHolder<DesignOverlayOpener>("DesignOverlayOpener", singletons->transform());
+#endif
     MakeHolder<BuildingInputController>("BuildingInputController", singletons->transform())->tower =
         world.tower;
     manager->spawnController =

@@ -8,6 +8,7 @@
 #include "monetisation/IGameDaily.h"
 #include "monetisation/IGameTimer.h"
 #include "monetisation/ProductListing.h"
+#include "monetisation/TimerNotification.h"
 #include "services/Record.h"
 
 namespace MarrowgateUtils {
@@ -71,6 +72,11 @@ public:
     virtual void CheckTimerLocks() = 0;
     virtual void SetForwardUnlocks(bool active) = 0;
     virtual void InTutorial(bool tutorialActive) = 0;
+    // The timer reminders, scheduled as local notifications whenever the game may close while
+    // reminders are on; not saved.
+    virtual void CleanGameTimersNotifications() = 0;
+    virtual void SetGameTimersNotification(TimerNotification notification) = 0;
+    // The player's reminders switch, saved with the next save.
     virtual void EnableNotifications(bool enable) = 0;
     virtual bool IsNotificationsEnabled() const = 0;
     virtual void ForceNewTimerActivation(bool activate) = 0;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "engine/Component.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "engine/Trace.h"
 #include "monetisation/Analytics.h"
 #include "monetisation/RemoteValue.h"
 #include "monetisation/StoreConfigurator.h"
+#include "services/DeviceServices.h"
 #include "services/GameMetrics.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
@@ -780,6 +783,45 @@ bool Store::RemoteUnlockOrder(const std::string& indexText, const Internal::Remo
                             static_cast<std::ptrdiff_t>(std::min(index, unlockOrder_.size())),
                         timer);
     return true;
+}
+
+} // namespace MarrowgateUtils
+
+// --- Timer notifications ---
+
+namespace MarrowgateUtils {
+
+void Store::EnableNotifications(bool enable) {
+    memento_->sendNotifications = enable;
+    // Reminders switched off must not still arrive from an earlier close.
+    if (!enable && notifications_ != nullptr) notifications_->CleanScheduledNotifications();
+}
+
+void Store::SetupNotifications() {
+    int32_t scheduled = 0;
+    if (memento_->sendNotifications && !disableTimers_ && notifications_ != nullptr) {
+        Log::d("Cleaning {0} notifications", pushNotifications_.size());
+        notifications_->CleanScheduledNotifications();
+        int32_t requestCode = 0;
+        for (const TimerNotification& request : pushNotifications_) {
+            const int32_t code = requestCode++;
+            if (!request.title) {
+                Log::d("Timer notification not set... no text given for notification.");
+                continue;
+            }
+            const int32_t seconds = request.SecondsTillNotification();
+            if (seconds <= 0) {
+                Log::d("Timer notification not set... all timers all full.");
+                continue;
+            }
+            Log::d("Setting timer notification to {0} + {1} seconds", seconds, NOTIFICATION_DELAY);
+            const int32_t due = std::min(seconds, INT32_MAX - NOTIFICATION_DELAY);
+            notifications_->ScheduleLocalNotification(due + NOTIFICATION_DELAY, *request.title,
+                                                      request.notificationText, code);
+            ++scheduled;
+        }
+    }
+    engine::Trace::Emit("NotificationsScheduled", {{"count", scheduled}});
 }
 
 } // namespace MarrowgateUtils

@@ -28,6 +28,7 @@ namespace MarrowgateUtils {
 class IPersistentStorage;
 class IPlatformServices;
 class Analytics;
+class INotifications;
 class GameMetrics;
 class MessageProductListing;
 class MessageProductActivation;
@@ -48,7 +49,8 @@ public:
     static constexpr int SAVE_VERSION = 29;
     static constexpr const char* ORDERS_KEY = "STORE_ORDERS";
     static constexpr int ORDERS_VERSION = 1;
-    static constexpr int NOTIFICATION_DELAY = 60;
+    // How long after a reminder's timers are due its notification shows, in seconds.
+    static constexpr int32_t NOTIFICATION_DELAY = 60;
     // Real seconds a platform purchase may go unanswered before it counts as failed.
     static constexpr float PURCHASE_ANSWER_TIMEOUT = 60;
 
@@ -101,7 +103,11 @@ public:
     void SetForwardUnlocks(bool active) override { forwardUnlocks_ = active; }
     void InTutorial(bool tutorialActive) override { inTutorial_ = tutorialActive; }
     // Not built yet: timer notifications; these only switch the saved flag.
-    void EnableNotifications(bool enable) override { memento_->sendNotifications = enable; }
+    void CleanGameTimersNotifications() override { pushNotifications_.clear(); }
+    void SetGameTimersNotification(TimerNotification notification) override {
+        pushNotifications_.push_back(std::move(notification));
+    }
+    void EnableNotifications(bool enable) override;
     bool IsNotificationsEnabled() const override { return memento_->sendNotifications; }
     void ForceNewTimerActivation(bool activate) override {
         ignoreGameTimersActivation_ = !activate;
@@ -157,6 +163,12 @@ public:
     bool IsDisabledAds() const { return memento_->disabledAds; }
     std::vector<std::string> GetAllSkus() const;
 
+    // --- Timer notifications ---
+    void SetNotifications(INotifications* notifications) { notifications_ = notifications; }
+    // The game may close: the local notifications are scheduled anew, one per reminder.
+    void SetupNotifications();
+    const std::vector<TimerNotification>& pushNotifications() const { return pushNotifications_; }
+
     // --- Timers ---
     void UpdateAllTimers();
     void CheckForTimerUnlock(const std::string& sku, bool resetTimer);
@@ -206,6 +218,8 @@ private:
     Analytics* analytics_ = nullptr;
     IPlatformServices* platform_ = nullptr;
     GameMetrics* gameMetrics_ = nullptr;
+    INotifications* notifications_ = nullptr;
+    std::vector<TimerNotification> pushNotifications_;
     std::shared_ptr<Memento> memento_;
     std::shared_ptr<StoreOrders> orders_;
     std::map<std::string, std::unique_ptr<Internal::IProduct>> products_;

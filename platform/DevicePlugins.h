@@ -1,10 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/CallLog.h"
 #include "platform/MessageQueue.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace platform {
 
@@ -64,16 +71,50 @@ private:
     bool exitDialogEnabled_ = true;
 };
 
-// The desktop shows no local notifications: scheduling and clearing only log, and it says they
-// are off, as nothing would reach the player.
+// Local notifications on this computer. The schedule is kept in a file of the data folder, so
+// that it outlives the game as a device's does; while the game runs, a notification that falls
+// due shows once: on the session's desktop where it has one (notify-send, without a shell), and
+// in the log either way. A request code already scheduled is replaced, as on a device.
 class DesktopNotifications final : public INotificationsPlugin {
 public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    using Clock = std::function<TimePoint()>;
+    using Shower = std::function<void(const std::string& title, const std::string& text)>;
+    struct Scheduled {
+        int64_t due = 0; // seconds since the epoch
+        std::string title, text;
+        int32_t requestCode = 0;
+    };
+
+    // `show` replaces the desktop's way of showing one (for tests).
+    DesktopNotifications(std::string schedulePath, Clock now, Shower show = {});
+    ~DesktopNotifications() override;
+    DesktopNotifications(const DesktopNotifications&) = delete;
+    DesktopNotifications& operator=(const DesktopNotifications&) = delete;
+
     void ScheduleLocalNotification(int32_t secondsFromNow, const std::string& title,
                                    const std::string& text, int32_t requestCode) override;
     void CleanScheduledNotifications() override;
-    bool IsNotificationsEnabled() const override { return false; }
+    bool IsNotificationsEnabled() const override { return true; }
     void OpenApplicationSettings(const std::string& title, const std::string& message,
                                  const std::string& yes, const std::string& no) override;
+
+    // Shows, and takes off the schedule, every notification due by now; the engine runs it
+    // after every frame's routines.
+    void ShowDue();
+    const std::vector<Scheduled>& scheduled() const { return scheduled_; }
+
+private:
+    void Save() const;
+    static void ShowOnDesktop(const std::string& title, const std::string& text);
+
+    std::string path_;
+    Clock now_;
+    Shower show_;
+    std::vector<Scheduled> scheduled_;
+    // The engine the due check runs in, so that the check leaves with this object.
+    engine::Engine* engine_ = nullptr;
+    int hook_ = 0;
 };
 
 // A desktop program holds every permission it could ask for.

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "services/Log.h"
 #include "services/ProjectConfig.h"
+#include "services/TimeKeeper.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,11 @@ std::string HardwareDummy::GetMemoryInfo() const {
 // --- Notifications ---
 
 NotificationsAndroid::NotificationsAndroid()
-    : NotificationsAndroid([] { return std::make_unique<platform::DesktopNotifications>(); }) {}
+    : NotificationsAndroid([] {
+          return std::make_unique<platform::DesktopNotifications>(
+              engine::Application::persistentDataPath() + "/notifications.json",
+              [] { return TimeKeeper::Now(); });
+      }) {}
 
 NotificationsAndroid::NotificationsAndroid(PluginMaker makePlugin)
     : makePlugin_(std::move(makePlugin)) {
@@ -129,7 +134,9 @@ std::string MediaShareStandalone::Path(const std::string& suffix) const {
 }
 
 void MediaShareStandalone::MailJSON(const std::string& json) {
-    Replace(Path("_gdparams_new.json"), json);
+    // There is no mail on the desktop: the file is the export, and the log says where it is.
+    const std::string file = Path("_gdparams_new.json");
+    if (Replace(file, json)) Log::i("Game-design values written to {0}", file);
 }
 void MediaShareStandalone::ShareImage(const std::string& fileName) {
     CopyReplacing(fileName, Path("_screenshot.png"));

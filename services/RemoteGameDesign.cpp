@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "engine/Resources.h"
 #include "services/Crypto.h"
+#include "services/DeviceServices.h"
 #include "services/IPersistentStorage.h"
 #include "services/Log.h"
 #include "services/RemoteNumber.h"
@@ -630,6 +631,135 @@ std::vector<std::string> RemoteGameDesignParamsHolder::Categories() {
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);
     return r.categories;
+}
+
+} // namespace MarrowgateUtils
+
+// --- The designer's overlay ---
+
+namespace MarrowgateUtils {
+
+std::vector<std::string> RemoteGameDesignParamsHolder::ParamNames() {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> names;
+    names.reserve(r.values.size());
+    for (const auto& [name, info] : r.values) names.push_back(name);
+    return names;
+}
+
+bool RemoteGameDesignParamsHolder::SetValue(const std::string& name, const GameDesignValue& value) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    ParamInfo* p = r.Find(name);
+    if (p == nullptr || p->value.index() != value.index()) return false;
+    p->value = value;
+    return true;
+}
+
+void RemoteGameDesignParamsHolder::ApplyAllValues() {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    for (const auto& [name, info] : r.values) info.UpdateValue();
+}
+
+void RemoteGameDesignParamsHolder::ResetAllToDefaults() {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    for (auto& [name, info] : r.values) {
+        info.ResetToDefault();
+        info.UpdateValue();
+    }
+}
+
+std::string RemoteGameDesignParamsHolder::ValuesAsJson() {
+    struct ToJson {
+        nlohmann::ordered_json operator()(float f) const { return f; }
+        nlohmann::ordered_json operator()(int32_t i) const { return i; }
+        nlohmann::ordered_json operator()(int64_t i) const { return i; }
+        nlohmann::ordered_json operator()(const std::string& s) const { return s; }
+        nlohmann::ordered_json operator()(double d) const { return d; }
+        nlohmann::ordered_json operator()(bool b) const { return b; }
+        nlohmann::ordered_json operator()(const engine::Vector2& p) const { return {p.x, p.y}; }
+        nlohmann::ordered_json operator()(const engine::Vector3& p) const {
+            return {p.x, p.y, p.z};
+        }
+        // Enumerations and ranges by their text form.
+        nlohmann::ordered_json operator()(const GameDesignEnumValue& e) const {
+            return GameDesignValueText(GameDesignValue(e));
+        }
+        nlohmann::ordered_json operator()(const Range& range) const { return range.ToString(); }
+    };
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    nlohmann::ordered_json all = nlohmann::ordered_json::object();
+    for (const auto& [name, info] : r.values) all[name] = std::visit(ToJson{}, info.value);
+    return all.dump(2);
+}
+
+void RemoteGameDesignParamsHolder::OpenGameDesignOverlay(Internal::IGameDesignOverlay& overlay) {
+    overlay.SetCallback(this);
+    const std::vector<std::string> categories = Categories();
+    for (const std::string& category : categories) overlay.AddTab(category);
+    if (categories.empty()) {
+        overlay.CloseOverlay();
+        Log::e("No categories for game design overlays!! (no values?"
+               "?)");
+        return;
+    }
+    SetupOverlayTab(overlay, overlay.GetCurrentTab(categories.front()));
+}
+
+void RemoteGameDesignParamsHolder::SetupOverlayTab(Internal::IGameDesignOverlay& overlay,
+                                                   const std::string& tab) {
+    overlay.ClearTabPanel();
+    std::vector<std::string> names = ParamNames();
+    // Text order as a reader expects it: letters before case, then the exact bytes.
+    const auto folded = [](const std::string& s) {
+        std::string out = s;
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    for (const std::string& name : names) {
+        if (GetCategory(name) != tab) continue;
+        const std::optional<GameDesignValue> value = GetValue(name);
+        if (value) overlay.AddInputField(name, *value, GetFolder(name).value_or(""));
+    }
+}
+
+void RemoteGameDesignParamsHolder::OverlayOnTabChanged(Internal::IGameDesignOverlay& overlay,
+                                                       const std::string& tab) {
+    SetupOverlayTab(overlay, tab);
+}
+
+void RemoteGameDesignParamsHolder::OverlayOnValueUpdate(Internal::IGameDesignOverlay&,
+                                                        const std::string& name,
+                                                        const GameDesignValue& value) {
+    // The field takes it when the values are applied, or at the next start.
+    if (SetValue(name, value)) SaveStateToPrefs();
+}
+
+void RemoteGameDesignParamsHolder::OverlayOnApplyValues(Internal::IGameDesignOverlay& overlay) {
+    ApplyAllValues();
+    overlay.CloseOverlay();
+    Services::GetInstance().RestartGame();
+}
+
+void RemoteGameDesignParamsHolder::OverlayOnResetToDefaults(Internal::IGameDesignOverlay& overlay) {
+    ResetAllToDefaults();
+    SaveStateToPrefs();
+    overlay.CloseOverlay();
+    Services::GetInstance().RestartGame();
+}
+
+void RemoteGameDesignParamsHolder::OverlayOnSendMail(Internal::IGameDesignOverlay&) {
+    IMediaShare* share = Services::GetInstance().GetMediaShare();
+    if (share != nullptr) share->MailJSON(ValuesAsJson());
 }
 
 } // namespace MarrowgateUtils

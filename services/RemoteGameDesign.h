@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "services/GameDesignParam.h"
 #include "services/GameDesignStream.h"
+#include "services/IGameDesignOverlay.h"
 #include "services/IRemoteConfigReceiver.h"
 
 namespace MarrowgateUtils {
@@ -37,7 +38,8 @@ public:
 // fed by the signed defaults resource, the player's saved edits and remote values. Its tables are
 // class-wide (registration works before any service exists) and every operation holds one lock,
 // since remote values may arrive on a background task.
-class RemoteGameDesignParamsHolder final : public IRemoteConfigReceiver {
+class RemoteGameDesignParamsHolder final : public IRemoteConfigReceiver,
+                                           public Internal::IGameDesignOverlayCallbacks {
 public:
     static constexpr const char* SAVED_RESOURCE_NAME = "gamedesign";
     static constexpr const char* SAVE_KEY = "GDPARAMS";
@@ -116,8 +118,31 @@ public:
     // "<ParamInfo cls=… field=… category=… value=… defaultValue=…>"
     static std::optional<std::string> ParamText(const std::string& name);
     static std::vector<std::string> Categories();
+    // Every tunable's name, in the order they were added.
+    static std::vector<std::string> ParamNames();
+    // Sets a tunable's value without writing it into its field; false when there is none.
+    static bool SetValue(const std::string& name, const GameDesignValue& value);
+    // Writes every tunable's value into its field.
+    static void ApplyAllValues();
+    // Every tunable back to its default, written into its field.
+    static void ResetAllToDefaults();
+    // Every tunable's value as one JSON object, member by name.
+    static std::string ValuesAsJson();
+
+    // --- The designer's overlay ---
+    void OpenGameDesignOverlay(Internal::IGameDesignOverlay& overlay);
+    void OverlayOnTabChanged(Internal::IGameDesignOverlay& overlay,
+                             const std::string& tab) override;
+    void OverlayOnValueUpdate(Internal::IGameDesignOverlay& overlay, const std::string& name,
+                              const GameDesignValue& value) override;
+    void OverlayOnApplyValues(Internal::IGameDesignOverlay& overlay) override;
+    void OverlayOnResetToDefaults(Internal::IGameDesignOverlay& overlay) override;
+    void OverlayOnSendMail(Internal::IGameDesignOverlay& overlay) override;
+    void OverlayOnSendIssue(Internal::IGameDesignOverlay&) override {}
 
 private:
+    void SetupOverlayTab(Internal::IGameDesignOverlay& overlay, const std::string& tab);
+
     [[maybe_unused]] GameMetrics* metrics_;
     [[maybe_unused]] Store* store_;
 };

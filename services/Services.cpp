@@ -225,6 +225,7 @@ void Services::WireSystems() {
     store_->SetAnalytics(analytics_.get());
     store_->SetPlatformServices(platformServices_);
     store_->SetGameMetrics(gameMetrics_.get());
+    store_->SetNotifications(notifications_.get());
     adNetwork_->SetAnalytics(analytics_.get());
     adNetwork_->SetStore(store_.get());
     storage_->SetGameSettings(gameSettings_.get());

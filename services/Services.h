@@ -94,6 +94,7 @@ public:
     IFacebook* GetFacebook();
     IAdNetwork* GetAdNetwork();
     IMediaShare* GetMediaShare();
+    RemoteGameDesignParamsHolder* GetGameDesignParams() { return gdParams_.get(); }
     IPersistentStorage& GetPersistentStorage();
     IPlatformFactory& GetPlatformFactory();
     IGameSettings* GetGameSettings();
@@ -162,6 +163,8 @@ public:
     void OnUpdateFromRemoteConfig();
     void RegisterLocalOverride(const std::string& key, BoxedValue value);
     void CommitLocalOverrides() { OnUpdateFromRemoteConfig(); }
+    // The local overrides registered so far, by key.
+    const std::map<std::string, BoxedValue>& localOverrides() const { return localOverrides_; }
     void CheckBuildNumber();
     void OpenStoreForUpdate();
     int32_t minBuildNumber() const { return minBuildNumber_; }

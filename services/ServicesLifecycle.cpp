@@ -74,7 +74,7 @@ void Services::WireMessageTargets() {
 
 void Services::OnMaybeClosing() {
     if (storage_) storage_->SaveToCloud();
-    // Not built yet: the store's timer notifications are told here.
+    if (store_) store_->SetupNotifications();
     if (campaignReceiver_) campaignReceiver_->OnMaybeClosing();
 }
 
