@@ -1,92 +1,85 @@
-// Cost of saving the player's records to the SQLite preferences store: a save after a change to
-// one record, and a save when nothing changed (the common case: many callers save defensively).
+// Cost of saving the player's records to the SQLite preferences store, on the records the game
+// itself keeps: the shipped first game is played on a fresh folder, then the game is started
+// again on its saves. A save after one change (coins earned), and a save when nothing changed
+// (the common case: many callers save defensively).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "content/Scenes.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/PrefsStore.h"
-#include "monetisation/StoreMemento.h"
-#include "services/GameSettings.h"
-#include "services/PersistentStorageLocal.h"
-#include "services/RemoteGameDesign.h"
+#include "engine/Random.h"
+#include "monetisation/IStore.h"
+#include "services/IPersistentStorage.h"
+#include "services/Services.h"
 
 namespace fs = std::filesystem;
 using namespace MarrowgateUtils;
 
 namespace {
 
-// A store record the size of a player's a few days in: currencies, features, timers, items and
-// dailies.
-std::shared_ptr<StoreMemento> MakeStoreRecord() {
-    auto m = std::make_shared<StoreMemento>();
-    for (const char* gem : {"coins", "gems", "tickets", "keys", "stars", "hearts"}) {
-        m->gems[gem] = 1234;
-        m->absGems[gem] = 98765;
-        m->gemsBatch[gem] = {};
-    }
-    for (int i = 0; i < 12; ++i) m->features["feature_" + std::to_string(i)] = i % 2 == 0;
-    for (int i = 0; i < 5; ++i) m->timers["timer_" + std::to_string(i)] = Internal::GameTimer();
-    for (int i = 0; i < 24; ++i) m->inventory["item_" + std::to_string(i)] = i * 3;
-    for (int i = 0; i < 3; ++i)
-        m->daily["daily_" + std::to_string(i)] = Internal::GameDaily("daily_" + std::to_string(i));
-    for (int i = 0; i < 4; ++i) m->iaps["sku_" + std::to_string(i)] = true;
-    return m;
+constexpr float kDt = 1.0f / 60.0f;
+
+// The saves of the shipped first game, played once per process in a folder of its own.
+const fs::path& PlayedSaves() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("save-bench-" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d);
+        std::string error;
+        const std::optional<CommandLine> options = CommandLine::Parse(
+            {"--headless", "--seed", "1", "--input", DEMO_INPUT, "--data-dir", d.string()}, error);
+        if (!options || RunGame(*options) != 0) return fs::path();
+        return d;
+    }();
+    return dir;
 }
 
-std::shared_ptr<GameSettings::Memento> MakeSettingsRecord() {
-    auto m = std::make_shared<GameSettings::Memento>();
-    m->values["MUSIC"] = 0.8f;
-    m->values["SOUND"] = 1.0f;
-    m->values["LANGUAGE"] = std::string("en");
-    m->values["_CLOUDSAVE"] = true;
-    m->values["TUTORIAL_DONE"] = int32_t{1};
-    return m;
-}
-
-std::shared_ptr<RemoteGameDesignParamsHolder::StringHolder> MakeDesignRecord() {
-    auto m = std::make_shared<RemoteGameDesignParamsHolder::StringHolder>();
-    m->str.assign(2048, 'A');
-    return m;
-}
-
-// An engine with the SQLite store in a fresh folder and the records registered and saved once.
+// The game started on those saves and run until its services are up and every record of the
+// first screen is registered.
 struct SaveFixture {
+    const fs::path saves = PlayedSaves(); // played before this fixture's engine is made
     engine::Engine engine;
-    fs::path dir;
-    std::unique_ptr<PersistentStorageLocal> storage;
-    std::shared_ptr<StoreMemento> store = MakeStoreRecord();
+    IPersistentStorage* storage = nullptr;
 
     SaveFixture() {
-        dir = fs::temp_directory_path() / ("save-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        if (saves.empty()) return;
+        RegisterContent();
+        engine::Application::SetPersistentDataPath(saves.string());
+        engine::Application::SetStreamingAssetsPath(GAME_BUILD_ASSETS);
         engine::PlayerPrefs::SetStore(
-            engine::SqlitePrefsStore::Open((dir / "prefs.sqlite").string()));
-        storage = std::make_unique<PersistentStorageLocal>();
-        storage->Register("STORE", store, 3, false);
-        storage->Register(GameSettings::SAVE_KEY, MakeSettingsRecord(), GameSettings::SAVE_VERSION,
-                          true);
-        storage->Register(RemoteGameDesignParamsHolder::SAVE_KEY, MakeDesignRecord(),
-                          RemoteGameDesignParamsHolder::SAVE_VERSION, false);
+            engine::SqlitePrefsStore::Open((saves / "prefs.sqlite").string()));
+        engine::Random::InitState(1);
+        engine.LoadFirstScene(FIRST_SCENE);
+        engine.RunFrames(600, kDt);
+        storage = &Services::GetInstance().GetPersistentStorage();
         storage->SaveAll();
     }
     ~SaveFixture() {
-        storage.reset();
+        engine.Shutdown();
+        Services::DestroyInstance();
         engine::PlayerPrefs::SetStore(nullptr);
-        fs::remove_all(dir);
     }
 };
 
 void BM_SaveAllOneRecordChanged(benchmark::State& state) {
     SaveFixture f;
-    int32_t coins = 0;
+    if (f.storage == nullptr) {
+        state.SkipWithError("the first game did not play");
+        return;
+    }
+    IStore* store = Services::GetInstance().GetStore();
     for (auto _ : state) {
-        f.store->gems["coins"] = ++coins;
+        store->AddVC("coins", 1, "bench");
         f.storage->SaveAll();
     }
 }
@@ -94,10 +87,20 @@ BENCHMARK(BM_SaveAllOneRecordChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveAllUnchanged(benchmark::State& state) {
     SaveFixture f;
+    if (f.storage == nullptr) {
+        state.SkipWithError("the first game did not play");
+        return;
+    }
     for (auto _ : state) f.storage->SaveAll();
 }
 BENCHMARK(BM_SaveAllUnchanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!PlayedSaves().empty()) fs::remove_all(PlayedSaves());
+    return 0;
+}

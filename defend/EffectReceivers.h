@@ -101,5 +101,6 @@ template <class T>
 void EnabledReceivers(const engine::GameObject& target, std::vector<T*>& out) {
     out.clear();
     for (const auto& c : target.components())
-        if (auto* r = dynamic_cast<T*>(c.get()); r != nullptr && r->IsEnabled()) out.push_back(r);
+        if (auto* r = engine::ComponentAs<T>(c.get()); r != nullptr && r->IsEnabled())
+            out.push_back(r);
 }

@@ -5,7 +5,7 @@
 bool Invincibility::IsInvincible(const engine::GameObject* target) {
     if (target == nullptr) return false;
     for (const auto& c : target->components())
-        if (auto* inv = dynamic_cast<Invincibility*>(c.get());
+        if (auto* inv = engine::ComponentAs<Invincibility>(c.get());
             inv != nullptr && inv->IsInvincible())
             return true;
     return false;

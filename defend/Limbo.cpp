@@ -79,8 +79,10 @@ void Limbo::Update() {
     // The manager owns the states: its current one is alive even if a change went unheard, where
     // the one last heard of may already be gone.
     GameState* current = manager != nullptr ? manager->gameState.get() : gameState;
-    const bool defending = dynamic_cast<DefendState*>(current) != nullptr;
-    const bool genie = dynamic_cast<GenieState*>(current) != nullptr;
+    // The state's kind is asked only when a bird waits: two RTTI casts every frame add up.
+    const bool reached = !returnBirdsReached.empty();
+    const bool defending = reached && dynamic_cast<DefendState*>(current) != nullptr;
+    const bool genie = reached && dynamic_cast<GenieState*>(current) != nullptr;
     if (defending || genie) {
         while (!returnBirdsReached.empty()) {
             const bool slotFree = manager != nullptr && manager->GetFreeAvatarSlot() != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -76,6 +77,9 @@ private:
     Vector3 center_;
     int32_t worldIndex_ = -1; // slot in the world's collider list, -1 when not in the world
     int32_t contactCount_ = 0;
+    // Keys of its contacts, so leaving the world needn't search them all; keys of contacts that
+    // ended stay until the list is tidied.
+    std::vector<uint64_t> contactKeys_;
 };
 
 // A circle of `radius` around the centre; the larger of the x and y world scales applies.

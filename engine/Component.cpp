@@ -6,6 +6,11 @@
 
 namespace engine {
 
+int32_t detail::NextTypeIndex() {
+    static int32_t next = 0;
+    return next++;
+}
+
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_->transform(); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,9 +37,12 @@ class Component : public Object {
 public:
     ~Component() override;
 
+    Component* ToComponent() override { return this; }
+
     GameObject* gameObject() const { return gameObject_; }
-    // The engine's id of the component's exact type (detail::TypeTag), or null when not known.
-    const void* typeTag() const { return typeTag_; }
+    // The engine's dense id of the component's exact type (detail::TypeIndexOf), or -1 when not
+    // known.
+    int32_t typeIndex() const { return typeIndex_; }
     Transform* transform() const;
     const std::string& name() const;
 
@@ -128,45 +130,47 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    uint8_t idleSteps_ = 0;         // bits of the steps this component doesn't take
-    const void* typeTag_ = nullptr; // of its exact type, when made by AddComponent
+    uint8_t idleSteps_ = 0;  // bits of the steps this component doesn't take
+    int32_t typeIndex_ = -1; // of its exact type, when made by AddComponent or as a Transform
     // Slots in the engine's enabled list and its lists of each step, -1 when not listed.
     int32_t stepSlots_[kStepListCount] = {-1, -1, -1, -1};
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
 };
 
 namespace detail {
-// One address per type, the engine's id of a component's exact type. Not const, so no linker
-// folds two of them into one.
+// The next free dense type id, counting from 0.
+int32_t NextTypeIndex();
+// The engine's dense id of a component's exact type, handed out on first use.
 template <class T>
-inline char TypeTag = 0;
+int32_t TypeIndexOf() {
+    static const int32_t index = NextTypeIndex();
+    return index;
+}
 } // namespace detail
 
 // dynamic_cast<T*>(c), learnt once per exact type of component and then a table look-up: finding
 // components by type runs on the frame's hot paths, where RTTI walks class trees comparing names.
+// The table is indexed by the dense type id, so no two types ever share a slot.
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<T, Component>) {
         return c;
     } else {
         if (c == nullptr) return nullptr;
-        const void* tag = c->typeTag();
-        if (tag == nullptr) return dynamic_cast<T*>(c);
-        struct Learnt {
-            const void* tag = nullptr;
-            std::ptrdiff_t offset = 0; // from the component to its T, or kNone
-        };
-        constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-        static std::array<Learnt, 64> learnt;
-        Learnt& slot = learnt[(reinterpret_cast<uintptr_t>(tag) * 0x9E3779B97F4A7C15ull) >> 58];
-        if (slot.tag != tag) {
+        const int32_t type = c->typeIndex();
+        if (type < 0) return dynamic_cast<T*>(c);
+        constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;        // not a T
+        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1; // not learnt yet
+        static std::vector<std::ptrdiff_t> offsets;          // from the component to its T
+        const auto slot = static_cast<size_t>(type);
+        if (slot >= offsets.size()) offsets.resize(slot + 1, kUnknown);
+        std::ptrdiff_t& offset = offsets[slot];
+        if (offset == kUnknown) {
             T* t = dynamic_cast<T*>(c);
-            slot.tag = tag;
-            slot.offset =
-                t == nullptr ? kNone : reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+            offset = t == nullptr ? kNone : reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
         }
-        if (slot.offset == kNone) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+        if (offset == kNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
     }
 }
 template <class T>

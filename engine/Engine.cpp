@@ -187,6 +187,7 @@ GameObject* Engine::NewGameObject(std::string name) {
     GameObject* raw = go.get();
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = raw;
+    t->typeIndex_ = detail::TypeIndexOf<Transform>();
     t->awoken_ = true;
     raw->transform_ = t.get();
     raw->components_.push_back(std::move(t));
@@ -329,10 +330,10 @@ void Engine::DestroyDeferred(Object* obj, float delay) {
 }
 
 void Engine::DestroyNow(Object* obj) {
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        DestroyGameObjectNow(go);
-    else if (auto* c = dynamic_cast<Component*>(obj))
+    if (Component* c = obj->ToComponent())
         DestroyComponentNow(c);
+    else
+        DestroyGameObjectNow(static_cast<GameObject*>(obj));
 }
 
 namespace {

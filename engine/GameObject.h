@@ -44,7 +44,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        raw->typeTag_ = &detail::TypeTag<T>;
+        raw->typeIndex_ = detail::TypeIndexOf<T>();
         Attach(std::move(owned));
         return raw;
     }

@@ -7,6 +7,7 @@
 namespace engine {
 
 class Object;
+class Component;
 
 namespace detail {
 // Shared by an object and every reference to it; the target turns null when the object dies,
@@ -31,6 +32,9 @@ public:
     bool IsDestroyRequested() const { return destroyRequested_; }
 
     const std::shared_ptr<detail::Liveness>& liveness() const { return liveness_; }
+
+    // This object as a component, or null for a game object: cheaper than RTTI on hot paths.
+    virtual Component* ToComponent() { return nullptr; }
 
     // Deferred destruction at the end of the current frame, or after `delay` seconds of scaled
     // time.

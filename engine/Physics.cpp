@@ -82,14 +82,30 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliders_[i]->worldIndex_ = static_cast<int32_t>(i);
     colliders_.pop_back();
     c->worldIndex_ = -1;
-    if (c->contactCount_ == 0) return;
-    std::erase_if(contacts_, [c](const auto& kv) {
-        const Contact& k = kv.second;
-        if (k.a != c && k.b != c) return false;
-        --k.a->contactCount_;
-        --k.b->contactCount_;
-        return true;
-    });
+    if (c->contactCount_ > 0) {
+        TidyContactKeys(*c);
+        for (uint64_t key : c->contactKeys_) {
+            auto it = contacts_.find(key);
+            --it->second.a->contactCount_;
+            --it->second.b->contactCount_;
+            contacts_.erase(it);
+        }
+    }
+    c->contactKeys_.clear();
+}
+
+void PhysicsWorld::NoteContactKey(Collider& c, uint64_t key) {
+    c.contactKeys_.push_back(key);
+    if (c.contactKeys_.size() > 2 * static_cast<size_t>(c.contactCount_) + 16) TidyContactKeys(c);
+}
+
+// Down to the keys of its live contacts, each once. A key names its two colliders for good (ids
+// are never reused), so a live contact under a collider's key is one of its own.
+void PhysicsWorld::TidyContactKeys(Collider& c) {
+    std::vector<uint64_t>& keys = c.contactKeys_;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::erase_if(keys, [this](uint64_t key) { return !contacts_.contains(key); });
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -97,8 +113,11 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     // The exits are owed to contacts whose enter went out; they go in contact order.
     const size_t first = endedContacts_.size();
     if (c->contactCount_ > 0) {
-        for (const auto& [key, k] : contacts_)
-            if ((k.a == c || k.b == c) && k.told) endedContacts_.push_back(k);
+        TidyContactKeys(*c);
+        for (uint64_t key : c->contactKeys_) {
+            const Contact& k = contacts_.find(key)->second;
+            if (k.told) endedContacts_.push_back(k);
+        }
     }
     std::sort(endedContacts_.begin() + static_cast<std::ptrdiff_t>(first), endedContacts_.end(),
               [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
@@ -412,6 +431,8 @@ void PhysicsWorld::UpdateContacts() {
         ++k.a->contactCount_;
         ++k.b->contactCount_;
         const uint64_t key = Key(a.id, b.id);
+        NoteContactKey(*k.a, key);
+        NoteContactKey(*k.b, key);
         toTell_.push_back({k.serial, key, Phase::Enter});
         contacts_.emplace(key, std::move(k));
     }

@@ -136,6 +136,8 @@ private:
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void ForgetCollider(Collider* c);
+    void NoteContactKey(Collider& c, uint64_t key);
+    void TidyContactKeys(Collider& c);
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
 

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+class Component;
+template <class T>
+T* ComponentAs(Component* c);
+
 // A reference to a scene object or component that may be destroyed. It turns null when its target
 // dies, so `ref == nullptr` is the test for "missing or destroyed". T may be an interface that a
 // component implements.
@@ -50,7 +54,10 @@ public:
 
     template <class U>
     Ref<U> As() const {
-        return Ref<U>(dynamic_cast<U*>(get()));
+        if (get() == nullptr) return nullptr;
+        Object* obj = token_->target;
+        if (Component* c = obj->ToComponent()) return Ref<U>(ComponentAs<U>(c));
+        return Ref<U>(dynamic_cast<U*>(obj));
     }
 
     void Reset() {

@@ -24,8 +24,15 @@ std::set<std::string, std::less<>>& WarnedLayers() {
     return warned;
 }
 
-std::vector<Renderer*>& RendererRegistry() {
-    static std::vector<Renderer*> renderers;
+// The enabled renderers in the order they were enabled. One that leaves leaves a hole, closed up
+// later for many at once: crowds that come and go would otherwise shift the list each time.
+struct RendererList {
+    std::vector<Renderer*> items;
+    size_t holes = 0;
+};
+
+RendererList& RendererRegistry() {
+    static RendererList renderers;
     return renderers;
 }
 
@@ -60,11 +67,36 @@ int SortingLayers::IndexOf(std::string_view name) {
 
 // --- Renderer ---
 
-const std::vector<Renderer*>& Renderer::allRenderers() { return RendererRegistry(); }
+void Renderer::CloseRegistryHoles() {
+    RendererList& list = RendererRegistry();
+    size_t out = 0;
+    for (Renderer* r : list.items) {
+        if (r == nullptr) continue;
+        r->registrySlot_ = static_cast<int32_t>(out);
+        list.items[out++] = r;
+    }
+    list.items.resize(out);
+    list.holes = 0;
+}
 
-void Renderer::OnEnable() { RendererRegistry().push_back(this); }
+const std::vector<Renderer*>& Renderer::allRenderers() {
+    if (RendererRegistry().holes > 0) CloseRegistryHoles();
+    return RendererRegistry().items;
+}
 
-void Renderer::OnDisable() { std::erase(RendererRegistry(), this); }
+void Renderer::OnEnable() {
+    RendererList& list = RendererRegistry();
+    registrySlot_ = static_cast<int32_t>(list.items.size());
+    list.items.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    RendererList& list = RendererRegistry();
+    if (registrySlot_ < 0) return;
+    list.items[static_cast<size_t>(registrySlot_)] = nullptr;
+    registrySlot_ = -1;
+    if (++list.holes * 2 > list.items.size()) CloseRegistryHoles();
+}
 
 // --- SpriteRenderer ---
 

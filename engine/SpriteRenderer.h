@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +48,11 @@ protected:
     void OnDisable() override;
 
 private:
+    static void CloseRegistryHoles();
+
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
+    int32_t registrySlot_ = -1; // in the list of enabled renderers, -1 when not in it
 };
 
 enum class SpriteShape { Rectangle, RoundedRectangle, Ellipse, Polygon, Image };

@@ -65,8 +65,9 @@ void StepLists::Compact(int list) {
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
     }
-    // Keeps the order; worth it only once holes pile up.
-    if (l.holes * 4 < l.items.size() && l.holes < 64) return;
+    // Keeps the order; worth it only once holes are a good part of the list, so that a long list
+    // isn't walked again for every few components that leave it.
+    if (l.holes * 4 < l.items.size()) return;
     // The enabled list's join points move down with the components before them.
     size_t joined[std::size(kSteps)];
     size_t out = 0;

@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/UIControls.h"
 
 namespace engine {
 
@@ -145,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
 
     engine.HierarchyChanged();
+    Selectable::GroupsChangedAbove(this);
     MarkLayoutDirty();
     worldDirty_ = false;
     MarkWorldDirty();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -24,10 +22,6 @@ public:
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool value) { Change(ignoreParentGroups_, value); }
 
-    // Rises whenever a group's interactable or ignore-parents flag changes. With the engine's
-    // hierarchy version it tells when AllowsInteraction may answer differently.
-    static uint64_t settingsVersion() { return settingsVersion_; }
-
     // Whether the groups on `t` and above let its controls respond.
     static bool AllowsInteraction(const Transform* t) {
         for (; t != nullptr; t = t->parent()) {
@@ -44,13 +38,11 @@ public:
     }
 
 private:
-    static void Change(bool& flag, bool value) {
-        if (flag == value) return;
-        flag = value;
-        ++settingsVersion_;
-    }
+    // The controls below keep what the groups above them answered until a group changes.
+    void OnEnable() override;
+    void OnDisable() override;
+    void Change(bool& flag, bool value);
 
-    inline static uint64_t settingsVersion_ = 0;
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -30,14 +30,17 @@ void Selectable::SetInteractable(bool value) {
 bool Selectable::IsInteractable() const { return interactable_ && GroupsAllowInteraction(); }
 
 bool Selectable::GroupsAllowInteraction() const {
-    const uint64_t hierarchy = Engine::Get().hierarchyVersion();
-    const uint64_t settings = CanvasGroup::settingsVersion();
-    if (hierarchy != groupsHierarchyVersion_ || settings != groupsSettingsVersion_) {
+    if (!groupsKnown_) {
         groupsAllow_ = CanvasGroup::AllowsInteraction(transform());
-        groupsHierarchyVersion_ = hierarchy;
-        groupsSettingsVersion_ = settings;
+        groupsKnown_ = true;
     }
     return groupsAllow_;
+}
+
+void Selectable::GroupsChangedAbove(Transform* branch) {
+    for (const auto& c : branch->gameObject()->components())
+        if (auto* s = ComponentAs<Selectable>(c.get())) s->groupsKnown_ = false;
+    for (Transform* child : branch->children()) GroupsChangedAbove(child);
 }
 
 void Selectable::SetTransition(Transition transition) {

@@ -53,6 +53,9 @@ public:
     void SetInteractable(bool value);
     // Interactable, and allowed by every canvas group above.
     bool IsInteractable() const;
+    // Makes the controls on `branch` and below ask the canvas groups above them again: a group
+    // there changed, or the branch moved.
+    static void GroupsChangedAbove(Transform* branch);
 
     Transition transition() const { return transition_; }
     void SetTransition(Transition transition);
@@ -63,7 +66,7 @@ public:
     // The graphic the states show on; the Graphic on the control's own object when none is set.
     Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* graphic);
-    Image* image() const { return dynamic_cast<Image*>(targetGraphic()); }
+    Image* image() const { return ComponentAs<Image>(targetGraphic()); }
 
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
@@ -88,11 +91,11 @@ private:
     Ref<Graphic> targetGraphic_;
     bool pressed_ = false;
     std::optional<State> shown_;
-    // What the canvas groups above answered, and the versions it holds for: walking up the
-    // hierarchy every frame for every control is most of an idle frame's cost.
+    // What the canvas groups above answered, until a change above this control (see
+    // GroupsChangedAbove): walking up the hierarchy every frame for every control is most of an
+    // idle frame's cost.
     mutable bool groupsAllow_ = true;
-    mutable uint64_t groupsHierarchyVersion_ = UINT64_MAX;
-    mutable uint64_t groupsSettingsVersion_ = UINT64_MAX;
+    mutable bool groupsKnown_ = false;
 };
 
 // Calls its listeners when tapped: pressed and released over it, without a drag in between.

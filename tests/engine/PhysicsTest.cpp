@@ -238,6 +238,49 @@ TEST_F(PhysicsFixture, LeavingTheWorldEndsContactsAtOnce) {
     }
 }
 
+// A collider that saw many contacts come and go, one of them changing kind, ends just the live
+// ones when it leaves, in the order they began.
+TEST_F(PhysicsFixture, ALeavingColliderEndsJustItsLiveContactsInTheOrderTheyBegan) {
+    GameObject* area = Make("area", {0, 0, 0});
+    Collider* areaCollider = Box(area, {100, 2});
+    std::vector<GameObject*> movers;
+    auto place = [&](int i, float y) {
+        movers[static_cast<size_t>(i)]->transform()->SetPosition(
+            {static_cast<float>(i) - 15, y, 0});
+    };
+    for (int i = 0; i < 30; ++i) {
+        movers.push_back(Make(("m" + std::to_string(i)).c_str(), {0, 0, 0}, Body::Dynamic));
+        Circle(movers.back(), 0.2f);
+        place(i, 0);
+    }
+    Step();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 30; i += 2) place(i, 50);
+        Step();
+        for (int i = 0; i < 30; i += 2) place(i, 0);
+        Step();
+    }
+    movers[1]->GetComponent<Collider>()->SetIsTrigger(true);
+    Step();
+    for (int i = 0; i < 30; i += 4) place(i, 50);
+    Step();
+
+    Lines expected;
+    auto exit = [&](int i, const char* kind) {
+        const std::string m = "m" + std::to_string(i);
+        expected.push_back(std::string("area.") + kind + "Exit(" + m + ")");
+        expected.push_back(m + "." + kind + "Exit(area)");
+    };
+    for (int i = 3; i < 30; i += 2) exit(i, "Collision");
+    for (int i = 2; i < 30; i += 4) exit(i, "Collision");
+    exit(1, "Trigger");
+    log.clear();
+    areaCollider->SetEnabled(false);
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(PhysicsWorld::Get().contactCount(), 0u);
+    EXPECT_EQ(Step(), "");
+}
+
 TEST_F(PhysicsFixture, ASwitchedBackColliderBeginsAgain) {
     GameObject* m = Make("m", {0, 0, 0}, Body::Dynamic);
     Collider* c = Circle(m, 0.5f, true);

@@ -326,6 +326,11 @@ TEST_F(UIFixture, ACanvasGroupChangeShowsOnItsControlsInTheSameFrame) {
          true},
         {"the control moves back", [&] { button->transform()->SetParent(inner->transform()); },
          false},
+        {"the branch above the control moves out",
+         [&] { inner->transform()->SetParent(elsewhere->transform()); }, true},
+        {"it moves back", [&] { inner->transform()->SetParent(outer->transform()); }, false},
+        {"a change elsewhere", [&] { elsewhere->gameObject()->AddComponent<CanvasGroup>(); },
+         false},
         {"a group ignoring its parents comes between",
          [&] {
              innerGroup = inner->gameObject()->AddComponent<CanvasGroup>();

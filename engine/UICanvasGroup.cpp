@@ -1,0 +1,17 @@
+#include "engine/UICanvasGroup.h"
+
+#include "engine/UIControls.h"
+
+namespace engine {
+
+void CanvasGroup::OnEnable() { Selectable::GroupsChangedAbove(transform()); }
+
+void CanvasGroup::OnDisable() { Selectable::GroupsChangedAbove(transform()); }
+
+void CanvasGroup::Change(bool& flag, bool value) {
+    if (flag == value) return;
+    flag = value;
+    Selectable::GroupsChangedAbove(transform());
+}
+
+} // namespace engine
