@@ -31,8 +31,8 @@
 #include "engine/TextRenderer.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
-#include "ui/TextLayer.h"
 #include "ui/Fader.h"
+#include "ui/TextLayer.h"
 
 using namespace engine;
 

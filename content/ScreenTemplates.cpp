@@ -22,12 +22,12 @@
 #include "economy/CoinsStoreScreen.h"
 #include "economy/DailyGiftScreen.h"
 #include "economy/Genie.h"
+#include "economy/GenieUIPanel.h"
 #include "economy/OfferScreenCanvasBtn.h"
 #include "economy/SpecialOfferGiftController.h"
 #include "economy/SpecialOfferScreen.h"
 #include "economy/StoreBtn.h"
 #include "economy/StoreScreen.h"
-#include "economy/GenieUIPanel.h"
 #include "economy/Vases.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
@@ -244,9 +244,11 @@ void BuildDifficultyChange(GameObject& root) {
     root.AddComponent<AutoDestroy>()->time = 1;
 }
 
-// The difficulty level, small under the pause button, shown while a round is in play.
+// The difficulty level, small at the screen's right edge below the HUD's rows, shown while a
+// round is in play.
 void BuildDifficultyDisplay(Transform* pauseButton) {
-    RectTransform* spot = Place(Node("Difficulty", pauseButton), {0.5f, 0}, {0, -24}, {70, 30});
+    RectTransform* spot =
+        Place(Node("Difficulty", pauseButton->parent()), {1, 1}, {-40, -250}, {70, 30});
     auto* display = spot->gameObject()->AddComponent<DificultyUI>();
     display->diffLevelText = Label(spot, "Level", "2", 22, CREAM);
     Stretch(display->diffLevelText->rectTransform());

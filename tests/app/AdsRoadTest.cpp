@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/app/RoadPlayer.h"
 #include "tests/app/ScriptedPlayer.h"
 
 #include <string>
@@ -75,7 +76,7 @@ TEST(AdsRoadTest, AnAdClosedEarlyGrantsNothingAndOneWatchedToItsEndOpensTheJar) 
         ASSERT_TRUE(StepUntil(
             game, [] { return StateName() == "ContinueState" && AdJar(); }, 60 * 30))
             << "no ad jar in " << StateName();
-        game.Step(60 * 2); // the shelf settles
+        road::SettleInTheMenu(player, 60 * 5); // the shelf settles, the promotions closed
         player.Tap(AdJar()->gameObject());
         ASSERT_NE(AdCloseButton(), nullptr) << "the desktop ad is on screen";
         game.Step(60); // a second of the video, then the close button

@@ -51,6 +51,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
+        GiftAlreadyClaimed();
         // As a game over leaves it: the continue price's factor of that run.
         SaveReturningPlayer(37, 1);
         for (int i = 0; i < 60 * 12 && !InMenu(); ++i) engine.Step(kDt);
@@ -58,7 +59,10 @@ protected:
                                       ? GameManager::Instance()->gameState->Name()
                                       : "no state");
         WithoutPromotions();
+        // A shortfall goes to the coins dialog, or to the gems store when the gems can't buy the
+        // coins either: one path or the other, once.
         GameEventDispatcher::OnNotEnoughCoins.AddListener([this] { ++notEnough; });
+        GameEventDispatcher::OnNotEnoughGems.AddListener([this] { ++notEnough; });
     }
     void TearDown() override { Shutdown(); }
 

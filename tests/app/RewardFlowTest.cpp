@@ -52,6 +52,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
+        GiftAlreadyClaimed();
         SaveReturningPlayer(37);
         ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 12));
         WithoutPromotions();

@@ -27,6 +27,7 @@
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
 #include "economy/RewardRevealVase.h"
+#include "economy/SpecialOfferScreen.h"
 #include "economy/UnlockGemInBird.h"
 #include "economy/UnlockManager.h"
 #include "economy/UnlockState.h"
@@ -38,8 +39,33 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "tests/app/ScriptedPlayer.h"
+#include "ui/ZorblesScreen.h"
 
 namespace road {
+
+// The menu's promotions as a player who wants none of them closes them: the special offer, then
+// the pamphlet that follows it, each with its close button. True when one was closed.
+inline bool ClosePromotions(Player& player) {
+    engine::GameObject* shown = nullptr;
+    if (auto* offer = engine::FindObjectOfType<SpecialOfferScreen>(false))
+        shown = offer->gameObject();
+    else if (auto* pamphlet = engine::FindObjectOfType<ZorblesScreen>(false))
+        shown = pamphlet->gameObject();
+    if (shown == nullptr) return false;
+    for (engine::Button* b : shown->GetComponentsInChildren<engine::Button>(false))
+        if (b->gameObject()->name() == "Close" && b->gameObject()->activeInHierarchy()) {
+            player.Tap(OnScreen(b->gameObject()), 90);
+            return true;
+        }
+    return false;
+}
+
+// The menu settled, for `frames`, with its promotions closed as they come.
+inline void SettleInTheMenu(Player& player, int frames) {
+    const int64_t end = engine::Time::frameCount() + frames;
+    while (engine::Time::frameCount() < end)
+        if (!ClosePromotions(player)) player.game.Step(10);
+}
 
 inline CoinsVase* ShelfJar() {
     Genie* genie = Genie::currentGenie.get();
@@ -144,6 +170,7 @@ enum class Goal { FirstUnlock, LoseTheRun, SecondRound, Done };
 inline void Act(Player& player, Goal& goal) {
     GameManager* manager = GameManager::Instance();
     const std::string state = StateName();
+    if (ClosePromotions(player)) return;
     // The day's gift, offered as the menu opens: claimed, and its jar tapped through.
     if (auto* gift = engine::FindObjectOfType<DailyGiftScreen>(false)) {
         if (engine::Button* claim = ActiveButton(gift->claimButton.get()))

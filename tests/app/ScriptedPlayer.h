@@ -4,7 +4,13 @@
 // record it as a demo: the game started as `game --seed 1 --data-dir DIR` starts it, a player
 // whose every gesture becomes a line of an input script, and the trace read back.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "tests/app/ShippedGame.h"
 
@@ -208,20 +214,35 @@ inline std::string DemoScript(const std::string& name) {
     return std::string(GAME_SOURCE_DIR) + "/assets/demo/" + name + ".txt";
 }
 
-// Plays demo `name` headless with seed 1 on `data` as the game binary does, tracing to `trace`
-// when one is named; the game's exit code.
+// Plays demo `name` headless with seed 1 on `data` with the game binary itself, in a process of
+// its own as a player starts it, tracing to `trace` when one is named; the game's exit code
+// (-1 when it could not be started or did not end by itself). A process of its own, because a
+// game played earlier in the same process leaves class-wide values behind that a fresh start
+// does not have.
 inline int PlayDemo(const std::string& name, const std::filesystem::path& data,
                     const std::string& trace = "") {
-    CommandLine options;
-    options.headless = true;
-    options.seed = kDemoSeed;
-    options.inputPath = DemoScript(name);
-    options.dataDir = data.string();
-    options.tracePath = trace;
-    FreshProcess();
-    const int code = RunGame(options);
-    FreshProcess();
-    return code;
+    std::vector<std::string> args{
+        GAME_BINARY, "--headless",     "--seed",     std::to_string(kDemoSeed),
+        "--input",   DemoScript(name), "--data-dir", data.string()};
+    if (!trace.empty()) {
+        args.push_back("--trace");
+        args.push_back(trace);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, GAME_BINARY, &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Readies `data` for demo `name`: the first game played on it, then the demo's own files copied

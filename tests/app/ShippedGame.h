@@ -22,6 +22,7 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "monetisation/IStore.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
@@ -101,6 +102,14 @@ struct ShippedGame {
 
     // The menu's promotions (the special offer and the pamphlet behind it) left out of the
     // menu entries to come, for flows that play the menu itself; call before the entry's wait.
+    // A player who has had today's gift already: the menu opens without the gift's screen.
+    static void GiftAlreadyClaimed() {
+        MarrowgateUtils::IStore* store = MarrowgateUtils::Services::GetInstance().GetStore();
+        if (store == nullptr) return;
+        if (MarrowgateUtils::IGameDaily* daily = store->GetDaily("daily_gift"))
+            store->ConsumeDaily(daily);
+    }
+
     static void WithoutPromotions() {
         if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) {
             maker->zorblesScreen = {};
