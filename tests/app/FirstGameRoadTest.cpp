@@ -259,23 +259,9 @@ Kept KeptNow() {
 bool PlayUntilKilled(const fs::path& data, const std::string& script) {
     const std::string scriptPath = (data / "killed.txt").string();
     std::ofstream(scriptPath) << script;
-    const std::string dataDir = data.string();
-    std::vector<std::string> args{GAME_BINARY, "--headless", "--seed",     "1",
-                                  "--input",   scriptPath,   "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, GAME_BINARY, &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const std::optional<int> status = RunGameBinary(
+        {"--headless", "--seed", "1", "--input", scriptPath, "--data-dir", data.string()});
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 
 // The game killed at a few moments of the first game's road (building, fighting, counting down

@@ -214,20 +214,10 @@ inline std::string DemoScript(const std::string& name) {
     return std::string(GAME_SOURCE_DIR) + "/assets/demo/" + name + ".txt";
 }
 
-// Plays demo `name` headless with seed 1 on `data` with the game binary itself, in a process of
-// its own as a player starts it, tracing to `trace` when one is named; the game's exit code
-// (-1 when it could not be started or did not end by itself). A process of its own, because a
-// game played earlier in the same process leaves class-wide values behind that a fresh start
-// does not have.
-inline int PlayDemo(const std::string& name, const std::filesystem::path& data,
-                    const std::string& trace = "") {
-    std::vector<std::string> args{
-        GAME_BINARY, "--headless",     "--seed",     std::to_string(kDemoSeed),
-        "--input",   DemoScript(name), "--data-dir", data.string()};
-    if (!trace.empty()) {
-        args.push_back("--trace");
-        args.push_back(trace);
-    }
+// Runs the game binary with `args` (after its own path) in a process of its own, its output
+// dropped; the wait status, or none when it could not be started or waited for.
+inline std::optional<int> RunGameBinary(std::vector<std::string> args) {
+    args.insert(args.begin(), GAME_BINARY);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -238,11 +228,28 @@ inline int PlayDemo(const std::string& name, const std::filesystem::path& data,
     pid_t child = 0;
     const int spawned = posix_spawn(&child, GAME_BINARY, &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return std::nullopt;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (errno != EINTR) return std::nullopt;
+    return status;
+}
+
+// Plays demo `name` headless with seed 1 on `data` with the game binary itself, as a player
+// starts it, tracing to `trace` when one is named; the game's exit code (-1 when it could not
+// be started or did not end by itself). A process of its own, because a game played earlier in
+// the same process leaves class-wide values behind that a fresh start does not have.
+inline int PlayDemo(const std::string& name, const std::filesystem::path& data,
+                    const std::string& trace = "") {
+    std::vector<std::string> args{"--headless", "--seed",         std::to_string(kDemoSeed),
+                                  "--input",    DemoScript(name), "--data-dir",
+                                  data.string()};
+    if (!trace.empty()) {
+        args.push_back("--trace");
+        args.push_back(trace);
+    }
+    const std::optional<int> status = RunGameBinary(std::move(args));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // Readies `data` for demo `name`: the first game played on it, then the demo's own files copied
