@@ -26,6 +26,7 @@
 #include "ui/Fader.h"
 #include "ui/Interpolation.h"
 #include "ui/InterpolationController.h"
+#include "ui/UIText.h"
 #include "ui/UIWidgetMaker.h"
 
 using MarrowgateUtils::IStore;
@@ -259,12 +260,11 @@ void BlueVaseAvatarCloud::ShowExpenditure(int price, const std::string& currency
     engine::GameObject* label =
         maker != nullptr ? maker->MakeFadingLabel(slot->transform(), false, false) : nullptr;
     if (label == nullptr) return;
-    if (auto* text = label->GetComponentInChildren<engine::Text>()) {
+    if (auto* text = label->GetComponent<UIText>()) {
         text->SetText(engine::Format("-{0}", price));
-        text->SetColor(engine::Color::white());
+        text->SetTextColor(engine::Color::white());
+        text->SetBackgroundColor(currency == "gems" ? GEMS_LABEL : COINS_LABEL);
     }
-    if (auto* back = label->GetComponentInChildren<engine::Image>())
-        back->SetColor(currency == "gems" ? GEMS_LABEL : COINS_LABEL);
     label->transform()->SetLocalScale({PRICE_TAG_SCALE, PRICE_TAG_SCALE, PRICE_TAG_SCALE});
 }
 

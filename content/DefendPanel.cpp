@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "content/FloatingLabels.h"
 #include "content/SceneParts.h"
-#include "core/TimeAutoKill.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
 #include "engine/GameObject.h"
@@ -29,6 +29,7 @@ constexpr Color TIP_BACKGROUND = Color::FromRgb(0x000000, 0.55f);
 constexpr Color TIP_TEXT = Color::FromRgb(0xFFF8E1);
 // Seconds a combo text stays on screen.
 constexpr float COMBO_TEXT_LIFETIME = 0.8f;
+constexpr float COMBO_TEXT_RISE = 40;
 
 Text* AddText(GameObject& go, const std::string& text, int size, Color color) {
     auto* label = go.AddComponent<Text>();
@@ -40,15 +41,13 @@ Text* AddText(GameObject& go, const std::string& text, int size, Color color) {
     return label;
 }
 
-// A short text on a box; the panel sets both colours. It goes away by itself.
+// A short text on a box that rises and fades; the panel sets both colours.
 const Template& ComboText() {
     return Once("ComboText", [](GameObject& root) {
-        RectTransform::Require(&root)->SetSizeDelta({170, 48});
-        auto* box = root.AddComponent<engine::Image>();
-        box->SetRaycastTarget(false);
-        GameObject* words = Stretch(Node("Text", root.transform()))->gameObject();
-        AddText(*words, "", 30, Color::black());
-        root.AddComponent<TimeAutoKill>()->lifetime = COMBO_TEXT_LIFETIME;
+        BuildFloatingLabel(root, {.size = {170, 48},
+                                  .fontSize = 30,
+                                  .rise = COMBO_TEXT_RISE,
+                                  .lifetime = COMBO_TEXT_LIFETIME});
     });
 }
 

@@ -9,6 +9,7 @@
 #include "content/RewardContent.h"
 #include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
+#include "core/HideOrShowOnStoreVaseOpened.h"
 #include "core/SmoothFollow.h"
 #include "core/TimeAutoKill.h"
 #include "economy/CoinsVase.h"
@@ -194,6 +195,9 @@ void BuildVaseTag(GameObject& root) {
     tag->coinsImage = TagIcon(price->transform(), "Coin", true);
     tag->gemsImage = TagIcon(price->transform(), "Gem", false);
     tag->highlighScale = {1.2f, 1.2f, 1};
+    // While the gems jar is open its picker fills the view: a tag shown again meanwhile stays off.
+    root.AddComponent<HideOrShowOnStoreVaseOpened>()->mode =
+        HideOrShowOnStoreVaseOpened::HideOrShow::Hide;
 }
 
 void BuildTextTag(GameObject& root) {

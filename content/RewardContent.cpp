@@ -1,6 +1,7 @@
 #include "content/RewardContent.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "avatars/AvatarRewardStatsUI.h"
@@ -19,6 +20,8 @@
 #include "economy/RewardVase.h"
 #include "economy/RewardVaseInfo.h"
 #include "economy/StorageVase.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -270,6 +273,48 @@ constexpr std::array<Vector3, 6> REVEAL_SLOTS{{{-1.8f, 4.8f, 0},
 constexpr Color REVEAL_JAR = Color::FromRgb(0xF06292);
 constexpr Color REVEAL_LID = Color::FromRgb(0xFFD54F);
 
+// The reveal jar hops open, stays lifted, jumps at each reward it spits and settles as it closes.
+std::shared_ptr<const AnimatorController> RevealJarAnimator() {
+    static const auto controller = [] {
+        AnimatorState open{.name = "Open", .length = 0.4f};
+        open.moveY = AnimationCurve({{0, 0}, {0.5f, 0.35f}, {1, 0.15f}});
+        AnimatorState stayOpen{.name = "StayOpen", .length = 1.2f, .loop = true};
+        stayOpen.moveY = AnimationCurve({{0, 0.15f}, {0.5f, 0.22f}, {1, 0.15f}});
+        AnimatorState spit{.name = "Spit", .length = 0.3f};
+        spit.moveY = AnimationCurve({{0, 0.15f}, {0.4f, 0.4f}, {1, 0.15f}});
+        AnimatorState close{.name = "Close", .length = 0.3f};
+        close.moveY = AnimationCurve({{0, 0.15f}, {1, 0}});
+        using T = AnimatorTransition;
+        return AnimatorController::Create(
+            {.name = "RevealJar",
+             .parameters = {{.name = "Open", .type = AnimatorParameterType::Trigger},
+                            {.name = "StayOpen", .type = AnimatorParameterType::Trigger},
+                            {.name = "Spit", .type = AnimatorParameterType::Trigger},
+                            {.name = "Close", .type = AnimatorParameterType::Trigger}},
+             .layers = {
+                 {.name = "Base",
+                  .states = {{.name = "Idle", .length = 1, .loop = true},
+                             std::move(open),
+                             std::move(stayOpen),
+                             std::move(spit),
+                             std::move(close)},
+                  .transitions = {
+                      {.from = "Idle", .to = "Open", .conditions = {{.parameter = "Open"}}},
+                      {.from = "Open",
+                       .to = "StayOpen",
+                       .conditions = {{.parameter = "StayOpen"}},
+                       .hasExitTime = true},
+                      {.from = "StayOpen", .to = "Spit", .conditions = {{.parameter = "Spit"}}},
+                      {.from = "Spit", .to = "StayOpen", .hasExitTime = true},
+                      {.from = T::kAnyState,
+                       .to = "Close",
+                       .conditions = {{.parameter = "Close"}},
+                       .canTransitionToSelf = false},
+                  }}}});
+    }();
+    return controller;
+}
+
 void BuildRevealSlots(GameObject& root) {
     for (const Vector3& at : REVEAL_SLOTS) Child(root, "RevealSlot", at);
 }
@@ -279,9 +324,14 @@ const Template* BuildRevealJar() {
     const Template* slots = &Template::Register("RevealSlots", BuildRevealSlots);
     return &Template::Register("RewardRevealVase", [slots](GameObject& root) {
         auto* jar = root.AddComponent<RewardRevealVase>();
-        Paint(*Child(root, "Body", {0, 0, 0}), SpriteShape::Ellipse, {1.3f, 1.45f}, REVEAL_JAR, 45);
-        Paint(*Child(root, "Lid", {0, 0.72f, 0}), SpriteShape::RoundedRectangle, {0.8f, 0.22f},
-              REVEAL_LID, 46);
+        // Only the picture moves: where the rewards come from stays put.
+        GameObject* look = Child(root, "Look", {0, 0, 0});
+        Paint(*Child(look->transform(), "Body", {0, 0, 0}), SpriteShape::Ellipse, {1.3f, 1.45f},
+              REVEAL_JAR, 45);
+        Paint(*Child(look->transform(), "Lid", {0, 0.72f, 0}), SpriteShape::RoundedRectangle,
+              {0.8f, 0.22f}, REVEAL_LID, 46);
+        jar->animator = look->AddComponent<Animator>();
+        jar->animator->SetRuntimeAnimatorController(RevealJarAnimator());
         root.AddComponent<SphereCollider>()->SetRadius(0.75f);
         jar->rewardOrigin = Child(root, "RewardOrigin", REWARD_ORIGIN)->transform();
         jar->avatarFrontPosition = Child(root, "AvatarFront", AVATAR_FRONT)->transform();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "content/CloudConflictScreen.h"
+#include "content/FloatingLabels.h"
 #include "content/GalleryContent.h"
 #include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
-#include "core/AutoDestroy.h"
 #include "core/DificultyUI.h"
 #include "core/GameManager.h"
 #include "core/HideOrShowOnPlayState.h"
@@ -48,6 +48,7 @@
 #include "ui/CloudToggle.h"
 #include "ui/Credits.h"
 #include "ui/DialogScreen.h"
+#include "ui/DisableHoverInMobile.h"
 #include "ui/FeedbackBtn.h"
 #include "ui/GameplayScreen.h"
 #include "ui/GeneralUI.h"
@@ -70,6 +71,7 @@
 #include "ui/SettingsScreen.h"
 #include "ui/SimpleScreenCanvas.h"
 #include "ui/SoundButton.h"
+#include "ui/SoundEvent.h"
 #include "ui/SwitchScreenCanvasBtn.h"
 #include "ui/SwitchScreenCanvasBtnInMain.h"
 #include "ui/SwitchScreenGesture.h"
@@ -158,6 +160,7 @@ ScreenParts StandardScreen(GameObject& root, float duration = 0.3f) {
     Stretch(RectTransform::Require(&root));
     root.AddComponent<CanvasGroup>();
     root.AddComponent<Localize>();
+    root.AddComponent<DisableHoverInMobile>();
     auto* screen = root.AddComponent<T>();
     screen->enterDuration = duration;
     screen->exitDuration = duration;
@@ -235,13 +238,14 @@ void BuildBackPart(GeneralUI& hud, const Component* parent) {
         controller);
 }
 
-// A change of the difficulty: a blip under the number, gone after a second.
+// A change of the difficulty: a blip under the number that sinks and fades within a second.
 void BuildDifficultyChange(GameObject& root) {
-    Place(RectTransform::Require(&root), {0.5f, 0.5f}, {0, -20}, {54, 26});
-    Image* back = root.AddComponent<Image>();
-    back->SetRaycastTarget(false);
-    Stretch(Label(root.transform(), "Text", "", 18, INK)->rectTransform());
-    root.AddComponent<AutoDestroy>()->time = 1;
+    BuildFloatingLabel(root, {.size = {54, 26}, .fontSize = 18, .start = {0, -20}, .rise = -16});
+}
+
+// What an avatar cloud's swap cost: it floats up from the slot and fades.
+void BuildFadingLabel(GameObject& root, float rise) {
+    BuildFloatingLabel(root, {.size = {110, 44}, .fontSize = 28, .rise = rise});
 }
 
 // The difficulty level, small at the screen's right edge below the HUD's rows, shown while a
@@ -673,6 +677,36 @@ void BuildGameplayScreen(GameObject& root) {
 
 // --- Store ---
 
+// A pack button dips when bought, hops on success and shakes on failure.
+std::shared_ptr<const AnimatorController> PackButtonAnimator() {
+    static const auto controller = [] {
+        AnimatorState buy{.name = "Buy", .length = 0.2f};
+        buy.moveY = AnimationCurve({{0, 0}, {0.5f, -6}, {1, 0}});
+        AnimatorState success{.name = "BuySuccess", .length = 0.35f};
+        success.moveY = AnimationCurve({{0, 0}, {0.4f, 14}, {1, 0}});
+        AnimatorState failed{.name = "BuyFailed", .length = 0.4f};
+        failed.moveX =
+            AnimationCurve({{0, 0}, {0.2f, -10}, {0.4f, 10}, {0.6f, -8}, {0.8f, 6}, {1, 0}});
+        std::vector<AnimatorTransition> transitions;
+        for (const char* trigger : {"Buy", "BuySuccess", "BuyFailed"})
+            transitions.push_back({.from = AnimatorTransition::kAnyState,
+                                   .to = trigger,
+                                   .conditions = {{.parameter = trigger}}});
+        return AnimatorController::Create(
+            {.name = "PackButton",
+             .parameters = {{.name = "Buy", .type = AnimatorParameterType::Trigger},
+                            {.name = "BuySuccess", .type = AnimatorParameterType::Trigger},
+                            {.name = "BuyFailed", .type = AnimatorParameterType::Trigger}},
+             .layers = {{.name = "Base",
+                         .states = {{.name = "Idle", .length = 1, .loop = true},
+                                    std::move(buy),
+                                    std::move(success),
+                                    std::move(failed)},
+                         .transitions = std::move(transitions)}}});
+    }();
+    return controller;
+}
+
 // The gems store: one button a pack, each with what it grants and its price.
 void BuildStoreScreen(GameObject& root) {
     ScreenParts parts = StandardScreen<StoreScreen>(root);
@@ -701,6 +735,8 @@ void BuildStoreScreen(GameObject& root) {
         Text* price = Label(tag->transform(), "Text", "", 26, INK);
         Stretch(price->rectTransform());
         auto* buy = row->gameObject()->AddComponent<BuyCurrencyButton>();
+        buy->animator = row->gameObject()->AddComponent<Animator>();
+        buy->animator->SetRuntimeAnimatorController(PackButtonAnimator());
         buy->skuId = pack;
         buy->label = amount;
         buy->price = price;
@@ -792,12 +828,30 @@ void BuildDailyGiftScreen(GameObject& root) {
 constexpr Color OFFER_DIM = Color::FromRgb(0x1A1033, 0.8f);
 constexpr Color ZORBLES_DIM = Color::FromRgb(0x0B3D2E, 0.85f);
 
+// A pamphlet's panel drops away on "close" while the background fades.
+std::shared_ptr<const AnimatorController> PamphletAnimator() {
+    static const auto controller = [] {
+        AnimatorState closing{.name = "Close", .length = 0.4f};
+        closing.moveY = AnimationCurve({{0, 0}, {0.25f, 30}, {1, -900}});
+        return AnimatorController::Create(
+            {.name = "Pamphlet",
+             .parameters = {{.name = "close", .type = AnimatorParameterType::Trigger}},
+             .layers = {
+                 {.name = "Base",
+                  .states = {{.name = "Shown", .length = 1, .loop = true}, std::move(closing)},
+                  .transitions = {
+                      {.from = "Shown", .to = "Close", .conditions = {{.parameter = "close"}}}}}}});
+    }();
+    return controller;
+}
+
 // A pamphlet's dimming background and panel with its title.
 Image* PamphletPanel(const Component* root, Color dim, const char* title, Image** background) {
     *background = Box(root, "Background", dim, SpriteShape::Rectangle);
     Stretch((*background)->rectTransform());
     Image* panel = Box(root, "Panel", PANEL);
     Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 0}, {460, 560});
+    panel->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(PamphletAnimator());
     Place(Label(panel->transform(), "Title", title, 42)->rectTransform(), {0.5f, 1}, {0, -55},
           {420, 70});
     return panel;
@@ -816,6 +870,7 @@ void BuildSpecialOffer(GameObject& root, const Template* storeScreen) {
     Image* background = nullptr;
     Image* panel = PamphletPanel(page, OFFER_DIM, "SPECIAL_OFFER_TITLE", &background);
     screen->background = background;
+    screen->animator = panel->GetComponent<Animator>();
     const std::array<std::tuple<const char*, Color, Ref<Text>*>, 3> rows{{
         {"Coins", COIN, &screen->coinsLabel},
         {"Gems", GEM, &screen->gemsLabel},
@@ -847,6 +902,7 @@ void BuildZorbles(GameObject& root) {
     Image* background = nullptr;
     Image* panel = PamphletPanel(root.transform(), ZORBLES_DIM, "ZORBLES_TITLE", &background);
     pamphlet->background = background;
+    pamphlet->animator = panel->GetComponent<Animator>();
     // Three bright balls stand for the other game.
     const std::array<Color, 3> balls{Color::FromRgb(0xEF5350), Color::FromRgb(0x66BB6A),
                                      Color::FromRgb(0x42A5F5)};
@@ -965,7 +1021,11 @@ void BuildCurtain(GameObject& root) {
     animator->SetRuntimeAnimatorController(CurtainAnimator());
     Stretch(Box(root.transform(), "Cover", Color::FromRgb(0x2B4C7E), SpriteShape::Rectangle)
                 ->rectTransform());
-    root.AddComponent<TransitionHandler>()->transitionAnimator = animator;
+    auto* curtain = root.AddComponent<TransitionHandler>();
+    curtain->transitionAnimator = animator;
+    auto* sound = root.AddComponent<SoundEvent>();
+    sound->events = {"ui_curtain"};
+    curtain->soundEvent = sound;
     root.AddComponent<CurtainLook>();
 }
 
@@ -988,6 +1048,13 @@ void RegisterWidgets(UIWidgetMaker& maker) {
                             [store](GameObject& root) { BuildSpecialOffer(root, store); }),
         Order::Last};
     maker.zorblesScreen = {&Template::Register("ZorblesScreen", BuildZorbles), Order::Last};
+    maker.fadingLabel = {
+        &Template::Register("FadingLabel", [](GameObject& root) { BuildFadingLabel(root, 60); }),
+        Order::Last};
+    maker.downFadingLabel = {
+        &Template::Register("DownFadingLabel",
+                            [](GameObject& root) { BuildFadingLabel(root, -60); }),
+        Order::Last};
 }
 
 void BuildOverlay() {
@@ -1070,6 +1137,7 @@ InterfaceTemplates BuildInterface() {
     scaler->SetMatchWidthOrHeight(0.5f);
     canvasGo->AddComponent<GraphicRaycaster>();
     canvasGo->AddComponent<Localize>();
+    canvasGo->AddComponent<DisableHoverInMobile>();
     RectTransform::Require(canvasGo);
     auto* maker = canvasGo->AddComponent<UIWidgetMaker>();
     maker->canvas = canvas;

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
+#include "ui/UIText.h"
 
 void DificultyUI::Start() {
     GameEventDispatcher::OnProgressLoaded.Add(this, &DificultyUI::OnProgressLoaded);
@@ -33,9 +34,9 @@ void DificultyUI::OnDifficultyChanged(int difficultyLvl, int change) {
     if (label == nullptr) return;
     // A negative change brings its own minus sign.
     const std::string text = (change > 0 ? " +" : " ") + std::to_string(change);
-    if (auto* caption = label->GetComponentInChildren<engine::Text>(true)) {
-        caption->SetText(text);
-        caption->SetColor(engine::Color::black());
-    }
-    if (auto* back = label->GetComponent<engine::Image>()) back->SetColor(engine::Color::white());
+    auto* caption = label->GetComponent<UIText>();
+    if (caption == nullptr) return;
+    caption->SetText(text);
+    caption->SetTextColor(engine::Color::black());
+    caption->SetBackgroundColor(engine::Color::white());
 }

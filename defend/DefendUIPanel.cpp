@@ -8,6 +8,7 @@
 #include "engine/UIGraphics.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
+#include "ui/UIText.h"
 
 using MarrowgateUtils::Services;
 
@@ -54,11 +55,10 @@ engine::GameObject* DefendUIPanel::GenerateComboText(const std::string& text,
     if (label == nullptr) return nullptr;
     if (comboParent != nullptr) label->transform()->SetParent(comboParent.get(), false);
     label->transform()->SetLocalScale({1, 1, 1});
-    if (auto* background = label->GetComponent<engine::Image>())
-        background->SetColor(backgroundColor);
-    if (auto* words = label->GetComponentInChildren<engine::Text>()) {
+    if (auto* words = label->GetComponent<UIText>()) {
         words->SetText(text);
-        words->SetColor(textColor);
+        words->SetTextColor(textColor);
+        words->SetBackgroundColor(backgroundColor);
     }
     return label;
 }

@@ -16,6 +16,7 @@
 #include "services/PlatformServices.h"
 #include "services/Services.h"
 #include "ui/BackButton.h"
+#include "ui/GeneralUI.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/UIWidgetMaker.h"
 #include "ui/ZorblesScreen.h"
@@ -36,6 +37,12 @@ engine::Color Clear(engine::Color c) { return {c.r, c.g, c.b, 0}; }
 } // namespace
 
 void SpecialOfferScreen::Start() {
+    // The pamphlet is made at run time, after the HUD: it takes the HUD's back button then.
+    if (back == nullptr) {
+        GeneralUI* hud = GeneralUI::Instance();
+        if (hud != nullptr && hud->back.root != nullptr)
+            back = hud->back.root->GetComponent<BackButton>();
+    }
     if (background != nullptr) fadedColor = background->color();
     CheckZorbleScreen();
     StartRoutine(FadeIn());

@@ -51,6 +51,8 @@ const std::vector<Sound>& Sounds() {
         {"sfx_char_swap", Group::Sfx, {{440, 660, 0.08f, 0.2f}}},
         {"sfx_genie_crackopen", Group::Sfx, {{330, 990, 0.25f, 0.25f}}},
         {"sfx_misc_gem_break", Group::Sfx, {{2000, 500, 0.3f, 0.25f}}},
+        // The scene-change curtain sweeping over the screen and away.
+        {"ui_curtain", Group::Sfx, {{220, 440, 0.3f, 0.12f}}},
         // The title theme: a rising phrase that settles.
         {"music_title",
          Group::Music,

@@ -396,6 +396,10 @@ void Services::ResetBackKeyAction() {
 std::shared_ptr<engine::AsyncOperation> Services::LoadSceneAsync(const std::string& name) {
     return engine::SceneManager::LoadSceneAsync(name);
 }
+std::shared_ptr<engine::AsyncOperation> Services::LoadSceneAsync(const std::string& name,
+                                                                 const std::string&) {
+    return engine::SceneManager::LoadSceneAsync(name);
+}
 void Services::LoadScene(const std::string& name) { engine::SceneManager::LoadScene(name); }
 void Services::ReloadActiveScene() { engine::SceneManager::ReloadActiveScene(); }
 std::string Services::GetActiveSceneName() { return engine::SceneManager::GetActiveScene().name(); }

@@ -129,6 +129,9 @@ public:
 
     // Scene loading.
     static std::shared_ptr<engine::AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Scenes are built in, never downloaded: the package name is not needed to find one.
+    static std::shared_ptr<engine::AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                                  const std::string& packageName);
     static void LoadScene(const std::string& name);
     static void ReloadActiveScene();
     static std::string GetActiveSceneName();

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "ui/SoundEvent.h"
 
 const int TransitionHandler::exitTransitionHash = engine::Animator::StringToHash("exit");
 
@@ -13,6 +14,7 @@ void TransitionHandler::Register() {
             },
             this);
     }
+    if (soundEvent != nullptr) soundEvent->Play(0);
     inTransition = true;
 }
 
@@ -36,6 +38,7 @@ engine::Routine TransitionHandler::Exit() {
         transitionAnimator->SetTrigger(exitTransitionHash);
         while (!InExitState()) co_await engine::EndOfFrame{};
     }
+    if (soundEvent != nullptr) soundEvent->Play(0);
     inTransition = false;
     OnTransitionScreenEnd.Raise();
     while (InExitState() && transitionAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime < 1)

@@ -9,10 +9,10 @@
 namespace engine {
 class Animator;
 }
+class SoundEvent;
 
 // The scene-change curtain: it closes over the screen while a scene loads and opens once the
 // next scene is there, then removes itself.
-// Not built yet: the curtain's sound events as it closes and opens.
 class TransitionHandler final : public Singleton<TransitionHandler> {
 public:
     static inline engine::Event<> OnTransitionScreenEnd;
@@ -23,6 +23,8 @@ public:
     static inline bool inTransition = false;
 
     engine::Ref<engine::Animator> transitionAnimator;
+    // Its first event plays as the curtain closes and again as it opens.
+    engine::Ref<SoundEvent> soundEvent;
 
     void Register();
 

@@ -30,12 +30,15 @@
 #include "engine/InputScript.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "monetisation/IStore.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
 #include "services/Services.h"
+#include "ui/DialogScreen.h"
+#include "ui/RestartButton.h"
 #include "ui/ScreenCanvas.h"
 
 namespace {
@@ -105,9 +108,9 @@ protected:
     // A first game played as a newcomer would who never shoots: every ready button, jar, cloud
     // and prize jar tapped, until the birds have carried the whole crew off. The defend phase is
     // made to last, so the first one is lost.
-    void LoseARun() {
-        for (int i = 0; i < static_cast<int>(300 / kDt) && StateName() != "GameOverState";
-             i += 30) {
+    void LoseARun() { PlayAsANewcomerUntil("GameOverState"); }
+    void PlayAsANewcomerUntil(const std::string& state) {
+        for (int i = 0; i < static_cast<int>(300 / kDt) && StateName() != state; i += 30) {
             if (StateName() == "DefendState")
                 GameManager::Instance()->defendReferences->defendTime = 600;
             auto clouds = engine::FindObjectsOfType<AvatarCloud>(false);
@@ -124,7 +127,15 @@ protected:
             }
             engine.RunFrames(30, kDt);
         }
-        ASSERT_EQ(StateName(), "GameOverState");
+        ASSERT_EQ(StateName(), state);
+    }
+    void Key(const std::string& key) {
+        std::string error;
+        script = engine::InputScript::Parse(
+            std::to_string(engine::Time::frameCount() + 1) + " key " + key + "\n", error);
+        ASSERT_TRUE(script) << error;
+        engine.SetInputSource(&*script);
+        engine.RunFrames(3, kDt);
     }
 };
 
@@ -165,6 +176,41 @@ TEST_F(GameOverFlow, ATapOnTheContinueJarPaysAndGoesOnWithTheRunAtALowerDifficul
     EXPECT_EQ(Store().GetVCCount("coins"), coins - 2000);
     EXPECT_EQ(manager->difficultyLevel, std::max(difficulty - 3, 0.0f));
     ASSERT_TRUE(Until([] { return GameOverScreen::Current == nullptr; }, 2));
+}
+
+TEST_F(GameOverFlow, QuitToMenuAsksFirstThenCountsTheRunAndReloadsIntoTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(PlayAsANewcomerUntil("DefendState"));
+    Key("escape");
+    engine.RunFrames(60, kDt);
+    ASSERT_TRUE(GameManager::Instance()->Paused);
+    auto quit = [this] {
+        auto* button = engine::FindObjectOfType<RestartButton>(false);
+        ASSERT_NE(button, nullptr) << "the pause page's quit button";
+        button->OnRestart();
+        engine.RunFrames(40, kDt);
+    };
+    auto* gameOver = Store().GetTimer("gameOver");
+    ASSERT_FALSE(gameOver->IsWaitting());
+
+    ASSERT_NO_FATAL_FAILURE(quit());
+    auto* dialog = engine::FindObjectOfType<DialogScreen>(false);
+    ASSERT_NE(dialog, nullptr);
+    dialog->CancelDialog();
+    engine.RunFrames(60, kDt);
+    EXPECT_EQ(engine::FindObjectOfType<DialogScreen>(false), nullptr);
+    EXPECT_EQ(StateName(), "DefendState");
+    EXPECT_TRUE(GameManager::Instance()->Paused);
+    EXPECT_FALSE(gameOver->IsWaitting()) << "a cancelled quit leaves the run alone";
+    const engine::Template* top = ScreenCanvas::GetCurrentScreenCanvasPrefab();
+    EXPECT_EQ(top != nullptr ? top->name() : "", "PauseScreen");
+
+    ASSERT_NO_FATAL_FAILURE(quit());
+    dialog = engine::FindObjectOfType<DialogScreen>(false);
+    ASSERT_NE(dialog, nullptr);
+    dialog->OkDialog();
+    EXPECT_TRUE(Until([] { return StateName() == "ContinueState"; }, 20));
+    EXPECT_TRUE(gameOver->IsWaitting()) << "the quit run counts as a lost one";
+    EXPECT_FALSE(GameManager::Instance()->Paused);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
+#include "ui/UIText.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(StateBound, TheDifficultyShowsTheLevelAndALabelWithItsSignedChange) {
     const engine::Template& label =
         engine::Template::Register("TestDiffLabel", [](engine::GameObject& root) {
             engine::RectTransform::Require(&root);
-            root.AddComponent<engine::Text>();
+            root.AddComponent<UIText>()->text = root.AddComponent<engine::Text>();
         });
     engine::GameObject* go = engine::GameObject::Create("Difficulty");
     engine::RectTransform::Require(go);

@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
 #include "tests/defend/DefendFixture.h"
+#include "ui/UIText.h"
 
 using defendtest::DefendFixture;
 using engine::Color;
@@ -19,10 +20,11 @@ namespace {
 const engine::Template& ComboText() {
     if (const engine::Template* t = engine::Template::Find("TestComboText")) return *t;
     return engine::Template::Register("TestComboText", [](GameObject& root) {
-        root.AddComponent<engine::Image>();
+        auto* label = root.AddComponent<UIText>();
+        label->background = root.AddComponent<engine::Image>();
         GameObject* words = GameObject::Create("Text");
         words->transform()->SetParent(root.transform(), false);
-        words->AddComponent<engine::Text>();
+        label->text = words->AddComponent<engine::Text>();
     });
 }
 

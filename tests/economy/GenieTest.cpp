@@ -270,7 +270,10 @@ TEST_F(GenieFixture, PlacingTheUnlockedAvatarCountsItAndLeavesTheSavedSpareCopie
     });
     engine.Step(DT);
     settings->SetStock(3);
-    genie->unlockCloud = GameObject::Create("Cloud")->AddComponent<UnlockAvatarCloud>();
+    // Kept asleep, so its gem stays whole until the test breaks it.
+    GameObject* cloud = GameObject::Create("Cloud");
+    cloud->SetActive(false);
+    genie->unlockCloud = cloud->AddComponent<UnlockAvatarCloud>();
     genie->SetUnlockedAvatar(&kind);
     auto* placed = GameObject::Create("Avatar")->AddComponent<Avatar>();
     placed->avatarTemplate = &kind;
@@ -325,3 +328,28 @@ TEST(GeniePrize, TheHeightPrizeGrowsWithTheLevelAndItsGemsStayWithinTheGiftBudge
 }
 
 } // namespace
+
+TEST_F(GenieFixture, AnotherUnlockLeavesTheUnlockStageRunningUntilItsOwnGemIsBroken) {
+    auto* genie = GameObject::Create("Genie")->AddComponent<RegularGenie>();
+    engine.Step(DT);
+    // The gem's cloud, as the cloud factory would have made it on the stage's entry.
+    // Kept asleep, so its gem stays whole until the test breaks it.
+    GameObject* cloud = GameObject::Create("Cloud");
+    cloud->SetActive(false);
+    genie->unlockCloud = cloud->AddComponent<UnlockAvatarCloud>();
+    genie->SetupStages({.unlock = true, .level = true});
+    genie->currentStage = -1;
+    genie->NextStage();
+    ASSERT_EQ(genie->currentStage, 0);
+    ASSERT_NE(genie->unlockCloud, nullptr);
+    auto* jarsAvatar = GameObject::Create("FromARevealJar")->AddComponent<Avatar>();
+
+    GameEventDispatcher::AvatarUnlocked(jarsAvatar);
+    engine.RunFrames(5, DT);
+    EXPECT_EQ(genie->currentStage, 0) << "the stage's gem is still whole";
+
+    genie->unlockCloud->locked = false;
+    GameEventDispatcher::AvatarUnlocked(jarsAvatar);
+    engine.RunFrames(5, DT);
+    EXPECT_GT(genie->currentStage, 0);
+}

@@ -9,6 +9,7 @@
 #include "avatars/AvatarSlot.h"
 #include "avatars/BlueVaseAvatarCloud.h"
 #include "content/AvatarTemplates.h"
+#include "core/HideOrShowOnStoreVaseOpened.h"
 #include "economy/ShoppingCart.h"
 #include "economy/StoreVase.h"
 
@@ -148,4 +149,51 @@ TEST_F(PickerFixture, TheGemsJarOpensOnlyOnceAnAvatarHasBeenWonNotForTheStarting
     EXPECT_FALSE(jar->IsAvailable()) << "the starting crew alone";
     beetle->SetUnlocked(true);
     EXPECT_TRUE(jar->IsAvailable()) << "after a first unlock";
+}
+
+TEST_F(PickerFixture, TheGemsJarRuleActsOnlyAsItsObjectBecomesActiveAndOnlyWithAJarOfThatState) {
+    using M = HideOrShowOnStoreVaseOpened::HideOrShow;
+    struct Case {
+        M mode;
+        bool checkOpened;
+        bool jarOpen;
+        bool activeAfterEnable;
+    };
+    const Case cases[] = {
+        {M::Hide, true, true, false},
+        {M::Hide, true, false, true},
+        {M::Hide, false, false, false},
+        {M::Nothing, true, true, true},
+    };
+    auto* jar = engine::GameObject::Create("GemsJar")->AddComponent<StoreVase>();
+    engine.Step(kDt);
+    ASSERT_EQ(StoreVase::CurrentVase(), jar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << c.checkOpened << c.jarOpen);
+        jar->openings = 0;
+        engine::GameObject* go = engine::GameObject::Create("Ruled");
+        auto* rule = go->AddComponent<HideOrShowOnStoreVaseOpened>();
+        rule->mode = c.mode;
+        rule->checkOpened = c.checkOpened;
+        go->SetActive(false);
+        jar->openings = c.jarOpen ? 1 : 0;
+        go->SetActive(true);
+        EXPECT_EQ(go->activeSelf(), c.activeAfterEnable);
+        engine::DestroyImmediate(go);
+    }
+
+    // Once active, a later opening of the jar leaves it alone.
+    jar->openings = 0;
+    engine::GameObject* go = engine::GameObject::Create("Shown");
+    go->AddComponent<HideOrShowOnStoreVaseOpened>()->mode = M::Hide;
+    jar->openings = 1;
+    engine.Step(kDt);
+    EXPECT_TRUE(go->activeSelf());
+
+    // Without a gems jar it does nothing.
+    engine::DestroyImmediate(jar->gameObject());
+    ASSERT_EQ(StoreVase::CurrentVase(), nullptr);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_TRUE(go->activeSelf());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
+#include "economy/SpecialOfferScreen.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -21,6 +23,7 @@
 #include "engine/UIGraphics.h"
 #include "monetisation/IStore.h"
 #include "platform/UrlOpener.h"
+#include "services/I18NSupport.h"
 #include "services/IPersistentStorage.h"
 #include "services/PersistentSettings.h"
 #include "services/PlatformServices.h"
@@ -28,12 +31,15 @@
 #include "tests/services/SignedAssets.h"
 #include "ui/CloudToggle.h"
 #include "ui/DialogScreen.h"
+#include "ui/GeneralUI.h"
 #include "ui/MoreGamesButtom.h"
 #include "ui/NotificationsButton.h"
+#include "ui/OpenLocalizedUrlButton.h"
 #include "ui/ResetGameButton.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/ScreenMenu.h"
 #include "ui/SoundButton.h"
+#include "ui/UIWidgetMaker.h"
 
 using engine::GameObject;
 using MarrowgateUtils::Services;
@@ -335,4 +341,46 @@ TEST(MoreGamesButtomTest, OnlyHttpsAddressesOpenTheRemoteOnesIncluded) {
     MoreGamesButtom::GOOGLE_PLAY_URL = shipped;
     platform::UrlOpener::SetLauncher(nullptr);
     engine.Shutdown();
+}
+
+TEST_F(InterfaceFlow, AnOfferFailedWhileTheGemsStoreIsOnTopLeavesTheStoreThroughTheHudsBack) {
+    manager->gameState = std::make_shared<ContinueState>();
+    ScreenCanvas::AddScreen(screens.mainScreen);
+    engine.RunFrames(60, DT);
+    UIWidgetMaker* maker = UIWidgetMaker::Instance();
+    ScreenCanvas::AddScreen(maker->storeScreen);
+    engine.RunFrames(90, DT);
+    ASSERT_EQ(Current(), "StoreScreen");
+    maker->StartQueue();
+    engine.RunFrames(2, DT);
+    auto* offer = engine::FindObjectOfType<SpecialOfferScreen>(true);
+    ASSERT_NE(offer, nullptr);
+    const std::string sku = "skyrampart.inapp.specialoffer";
+    offer->Setup(2500, 250, 12, "4,99 €", sku, [] {});
+    engine.RunFrames(2, DT);
+    offer->TryToBuy();
+    MarrowgateUtils::PlatformServices::OnPurchaseFailed.Raise(sku);
+    engine.RunFrames(90, DT);
+    EXPECT_EQ(Current(), GeneralUI::MAIN_MENU_SCREEN);
+}
+
+TEST_F(InterfaceFlow, ALocalizedLinkOpensOnlyAnHttpsAddressAndNothingWithoutAKey) {
+    std::vector<std::string> opened;
+    platform::UrlOpener::SetLauncher([&opened](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return true;
+    });
+    std::ofstream(assets.dir / "l10n_en.json")
+        << R"({"PRIVACY_URL": "https://example.org/privacy", "PLAIN_URL": "http://example.org/plain"})";
+    auto* i18n =
+        dynamic_cast<MarrowgateUtils::I18NSupport*>(Services::GetInstance().GetI18NSupport());
+    ASSERT_NE(i18n, nullptr);
+    i18n->LoadL10NTable("en");
+    auto* button = GameObject::Create("Link")->AddComponent<OpenLocalizedUrlButton>();
+    for (const char* key : {"", "PLAIN_URL", "PRIVACY_URL"}) {
+        button->url_key = key;
+        button->OpenUrl();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+    platform::UrlOpener::SetLauncher(nullptr);
 }

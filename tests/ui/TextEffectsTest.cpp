@@ -2,11 +2,15 @@
 
 #include <optional>
 
+#include "core/Pool.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIRectTransform.h"
 #include "ui/UITextAlphaEffect.h"
+#include "ui/UITextDestroy.h"
 #include "ui/UITextMoveEffect.h"
 
 namespace {
@@ -42,6 +46,36 @@ TEST(TextEffectsTest, AMoveCallsItsCallbackBeforeTheSnapAndAFadeRestartsOnEachEn
     engine.Step(DT);
     EXPECT_LT(group->alpha(), 0.5f) << "enabled again, the fade starts over";
     EXPECT_LT(move->rectTransform->anchoredPosition3D().x, 50) << "and so does the move";
+}
+
+TEST(TextEffectsTest, ALabelGoesBackToThePoolItsTimeInRealSecondsAfterEachTimeItIsTaken) {
+    engine::Engine engine;
+    engine::GameObject::Create("Pool")->AddComponent<Pool>();
+    engine.Step(DT);
+    const engine::Template& kind =
+        engine::Template::Register("TestTimedLabel", [](engine::GameObject& root) {
+            root.AddComponent<UITextDestroy>()->time = 0.5f;
+        });
+    auto inPool = [](engine::GameObject* label) {
+        return label->GetComponent<PoolHandler>()->IsDestroyed();
+    };
+    // Paused: the label still goes, on real time.
+    engine::Time::SetTimeScale(0);
+    engine::GameObject* label = Pool::Instantiate(kind);
+    for (int i = 0; i < 4; ++i) engine.Step(DT);
+    EXPECT_FALSE(inPool(label));
+    engine.Step(DT);
+    engine.Step(DT);
+    EXPECT_TRUE(inPool(label));
+    engine::Time::SetTimeScale(1);
+
+    // Taken again, it counts from the start.
+    EXPECT_EQ(Pool::Instantiate(kind), label);
+    for (int i = 0; i < 4; ++i) engine.Step(DT);
+    EXPECT_FALSE(inPool(label));
+    engine.Step(DT);
+    engine.Step(DT);
+    EXPECT_TRUE(inPool(label));
 }
 
 } // namespace
