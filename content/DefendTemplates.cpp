@@ -6,6 +6,7 @@
 #include "content/DefendPalette.h"
 #include "content/SceneParts.h"
 #include "core/FollowIngameObject.h"
+#include "core/KillOnChangeState.h"
 #include "core/Visibility.h"
 #include "defend/BasicEffectDealers.h"
 #include "defend/BasicEffectReceivers.h"
@@ -608,6 +609,8 @@ const Template& EnemyDropping() {
         root.AddComponent<PoopEffectDealer>();
         // A player's projectile shoots it down.
         root.AddComponent<DeathByAnyEffectReceiver>();
+        // One still falling as its phase ends would land on the crew in the next.
+        root.AddComponent<KillOnChangeState>();
     });
 }
 

@@ -9,6 +9,7 @@
 #include "core/BuildCloudSpawner.h"
 #include "core/BuildCoin.h"
 #include "core/BuildCoinSpawner.h"
+#include "defend/AnimationEvents.h"
 #include "defend/LayerForMovement.h"
 #include "defend/MoveObjective.h"
 #include "defend/Mover.h"
@@ -17,6 +18,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/Ref.h"
 #include "engine/Rigidbody.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
@@ -88,7 +90,8 @@ void BuildGemPickup(GameObject& root) {
         ->SetPolygon(GEM_SHAPE);
 }
 
-// Bobs while it waits, squashes when tapped and shrinks away on "Exit", whose end calls End.
+// Bobs while it waits, squashes when tapped and shrinks away on "Exit", whose end calls the
+// art's first custom event: the cloud's End.
 std::shared_ptr<const AnimatorController> CloudAnimator() {
     static const auto controller = AnimatorController::Create(
         {.name = "BuildCloud",
@@ -104,7 +107,7 @@ std::shared_ptr<const AnimatorController> CloudAnimator() {
                          {.name = "Powered", .length = 0.6f, .loop = true},
                          {.name = "Exit",
                           .length = 0.4f,
-                          .events = {{1, {.functionName = "End"}}},
+                          .events = {{1, {.functionName = "RunCustomEvent", .intParameter = 0}}},
                           .moveY = AnimationCurve::Linear(0, 0, 1, 0.6f)}},
               .transitions = {
                   {.from = AnimatorTransition::kAnyState,
@@ -163,6 +166,11 @@ void BuildPowerUpCloud(GameObject& root) {
                       {0.12f, 0.04f},
                       {-0.02f, 0.04f}});
     art->AddComponent<Animator>()->SetRuntimeAnimatorController(CloudAnimator());
+    // The animator's events reach the components of its own object only: the art hands the
+    // end of the exit to the cloud, which then goes back to the pool.
+    art->AddComponent<AnimationEvents>()->customEvents = {[ref = engine::Ref<BuildCloud>(cloud)] {
+        if (ref != nullptr) ref->End();
+    }};
     // A generous press area: the cloud is a target to hit mid-tap.
     root.AddComponent<SphereCollider>()->SetRadius(0.6f);
 }

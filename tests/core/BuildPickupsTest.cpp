@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/PickupContent.h"
 #include "core/BuildCloud.h"
 #include "core/BuildCoin.h"
 #include "core/BuildCoinSpawner.h"
@@ -151,4 +152,24 @@ TEST_F(BuildPickups, ASecondCloudLeavesAtOnceAndTheLiveOneKeepsItsPowerUp) {
     EXPECT_TRUE(BackInPool(first));
     EXPECT_EQ(BuildCloud::instance, nullptr);
     EXPECT_EQ(theme->colorsRequest(GameColor::UNLOCK_LAYER), nullptr);
+}
+
+// The shipped cloud's art plays its exit: its end must reach the cloud, or a cloud that left
+// would stay the one live cloud for good and no other could come.
+TEST_F(BuildPickups, TheShippedCloudGoesBackToThePoolAfterLeavingIdleOrAtAChangeOfState) {
+    engine::GameObject* top = engine::GameObject::Create("TowerTop");
+    engine::GameObject* context = engine::GameObject::Create("BuildContext");
+    ::BuildPickups(top->transform(), context->transform());
+    const engine::Template* shipped = engine::Template::Find("BuildCloud");
+    ASSERT_NE(shipped, nullptr);
+    for (const bool byStateChange : {false, true}) {
+        SCOPED_TRACE(byStateChange ? "a change of state" : "left idle");
+        engine::GameObject* cloud = Pool::Instantiate(*shipped, {}, {});
+        Frames(2);
+        ASSERT_EQ(BuildCloud::instance, cloud->GetComponent<BuildCloud>());
+        if (byStateChange) GameEventDispatcher::StateChanged(nullptr, nullptr);
+        Frames(static_cast<int>(3.0f / kDt));
+        EXPECT_TRUE(BackInPool(cloud));
+        EXPECT_EQ(BuildCloud::instance, nullptr);
+    }
 }
