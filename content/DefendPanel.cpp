@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "content/DefendPalette.h"
 #include "content/SceneParts.h"
 #include "core/TimeAutoKill.h"
+#include "defend/BossUIPanel.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "ui/Localize.h"
@@ -83,6 +86,30 @@ const Template& Panel() {
 } // namespace
 
 namespace DefendPanel {
+
+const Template& BossPanel() {
+    return Once("BossPanel", [](GameObject& root) {
+        Stretch(RectTransform::Require(&root));
+        // Below the HUD's counters, clear of the boss that roams the upper half.
+        RectTransform* track =
+            Node("BossHealth", root.transform(), {0.5f, 1}, {0, -230}, {420, 28});
+        auto* back = track->gameObject()->AddComponent<engine::Image>();
+        back->SetColor(palette::BOSS_BAR_TRACK);
+        back->SetRaycastTarget(false);
+        RectTransform* sliderRect = Stretch(Node("Slider", track));
+        auto* slider = sliderRect->gameObject()->AddComponent<engine::Slider>();
+        RectTransform* fillRect = Stretch(Node("Fill", sliderRect));
+        auto* fill = fillRect->gameObject()->AddComponent<engine::Image>();
+        fill->SetColor(palette::BOSS_BAR);
+        fill->SetRaycastTarget(false);
+        fill->SetType(engine::Image::Type::Filled);
+        fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+        slider->SetFillRect(fillRect);
+        slider->SetInteractable(false);
+        slider->SetValueWithoutNotify(1);
+        root.AddComponent<BossUIPanel>()->bossHealthBar = slider;
+    });
+}
 
 void Register(UIWidgetMaker& maker) {
     maker.defendScreen = {&Panel(), UIWidgetMaker::Order::First};
