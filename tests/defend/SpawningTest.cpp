@@ -13,6 +13,7 @@
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
 #include "defend/Life.h"
+#include "defend/MediumBossSpawnController.h"
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
 #include "defend/SpawnWave.h"
@@ -298,3 +299,50 @@ TEST_F(SpawnFixture, AFormationReleasesItsCopiesASpanApartThenGoesAndLeavesWithT
 }
 
 } // namespace
+
+// The medium-boss spawner's rate: nothing outside its stretch of the level, minFreq at its
+// beginning rising to maxFreq at its end.
+TEST(MediumBossSpawnTest, TheRateRisesAcrossItsStretchOfTheLevel) {
+    engine::Engine engine;
+    auto* d = engine::GameObject::Create("Interval")->AddComponent<SpawnIntervalDefinition>();
+    d->begin = 0.2f;
+    d->end = 0.6f;
+    d->minFreq = 1;
+    d->maxFreq = 3;
+    const std::pair<float, float> cases[] = {{0.1f, 0}, {0.2f, 1}, {0.4f, 2}, {0.6f, 3}, {0.7f, 0}};
+    for (const auto& [x, freq] : cases)
+        EXPECT_FLOAT_EQ(MediumBossSpawnController::Frequency(*d, x), freq) << "at " << x;
+    engine.Shutdown();
+}
+
+// Bosses come at the defend context up to the interval's limit, and each phase that switches
+// the spawner on counts afresh.
+TEST_F(SpawnFixture, MediumBossesComeToTheContextUpToTheirLimitInEveryPhase) {
+    engine::GameObject* context = engine::GameObject::Create("Context");
+    context->transform()->SetPosition({2, 5, 0});
+    manager->defendReferences->context = context->transform();
+    engine::GameObject* root = engine::GameObject::Create("MediumBosses");
+    root->transform()->SetPosition({-4, 0, 0});
+    root->AddComponent<AreaSpawner>()->OnSpawn.AddListener(
+        [this](engine::GameObject* b) { births.push_back(b->sourceTemplate()->name()); });
+    engine::GameObject* go = engine::GameObject::Create("Interval");
+    go->transform()->SetParent(root->transform(), false);
+    auto* d = go->AddComponent<SpawnIntervalDefinition>();
+    // Two a second from the level's start, two a phase.
+    d->minFreq = d->maxFreq = 2;
+    d->spawnLimit = 2;
+    d->spawnTemplate = &Bird("MediumBoss");
+    auto* controller = root->AddComponent<MediumBossSpawnController>();
+    Frames(1);
+    ASSERT_EQ(controller->spawnIntervals.size(), 1u);
+
+    controller->SetSpawning(true);
+    Frames(180);
+    EXPECT_EQ(births.size(), 2u) << "the limit holds";
+    for (Life* boss : engine::FindObjectsOfType<Life>(false))
+        EXPECT_EQ(boss->transform()->position(), (engine::Vector3{2, 5, 0}));
+    controller->SetSpawning(false);
+    controller->SetSpawning(true);
+    Frames(180);
+    EXPECT_EQ(births.size(), 4u) << "a new phase counts afresh";
+}
