@@ -90,9 +90,8 @@ namespace DefendPanel {
 const Template& BossPanel() {
     return Once("BossPanel", [](GameObject& root) {
         Stretch(RectTransform::Require(&root));
-        // Below the HUD's counters, clear of the boss that roams the upper half.
-        RectTransform* track =
-            Node("BossHealth", root.transform(), {0.5f, 1}, {0, -230}, {420, 28});
+        // Low on the screen, clear of the boss that roams the sky above the crew.
+        RectTransform* track = Node("BossHealth", root.transform(), {0.5f, 0}, {0, 160}, {420, 28});
         auto* back = track->gameObject()->AddComponent<engine::Image>();
         back->SetColor(palette::BOSS_BAR_TRACK);
         back->SetRaycastTarget(false);

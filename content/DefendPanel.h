@@ -11,7 +11,7 @@ namespace DefendPanel {
 // factory's defend screen.
 void Register(UIWidgetMaker& maker);
 
-// The boss fight's panel: the boss's health as a red bar across the top of the screen.
+// The boss fight's panel: the boss's health as a red bar low on the screen.
 const engine::Template& BossPanel();
 
 } // namespace DefendPanel
