@@ -14,10 +14,12 @@
 #include "defend/DefendState.h"
 #include "defend/Life.h"
 #include "defend/MediumBossSpawnController.h"
+#include "defend/PathMove.h"
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
 #include "defend/SpawnWave.h"
 #include "defend/Spawner.h"
+#include "defend/SpitterMediumBossStrategy.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "tests/defend/DefendFixture.h"
@@ -345,4 +347,44 @@ TEST_F(SpawnFixture, MediumBossesComeToTheContextUpToTheirLimitInEveryPhase) {
     controller->SetSpawning(true);
     Frames(180);
     EXPECT_EQ(births.size(), 4u) << "a new phase counts afresh";
+}
+
+// A spit burst with the defaults: ten birds 0.07 s apart (on the frame clock), each through the
+// defend context (no avatar stands to be aimed at) and out 3 to 8 units to one side of it.
+TEST_F(SpawnFixture, ASpitBurstReleasesTenBirdsThroughTheContextAndOutToASide) {
+    engine::GameObject* context = engine::GameObject::Create("Context");
+    context->transform()->SetPosition({1, 4, 0});
+    manager->defendReferences->context = context->transform();
+    const engine::Template& child =
+        engine::Template::Register("SpatBird", [](engine::GameObject& root) {
+            root.AddComponent<Life>();
+            root.AddComponent<PathMove>();
+        });
+    engine::GameObject* go = engine::GameObject::Create("Spitter");
+    auto* spitter = go->AddComponent<SpitterMediumBossStrategy>();
+    spitter->spawner = go->AddComponent<AreaSpawner>();
+    spitter->childTemplate = &child;
+    std::vector<float> times;
+    std::vector<engine::Ref<PathMove>> paths;
+    spitter->spawner->OnSpawn.AddListener([&](engine::GameObject* b) {
+        times.push_back(engine::Time::time());
+        paths.emplace_back(b->GetComponent<PathMove>());
+    });
+    Frames(1);
+    spitter->Shoot();
+    Frames(60);
+    ASSERT_EQ(times.size(), 10u);
+    // Each wait ends on the first frame at or past its 0.07 s.
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 0.07f - 1e-4f);
+        EXPECT_LT(times[i] - times[i - 1], 0.07f + kDt);
+    }
+    for (const engine::Ref<PathMove>& path : paths) {
+        ASSERT_NE(path, nullptr);
+        ASSERT_EQ(path->Path.size(), 2u);
+        EXPECT_EQ(path->Path[0], (engine::Vector3{1, 4, 0}));
+        const float side = std::abs(path->Path[1].x - 1);
+        EXPECT_TRUE(side >= 3 && side <= 8) << side;
+        EXPECT_FLOAT_EQ(path->Path[1].y, 4);
+    }
 }
