@@ -81,6 +81,7 @@ const char* CommandLine::Usage() {
            "  --trace FILE       write one JSON line per event worth checking\n"
            "  --screenshot FILE  save the last frame as a PNG\n"
            "  --data-dir DIR     keep saves in DIR instead of the user's data folder\n"
-           "  --scene NAME       open the scene NAME instead of the game (FlightDemo)\n"
+           "  --scene NAME       open the scene NAME instead of the game (FlightDemo,\n"
+           "                     DeveloperTests, BossFight)\n"
            "  --help             show this text\n";
 }

@@ -13,6 +13,7 @@
 #include "core/ScreenAutoKill.h"
 #include "core/Visibility.h"
 #include "defend/BirdRndAttackStrategy.h"
+#include "defend/BossStrategy.h"
 #include "defend/CircularMove.h"
 #include "defend/DirectAttackStrategy.h"
 #include "defend/EnemiesFlightArea.h"
@@ -200,6 +201,17 @@ DirectAttackStrategy* AddDirectFlight(GameObject& root) {
             move->posZ = LINEAR;
         })};
     strategy->flyAwayObjective = AddObjective<MoveObjective>(root, "FlyAway", 0.5f, FlyAway);
+    return strategy;
+}
+
+BossStrategy* AddBossFlight(GameObject& root) {
+    auto* mover = root.AddComponent<Mover>();
+    mover->minSpeed = 0.6f;
+    mover->maxSpeed = 0.8f;
+    auto* strategy = root.AddComponent<BossStrategy>();
+    // Looping, so each new point restarts the legs.
+    strategy->flyAreaObjective = AddObjective<LoopeableMoveObjective>(
+        root, "Roam", 0.6f, [](GameObject& o) { Toward(o, EASED); });
     return strategy;
 }
 

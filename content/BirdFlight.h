@@ -8,6 +8,7 @@ struct Vector3;
 } // namespace engine
 
 class BirdRndAttackStrategy;
+class BossStrategy;
 class DirectAttackStrategy;
 class EnemiesFlightArea;
 class PurpleBirdStrategy;
@@ -31,6 +32,9 @@ RedBirdStrategy* AddRedFlight(engine::GameObject& root);
 RangedAttackStrategy* AddRangedFlight(engine::GameObject& root);
 // Straight at an avatar along one of two approaches.
 DirectAttackStrategy* AddDirectFlight(engine::GameObject& root);
+
+// The boss: slow legs between random points of the flight area, firing at each.
+BossStrategy* AddBossFlight(engine::GameObject& root);
 
 // Plain birds of each kind, to watch the flights on their own (the "FlightDemo" scene).
 const engine::Template& DemoCommonBird();

@@ -184,6 +184,20 @@ const Template& CarrierBird() {
     });
 }
 
+const Template& BossBird() {
+    return Once("BossBird", [](GameObject& root) {
+        DefendTemplates::BossBody(root);
+        GameObject* muzzle = GameObject::Create("Muzzle");
+        muzzle->transform()->SetParent(root.transform(), false);
+        muzzle->transform()->SetLocalPosition({0, -0.7f, 0});
+        auto* weapon = muzzle->AddComponent<ScatterWeapon>();
+        weapon->BulletTemplate = &DefendTemplates::EnemyDropping();
+        weapon->BulletSpeed = 2;
+        BirdFlight::AddBossFlight(root);
+        Finish(root, true);
+    });
+}
+
 const Template& YellowFormation() { return Formation("YellowFormation", CommonBird()); }
 const Template& PurpleFormation() { return Formation("PurpleFormation", PurpleBird()); }
 const Template& RedFormation() { return Formation("RedFormation", RedBird()); }

@@ -20,6 +20,9 @@ const engine::Template& RangedBird(); // blue; hovers over avatars and drops tir
 // Brings an avatar back from limbo: roams a while, then leaves with it unless shot down.
 const engine::Template& CarrierBird();
 
+// The boss of the developers' boss fight: roams the flight area firing fans of droppings.
+const engine::Template& BossBird();
+
 // Three birds of one kind close behind one another, for the waves.
 const engine::Template& YellowFormation();
 const engine::Template& PurpleFormation();

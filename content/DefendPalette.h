@@ -31,6 +31,10 @@ constexpr Color BIRD_RANGED = Color::FromRgb(0x1E88E5);
 constexpr Color BIRD_BLINK_A = Color::FromRgb(0xFFFFFF);
 constexpr Color BIRD_BLINK_B = Color::FromRgb(0xFF1744);
 constexpr Color BIRD_BEAK = Color::FromRgb(0xFF8F00);
+// The boss: a deep crimson, far larger than any bird.
+constexpr Color BIRD_BOSS = Color::FromRgb(0xAD1457);
+constexpr Color BOSS_BAR = Color::FromRgb(0xE53935);
+constexpr Color BOSS_BAR_TRACK = Color::FromRgb(0x000000, 0.55f);
 // Effects: each reads at a glance by shape and colour. Ice is pale cyan blocks, fire orange
 // flames, thunder yellow bolts, bubbles see-through blue circles, explosions an orange flash,
 // fragments amber shards, the vortex a purple whirl, coin rings a hoop of gold coins.

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "content/DefendPalette.h"
 #include "content/FloatingLabels.h"
 #include "content/SceneParts.h"
+#include "core/TimeAutoKill.h"
+#include "defend/BossUIPanel.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "engine/UIControls.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "ui/Localize.h"
@@ -82,6 +86,29 @@ const Template& Panel() {
 } // namespace
 
 namespace DefendPanel {
+
+const Template& BossPanel() {
+    return Once("BossPanel", [](GameObject& root) {
+        Stretch(RectTransform::Require(&root));
+        // Low on the screen, clear of the boss that roams the sky above the crew.
+        RectTransform* track = Node("BossHealth", root.transform(), {0.5f, 0}, {0, 160}, {420, 28});
+        auto* back = track->gameObject()->AddComponent<engine::Image>();
+        back->SetColor(palette::BOSS_BAR_TRACK);
+        back->SetRaycastTarget(false);
+        RectTransform* sliderRect = Stretch(Node("Slider", track));
+        auto* slider = sliderRect->gameObject()->AddComponent<engine::Slider>();
+        RectTransform* fillRect = Stretch(Node("Fill", sliderRect));
+        auto* fill = fillRect->gameObject()->AddComponent<engine::Image>();
+        fill->SetColor(palette::BOSS_BAR);
+        fill->SetRaycastTarget(false);
+        fill->SetType(engine::Image::Type::Filled);
+        fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+        slider->SetFillRect(fillRect);
+        slider->SetInteractable(false);
+        slider->SetValueWithoutNotify(1);
+        root.AddComponent<BossUIPanel>()->bossHealthBar = slider;
+    });
+}
 
 void Register(UIWidgetMaker& maker) {
     maker.defendScreen = {&Panel(), UIWidgetMaker::Order::First};

@@ -637,6 +637,13 @@ void RangedBirdBody(GameObject& root) {
                        2);
 }
 
+void BossBody(GameObject& root) {
+    // A plain life: the boss counts in no bird tally.
+    auto* life = MakeBird<Life>(root, SpriteShape::Ellipse, {2.2f, 1.5f}, palette::BIRD_BOSS, 30);
+    // Its fall is seen for a moment before it goes, with the birds of its life.
+    life->destroyDelay = 1;
+}
+
 const Template& YellowBird() { return Once("YellowBird", YellowBirdBody); }
 
 const Template& PurpleBomber() { return Once("PurpleBomber", PurpleBomberBody); }

@@ -74,5 +74,6 @@ void PurpleBomberBody(engine::GameObject& root);
 void RedBirdBody(engine::GameObject& root);
 void DirectBirdBody(engine::GameObject& root); // health 1, slim: a dart
 void RangedBirdBody(engine::GameObject& root); // health 2, boxy
+void BossBody(engine::GameObject& root);       // health 30, a bird four times the size
 
 } // namespace DefendTemplates

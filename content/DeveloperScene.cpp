@@ -2,17 +2,21 @@
 
 #include <memory>
 
+#include "content/AvatarTemplates.h"
 #include "content/BirdFlight.h"
+#include "content/LoadingScene.h"
 #include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "core/DeveloperTests.h"
 #include "core/Pool.h"
+#include "defend/TestBossFight.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/PhysicsRaycaster.h"
+#include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UICanvas.h"
 #include "engine/UIGraphics.h"
@@ -105,4 +109,15 @@ void BuildDeveloperTestsScene() {
     Paint(*square, SpriteShape::Rectangle, {1.2f, 1.2f}, {0, 1, 0, 1}, 1);
     square->AddComponent<BoxCollider>()->SetSize({1.2f, 1.2f, 1});
     square->AddComponent<TestingInput>();
+}
+
+void BuildBossFightScene() {
+    BuildLoadingScene();
+    // Kept through the load of the game scene, which it then steers into the fight.
+    GameObject* starter = GameObject::Create("TestBossFight");
+    DontDestroyOnLoad(starter);
+    auto* fight = starter->AddComponent<TestBossFight>();
+    for (Avatar::AvatarId id : {Avatar::AvatarId::seal, Avatar::AvatarId::fire,
+                                Avatar::AvatarId::bolaruda, Avatar::AvatarId::clam})
+        fight->crew.push_back(&AvatarTemplate(id));
 }

@@ -4,3 +4,7 @@
 // plays on the space key, a tower whose floors step through their pictures, and a square that
 // changes colour and follows a drag. The game never opens it.
 void BuildDeveloperTestsScene();
+
+// The developers' boss fight (`--scene BossFight`): the game starts as usual and, once it rests
+// in its first state, fights the boss with a crew whose weapons freeze, burn, strike and trap.
+void BuildBossFightScene();

@@ -212,7 +212,13 @@ void BuildGameScene() {
         if (kind == DefendReferences::DefendKind::Tutorial)
             TutorialContent::BuildTutorialJarBird(*defend, world.tower->towerTop.get());
     }
-    MakeHolder<BossReferences>("Boss", refs);
+    // The boss comes in at the top of the defend view, above the flight area it roams.
+    auto* boss = MakeHolder<BossReferences>("Boss", refs);
+    boss->context = manager->spawnController->transform();
+    boss->cameraReference = world.topView;
+    boss->bossTemplate = &BirdSpawning::BossBird();
+    boss->bossSpawnOffset = {0, 4.2f, 0};
+    boss->uiPanelTemplate = &DefendPanel::BossPanel();
     // The gallery has its place in the open sky beside the tower's top, clear of the menu's
     // genie, jars and title; the camera goes there while it is open.
     GameObject* galleryView = GameObject::Create("GalleryView");

@@ -11,4 +11,5 @@ void RegisterContent() {
     engine::SceneManager::Register("Game", BuildGameScene);
     engine::SceneManager::Register("FlightDemo", BirdFlight::BuildFlightDemoScene);
     engine::SceneManager::Register("DeveloperTests", BuildDeveloperTestsScene);
+    engine::SceneManager::Register("BossFight", BuildBossFightScene);
 }

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
+namespace engine {
+class Template;
+}
+
 // The boss phase's scene data.
-// Not built yet: only the camera point and zoom; the rest comes with the boss phase.
 class BossReferences : public engine::Component {
 public:
-    // Where the camera goes for this visit, and its zoom.
+    // The boss comes in at this point's position plus the offset.
+    engine::Ref<engine::Transform> context;
     engine::Ref<engine::Transform> cameraReference;
+    // The health-bar panel, made under the widget factory.
+    const engine::Template* uiPanelTemplate = nullptr;
+    // How many levels apart the fights would come; nothing schedules one yet.
+    int32_t levelsForBoss = 0;
+    // A plain instance, with a Life.
+    const engine::Template* bossTemplate = nullptr;
+    engine::Vector3 bossSpawnOffset;
     float cameraZoom = 0;
 };

@@ -45,14 +45,6 @@ constexpr float CAPTURE_ZOOM_TOLERANCE = 0.1f;
 // narrows the view (CameraLensZoom), so the crew stays in sight.
 constexpr engine::Vector3 CAPTURE_ZOOM_DIRECTION{0, -1, 1};
 
-void SetInputEnabled(bool enabled) {
-    if (DefendInputController* input = DefendInputController::Instance()) {
-        input->SetEnabled(enabled);
-    } else if (auto* found = engine::FindObjectOfType<DefendInputController>(true)) {
-        found->SetEnabled(enabled);
-    }
-}
-
 ConditionOfDefeat* Defeat() {
     GameManager* manager = GameManager::Instance();
     return manager != nullptr ? manager->GameOverCondition() : nullptr;
@@ -227,6 +219,14 @@ engine::Routine DefendState::OnExit() {
         for (const engine::Ref<AvatarSlot>& slot : manager->avatarSlots) {
             if (slot != nullptr && !slot->IsFree()) slot->Avatar()->SetTargetable(true);
         }
+    }
+}
+
+void DefendState::SetInputEnabled(bool enabled) {
+    if (DefendInputController* input = DefendInputController::Instance()) {
+        input->SetEnabled(enabled);
+    } else if (auto* found = engine::FindObjectOfType<DefendInputController>(true)) {
+        found->SetEnabled(enabled);
     }
 }
 

@@ -54,6 +54,8 @@ public:
     static bool AnyAvatarInGame();
     // Captured avatars are drawn above the others.
     static void ReorderAvatars();
+    // Opens or closes the touch input that aims the crew's shots.
+    static void SetInputEnabled(bool enabled);
     // Switches the spawners under the holder's context on or off.
     static void SetSpawners(const DefendReferences* references, bool active);
 

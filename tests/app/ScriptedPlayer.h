@@ -63,9 +63,11 @@ struct Game {
     engine::Engine engine;
 
     // `from`: the calendar time the game's clock starts at, for a game that goes on later
-    // (without one, as the game binary does: where the saves' clock stopped, or now).
+    // (without one, as the game binary does: where the saves' clock stopped, or now). `scene`:
+    // the scene it opens, as `--scene` names one.
     Game(const std::filesystem::path& data, const std::string& trace,
-         std::optional<std::chrono::system_clock::time_point> from = std::nullopt) {
+         std::optional<std::chrono::system_clock::time_point> from = std::nullopt,
+         const char* scene = FIRST_SCENE) {
         FreshProcess();
         RegisterContent();
         engine::Application::SetPersistentDataPath(data.string());
@@ -77,7 +79,7 @@ struct Game {
         if (!trace.empty()) {
             EXPECT_TRUE(engine::Trace::Open(trace));
         }
-        engine.LoadFirstScene(FIRST_SCENE);
+        engine.LoadFirstScene(scene);
     }
     ~Game() {
         engine.SetInputSource(nullptr);

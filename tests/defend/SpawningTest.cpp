@@ -13,10 +13,13 @@
 #include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
 #include "defend/Life.h"
+#include "defend/MediumBossSpawnController.h"
+#include "defend/PathMove.h"
 #include "defend/SpawnController.h"
 #include "defend/SpawnIntervalDefinition.h"
 #include "defend/SpawnWave.h"
 #include "defend/Spawner.h"
+#include "defend/SpitterMediumBossStrategy.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 #include "tests/defend/DefendFixture.h"
@@ -298,3 +301,90 @@ TEST_F(SpawnFixture, AFormationReleasesItsCopiesASpanApartThenGoesAndLeavesWithT
 }
 
 } // namespace
+
+// The medium-boss spawner's rate: nothing outside its stretch of the level, minFreq at its
+// beginning rising to maxFreq at its end.
+TEST(MediumBossSpawnTest, TheRateRisesAcrossItsStretchOfTheLevel) {
+    engine::Engine engine;
+    auto* d = engine::GameObject::Create("Interval")->AddComponent<SpawnIntervalDefinition>();
+    d->begin = 0.2f;
+    d->end = 0.6f;
+    d->minFreq = 1;
+    d->maxFreq = 3;
+    const std::pair<float, float> cases[] = {{0.1f, 0}, {0.2f, 1}, {0.4f, 2}, {0.6f, 3}, {0.7f, 0}};
+    for (const auto& [x, freq] : cases)
+        EXPECT_FLOAT_EQ(MediumBossSpawnController::Frequency(*d, x), freq) << "at " << x;
+    engine.Shutdown();
+}
+
+// Bosses come at the defend context up to the interval's limit, and each phase that switches
+// the spawner on counts afresh.
+TEST_F(SpawnFixture, MediumBossesComeToTheContextUpToTheirLimitInEveryPhase) {
+    engine::GameObject* context = engine::GameObject::Create("Context");
+    context->transform()->SetPosition({2, 5, 0});
+    manager->defendReferences->context = context->transform();
+    engine::GameObject* root = engine::GameObject::Create("MediumBosses");
+    root->transform()->SetPosition({-4, 0, 0});
+    root->AddComponent<AreaSpawner>()->OnSpawn.AddListener(
+        [this](engine::GameObject* b) { births.push_back(b->sourceTemplate()->name()); });
+    engine::GameObject* go = engine::GameObject::Create("Interval");
+    go->transform()->SetParent(root->transform(), false);
+    auto* d = go->AddComponent<SpawnIntervalDefinition>();
+    // Two a second from the level's start, two a phase.
+    d->minFreq = d->maxFreq = 2;
+    d->spawnLimit = 2;
+    d->spawnTemplate = &Bird("MediumBoss");
+    auto* controller = root->AddComponent<MediumBossSpawnController>();
+    Frames(1);
+    ASSERT_EQ(controller->spawnIntervals.size(), 1u);
+
+    controller->SetSpawning(true);
+    Frames(180);
+    EXPECT_EQ(births.size(), 2u) << "the limit holds";
+    for (Life* boss : engine::FindObjectsOfType<Life>(false))
+        EXPECT_EQ(boss->transform()->position(), (engine::Vector3{2, 5, 0}));
+    controller->SetSpawning(false);
+    controller->SetSpawning(true);
+    Frames(180);
+    EXPECT_EQ(births.size(), 4u) << "a new phase counts afresh";
+}
+
+// A spit burst with the defaults: ten birds 0.07 s apart (on the frame clock), each through the
+// defend context (no avatar stands to be aimed at) and out 3 to 8 units to one side of it.
+TEST_F(SpawnFixture, ASpitBurstReleasesTenBirdsThroughTheContextAndOutToASide) {
+    engine::GameObject* context = engine::GameObject::Create("Context");
+    context->transform()->SetPosition({1, 4, 0});
+    manager->defendReferences->context = context->transform();
+    const engine::Template& child =
+        engine::Template::Register("SpatBird", [](engine::GameObject& root) {
+            root.AddComponent<Life>();
+            root.AddComponent<PathMove>();
+        });
+    engine::GameObject* go = engine::GameObject::Create("Spitter");
+    auto* spitter = go->AddComponent<SpitterMediumBossStrategy>();
+    spitter->spawner = go->AddComponent<AreaSpawner>();
+    spitter->childTemplate = &child;
+    std::vector<float> times;
+    std::vector<engine::Ref<PathMove>> paths;
+    spitter->spawner->OnSpawn.AddListener([&](engine::GameObject* b) {
+        times.push_back(engine::Time::time());
+        paths.emplace_back(b->GetComponent<PathMove>());
+    });
+    Frames(1);
+    spitter->Shoot();
+    Frames(60);
+    ASSERT_EQ(times.size(), 10u);
+    // Each wait ends on the first frame at or past its 0.07 s.
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 0.07f - 1e-4f);
+        EXPECT_LT(times[i] - times[i - 1], 0.07f + kDt);
+    }
+    for (const engine::Ref<PathMove>& path : paths) {
+        ASSERT_NE(path, nullptr);
+        ASSERT_EQ(path->Path.size(), 2u);
+        EXPECT_EQ(path->Path[0], (engine::Vector3{1, 4, 0}));
+        const float side = std::abs(path->Path[1].x - 1);
+        EXPECT_TRUE(side >= 3 && side <= 8) << side;
+        EXPECT_FLOAT_EQ(path->Path[1].y, 4);
+    }
+}

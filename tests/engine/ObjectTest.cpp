@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "tests/engine/TestSupport.h"
@@ -481,4 +482,29 @@ TEST_F(ObjectFixture, ATemplateKnowsItsOwnPlacementWhereverACopyWasPut) {
     EXPECT_EQ(copy->transform()->position(), (Vector3{1, 2, 0}));
     EXPECT_EQ(t.position(), (Vector3{3, 4, 0}));
     EXPECT_NEAR(t.rotation().eulerAngles().z, 30, 1e-3);
+}
+
+namespace {
+// Shows its object's picture again as it goes, as a part that restores a look on its way out.
+struct ShowsPictureOnDisable : Component {
+    Ref<SpriteRenderer> picture;
+    void OnDisable() override {
+        if (picture != nullptr) picture->SetEnabled(true);
+    }
+};
+} // namespace
+
+// A renderer switched on by its dying object's teardown is not drawn after it is freed.
+TEST_F(ObjectFixture, ARendererSwitchedOnWhileItsObjectDiesLeavesTheDrawList) {
+    const size_t before = Renderer::allRenderers().size();
+    GameObject* go = GameObject::Create("Dying");
+    // The picture is disabled first, then the part that shows it again.
+    auto* picture = go->AddComponent<SpriteRenderer>();
+    auto* restorer = go->AddComponent<ShowsPictureOnDisable>();
+    picture->SetEnabled(false);
+    restorer->picture = picture;
+    engine.Step(kDt);
+    Destroy(go);
+    engine.Step(kDt);
+    EXPECT_EQ(Renderer::allRenderers().size(), before);
 }
