@@ -5,7 +5,6 @@
 #include "content/DefendPalette.h"
 #include "content/FloatingLabels.h"
 #include "content/SceneParts.h"
-#include "core/TimeAutoKill.h"
 #include "defend/BossUIPanel.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
