@@ -29,8 +29,8 @@ constexpr Vector3 PLACE{-14, 0, 0};
 // above itself fills the view's upper part.
 constexpr float PLATFORM_Y = -6.57f;
 // Slots, cauldron and presentation point, from the platform's origin.
-constexpr float SLOTS_Y = 4.5f;
-constexpr float CAULDRON_Y = 6.3f;
+constexpr float SLOTS_Y = 5.74f;
+constexpr float CAULDRON_Y = 7.4f;
 constexpr std::array<float, FusionPlatform::AVATARS_REQUIERED> SLOT_X{-1.95f, -0.65f, 0.65f, 1.95f};
 constexpr Vector2 SLOT_SIZE{0.9f, 0.2f};
 // The cauldron's brew bubbles for this long, then the platform hears the fusion is done.
@@ -91,7 +91,7 @@ void BuildFusionPlace(Transform* references, Transform* topView, ContinueReferen
                                    SLOT_SIZE, palette::SLOT, SpriteShape::Ellipse, -1);
         slotGo->AddComponent<AvatarSlot>()->zOrder = static_cast<int>(i) + 1;
     }
-    GameObject* glow = Shape("Glow", platformGo->transform(), {0, CAULDRON_Y, 0.3f}, {2.6f, 2.6f},
+    GameObject* glow = Shape("Glow", platformGo->transform(), {0, CAULDRON_Y, 0.3f}, {1.9f, 1.9f},
                              palette::FUSION_GLOW, SpriteShape::Ellipse, -4);
     auto* glowAnimator = glow->AddComponent<Animator>();
     glowAnimator->SetRuntimeAnimatorController(GlowAnimator());

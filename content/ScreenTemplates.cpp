@@ -271,10 +271,10 @@ void BuildStorePlus(GeneralUiPart& currency, Image* counters, const Template* st
     currency.simplify.AddListener([group] { SetShown(group, false); }, group);
 }
 
-// The main menu's fusion button, right of the crew above the tab bar.
+// The main menu's fusion button at the left, under the offer button and clear of the jars.
 void BuildFusionButton(GeneralUI& hud, const Component* parent, const Template* mainMenu) {
     Button* button =
-        MakeButton(parent, "FusionButton", "FUSION_BTN", {1, 0}, {-80, 190}, {130, 64}, GEM);
+        MakeButton(parent, "FusionButton", "FUSION_BTN", {0, 1}, {60, -320}, {110, 56}, GEM);
     auto* toFusion = button->gameObject()->AddComponent<GoToFussionScreenButton>();
     toFusion->mainScreen = mainMenu;
     BindPart(hud.fusion, button->image()->rectTransform());
@@ -398,10 +398,8 @@ void BuildFusionScreen(GameObject& root) {
     // Below the main tab, so the menu's tabs are out of view.
     screen->cameraPosition = {0, -1};
 
-    Place(Label(root.transform(), "Title", "FUSION_TITLE", 40)->rectTransform(), {0.5f, 1},
-          {0, -110}, {500, 50});
     Image* card = Box(root.transform(), "Chances", Color::FromRgb(0x000000, 0.45f));
-    Place(card->rectTransform(), {0.5f, 0}, {0, 240}, {500, 96});
+    Place(card->rectTransform(), {0.5f, 0}, {0, 300}, {500, 96});
     card->SetRaycastTarget(false);
     Place(Label(card->transform(), "SuccessCaption", "FUSION_SUCCESS_CHANCE", 22, CREAM,
                 TextAnchor::MiddleLeft)
@@ -419,7 +417,7 @@ void BuildFusionScreen(GameObject& root) {
     Place(screen->fusionRarityLabel->rectTransform(), {0.5f, 0.5f}, {180, 2}, {130, 40});
 
     Button* fuse =
-        MakeButton(root.transform(), "FuseButton", "FUSE_BTN", {0.5f, 0}, {60, 130}, {240, 80});
+        MakeButton(root.transform(), "FuseButton", "FUSE_BTN", {0.5f, 0}, {60, 180}, {240, 80});
     auto* fuseButton = fuse->gameObject()->AddComponent<FusionButton>();
     fuseButton->canvasGroup = fuse->gameObject()->AddComponent<CanvasGroup>();
     fuseButton->gemsRoot =
@@ -427,7 +425,7 @@ void BuildFusionScreen(GameObject& root) {
     fuseButton->coinsRoot =
         Place(Node("CoinsPrice", fuse->transform()), {0, 1}, {0, 0}, {0, 0})->transform();
     fuse->onClick.Add(fuseButton, &FusionButton::Fuse);
-    Button* clear = MakeButton(root.transform(), "ClearButton", "CLEAR_BTN", {0.5f, 0}, {-160, 130},
+    Button* clear = MakeButton(root.transform(), "ClearButton", "CLEAR_BTN", {0.5f, 0}, {-160, 180},
                                {140, 70}, BUTTON_DARK);
     auto* clearButton = clear->gameObject()->AddComponent<ClearFussionButton>();
     clearButton->canvasGroup = clear->gameObject()->AddComponent<CanvasGroup>();
@@ -435,14 +433,14 @@ void BuildFusionScreen(GameObject& root) {
 
     auto message = [&root](const char* name, const char* text) {
         Image* panel = Box(root.transform(), name, Color::FromRgb(0x000000, 0.6f));
-        Place(panel->rectTransform(), {0.5f, 0}, {0, 340}, {460, 90});
+        Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 150}, {460, 90});
         panel->SetRaycastTarget(false);
         Stretch(Label(panel->transform(), "Text", text, 30)->rectTransform());
         panel->gameObject()->SetActive(false);
         return panel;
     };
     Image* success = message("SuccessMessage", "FUSION_SUCCESS");
-    success->GetComponentInChildren<Text>()->rectTransform()->SetAnchoredPosition({0, 18});
+    success->GetComponentInChildren<Text>(true)->rectTransform()->SetAnchoredPosition({0, 18});
     screen->successAvNameLabel = Label(success->transform(), "AvatarName", "", 28, COIN);
     Place(screen->successAvNameLabel->rectTransform(), {0.5f, 0.5f}, {0, -22}, {440, 40});
     screen->successRoot = success->gameObject();
@@ -580,12 +578,12 @@ void AudioToggle(const Component* parent, const char* name, Vector2 position) {
 
 // The gallery's place in the sky has no genie: its ready button hides while the gallery is open
 // and comes back with the menu.
-void BuildGenieReadyHider(const Component* parent, const Template* gallery,
+void BuildGenieReadyHider(const Component* parent, std::vector<const Template*> screens,
                           const Template* mainMenu) {
     GameObject* go = GameObject::Create("GenieReadyHider");
     go->transform()->SetParent(parent->transform(), false);
     auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
-    hide->listeningScreens = {gallery};
+    hide->listeningScreens = std::move(screens);
     hide->containEv.AddListener(
         [] {
             GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
@@ -1189,7 +1187,7 @@ InterfaceTemplates BuildInterface() {
                      {settings, progress, about, creditsPage, maker->storeScreen,
                       &AvatarGalleryScreenTemplate()},
                      mainMenu);
-    BuildGenieReadyHider(tabsLayer, &AvatarGalleryScreenTemplate(), mainMenu);
+    BuildGenieReadyHider(tabsLayer, {&AvatarGalleryScreenTemplate(), made.fusionScreen}, mainMenu);
     BuildOverlay();
     return made;
 }
