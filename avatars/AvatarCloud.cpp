@@ -87,7 +87,7 @@ void AvatarCloud::DragClick(const engine::PointerEventData& data) {
     click = false;
     avSlots.clear();
     if (FusionPlatform::IsVisible()) {
-        if (FusionPlatform* platform = FusionPlatform::Instance()) avSlots = platform->avatarSlots;
+        if (FusionPlatform* platform = FusionPlatform::Instance()) avSlots = platform->Slots();
     } else if (GameManager* manager = GameManager::Instance()) {
         avSlots = manager->avatarSlots;
     }

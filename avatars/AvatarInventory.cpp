@@ -184,7 +184,7 @@ std::vector<AvatarSlot*> AvatarInventory::TargetSlots() {
     std::vector<AvatarSlot*> slots;
     const std::vector<engine::Ref<AvatarSlot>>* from = nullptr;
     if (FusionPlatform::IsVisible()) {
-        if (FusionPlatform* platform = FusionPlatform::Instance()) from = &platform->avatarSlots;
+        if (FusionPlatform* platform = FusionPlatform::Instance()) from = &platform->Slots();
     } else if (GameManager* manager = GameManager::Instance()) {
         from = &manager->avatarSlots;
     }

@@ -5,6 +5,7 @@
 
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
+#include "avatars/FusionPlatform.h"
 #include "avatars/NewTag.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -41,7 +42,14 @@ constexpr engine::Color GEMS_LABEL{0, 1, 1, 1};
 
 IStore* Store() { return Services::GetInstance().GetStore(); }
 
+// The index among the slots the picker places on now: the fusion platform's or the tower's.
 int SlotIndex(const ::Avatar* avatar) {
+    if (FusionPlatform::IsVisible()) {
+        const std::vector<engine::Ref<AvatarSlot>>& slots = FusionPlatform::Instance()->Slots();
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] != nullptr && slots[i]->Avatar() == avatar) return static_cast<int>(i);
+        return -1;
+    }
     const GameManager* manager = GameManager::Instance();
     return manager != nullptr ? manager->GetAvatarSlotIndex(avatar) : -1;
 }

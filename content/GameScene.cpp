@@ -11,6 +11,7 @@
 #include "content/CloudTemplates.h"
 #include "content/DefendPanel.h"
 #include "content/DefendTemplates.h"
+#include "content/FusionContent.h"
 #include "content/GameOverContent.h"
 #include "content/GenieTemplates.h"
 #include "content/JarContent.h"
@@ -187,6 +188,7 @@ void BuildGameScene() {
     menu->genieReference = genieSpot->transform();
     menu->genieTemplate = BuildJarShelfGenie();
     BuildMenuTitle(*menu, world.topView);
+    BuildFusionPlace(refs, world.topView, *menu, screens.fusionScreen);
     DailyGiftController* gift = BuildDailyGift(singletons->transform());
     if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) BuildJarInterface(*maker);
     auto* gameOver = MakeHolder<GameOverReferences>("GameOver", refs);

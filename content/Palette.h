@@ -46,4 +46,12 @@ constexpr Color BUILD_TEXT = Color::FromRgb(0xFFF4D6);
 constexpr Color BUILD_INK = Color::FromRgb(0x2B2B3A);
 constexpr Color BUILD_DUST = Color::FromRgb(0xE8D5B0, 0.8f);
 
+// The fusion place: its stone slab, the cauldron and its brew, the glow behind it and the dark
+// that falls while a new avatar is shown.
+constexpr Color FUSION_STONE = Color::FromRgb(0x5B5466);
+constexpr Color FUSION_CAULDRON = Color::FromRgb(0x2E2A36);
+constexpr Color FUSION_BREW = Color::FromRgb(0x9B6BD6);
+constexpr Color FUSION_GLOW = Color::FromRgb(0xC9A8F0, 0.45f);
+constexpr Color FUSION_OVERLAY = Color::FromRgb(0x120E1C, 0.75f);
+
 } // namespace palette

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "avatars/ClearFussionButton.h"
+#include "avatars/FusionButton.h"
+#include "avatars/FusionScreen.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "content/CloudConflictScreen.h"
 #include "content/FloatingLabels.h"
 #include "content/GalleryContent.h"
@@ -271,6 +275,15 @@ void BuildStorePlus(GeneralUiPart& currency, Image* counters, const Template* st
     currency.simplify.AddListener([group] { SetShown(group, false); }, group);
 }
 
+// The main menu's fusion button at the left, under the offer button and clear of the jars.
+void BuildFusionButton(GeneralUI& hud, const Component* parent, const Template* mainMenu) {
+    Button* button =
+        MakeButton(parent, "FusionButton", "FUSION_BTN", {0, 1}, {60, -320}, {110, 56}, GEM);
+    auto* toFusion = button->gameObject()->AddComponent<GoToFussionScreenButton>();
+    toFusion->mainScreen = mainMenu;
+    BindPart(hud.fusion, button->image()->rectTransform());
+}
+
 void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsPage,
               const Template* mainMenu, const Template* storeScreen) {
     BuildBackPart(hud, parent);
@@ -329,7 +342,8 @@ void BuildHud(GeneralUI& hud, const Component* parent, const Template* settingsP
     BindPart(hud.specialOffer, offer->image()->rectTransform());
 
     // Parts whose buttons and displays come with the screens they lead to.
-    for (GeneralUiPart* part : {&hud.heights, &hud.fusion, &hud.progress, &hud.footer}) {
+    BuildFusionButton(hud, parent, mainMenu);
+    for (GeneralUiPart* part : {&hud.heights, &hud.progress, &hud.footer}) {
         BindPart(*part, Stretch(Node("Part", parent)));
     }
 }
@@ -369,6 +383,73 @@ void BuildMainMenu(GameObject& root) {
     parts.screen->requiredButtons.height = HeightMode::Best;
     parts.screen->requiredButtons.nextUnlock = true;
     parts.screen->screenFocusWiseState = "main";
+    parts.screen->requiredButtons.fusion = true;
+}
+
+// --- Fusion ---
+
+// The screen over the fusion platform: the chances, the target rarity, the fuse and clear
+// buttons, and the message after a fusion. Low in the window, under the platform's slots.
+void BuildFusionScreen(GameObject& root) {
+    Stretch(RectTransform::Require(&root));
+    root.AddComponent<CanvasGroup>();
+    root.AddComponent<Localize>();
+    auto* screen = root.AddComponent<FusionScreen>();
+    screen->enterDuration = 0.3f;
+    screen->exitDuration = 0.3f;
+    screen->requiredButtons.back = true;
+    screen->requiredButtons.currency = true;
+    // Below the main tab, so the menu's tabs are out of view.
+    screen->cameraPosition = {0, -1};
+
+    Image* card = Box(root.transform(), "Chances", Color::FromRgb(0x000000, 0.45f));
+    Place(card->rectTransform(), {0.5f, 0}, {0, 300}, {500, 96});
+    card->SetRaycastTarget(false);
+    Place(Label(card->transform(), "SuccessCaption", "FUSION_SUCCESS_CHANCE", 22, CREAM,
+                TextAnchor::MiddleLeft)
+              ->rectTransform(),
+          {0.5f, 0.5f}, {-110, 24}, {260, 36});
+    screen->fusionProbLabel = Label(card->transform(), "SuccessProb", "0%", 26, COIN);
+    Place(screen->fusionProbLabel->rectTransform(), {0.5f, 0.5f}, {60, 24}, {90, 36});
+    Place(Label(card->transform(), "FailCaption", "FUSION_FAIL_CHANCE", 22, CREAM,
+                TextAnchor::MiddleLeft)
+              ->rectTransform(),
+          {0.5f, 0.5f}, {-110, -20}, {260, 36});
+    screen->fusionFailProbLabel = Label(card->transform(), "FailProb", "100%", 26, CREAM);
+    Place(screen->fusionFailProbLabel->rectTransform(), {0.5f, 0.5f}, {60, -20}, {90, 36});
+    screen->fusionRarityLabel = Label(card->transform(), "Rarity", "Basic", 24, GEM);
+    Place(screen->fusionRarityLabel->rectTransform(), {0.5f, 0.5f}, {180, 2}, {130, 40});
+
+    Button* fuse =
+        MakeButton(root.transform(), "FuseButton", "FUSE_BTN", {0.5f, 0}, {60, 180}, {240, 80});
+    auto* fuseButton = fuse->gameObject()->AddComponent<FusionButton>();
+    fuseButton->canvasGroup = fuse->gameObject()->AddComponent<CanvasGroup>();
+    fuseButton->gemsRoot =
+        Place(Node("GemsPrice", fuse->transform()), {1, 1}, {0, 0}, {0, 0})->transform();
+    fuseButton->coinsRoot =
+        Place(Node("CoinsPrice", fuse->transform()), {0, 1}, {0, 0}, {0, 0})->transform();
+    fuse->onClick.Add(fuseButton, &FusionButton::Fuse);
+    Button* clear = MakeButton(root.transform(), "ClearButton", "CLEAR_BTN", {0.5f, 0}, {-160, 180},
+                               {140, 70}, BUTTON_DARK);
+    auto* clearButton = clear->gameObject()->AddComponent<ClearFussionButton>();
+    clearButton->canvasGroup = clear->gameObject()->AddComponent<CanvasGroup>();
+    clear->onClick.Add(clearButton, &ClearFussionButton::Clear);
+
+    auto message = [&root](const char* name, const char* text) {
+        Image* panel = Box(root.transform(), name, Color::FromRgb(0x000000, 0.6f));
+        Place(panel->rectTransform(), {0.5f, 0.5f}, {0, 150}, {460, 90});
+        panel->SetRaycastTarget(false);
+        Stretch(Label(panel->transform(), "Text", text, 30)->rectTransform());
+        panel->gameObject()->SetActive(false);
+        return panel;
+    };
+    Image* success = message("SuccessMessage", "FUSION_SUCCESS");
+    success->GetComponentInChildren<Text>(true)->rectTransform()->SetAnchoredPosition({0, 18});
+    screen->successAvNameLabel = Label(success->transform(), "AvatarName", "", 28, COIN);
+    Place(screen->successAvNameLabel->rectTransform(), {0.5f, 0.5f}, {0, -22}, {440, 40});
+    screen->successRoot = success->gameObject();
+    screen->failRoot = message("FailMessage", "FUSION_FAILED")->gameObject();
+    screen->refundRoot = message("RefundMessage", "FUSION_REFUNDED")->gameObject();
 }
 
 // The main tab's hint just above the tab bar, clear of the crew on the tower's top; shown only
@@ -501,12 +582,12 @@ void AudioToggle(const Component* parent, const char* name, Vector2 position) {
 
 // The gallery's place in the sky has no genie: its ready button hides while the gallery is open
 // and comes back with the menu.
-void BuildGenieReadyHider(const Component* parent, const Template* gallery,
+void BuildGenieReadyHider(const Component* parent, std::vector<const Template*> screens,
                           const Template* mainMenu) {
     GameObject* go = GameObject::Create("GenieReadyHider");
     go->transform()->SetParent(parent->transform(), false);
     auto* hide = go->AddComponent<ScreenCanvasSwitcherReceiver>();
-    hide->listeningScreens = {gallery};
+    hide->listeningScreens = std::move(screens);
     hide->containEv.AddListener(
         [] {
             GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
@@ -1163,6 +1244,7 @@ InterfaceTemplates BuildInterface() {
     made.pauseScreen = &Template::Register("PauseScreen", BuildPausePage);
     made.gameplayScreen = &Template::Register("GameplayScreen", BuildGameplayScreen);
     made.mainScreen = &MainScreen::Register("MainScreen", {mainMenu, made.pauseScreen});
+    made.fusionScreen = &Template::Register("FusionScreen", BuildFusionScreen);
 
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
     BuildHud(*hud, hudRoot, settings, mainMenu, maker->storeScreen);
@@ -1173,7 +1255,7 @@ InterfaceTemplates BuildInterface() {
                      {settings, progress, about, creditsPage, maker->storeScreen,
                       &AvatarGalleryScreenTemplate()},
                      mainMenu);
-    BuildGenieReadyHider(tabsLayer, &AvatarGalleryScreenTemplate(), mainMenu);
+    BuildGenieReadyHider(tabsLayer, {&AvatarGalleryScreenTemplate(), made.fusionScreen}, mainMenu);
     BuildOverlay();
     return made;
 }

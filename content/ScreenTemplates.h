@@ -12,6 +12,8 @@ struct InterfaceTemplates {
     const engine::Template* mainScreen = nullptr;
     const engine::Template* gameplayScreen = nullptr;
     const engine::Template* pauseScreen = nullptr;
+    // The screen over the fusion platform.
+    const engine::Template* fusionScreen = nullptr;
 };
 
 // Builds the interface layer into the scene being built: the UI camera, the main canvas with the

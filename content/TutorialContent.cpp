@@ -136,8 +136,10 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // Under the new avatar's card, which fills the lower middle of the screen.
     {"TUTO_DRAG_NEW_AVATAR", {0, -440}, {0, 60}, false, 1.0f},
     {"TUTO_TAP_AVATAR_STATS", {0, -200}, {0, -110}, false, 1.5f},
-    {"TUTO_DRAG_TO_FUSE", {0, -200}, {0, -110}, false, 1.5f},
-    {"TUTO_TAP_FUSION", {0, -300}, {160, -360}, true, 1.0f},
+    // Under the fusion picker's first row, pointing up at it.
+    {"TUTO_DRAG_TO_FUSE", {0, 120}, {-120, 190}, false, 1.5f},
+    // Under the menu's fusion button at the left, pointing up at it.
+    {"TUTO_TAP_FUSION", {20, 40}, {-210, 95}, false, 1.0f},
 }};
 
 // The tower's four slots on the canvas while the tutorial genie's camera looks at a new game's

@@ -89,7 +89,7 @@ class Weapon;
     X(StartSwitchScreenCanvas, Cleared, Raise, (const engine::Template* screenPrefab),             \
       (screenPrefab))                                                                              \
     X(EndEnterScreenCanvas, Cleared, Raise, (ScreenCanvas* screen), (screen))                      \
-    X(FusionSuccess, Cleared, Raise, (Avatar* newAv), (newAv))                                     \
+    X(FusionSuccess, Cleared, Raise, (const engine::Template* newAv), (newAv))                     \
     X(FusionFail, Cleared, Raise, (), ())                                                          \
     X(OpenRewardVase, Cleared, Raise, (RewardVase* vase, bool locked, bool inMainMenu),            \
       (vase, locked, inMainMenu))                                                                  \

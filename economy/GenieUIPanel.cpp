@@ -1,5 +1,6 @@
 #include "economy/GenieUIPanel.h"
 
+#include "avatars/FusionPlatform.h"
 #include "core/CameraController.h"
 #include "core/ContinueState.h"
 #include "core/GameManager.h"
@@ -60,12 +61,14 @@ void GenieUIPanel::ShowWelcomeTip() { Say(WELCOME_BACK, 0); }
 
 void GenieUIPanel::CheckReadyButton() {
     if (readyButton == nullptr || genie == nullptr) return;
-    readyButton->SetActive(genie->IsConfigurationValid());
+    // Swaps on the fusion platform are no crew to start a run with.
+    readyButton->SetActive(genie->IsConfigurationValid() && !FusionPlatform::IsVisible());
 }
 
 void GenieUIPanel::SwitchButtons(bool storeActive) {
     if (readyButton != nullptr)
-        readyButton->SetActive(!storeActive && genie != nullptr && genie->IsConfigurationValid());
+        readyButton->SetActive(!storeActive && genie != nullptr && genie->IsConfigurationValid() &&
+                               !FusionPlatform::IsVisible());
     if (backButton != nullptr) backButton->SetActive(storeActive);
 }
 

@@ -1,9 +1,11 @@
 #include "ui/ResetGameButton.h"
 
 #include "avatars/AvatarSettings.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
 #include "core/Utils.h"
+#include "economy/StoreVase.h"
 #include "economy/UnlockManager.h"
 #include "engine/Ref.h"
 #include "services/I18NSupport.h"
@@ -47,7 +49,8 @@ engine::Routine ResetGameButton::ResetRoutine() {
     }
     co_await Utils::WaitUnscaledTime(CURTAIN_TIME);
     if (widgets = UIWidgetMaker::Instance(); widgets != nullptr) widgets->LockScreen(false);
-    // Not built yet: the gems jar's and the fusion button's records, which come with them.
+    StoreVase::ResetMemento();
+    GoToFussionScreenButton::ResetMemento();
     GameManager* manager = GameManager::Instance();
     if (manager != nullptr && manager->gameplayStats != nullptr) manager->gameplayStats->ResetAll();
     if (UnlockManager* unlocks = UnlockManager::Instance()) unlocks->ResetUnlockMng();

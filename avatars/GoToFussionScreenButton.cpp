@@ -1,0 +1,167 @@
+#include "avatars/GoToFussionScreenButton.h"
+
+#include "avatars/AvatarSettings.h"
+#include "avatars/FusionSceneTransition.h"
+#include "core/GameEventDispatcher.h"
+#include "core/Utils.h"
+#include "economy/GenieDialogMng.h"
+#include "economy/UnlockManager.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+#include "engine/UIControls.h"
+#include "services/I18NSupport.h"
+#include "services/IPersistentStorage.h"
+#include "services/RemoteGameDesign.h"
+#include "services/Services.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
+#include "ui/UIWidgetMaker.h"
+
+using MarrowgateUtils::Services;
+
+namespace {
+
+constexpr float LOCK_TIME = 2;
+constexpr float LOCKED_MESSAGE_TIME = 2;
+
+std::string Localize(const std::string& key) {
+    auto* i18n = Services::GetInstance().GetI18NSupport();
+    return i18n != nullptr ? i18n->LocalizeString(key) : key;
+}
+
+engine::Routine LockFor(float seconds) {
+    UIWidgetMaker* maker = UIWidgetMaker::Instance();
+    if (maker != nullptr) maker->LockScreen(true);
+    co_await engine::WaitForSeconds(seconds);
+    if (maker != nullptr) maker->LockScreen(false);
+}
+
+} // namespace
+
+void GoToFussionScreenButton::ApplyParams() {
+    static const bool applied = [] {
+        MarrowgateUtils::RemoteGameDesign::ProcessStaticParams<GoToFussionScreenButton>();
+        return true;
+    }();
+    (void)applied;
+}
+
+bool GoToFussionScreenButton::fusionAvailable() {
+    ApplyParams();
+    const UnlockManager* unlocks = UnlockManager::Instance();
+    return unlocks != nullptr &&
+           static_cast<int>(unlocks->GetAvailableAvatars().size()) >= fusionAvatarsRequired;
+}
+
+bool GoToFussionScreenButton::requiredFusionTutorial() {
+    return fusionAvailable() && !memento().unlockedShown;
+}
+
+bool GoToFussionScreenButton::freeFuse() { return !memento().freeFuseUsed; }
+
+void GoToFussionScreenButton::SetFreeFuse(bool value) { memento().freeFuseUsed = !value; }
+
+GoToFussionScreenButton::Memento& GoToFussionScreenButton::memento() {
+    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
+    if (memento_ != nullptr && mementoStorage_ == &storage) return *memento_;
+    mementoStorage_ = &storage;
+    if (storage.HasKey(SAVE_KEY) && storage.GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
+        if (auto loaded = storage.Load<Memento>(SAVE_KEY, false)) {
+            memento_ = std::move(loaded);
+            return *memento_;
+        }
+    }
+    ResetMemento();
+    return *memento_;
+}
+
+void GoToFussionScreenButton::ResetMemento() {
+    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
+    mementoStorage_ = &storage;
+    memento_ = std::make_shared<Memento>();
+    storage.Register(SAVE_KEY, memento_, SAVE_VERSION, false);
+}
+
+void GoToFussionScreenButton::GiftBunnies() {
+    ApplyParams();
+    if (AvatarSettings* white = AvatarSettings::GetSettings(std::string("white")))
+        white->SetStock(white->stock() + fusionTutorialWhitesGift);
+}
+
+void GoToFussionScreenButton::Awake() {
+    if (btnAnimator == nullptr) btnAnimator = GetComponent<engine::Animator>();
+    if (button == nullptr) button = GetComponent<engine::Button>();
+    if (button != nullptr) button->onClick.Add(this, &GoToFussionScreenButton::OnClick);
+    GameEventDispatcher::OnEndEnterScreenCanvas.Add(
+        this, &GoToFussionScreenButton::OnEndEnterScreenCanvas);
+    subscribed_ = true;
+}
+
+void GoToFussionScreenButton::Start() { StartRoutine(FirstFrame()); }
+
+void GoToFussionScreenButton::OnDestroy() {
+    if (subscribed_)
+        GameEventDispatcher::OnEndEnterScreenCanvas.Remove(
+            this, &GoToFussionScreenButton::OnEndEnterScreenCanvas);
+    subscribed_ = false;
+}
+
+engine::Routine GoToFussionScreenButton::FirstFrame() {
+    if (!Services::FullInitReady())
+        co_await engine::WaitUntil([] { return Services::FullInitReady(); });
+    if (memento().unlockedShown && fusionAvailable() && btnAnimator != nullptr)
+        btnAnimator->Play(unlockIdleHash);
+}
+
+void GoToFussionScreenButton::OnEndEnterScreenCanvas(ScreenCanvas* screen) {
+    if (screen != nullptr && mainScreen != nullptr && screen->prefab() == mainScreen) CheckLock();
+}
+
+void GoToFussionScreenButton::CheckLock() {
+    if (!Services::FullInitReady()) return;
+    if (btnAnimator != nullptr) {
+        btnAnimator->SetBool(availableHash, fusionAvailable());
+        btnAnimator->SetBool(unlockShownHash, memento().unlockedShown);
+    }
+    // Not built yet: the unlock flow on arrival (the screen locked for 3 s, the button's unlock,
+    // the tap hint), which every menu flow and demo would meet; the first entry gives the gift.
+}
+
+void GoToFussionScreenButton::OnPointerDown(engine::PointerEventData& /*data*/) {
+    if (fusionAvailable()) engine::Audio::PostEvent(BUTTON_SFX, gameObject());
+}
+
+void GoToFussionScreenButton::OnClick() {
+    UIWidgetMaker* maker = UIWidgetMaker::Instance();
+    if (maker != nullptr && maker->IsScreenLocked()) return;
+    if (ScreenCanvas::GetCurrentScreenCanvasPrefab() != mainScreen) return;
+    if (ScreenCanvas::GetNextScreenCanvas() != nullptr) return;
+    GoToFusionScene();
+}
+
+void GoToFussionScreenButton::GoToFusionScene() {
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->StartRoutine(LockFor(LOCK_TIME));
+    if (!fusionAvailable()) {
+        engine::Audio::PostEvent(LOCKED_SFX, gameObject());
+        StartRoutine(LockedMessage());
+        return;
+    }
+    if (FusionSceneTransition* transition = FusionSceneTransition::Instance())
+        transition->In(pauseGame);
+    if (TutorialHandManager* hands = TutorialHandManager::Instance()) hands->DisableTapToFussion();
+    if (requiredFusionTutorial()) {
+        GiftBunnies();
+        memento().unlockedShown = true;
+    }
+}
+
+engine::Routine GoToFussionScreenButton::LockedMessage() {
+    GenieDialogMng* dialog = GenieDialogMng::Instance();
+    if (dialog == nullptr) co_return;
+    dialog->SiwtchTextOrShowDialog(GenieDialogMng::DialogTypes::Standard, Localize(FUSION_LOCKED),
+                                   0);
+    engine::Ref<GenieDialogMng> held(dialog);
+    co_await engine::WaitForSeconds(LOCKED_MESSAGE_TIME);
+    if (held != nullptr) held->ResetToOriginalDialogText();
+}

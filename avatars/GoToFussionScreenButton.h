@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Pointer.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "services/GameDesignParam.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Template;
+} // namespace engine
+class ScreenCanvas;
+
+// The main menu's way into fusion. It opens fusion once enough avatars are available, gives the
+// first entry its gift of copies, and keeps the saved fusion flags: whether the unlock has been
+// shown and whether the free first fusion has been taken.
+class GoToFussionScreenButton : public engine::Component, public engine::IPointerDownHandler {
+public:
+    static constexpr const char* FUSION_LOCKED = "FUSION_LOCKED";
+    static constexpr const char* SAVE_KEY = "TOFUSIONBTN";
+    static constexpr int SAVE_VERSION = 1;
+    static constexpr const char* unlockIdleHash = "UnlockedIdle";
+    static constexpr const char* unlockHash = "Unlock";
+    static constexpr const char* unlockShownHash = "UnlockShown";
+    static constexpr const char* availableHash = "Available";
+    static constexpr const char* BUTTON_SFX = "sfx_ui_button";
+    static constexpr const char* LOCKED_SFX = "sfx_ui_locked";
+
+    static inline int fusionAvatarsRequired = 1;
+    static inline int fusionTutorialWhitesGift = 8;
+    GAME_DESIGN_PARAMS(GoToFussionScreenButton, GD_STATIC(fusionAvatarsRequired, "FUSION", ""),
+                       GD_STATIC(fusionTutorialWhitesGift, "FUSION", ""));
+
+    struct Memento {
+        static constexpr const char* RECORD_NAME = "Memento";
+        bool unlockedShown = false;
+        bool freeFuseUsed = false;
+
+        template <class V>
+        void Visit(V& v) {
+            v("unlockedShown", unlockedShown);
+            v("freeFuseUsed", freeFuseUsed);
+        }
+    };
+
+    bool pauseGame = false;
+    const engine::Template* mainScreen = nullptr;
+    engine::Ref<engine::Animator> btnAnimator;
+    engine::Ref<engine::Button> button;
+
+    static bool fusionAvailable();
+    static bool requiredFusionTutorial();
+    static bool freeFuse();
+    static void SetFreeFuse(bool value);
+    static Memento& memento();
+    static void ResetMemento();
+    static void GiftBunnies();
+    static void ApplyParams();
+
+    void OnClick();
+    void CheckLock();
+    void OnEndEnterScreenCanvas(ScreenCanvas* screen);
+    void OnPointerDown(engine::PointerEventData& data) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine FirstFrame();
+    engine::Routine LockedMessage();
+    void GoToFusionScene();
+
+    static inline std::shared_ptr<Memento> memento_;
+    static inline const void* mementoStorage_ = nullptr;
+    bool subscribed_ = false;
+};
