@@ -420,11 +420,11 @@ void GameManager::HandleAvatarSentToLimbo(Avatar* avatar, BirdLife* /*bird*/) {
 
 void GameManager::HandleBirdSpawn(engine::GameObject* bird) {
     if (bird == nullptr) return;
-    auto same = [bird](const engine::Ref<engine::GameObject>& b) { return b.get() == bird; };
-    if (std::none_of(birdsInGame.begin(), birdsInGame.end(), same)) birdsInGame.push_back(bird);
+    if (listedBirds_.insert(bird->GetInstanceID()).second) birdsInGame.push_back(bird);
 }
 
 void GameManager::HandleBirdDeath(engine::GameObject* bird, bool /*killed*/) {
+    if (bird != nullptr) listedBirds_.erase(bird->GetInstanceID());
     auto it =
         std::find_if(birdsInGame.begin(), birdsInGame.end(),
                      [bird](const engine::Ref<engine::GameObject>& b) { return b.get() == bird; });

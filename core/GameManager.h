@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "avatars/Avatar.h"
@@ -175,4 +176,6 @@ private:
 
     engine::RoutineHandle changeStateRoutine_;
     engine::Ref<ConditionOfDefeat> gameOverCondition_;
+    // Instance ids of the birds the spawn events listed, so a crowd's births stay linear.
+    std::unordered_set<int32_t> listedBirds_;
 };

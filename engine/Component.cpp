@@ -13,8 +13,6 @@ int32_t detail::NextTypeIndex() {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-
 const std::string& Component::name() const { return gameObject_->name(); }
 
 void Component::SetEnabled(bool value) {

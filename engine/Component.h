@@ -43,7 +43,8 @@ public:
     // The engine's dense id of the component's exact type (detail::TypeIndexOf), or -1 when not
     // known.
     int32_t typeIndex() const { return typeIndex_; }
-    Transform* transform() const;
+    // Kept on the component: every step of a moving thing asks for it.
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
 
     // The enabled flag. A disabled component gets no steps; its routines go on (they end only when
@@ -124,6 +125,7 @@ private:
     friend class Animator;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // the object's, which never changes
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -187,12 +187,14 @@ GameObject* Engine::NewGameObject(std::string name) {
     GameObject* raw = go.get();
     auto t = std::unique_ptr<Transform>(new Transform());
     t->gameObject_ = raw;
+    t->transform_ = t.get();
     t->typeIndex_ = detail::TypeIndexOf<Transform>();
     t->awoken_ = true;
     raw->transform_ = t.get();
     raw->components_.push_back(std::move(t));
     objects_.Add(std::move(go));
     AddRoot(scenes_.active_, raw);
+    ComponentAppeared(raw->transform_, true);
     return raw;
 }
 
@@ -207,12 +209,39 @@ void Engine::AddRoot(Scene* scene, GameObject* go, int index) {
 
 void Engine::RemoveRoot(GameObject* go) {
     if (go->rootScene_ == nullptr) return;
-    if (!go->rootScene_->unloading_) std::erase(go->rootScene_->roots_, go);
+    if (!go->rootScene_->unloading_) detail::EraseSibling(go->rootScene_->roots_, go);
     go->rootScene_ = nullptr;
 }
 
+void Engine::RememberMiss(detail::SearchMiss& miss) {
+    if (miss.engine == serial_) return;
+    miss.engine = serial_;
+    misses_.push_back(&miss);
+}
+
+bool Engine::Remembers(const detail::SearchMiss& miss) const { return miss.engine == serial_; }
+
+void Engine::ComponentAppeared(Component* c, bool added) {
+    for (size_t i = 0; i < misses_.size();) {
+        detail::SearchMiss* miss = misses_[i];
+        if ((added || !miss->includeInactive) && miss->isA(c)) {
+            miss->engine = 0;
+            misses_[i] = misses_.back();
+            misses_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+namespace detail {
+bool Remembers(const SearchMiss& miss) { return Engine::Get().Remembers(miss); }
+void RememberMiss(SearchMiss& miss) { Engine::Get().RememberMiss(miss); }
+} // namespace detail
+
 void Engine::ComponentAdded(Component* c) {
     HierarchyChanged();
+    ComponentAppeared(c, true);
     c->gameObject_->transform_->MarkLayoutDirty(); // a rectangle may have come or gone
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(c);
@@ -303,6 +332,10 @@ void Engine::HierarchyActivityChanged(GameObject* root) {
     HierarchyChanged();
     const bool activating = root->activeSelf_ && parentActive;
     for (const Ref<GameObject>& ref : changed) ref->activeInHierarchy_ = activating;
+    if (activating && !misses_.empty()) {
+        for (const Ref<GameObject>& ref : changed)
+            for (const auto& c : ref->components_) ComponentAppeared(c.get(), false);
+    }
     for (const Ref<GameObject>& ref : changed) {
         GameObject* go = ref.get();
         if (go == nullptr || go->activeInHierarchy_ != activating) continue;
@@ -379,14 +412,15 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     }
 
     // Whatever the callbacks hung under the object goes with it, without callbacks of its own
-    // beyond stopping (it was made during the object's death).
+    // beyond stopping and the disable that pairs an enable (it was made during the object's
+    // death, or woken by it): a class-wide registry such as the renderers' keeps no dead entry.
     subtree.clear();
     if (go->liveness_->target == nullptr) return;
     CollectSubtree(go->transform_, subtree);
 
     Transform* t = go->transform_;
     if (t->parent_ != nullptr) {
-        std::erase(t->parent_->children_, t);
+        detail::EraseSibling(t->parent_->children_, t);
         t->parent_ = nullptr;
     } else {
         RemoveRoot(go);
@@ -397,9 +431,11 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     for (const Ref<GameObject>& ref : subtree) {
         GameObject* o = ref.get();
         if (o == nullptr) continue;
-        for (auto& c : o->components_) {
-            steps_.Unlist(c.get());
-            routines_.StopAll(c.get());
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            DeactivateComponent(c);
+            steps_.Unlist(c);
+            routines_.StopAll(c);
             c->MarkDead();
         }
         o->MarkDead();

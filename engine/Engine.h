@@ -25,6 +25,9 @@ namespace engine {
 class Component;
 class GameObject;
 class Transform;
+namespace detail {
+struct SearchMiss;
+}
 
 // Supplies each frame's raw input (window events, a script, or nothing).
 class IInputSource {
@@ -117,9 +120,16 @@ public:
     void BuildBatch(const std::function<void()>& build);
 
     // Rises with every change of a parent, an active or enabled flag or an object's components;
-    // what is worked out from those (the canvas groups that govern a control, a search that found
-    // nothing) is kept against it. No two engines of a process share a value.
+    // what is worked out from those is kept against it. No two engines of a process share a
+    // value.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
+    // Fruitless scene searches (FindObjectOfType) kept until a component they would find is
+    // added, or comes active for a search of active objects only. Far fewer changes than the
+    // hierarchy version counts can answer one, so a fight that spawns every frame still keeps
+    // the scene's absent singletons unsearched.
+    void RememberMiss(detail::SearchMiss& miss);
+    bool Remembers(const detail::SearchMiss& miss) const;
 
     // The parts behind Time, Input, Application, Screen, SceneManager and the routines.
     FrameClock& clock() { return clock_; }
@@ -154,6 +164,9 @@ private:
     void AddRoot(Scene* scene, GameObject* go, int index = -1);
     void RemoveRoot(GameObject* go);
     void HierarchyChanged() { hierarchyVersion_ = ++lastHierarchyVersion_; }
+    // Forgets the remembered misses that `c` answers: `added` for a new component, otherwise it
+    // has just come active.
+    void ComponentAppeared(Component* c, bool added);
 
     // Frame parts.
     void ProcessInput();
@@ -174,6 +187,9 @@ private:
     bool shutDown_ = false;
     static inline uint64_t lastHierarchyVersion_ = 0;
     uint64_t hierarchyVersion_ = ++lastHierarchyVersion_;
+    static inline uint64_t lastSerial_ = 0;
+    const uint64_t serial_ = ++lastSerial_; // no two engines of a process share one
+    std::vector<detail::SearchMiss*> misses_;
 
     FrameClock clock_;
     InputState input_;

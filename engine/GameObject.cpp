@@ -25,6 +25,7 @@ Scene* GameObject::scene() const { return transform_->root()->gameObject()->root
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     if (dying_ || liveness()->target == nullptr) return;
     Engine::Get().ComponentAdded(raw);

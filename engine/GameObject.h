@@ -135,23 +135,36 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// A search by type that found nothing, remembered by the engine it ran in until a component that
+// is a T could answer it.
+struct SearchMiss {
+    bool (*isA)(Component*);
+    bool includeInactive;
+    uint64_t engine = 0; // serial of the engine that remembers it; 0 for none
+};
+template <class T>
+bool IsA(Component* c) {
+    return ComponentAs<T>(c) != nullptr;
+}
+bool Remembers(const SearchMiss& miss);
+void RememberMiss(SearchMiss& miss);
+} // namespace detail
+
 // First component of type T on an object in the loaded scenes, in hierarchy order. A search that
-// found nothing is not repeated until objects, components, parents or active flags change, since
-// scene singletons a scene lacks are asked for by every bird every frame.
+// found nothing is not repeated until a T is added or comes active, since scene singletons a
+// scene lacks are asked for by every bird every frame.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    // The hierarchy version of the last search that found nothing, with and without inactive
-    // objects; 0 for none yet (no engine's version is 0).
-    static uint64_t missedAt[2] = {0, 0};
-    uint64_t& missed = missedAt[includeInactive ? 1 : 0];
-    const uint64_t version = HierarchyVersion();
-    if (missed == version) return nullptr;
+    static detail::SearchMiss missed[2] = {{&detail::IsA<T>, false}, {&detail::IsA<T>, true}};
+    detail::SearchMiss& miss = missed[includeInactive ? 1 : 0];
+    if (detail::Remembers(miss)) return nullptr;
     for (Scene* scene : SceneManager::loadedScenes()) {
         for (GameObject* root : scene->GetRootGameObjects()) {
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         }
     }
-    missed = version;
+    detail::RememberMiss(miss);
     return nullptr;
 }
 

@@ -135,7 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = go->scene();
 
     if (parent_ != nullptr)
-        std::erase(parent_->children_, this);
+        detail::EraseSibling(parent_->children_, this);
     else
         engine.RemoveRoot(go);
 

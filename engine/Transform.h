@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,17 @@
 #include "engine/Math.h"
 
 namespace engine {
+
+namespace detail {
+// Takes the one entry `item` out of a sibling list, keeping the order. It looks from the back, as
+// what came last usually goes first: a pooled clone leaves the roots right after it is made, so a
+// crowd of them costs no more than in proportion.
+template <class T>
+void EraseSibling(std::vector<T>& list, T item) {
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+} // namespace detail
 
 enum class Space { World, Self };
 

@@ -54,3 +54,31 @@ TEST_F(SingletonFixture, InstanceFindsTheReplacementOfADestroyedOne) {
     engine.Step(kDt);
     EXPECT_EQ(Keeper::Instance(), replacement);
 }
+
+namespace {
+// Like the remote configuration's holder: its Awake never registers it, so only the scene search
+// finds it.
+class Unregistered : public Singleton<Unregistered> {
+protected:
+    void Awake() override {}
+};
+} // namespace
+
+TEST_F(SingletonFixture, AnAbsentInstanceThatNeverRegistersIsFoundOnceItIsMade) {
+    EXPECT_EQ(Unregistered::Instance(), nullptr);
+    // A frame of a fight: objects come and go, none of them the singleton.
+    engine::GameObject* shot = engine::GameObject::Create("Shot");
+    shot->AddComponent<Keeper>();
+    engine::Destroy(shot);
+    engine.Step(kDt);
+    EXPECT_EQ(Unregistered::Instance(), nullptr);
+
+    Unregistered* made = nullptr;
+    engine.BuildBatch(
+        [&] { made = engine::GameObject::Create("Config")->AddComponent<Unregistered>(); });
+    EXPECT_EQ(Unregistered::Instance(), made);
+    engine::DestroyImmediate(made->gameObject());
+    EXPECT_EQ(Unregistered::Instance(), nullptr);
+    auto* again = engine::GameObject::Create("Config")->AddComponent<Unregistered>();
+    EXPECT_EQ(Unregistered::Instance(), again);
+}

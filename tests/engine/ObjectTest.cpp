@@ -113,6 +113,38 @@ TEST_F(ObjectFixture, DestroyIsDeferredToTheEndOfTheFrameAndNullsReferences) {
     EXPECT_EQ(engine.liveObjectCount(), 0u);
 }
 
+// What the destroy callbacks switch on under a dying object goes with it; whatever was enabled
+// is disabled first, so registries kept by enable and disable (the renderers') hold no dead one.
+TEST_F(ObjectFixture, WhatADyingObjectsCallbacksSwitchOnUnderItIsDisabledBeforeItGoes) {
+    struct Case {
+        const char* name;
+        bool madeDuringDeath; // else an inactive child woken during it
+    };
+    for (const Case& c : {Case{"made", true}, Case{"woken", false}}) {
+        SCOPED_TRACE(c.name);
+        journal.Clear();
+        Recorder* parent = MakeRecorder("parent");
+        GameObject* sleeper = GameObject::Create("sleeper");
+        sleeper->SetActive(false);
+        sleeper->transform()->SetParent(parent->transform());
+        if (!c.madeDuringDeath) sleeper->AddComponent<Recorder>(&journal, "late");
+        parent->onDestroy = [&, made = c.madeDuringDeath, root = parent->gameObject()] {
+            if (made) {
+                GameObject* late = GameObject::Create("late");
+                late->AddComponent<Recorder>(&journal, "late");
+                late->transform()->SetParent(root->transform());
+            } else {
+                sleeper->SetActive(true);
+            }
+        };
+        Destroy(parent->gameObject());
+        engine.Step(kDt);
+        EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "late.OnEnable"), 1);
+        EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "late.OnDisable"), 1);
+        EXPECT_EQ(engine.liveObjectCount(), 0u);
+    }
+}
+
 TEST_F(ObjectFixture, DestroyingAComponentLeavesItsObject) {
     Recorder* rec = MakeRecorder("c");
     auto* other = rec->gameObject()->AddComponent<enginetest::Host>();
@@ -343,6 +375,50 @@ TEST_F(ObjectFixture, ASearchThatFoundNothingLooksAgainAfterEveryChangeThatCould
     EXPECT_EQ(find(), nullptr);
     sleeping->transform()->SetParent(nullptr);
     EXPECT_EQ(find(), woken) << "taken out from under an inactive parent";
+}
+
+namespace {
+struct SpecialLookup : Lookup {};
+struct ILookedFor {
+    virtual ~ILookedFor() = default;
+};
+struct LookedForByInterface : Component, ILookedFor {};
+} // namespace
+
+// A remembered miss is forgotten only by a component that is a T, so every way a T can come is
+// checked: as a derived type, through an interface, made inside a build batch before it wakes,
+// and busy changes of everything else in between, which must not hide it.
+TEST_F(ObjectFixture, ASearchThatFoundNothingFindsEveryKindOfTheTypeThatComesLater) {
+    EXPECT_EQ(FindObjectOfType<Lookup>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<ILookedFor>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<ILookedFor>(true), nullptr);
+
+    // Changes that bring no T keep the misses.
+    for (int i = 0; i < 3; ++i) {
+        GameObject* busy = GameObject::Create("busy");
+        busy->AddComponent<Other>();
+        busy->SetActive(false);
+        busy->SetActive(true);
+        Destroy(busy);
+    }
+    engine.Step(kDt);
+    EXPECT_EQ(FindObjectOfType<Lookup>(), nullptr);
+
+    auto* derived = GameObject::Create("derived")->AddComponent<SpecialLookup>();
+    EXPECT_EQ(FindObjectOfType<Lookup>(), derived) << "a derived type answers the base's search";
+
+    GameObject* shelf = GameObject::Create("shelf");
+    shelf->SetActive(false);
+    LookedForByInterface* made = nullptr;
+    engine.BuildBatch([&] {
+        GameObject* holder = GameObject::Create("holder");
+        holder->transform()->SetParent(shelf->transform());
+        made = holder->AddComponent<LookedForByInterface>();
+        EXPECT_EQ(FindObjectOfType<ILookedFor>(true), made) << "found before it wakes";
+    });
+    EXPECT_EQ(FindObjectOfType<ILookedFor>(), nullptr) << "still under an inactive parent";
+    shelf->SetActive(true);
+    EXPECT_EQ(FindObjectOfType<ILookedFor>(), made) << "its parent activated";
 }
 
 TEST(ObjectSearchTest, ANewEngineStartsWithNoneOfTheLastOnesFruitlessSearches) {
