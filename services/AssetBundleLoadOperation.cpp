@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "engine/Format.h"
 #include "engine/Time.h"
 #include "services/AssetBundleManager.h"
 #include "services/Crypto.h"
@@ -144,6 +145,11 @@ AssetBundleHttpWebOperation::AssetBundleHttpWebOperation(std::string name, std::
 
 void AssetBundleHttpWebOperation::Start(AssetBundleManager& manager) {
     manager.StartRoutine(Run());
+}
+
+std::shared_ptr<AssetBundleDownloadOperation> AssetBundleHttpWebOperation::Again() const {
+    return std::make_shared<AssetBundleHttpWebOperation>(assetBundleName, remoteFile, localFile,
+                                                         appVersion, checkHash_);
 }
 
 void AssetBundleHttpWebOperation::Info(const std::string& message) const {
@@ -319,6 +325,43 @@ void AssetBundleHttpWebOperation::LoadLocalFile() {
     if (!bundle) {
         DeleteLocalFile();
         Fail(assetBundleName + " is not a valid asset bundle: " + reason);
+        return;
+    }
+    assetBundle = std::make_shared<LoadedAssetBundle>(std::move(bundle));
+}
+
+AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(std::string name,
+                                                                         std::string url,
+                                                                         std::string expectedHash)
+    : AssetBundleDownloadOperation(std::move(name)), m_Url(std::move(url)),
+      expectedHash_(std::move(expectedHash)) {
+    if (engine::IsSecureAddress(m_Url))
+        m_WWW = engine::WebRequest::GetRange(m_Url, 0, AssetBundleManager::RequestTimeoutMs());
+}
+
+std::shared_ptr<AssetBundleDownloadOperation> AssetBundleDownloadFromWebOperation::Again() const {
+    return std::make_shared<AssetBundleDownloadFromWebOperation>(assetBundleName, m_Url,
+                                                                 expectedHash_);
+}
+
+void AssetBundleDownloadFromWebOperation::FinishDownload() {
+    if (!m_WWW) {
+        error = m_Url + " is not an https address";
+        return;
+    }
+    if (!m_WWW->error().empty()) {
+        error = m_WWW->error();
+        return;
+    }
+    const std::string data = m_WWW->TakeBody(SIZE_MAX);
+    if (!expectedHash_.empty() && MarrowgateUtils::Crypto::Sha256Hex(data) != expectedHash_) {
+        error = assetBundleName + " does not match its manifest hash";
+        return;
+    }
+    std::string reason;
+    std::unique_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromMemory(data, reason);
+    if (!bundle) {
+        error = engine::Format("{0} is not a valid asset bundle.", assetBundleName);
         return;
     }
     assetBundle = std::make_shared<LoadedAssetBundle>(std::move(bundle));

@@ -104,6 +104,10 @@ public:
 
     virtual std::string GetSourceURL() const = 0;
     virtual float GetDownloadProgress() const = 0;
+    // Starts the download's routines, when it has any, on the manager.
+    virtual void Start(AssetBundleManager& manager) = 0;
+    // A fresh operation for the same bundle, source and file, for a retry.
+    virtual std::shared_ptr<AssetBundleDownloadOperation> Again() const = 0;
 
     std::string assetBundleName;
     std::shared_ptr<LoadedAssetBundle> assetBundle;
@@ -141,16 +145,13 @@ public:
     // `checkHash`: every bundle but the manifest, which is the root of the hashes.
     AssetBundleHttpWebOperation(std::string name, std::string remoteFile, std::string localFile,
                                 std::string appVersion, bool checkHash);
-    // Starts the download routines on the manager.
-    void Start(AssetBundleManager& manager);
+    void Start(AssetBundleManager& manager) override;
+    std::shared_ptr<AssetBundleDownloadOperation> Again() const override;
 
     std::string GetSourceURL() const override { return remoteFile; }
     float GetDownloadProgress() const override {
         return remoteFileSize == 0 ? 0.0f : downloadProgress;
     }
-    const std::string& localPath() const { return localFile; }
-    bool checksHash() const { return checkHash_; }
-    const std::string& version() const { return appVersion; }
 
 protected:
     bool downloadIsDone() override;
@@ -174,6 +175,28 @@ private:
     float downloadProgress = 0;
     bool checkHash_;
     std::unique_ptr<engine::WebRequest> request_;
+};
+
+// A whole bundle fetched into memory in one request and checked against its expected hash;
+// nothing in the game makes one, the manager's downloads go through the resumable form.
+class AssetBundleDownloadFromWebOperation final : public AssetBundleDownloadOperation {
+public:
+    // An empty `expectedHash` checks nothing (the manifest, the root of the hashes).
+    AssetBundleDownloadFromWebOperation(std::string name, std::string url,
+                                        std::string expectedHash);
+    void Start(AssetBundleManager&) override {}
+    std::shared_ptr<AssetBundleDownloadOperation> Again() const override;
+    std::string GetSourceURL() const override { return m_Url; }
+    float GetDownloadProgress() const override { return done ? 1.0f : 0.0f; }
+
+protected:
+    bool downloadIsDone() override { return !m_WWW || m_WWW->isDone(); }
+    void FinishDownload() override;
+
+private:
+    std::string m_Url;
+    std::string expectedHash_;
+    std::unique_ptr<engine::WebRequest> m_WWW; // none for an address that is not https
 };
 
 } // namespace AssetBundles

@@ -165,7 +165,7 @@ bool AssetBundleManager::LoadAssetBundleInternal(const std::string& assetBundleN
     return false;
 }
 
-void AssetBundleManager::QueueDownload(std::shared_ptr<AssetBundleHttpWebOperation> op) {
+void AssetBundleManager::QueueDownload(std::shared_ptr<AssetBundleDownloadOperation> op) {
     AddToInProgressOperations(op);
     op->Start(*S().instance);
 }
@@ -420,7 +420,7 @@ void AssetBundleManager::Update() {
 void AssetBundleManager::ProcessFinishedOperation(
     const std::shared_ptr<AssetBundleLoadOperation>& op) {
     Log(LogType::Info, "ProcessFinishedOperation " + op->ToString());
-    const auto download = std::dynamic_pointer_cast<AssetBundleHttpWebOperation>(op);
+    const auto download = std::dynamic_pointer_cast<AssetBundleDownloadOperation>(op);
     if (!download) return;
     State& s = S();
     const std::string& name = download->assetBundleName;
@@ -439,9 +439,7 @@ void AssetBundleManager::ProcessFinishedOperation(
         stopDownloading();
         return;
     }
-    QueueDownload(std::make_shared<AssetBundleHttpWebOperation>(
-        name, download->GetSourceURL(), download->localPath(), download->version(),
-        download->checksHash()));
+    QueueDownload(download->Again());
     ++retries;
     Log(LogType::Warning, "Retrying assetbundle download for " + std::to_string(retries) +
                               " times. (" + download->GetSourceURL() + ")");

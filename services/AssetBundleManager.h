@@ -99,7 +99,7 @@ private:
     static void UnloadDependencies(const std::string& assetBundleName);
     static void AddToInProgressOperations(std::shared_ptr<AssetBundleLoadOperation> op);
     static void RefreshMainOperation();
-    static void QueueDownload(std::shared_ptr<AssetBundleHttpWebOperation> op);
+    static void QueueDownload(std::shared_ptr<AssetBundleDownloadOperation> op);
     static void Refuse(const std::string& assetBundleName, const std::string& message);
     void ProcessFinishedOperation(const std::shared_ptr<AssetBundleLoadOperation>& op);
 

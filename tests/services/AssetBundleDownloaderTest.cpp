@@ -305,4 +305,28 @@ TEST(AssetBundleDownloaderTest, BadBundlesAndBadServersEndTheLoadWithAnError) {
     }
 }
 
+TEST(AssetBundleDownloaderTest, AOneRequestDownloadChecksItsBundleBeforeLoadingIt) {
+    Rig rig("whole");
+    rig.server.files["empty"] = "";
+    rig.server.Start();
+    const std::string hash = MarrowgateUtils::Crypto::Sha256Hex(rig.server.files["scenery"]);
+    struct Case {
+        std::string url, hash, error;
+    };
+    const Case cases[] = {
+        {rig.server.Url() + "/scenery", hash, ""},
+        {rig.server.Url() + "/scenery", std::string(64, '0'), "does not match its manifest hash"},
+        {rig.server.Url() + "/empty", "", "is not a valid asset bundle."},
+        {"http://bundles.example/b/scenery", hash, "is not an https address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + " " + c.hash);
+        AssetBundleDownloadFromWebOperation op("x", c.url, c.hash);
+        for (int i = 0; i < 5'000'000 && op.Update(); ++i) rig.engine.Step(1.0f / 30);
+        ASSERT_TRUE(op.IsDone());
+        EXPECT_EQ(op.assetBundle != nullptr, c.error.empty());
+        EXPECT_NE(op.error.find(c.error), std::string::npos) << op.error;
+    }
+}
+
 } // namespace
