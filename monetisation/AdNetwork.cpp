@@ -238,6 +238,24 @@ bool AdPlacement::ReadXml(pugi::xml_node node) {
     return true;
 }
 
+void AdPlacement::GetObjectData(SerializationInfo& info) const {
+    info.AddValue("name", name);
+    info.AddValue("skipCount", skipCount);
+    info.AddValue("secsFromLastShown", WholeSecondsSince(lastShown));
+}
+
+bool AdPlacement::SetObjectData(const SerializationInfo& info) {
+    const auto n = info.GetValue<std::string>("name");
+    const auto skips = info.GetValue<int32_t>("skipCount");
+    const auto secs = info.GetValue<int64_t>("secsFromLastShown");
+    if (!n || !skips || !secs) return false;
+    name = *n;
+    skipCount = *skips;
+    enabled = true;
+    lastShown = SecondsAgo(*secs);
+    return true;
+}
+
 double GameplayTime::GetElapsedSeconds() const {
     return std::chrono::duration<double>(TimeKeeper::Now() - lastTime).count();
 }
@@ -250,6 +268,17 @@ bool GameplayTime::ReadXml(pugi::xml_node node) {
     int64_t secs = 0;
     if (!ReadSeconds(node.child("secsFromLastTime"), secs)) return false;
     lastTime = SecondsAgo(secs);
+    return true;
+}
+
+void GameplayTime::GetObjectData(SerializationInfo& info) const {
+    info.AddValue("secsFromLastTime", WholeSecondsSince(lastTime));
+}
+
+bool GameplayTime::SetObjectData(const SerializationInfo& info) {
+    const auto secs = info.GetValue<int64_t>("secsFromLastTime");
+    if (!secs) return false;
+    lastTime = SecondsAgo(*secs);
     return true;
 }
 

@@ -161,4 +161,37 @@ TEST_F(AdNetworkFixture, SavedPlacementsComeBackAsOffsetsAndOldRecordsStartAfres
     EXPECT_EQ(storage->GetKeyVersion(AdNetwork::SAVE_KEY), AdNetwork::SAVE_VERSION);
 }
 
+TEST_F(AdNetworkFixture, TheBinaryFormCarriesTheSavedNamesAsOffsetsAndRefusesWhatDoesNotFit) {
+    AdPlacement placement("slow");
+    placement.SetSkipCount(3, 3);
+    GameplayTime played;
+    now += seconds(90);
+    SerializationInfo info;
+    placement.GetObjectData(info);
+    played.GetObjectData(info);
+    ASSERT_EQ(info.values().size(), 4u);
+    EXPECT_EQ(info.GetValue<std::string>("name"), "slow");
+    EXPECT_EQ(info.GetValue<int32_t>("skipCount"), 3);
+    EXPECT_EQ(info.GetValue<int64_t>("secsFromLastShown"), 90);
+    EXPECT_EQ(info.GetValue<int64_t>("secsFromLastTime"), 90);
+
+    now += hours(5); // read back later: the offsets count from the moment of reading
+    AdPlacement back;
+    GameplayTime playedBack;
+    ASSERT_TRUE(back.SetObjectData(info));
+    ASSERT_TRUE(playedBack.SetObjectData(info));
+    EXPECT_EQ(back.GetName(), "slow");
+    EXPECT_EQ(playedBack.GetElapsedSeconds(), 90.0);
+
+    for (const char* broken : {"name", "skipCount", "secsFromLastShown"}) {
+        SCOPED_TRACE(broken);
+        SerializationInfo wrong = info;
+        wrong.AddValue(broken, 1.5f); // the right name with a value of another type
+        AdPlacement untouched("kept");
+        EXPECT_FALSE(untouched.SetObjectData(wrong));
+        EXPECT_EQ(untouched.GetName(), "kept");
+    }
+    EXPECT_FALSE(playedBack.SetObjectData(SerializationInfo{}));
+}
+
 } // namespace
