@@ -79,11 +79,12 @@ std::unique_ptr<WebRequest> WebRequest::Head(const std::string& url, long timeou
 }
 
 std::unique_ptr<WebRequest> WebRequest::GetRange(const std::string& url, int64_t rangeFrom,
-                                                 long stallMs) {
+                                                 int64_t rangeTo, long stallMs) {
     std::unique_ptr<WebRequest> r = Start(url);
     if (r->done_) return r;
     Handles& h = *r->handles_;
-    const std::string range = std::to_string(rangeFrom) + "-";
+    const std::string range =
+        std::to_string(rangeFrom) + "-" + (rangeTo >= 0 ? std::to_string(rangeTo) : "");
     curl_easy_setopt(h.easy, CURLOPT_RANGE, range.c_str()); // copied by curl
     curl_easy_setopt(h.easy, CURLOPT_CONNECTTIMEOUT_MS, stallMs);
     // A body may take long; only a stall ends it.

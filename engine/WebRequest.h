@@ -18,11 +18,12 @@ public:
                                             const std::string& contentType, long timeoutSeconds);
     // A HEAD request; `contentLength` answers once it is done. Gives up after `timeoutMs`.
     static std::unique_ptr<WebRequest> Head(const std::string& url, long timeoutMs);
-    // A GET of the bytes from `rangeFrom` to the end. The body arrives bit by bit and is taken
+    // A GET of the bytes from `rangeFrom` to `rangeTo` (both included; a negative `rangeTo`: to
+    // the end). The body arrives bit by bit and is taken
     // with TakeBody while the request runs. A server that sends nothing for `stallMs` (before
     // or during the body) ends the request with an error, so a silent server never hangs it.
     static std::unique_ptr<WebRequest> GetRange(const std::string& url, int64_t rangeFrom,
-                                                long stallMs);
+                                                int64_t rangeTo, long stallMs);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

@@ -245,8 +245,8 @@ engine::Routine AssetBundleHttpWebOperation::Download() {
 
     const int64_t from = localFileSize;
     Info("Download range " + std::to_string(from) + "-" + std::to_string(remoteFileSize - 1));
-    request_ =
-        engine::WebRequest::GetRange(remoteFile, from, AssetBundleManager::RequestTimeoutMs());
+    request_ = engine::WebRequest::GetRange(remoteFile, from, remoteFileSize - 1,
+                                            AssetBundleManager::RequestTimeoutMs());
     engine::WebRequest* request = request_.get();
     co_await engine::WaitUntil([request] { return request->isDone() || request->responseCode(); });
     // Only the asked range may be appended: a whole file sent again would corrupt the bundle.
@@ -336,7 +336,7 @@ AssetBundleDownloadFromWebOperation::AssetBundleDownloadFromWebOperation(std::st
     : AssetBundleDownloadOperation(std::move(name)), m_Url(std::move(url)),
       expectedHash_(std::move(expectedHash)) {
     if (engine::IsSecureAddress(m_Url))
-        m_WWW = engine::WebRequest::GetRange(m_Url, 0, AssetBundleManager::RequestTimeoutMs());
+        m_WWW = engine::WebRequest::GetRange(m_Url, 0, -1, AssetBundleManager::RequestTimeoutMs());
 }
 
 std::shared_ptr<AssetBundleDownloadOperation> AssetBundleDownloadFromWebOperation::Again() const {

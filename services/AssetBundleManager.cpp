@@ -1,7 +1,8 @@
 #include "services/AssetBundleManager.h"
 
 #include <algorithm>
-#include <climits>
+#include <cctype>
+#include <cstdint>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -51,9 +52,10 @@ bool IsSafeBundleName(const std::string& name) {
 }
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                                                      [](unsigned char a, unsigned char b) {
+                                                          return std::tolower(a) == std::tolower(b);
+                                                      });
 }
 
 int64_t Sum(const std::map<std::string, int64_t>& sizes) {
@@ -100,7 +102,9 @@ AssetBundleManager::Initialize(const std::string& manifestAssetBundleName) {
         engine::DontDestroyOnLoad(go);
         s.instance = go->AddComponent<AssetBundleManager>();
     }
-    s.storage = std::make_unique<AssetBundleManagerStorage>(AssetsBundlesStorageFilePath());
+    // Downloads under way hold the bookkeeping: a second start keeps it.
+    if (!s.storage)
+        s.storage = std::make_unique<AssetBundleManagerStorage>(AssetsBundlesStorageFilePath());
     LoadAssetBundle(manifestAssetBundleName, true);
     auto op = std::make_shared<AssetBundleLoadManifestOperation>(
         manifestAssetBundleName, "AssetBundleManifest", "AssetBundleManifest");

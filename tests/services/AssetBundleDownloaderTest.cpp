@@ -209,7 +209,8 @@ TEST(AssetBundleDownloaderTest, ACutDownloadResumesWhereItStoppedAndLoadsWithIts
 
     ASSERT_NE(load->GetAsset(), nullptr);
     EXPECT_EQ(load->GetAsset()->bytes, std::string(3000, 'h'));
-    EXPECT_EQ(rig.Ranges("scenery"), (std::vector<std::string>{"0-", "1000-"}));
+    const std::string last = std::to_string(rig.server.files["scenery"].size() - 1);
+    EXPECT_EQ(rig.Ranges("scenery"), (std::vector<std::string>{"0-" + last, "1000-" + last}));
     EXPECT_EQ(rig.Ranges("textures.sd").size(), 1u);
     EXPECT_EQ(rig.Ranges("textures.hd").size(), 0u);
     EXPECT_TRUE(AssetBundleManager::IsAssetBundleDownloaded("textures.sd"));
