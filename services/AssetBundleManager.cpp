@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -44,9 +45,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// A name becomes a file in the cache folder, so it may not leave it.
+// A name becomes a file in the cache folder, so it may neither leave it nor name the folder.
 bool IsSafeBundleName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
@@ -102,6 +103,10 @@ AssetBundleManager::Initialize(const std::string& manifestAssetBundleName) {
         engine::DontDestroyOnLoad(go);
         s.instance = go->AddComponent<AssetBundleManager>();
     }
+    std::error_code ec;
+    std::filesystem::create_directories(CacheDirectory(), ec);
+    if (ec)
+        Log(LogType::Error, "Can not make the folder " + CacheDirectory() + ": " + ec.message());
     // Downloads under way hold the bookkeeping: a second start keeps it.
     if (!s.storage)
         s.storage = std::make_unique<AssetBundleManagerStorage>(AssetsBundlesStorageFilePath());
@@ -391,10 +396,11 @@ void AssetBundleManager::SetAssetBundleManifestObject(
     S().manifest = std::move(manifest);
 }
 std::string AssetBundleManager::CacheDirectory() {
-    return engine::Application::persistentDataPath() + "/";
+    // A folder of its own: a bundle named like a save ("prefs.sqlite") can not replace it.
+    return engine::Application::persistentDataPath() + "/" + CACHE_FOLDER + "/";
 }
 std::string AssetBundleManager::AssetsBundlesStorageFilePath() {
-    return CacheDirectory() + STORAGE_FILE;
+    return engine::Application::persistentDataPath() + "/" + STORAGE_FILE;
 }
 std::vector<AssetBundleManager::UrlOverride>& AssetBundleManager::overrideBaseDownloadingURL() {
     return S().overrideBaseDownloadingURL;

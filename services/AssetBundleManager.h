@@ -28,6 +28,8 @@ public:
     static constexpr int32_t MAX_DOWNLOAD_RETRIES = 10;
     static constexpr float timeBetweenRetries = 5.0f;
     static constexpr const char* STORAGE_FILE = "AssetsBundlesStorage.xml";
+    // Under the persistent data folder, beside the bookkeeping file.
+    static constexpr const char* CACHE_FOLDER = "AssetBundles";
 
     // Answers the base address for a bundle, or none to leave it to the next handler.
     using UrlOverride = std::function<std::optional<std::string>(const std::string& bundleName)>;

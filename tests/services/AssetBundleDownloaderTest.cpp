@@ -214,6 +214,7 @@ TEST(AssetBundleDownloaderTest, ACutDownloadResumesWhereItStoppedAndLoadsWithIts
     EXPECT_EQ(rig.Ranges("textures.sd").size(), 1u);
     EXPECT_EQ(rig.Ranges("textures.hd").size(), 0u);
     EXPECT_TRUE(AssetBundleManager::IsAssetBundleDownloaded("textures.sd"));
+    EXPECT_TRUE(fs::exists(rig.dir / AssetBundleManager::CACHE_FOLDER / "textures.sd"));
     EXPECT_FALSE(AssetBundleManager::AnyDownloadError());
     EXPECT_FLOAT_EQ(AssetBundleManager::GetDownloadProgress(), 1.0f);
 
@@ -233,7 +234,9 @@ TEST(AssetBundleDownloaderTest, TheBookkeepingFileSkipsWhatIsThereAndANewVersion
         SCOPED_TRACE(c.storedVersion);
         Rig rig(std::string("books-") + c.storedVersion);
         const std::string manifest = rig.ManifestBundle();
-        std::ofstream(rig.dir / "bundles", std::ios::binary) << manifest;
+        fs::create_directories(rig.dir / AssetBundleManager::CACHE_FOLDER);
+        std::ofstream(rig.dir / AssetBundleManager::CACHE_FOLDER / "bundles", std::ios::binary)
+            << manifest;
         const std::string storagePath = (rig.dir / AssetBundleManager::STORAGE_FILE).string();
         {
             AssetBundleManagerStorage storage(storagePath);
@@ -298,7 +301,7 @@ TEST(AssetBundleDownloaderTest, BadBundlesAndBadServersEndTheLoadWithAnError) {
         for (const auto& r : rig.server.Requests()) EXPECT_EQ(r.path.find(".."), std::string::npos);
         // Nothing that failed its check is left to be loaded later.
         if (c.fault == Fault::Corrupt) {
-            EXPECT_FALSE(fs::exists(rig.dir / "scenery"));
+            EXPECT_FALSE(fs::exists(rig.dir / AssetBundleManager::CACHE_FOLDER / "scenery"));
             EXPECT_EQ(errors.at("scenery"),
                       "Failed downloading bundle scenery from " + rig.server.Url() +
                           "/scenery: scenery does not match its manifest hash");
