@@ -314,8 +314,10 @@ void AssetBundleHttpWebOperation::LoadLocalFile() {
             return;
         }
         if (MarrowgateUtils::Crypto::Sha256Hex(data) != expected) {
-            // A damaged file is fetched again from the start on the retry.
+            // A damaged file is fetched again from the start on the retry, and its size asked
+            // again, as the server may hold a newer bundle than the size kept here.
             DeleteLocalFile();
+            AssetBundleManager::storage()->SetInt(SIZE_KEY + assetBundleName, -1);
             Fail(assetBundleName + " does not match its manifest hash");
             return;
         }

@@ -267,7 +267,7 @@ TEST(AssetBundleDownloaderTest, BadBundlesAndBadServersEndTheLoadWithAnError) {
         size_t sceneryHeads, sceneryGets;
     };
     const Case cases[] = {
-        {"corrupt", Fault::Corrupt, "scenery", "scenery does not match its manifest hash", 1, 11},
+        {"corrupt", Fault::Corrupt, "scenery", "scenery does not match its manifest hash", 11, 11},
         {"escaping name", Fault::EscapingName, "../secrets", "Refused the bundle name", 1, 1},
         {"size 0", Fault::SizeZero, "scenery", "Remote file size is 0", 11, 0},
         {"silent server", Fault::Silent, "scenery", "Remote file size error", 11, 0},
