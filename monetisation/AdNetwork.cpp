@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "engine/Random.h"
 #include "monetisation/Analytics.h"
@@ -474,18 +475,38 @@ bool AdNetworkConfigurator::AddPlacements(const nlohmann::ordered_json& placemen
 }
 
 std::shared_ptr<IAdReward> AdNetworkConfigurator::NewReward(const nlohmann::ordered_json& defs) {
-    std::string type, text;
-    int32_t count = 0;
+    using Maker = std::shared_ptr<IAdReward> (*)(const nlohmann::ordered_json&);
+    static const std::map<std::string, Maker, std::less<>> makers = {
+        {"gems", &NewAdRewardGems},
+        {"feature", &NewAdRewardFeature},
+        {"boost", &NewAdRewardBoost},
+    };
+    std::string type;
     if (!defs.is_object() || !ReadString(defs, "type", type)) return nullptr;
-    if (type == "gems") {
-        if (!ReadString(defs, "gem_type", text) || !ReadInt(defs, "count", count)) return nullptr;
-        return std::make_shared<AdRewardGems>(text, count);
-    }
-    if (type == "feature" && ReadString(defs, "sku", text))
-        return std::make_shared<AdRewardFeature>(text);
-    if (type == "boost" && ReadString(defs, "sku", text))
-        return std::make_shared<AdRewardBoost>(text);
-    return nullptr;
+    const auto maker = makers.find(type);
+    return maker != makers.end() ? maker->second(defs) : nullptr;
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardGems(const nlohmann::ordered_json& defs) {
+    std::string gemType;
+    int32_t count = 0;
+    if (!ReadString(defs, "gem_type", gemType) || !ReadInt(defs, "count", count)) return nullptr;
+    return std::make_shared<AdRewardGems>(gemType, count);
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardFeature(const nlohmann::ordered_json& defs) {
+    std::string sku;
+    if (!ReadString(defs, "sku", sku)) return nullptr;
+    return std::make_shared<AdRewardFeature>(sku);
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardBoost(const nlohmann::ordered_json& defs) {
+    std::string sku;
+    if (!ReadString(defs, "sku", sku)) return nullptr;
+    return std::make_shared<AdRewardBoost>(sku);
 }
 
 } // namespace MarrowgateUtils

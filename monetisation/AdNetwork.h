@@ -247,6 +247,10 @@ private:
     bool GeneralSetup(const nlohmann::ordered_json& settings);
     bool AddPlacements(const nlohmann::ordered_json& placements);
     static std::shared_ptr<IAdReward> NewReward(const nlohmann::ordered_json& defs);
+    // One maker per reward type; none when a member the kind needs is missing.
+    static std::shared_ptr<IAdReward> NewAdRewardGems(const nlohmann::ordered_json& defs);
+    static std::shared_ptr<IAdReward> NewAdRewardFeature(const nlohmann::ordered_json& defs);
+    static std::shared_ptr<IAdReward> NewAdRewardBoost(const nlohmann::ordered_json& defs);
 
     AdNetwork& adNetwork_;
 };

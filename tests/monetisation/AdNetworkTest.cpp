@@ -195,3 +195,42 @@ TEST_F(AdNetworkFixture, TheBinaryFormCarriesTheSavedNamesAsOffsetsAndRefusesWha
 }
 
 } // namespace
+
+TEST(AdNetworkRewardTest, EachRewardTypeIsMadeByItsOwnMakerOrRefusesThePlacements) {
+    const struct {
+        const char* reward;
+        const char* made; // the reward's text; none: the settings are refused
+    } cases[] = {
+        {R"({"type": "gems", "gem_type": "coins", "count": 3})",
+         "[ AdRewardGem gemType = coins, count = 3 ]"},
+        {R"({"type": "feature", "sku": "no_ads"})", "[ AdRewardFeature feature = no_ads ]"},
+        {R"({"type": "boost", "sku": "boost.x"})", "[ AdRewardBoost ]"},
+        {R"({"type": "gems", "gem_type": "coins"})", nullptr},
+        {R"({"type": "feature"})", nullptr},
+        {R"({"type": "boost", "sku": 4})", nullptr},
+        {R"({"type": "hats", "sku": "x"})", nullptr},
+        {R"({"sku": "x"})", nullptr},
+    };
+    engine::Engine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reward);
+        engine::PlayerPrefs::DeleteAll();
+        PersistentStorageGameServices storage(nullptr, std::make_unique<PersistentStorageLocal>());
+        AdNetwork service(&storage);
+        const auto settings = nlohmann::ordered_json::parse(
+            std::string(R"({"min_ad_interval": 0, "placements": [{"name": "p", )"
+                        R"("skip_count": [0, 0], "min_time": 0, "max_time": 0, )"
+                        R"("networks": {"a": 1}, "reward": )") +
+            c.reward + "}]}");
+        const bool accepted = service.Setup(&settings);
+        if (c.made == nullptr) {
+            EXPECT_FALSE(accepted);
+            continue;
+        }
+        ASSERT_TRUE(accepted);
+        AdPlacement* placement = service.GetPlacement("p");
+        ASSERT_NE(placement, nullptr);
+        ASSERT_NE(placement->GetReward(), nullptr);
+        EXPECT_EQ(placement->GetReward()->ToString(), c.made);
+    }
+}
