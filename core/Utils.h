@@ -131,5 +131,11 @@ public:
     static void AddTimeToStringBuilder(std::string* builder, int hours, int minutes, int seconds);
 
 private:
+    // One rarity's weight and its candidates (avatar templates).
+    struct ProbAvatarList {
+        float prob = 0;
+        std::vector<const engine::Template*> avatars;
+    };
+
     static int32_t SortedMedian(std::span<const int32_t> sortedArray);
 };

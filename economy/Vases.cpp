@@ -56,13 +56,17 @@ void Vases::OnDestroy() {
     vaseSlots.clear();
 }
 
+bool Vases::HasVaseOfKind(KindTest isKind) const {
+    for (const VaseSlot& entry : vaseSlots)
+        if (isKind(entry.vase.get())) return true;
+    return false;
+}
+
 Vase* Vases::AddVaseOfKind(const engine::Template* vaseTemplate, int32_t index, bool allowRepeated,
                            KindTest isKind) {
     if (vaseTemplate == nullptr || static_cast<int32_t>(vaseSlots.size()) >= maxVases)
         return nullptr;
-    if (!allowRepeated)
-        for (const VaseSlot& entry : vaseSlots)
-            if (isKind(entry.vase.get())) return nullptr;
+    if (!allowRepeated && HasVaseOfKind(isKind)) return nullptr;
     engine::Transform* slot = MakeLayoutElement(index);
     const engine::Vector3 source =
         vasesSource != nullptr ? vasesSource->position() : transform()->position();

@@ -95,6 +95,12 @@ public:
     T* FindExistingVase() const {
         return GetVaseOfType<T>();
     }
+    // Whether a shelf jar is exactly of class T, the jar class of the template the caller is
+    // about to add; a jar of a class derived from T does not count.
+    template <class T>
+    bool HasVaseOfSameType() const {
+        return HasVaseOfKind(&IsKind<T>);
+    }
     const VaseSlot* GetVaseSlot(const Vase* vase) const;
     // The last open coins jar, the one whose avatars the genie pays for.
     CoinsVase* LastOpenCoinsVase() const;
@@ -129,6 +135,7 @@ private:
         return vase != nullptr && typeid(*vase) == typeid(T);
     }
 
+    bool HasVaseOfKind(KindTest isKind) const;
     Vase* AddVaseOfKind(const engine::Template* vaseTemplate, int32_t index, bool allowRepeated,
                         KindTest isKind);
     engine::Transform* MakeLayoutElement(int32_t index);

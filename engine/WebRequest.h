@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,14 @@ public:
     // addresses are taken; anything else ends at once with an error.
     static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body,
                                             const std::string& contentType, long timeoutSeconds);
+    // A HEAD request; `contentLength` answers once it is done. Gives up after `timeoutMs`.
+    static std::unique_ptr<WebRequest> Head(const std::string& url, long timeoutMs);
+    // A GET of the bytes from `rangeFrom` to `rangeTo` (both included; a negative `rangeTo`: to
+    // the end). The body arrives bit by bit and is taken
+    // with TakeBody while the request runs. A server that sends nothing for `stallMs` (before
+    // or during the body) ends the request with an error, so a silent server never hangs it.
+    static std::unique_ptr<WebRequest> GetRange(const std::string& url, int64_t rangeFrom,
+                                                int64_t rangeTo, long stallMs);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -25,9 +34,15 @@ public:
     const std::string& error() const { return error_; }
     long responseCode() const { return responseCode_; }
     const std::string& text() const { return response_; }
+    // The Content-Length the server announced; -1 when it gave none.
+    int64_t contentLength() const { return contentLength_; }
+    // Up to `maxBytes` of the body received so far, taken out of the request.
+    std::string TakeBody(size_t maxBytes);
+    bool HasBody() const { return taken_ < response_.size(); }
 
 private:
     WebRequest() = default;
+    static std::unique_ptr<WebRequest> Start(const std::string& url);
     bool Poll();
     void Finish(const std::string& error);
 
@@ -36,8 +51,14 @@ private:
     std::string body_;
     std::string response_;
     std::string error_;
+    size_t taken_ = 0;
+    int64_t contentLength_ = -1;
     long responseCode_ = 0;
     bool done_ = false;
 };
+
+// Whether a service may be reached at `url`: https, or plain http on this machine's loopback
+// (the local services the tests start).
+bool IsSecureAddress(const std::string& url);
 
 } // namespace engine

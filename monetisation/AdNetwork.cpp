@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "engine/Random.h"
 #include "monetisation/Analytics.h"
@@ -238,6 +239,24 @@ bool AdPlacement::ReadXml(pugi::xml_node node) {
     return true;
 }
 
+void AdPlacement::GetObjectData(SerializationInfo& info) const {
+    info.AddValue("name", name);
+    info.AddValue("skipCount", skipCount);
+    info.AddValue("secsFromLastShown", WholeSecondsSince(lastShown));
+}
+
+bool AdPlacement::SetObjectData(const SerializationInfo& info) {
+    const auto n = info.GetValue<std::string>("name");
+    const auto skips = info.GetValue<int32_t>("skipCount");
+    const auto secs = info.GetValue<int64_t>("secsFromLastShown");
+    if (!n || !skips || !secs) return false;
+    name = *n;
+    skipCount = *skips;
+    enabled = true;
+    lastShown = SecondsAgo(*secs);
+    return true;
+}
+
 double GameplayTime::GetElapsedSeconds() const {
     return std::chrono::duration<double>(TimeKeeper::Now() - lastTime).count();
 }
@@ -250,6 +269,17 @@ bool GameplayTime::ReadXml(pugi::xml_node node) {
     int64_t secs = 0;
     if (!ReadSeconds(node.child("secsFromLastTime"), secs)) return false;
     lastTime = SecondsAgo(secs);
+    return true;
+}
+
+void GameplayTime::GetObjectData(SerializationInfo& info) const {
+    info.AddValue("secsFromLastTime", WholeSecondsSince(lastTime));
+}
+
+bool GameplayTime::SetObjectData(const SerializationInfo& info) {
+    const auto secs = info.GetValue<int64_t>("secsFromLastTime");
+    if (!secs) return false;
+    lastTime = SecondsAgo(*secs);
     return true;
 }
 
@@ -445,18 +475,38 @@ bool AdNetworkConfigurator::AddPlacements(const nlohmann::ordered_json& placemen
 }
 
 std::shared_ptr<IAdReward> AdNetworkConfigurator::NewReward(const nlohmann::ordered_json& defs) {
-    std::string type, text;
-    int32_t count = 0;
+    using Maker = std::shared_ptr<IAdReward> (*)(const nlohmann::ordered_json&);
+    static const std::map<std::string, Maker, std::less<>> makers = {
+        {"gems", &NewAdRewardGems},
+        {"feature", &NewAdRewardFeature},
+        {"boost", &NewAdRewardBoost},
+    };
+    std::string type;
     if (!defs.is_object() || !ReadString(defs, "type", type)) return nullptr;
-    if (type == "gems") {
-        if (!ReadString(defs, "gem_type", text) || !ReadInt(defs, "count", count)) return nullptr;
-        return std::make_shared<AdRewardGems>(text, count);
-    }
-    if (type == "feature" && ReadString(defs, "sku", text))
-        return std::make_shared<AdRewardFeature>(text);
-    if (type == "boost" && ReadString(defs, "sku", text))
-        return std::make_shared<AdRewardBoost>(text);
-    return nullptr;
+    const auto maker = makers.find(type);
+    return maker != makers.end() ? maker->second(defs) : nullptr;
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardGems(const nlohmann::ordered_json& defs) {
+    std::string gemType;
+    int32_t count = 0;
+    if (!ReadString(defs, "gem_type", gemType) || !ReadInt(defs, "count", count)) return nullptr;
+    return std::make_shared<AdRewardGems>(gemType, count);
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardFeature(const nlohmann::ordered_json& defs) {
+    std::string sku;
+    if (!ReadString(defs, "sku", sku)) return nullptr;
+    return std::make_shared<AdRewardFeature>(sku);
+}
+
+std::shared_ptr<IAdReward>
+AdNetworkConfigurator::NewAdRewardBoost(const nlohmann::ordered_json& defs) {
+    std::string sku;
+    if (!ReadString(defs, "sku", sku)) return nullptr;
+    return std::make_shared<AdRewardBoost>(sku);
 }
 
 } // namespace MarrowgateUtils

@@ -12,6 +12,7 @@
 #include "services/IRemoteConfigReceiver.h"
 #include "services/Record.h"
 #include "services/SerializableDictionary.h"
+#include "services/SerializationInfo.h"
 #include "services/TimeKeeper.h"
 
 namespace MarrowgateUtils {
@@ -132,6 +133,10 @@ public:
 
     void WriteXml(pugi::xml_node node) const;
     bool ReadXml(pugi::xml_node node);
+    // The binary-serialisation form, with the names and values of the XML form; false when a
+    // value is missing or of another type.
+    void GetObjectData(SerializationInfo& info) const;
+    bool SetObjectData(const SerializationInfo& info);
 
     std::string name;
     bool enabled = true;
@@ -154,6 +159,8 @@ struct GameplayTime {
     void ResetTimer() { lastTime = TimeKeeper::Now(); }
     void WriteXml(pugi::xml_node node) const;
     bool ReadXml(pugi::xml_node node);
+    void GetObjectData(SerializationInfo& info) const;
+    bool SetObjectData(const SerializationInfo& info);
 };
 
 class IAdHolder {
@@ -240,6 +247,10 @@ private:
     bool GeneralSetup(const nlohmann::ordered_json& settings);
     bool AddPlacements(const nlohmann::ordered_json& placements);
     static std::shared_ptr<IAdReward> NewReward(const nlohmann::ordered_json& defs);
+    // One maker per reward type; none when a member the kind needs is missing.
+    static std::shared_ptr<IAdReward> NewAdRewardGems(const nlohmann::ordered_json& defs);
+    static std::shared_ptr<IAdReward> NewAdRewardFeature(const nlohmann::ordered_json& defs);
+    static std::shared_ptr<IAdReward> NewAdRewardBoost(const nlohmann::ordered_json& defs);
 
     AdNetwork& adNetwork_;
 };

@@ -55,9 +55,7 @@ AnalyticsMarrowgate::AnalyticsMarrowgate(IGameServicesInternal* gameServices,
 int64_t AnalyticsMarrowgate::Now() const { return UnixSeconds(); }
 
 bool AnalyticsMarrowgate::AcceptedUrl(const std::string& url) {
-    return url.starts_with("https://") || url.starts_with("http://127.0.0.1:") ||
-           url.starts_with("http://127.0.0.1/") || url.starts_with("http://localhost:") ||
-           url.starts_with("http://localhost/");
+    return engine::IsSecureAddress(url);
 }
 
 void AnalyticsMarrowgate::SetUrls(std::string analytics, std::string purchase) {

@@ -1,7 +1,5 @@
 #include "monetisation/CampaignReceiver.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
@@ -23,7 +21,48 @@ std::optional<std::string> ValueText(const nlohmann::json& v) {
     if (v.is_boolean()) return std::string(v.get<bool>() ? "True" : "False");
     return v.dump();
 }
+
+std::string Flag(bool value) { return value ? "True" : "False"; }
+
+std::string Text(const AppsFlyerCampaign& c) {
+    return "Type:AppsFlyerCampaign\ncampaignName:" + c.campaignName +
+           "\nisOrganic:" + Flag(c.isOrganic) + "\nfreshInstall:" + Flag(c.freshInstall);
+}
+std::string Text(const FacebookCampaign& c) {
+    return "Type:FacebookCampaign\ncampaignName:" + c.campaignName + "\nisOrganic:True" +
+           "\nrefStr:" + c.refStr + "\ntargetUrl:" + c.targetUrl + "\nurl:" + c.url;
+}
+std::string Text(const BranchCampaign& c) {
+    return "Type:BranchCampaign\ncampaignName:" + c.campaignName +
+           "\nisOrganic:" + Flag(c.isOrganic) + "\nfreshInstall:" + Flag(c.freshInstall);
+}
 } // namespace
+
+bool WasInvited(const Campaign& campaign) {
+    return std::visit([](const auto& c) { return c.WasInvited(); }, campaign);
+}
+
+const std::string& CampaignName(const Campaign& campaign) {
+    return std::visit([](const auto& c) -> const std::string& { return c.campaignName; }, campaign);
+}
+
+std::string ToString(const Campaign& campaign) {
+    return std::visit([](const auto& c) { return Text(c); }, campaign);
+}
+
+void BranchCampaign::InitCallback(const BranchLinkObject& link,
+                                  const BranchLinkProperties& properties,
+                                  const std::string& error) {
+    if (!error.empty()) {
+        Log::e("Branch Error: {0}", error);
+        return;
+    }
+    if (const auto it = link.customMetadata.find("~campaign"); it != link.customMetadata.end())
+        campaignName = it->second;
+    if (const auto it = properties.controlParams.find("$marketing_title");
+        it != properties.controlParams.end() && !it->second.empty())
+        isOrganic = false;
+}
 
 AppsFlyerCampaign AppsFlyerCampaign::NewAppsFlyerCampaign(const std::string& json,
                                                           bool freshInstall) {
@@ -39,10 +78,7 @@ AppsFlyerCampaign AppsFlyerCampaign::NewAppsFlyerCampaign(const std::string& jso
         if (auto it = data.find("af_ad"); it != data.end()) adName = ValueText(*it).value_or("");
     }
     if (!adName.empty()) c.campaignName += "_ad_" + adName;
-    Log::i("[Campaign] NewAppsFlyerCampaign() Type:AppsFlyerCampaign\ncampaignName:{0}\n"
-           "isOrganic:{1}\nfreshInstall:{2}",
-           c.campaignName, std::string(c.isOrganic ? "True" : "False"),
-           std::string(c.freshInstall ? "True" : "False"));
+    Log::i("[Campaign] NewAppsFlyerCampaign() {0}", Text(c));
     return c;
 }
 
@@ -114,16 +150,26 @@ void CampaignReceiver::OnFailedCampaignReceived(const std::string& error) {
 }
 
 void CampaignReceiver::FacebookDeepLinkCallback(const std::string& url) {
-    if (url.empty()) return;
-    Services::GetInstance().SetTrafficSource("FacebookDeepLink: " + url);
+    FacebookDeepLinkCallback(AppLinkResult{url, "", ""});
+}
+
+void CampaignReceiver::FacebookDeepLinkCallback(const AppLinkResult& result) {
+    // An empty result carries nothing to keep, and must not blank the links already kept.
+    if (result.url.empty()) return;
+    Services::GetInstance().SetTrafficSource("FacebookDeepLink: " + result.url);
     Memento& m = memento();
-    // Each activation delivers the deferred link again: one campaign and one event per link.
-    const bool known = std::any_of(m.FBcampaigns.begin(), m.FBcampaigns.end(),
-                                   [&](const FacebookCampaign& c) { return c.url == url; });
+    // Each activation delivers the deferred link again: its entry takes the newest ref and
+    // target, and a link stays one campaign with one event. Entries of other links keep theirs.
+    bool known = false;
+    for (FacebookCampaign& c : m.FBcampaigns) {
+        if (c.url != result.url) continue;
+        c.DeepLinkCallback(result);
+        known = true;
+    }
     if (known) return;
     FacebookCampaign campaign;
     campaign.freshInstall = !m.setted;
-    campaign.url = url;
+    campaign.DeepLinkCallback(result);
     m.FBcampaigns.push_back(campaign);
     IAnalytics* analytics =
         analytics_ != nullptr ? analytics_ : Services::GetInstance().GetAnalytics();
@@ -134,17 +180,32 @@ void CampaignReceiver::OnMaybeClosing() {
     if (ready_()) memento().setted = true;
 }
 
+std::optional<std::vector<Campaign>> CampaignReceiver::GetCampaigns() {
+    if (!ready_()) return std::nullopt;
+    const Memento& m = memento();
+    std::vector<Campaign> campaigns(m.FBcampaigns.begin(), m.FBcampaigns.end());
+    campaigns.insert(campaigns.end(), m.AFcampaigns.begin(), m.AFcampaigns.end());
+    if (m.hasBranchCampaign) campaigns.emplace_back(m.branchCampaign);
+    return campaigns;
+}
+
 bool CampaignReceiver::WasInvited() { return GetInvitedCampaignName().has_value(); }
 
 std::optional<std::string> CampaignReceiver::GetInvitedCampaignName() {
-    if (!ready_()) return std::nullopt;
-    const Memento& m = memento();
-    for (const FacebookCampaign& c : m.FBcampaigns)
-        if (c.WasInvited()) return c.campaignName;
-    for (const AppsFlyerCampaign& c : m.AFcampaigns)
-        if (c.WasInvited()) return c.campaignName;
-    if (m.hasBranchCampaign && m.branchCampaign.WasInvited()) return m.branchCampaign.campaignName;
+    const std::optional<std::vector<Campaign>> campaigns = GetCampaigns();
+    if (!campaigns) return std::nullopt;
+    for (const Campaign& c : *campaigns)
+        if (MarrowgateUtils::WasInvited(c)) return CampaignName(c);
     return std::nullopt;
+}
+
+std::string CampaignReceiver::MementoToString(const Memento& memento) {
+    std::string text = "CampaignReceiver.Memento:\n\nsetted=" + Flag(memento.setted);
+    text += "\n ----------------- \n FacebookCampaigns:";
+    for (const FacebookCampaign& c : memento.FBcampaigns) text += "\n" + Text(c);
+    text += "\n ----------------- \n AppsFlyerCampaigns:";
+    for (const AppsFlyerCampaign& c : memento.AFcampaigns) text += "\n" + Text(c);
+    return text;
 }
 
 } // namespace MarrowgateUtils

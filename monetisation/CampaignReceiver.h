@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -34,19 +36,43 @@ struct AppsFlyerCampaign {
     static AppsFlyerCampaign NewAppsFlyerCampaign(const std::string& json, bool freshInstall);
 };
 
+// What the social network's SDK hands over for a deferred app link.
+struct AppLinkResult {
+    std::string url;
+    std::string ref;
+    std::string targetUrl;
+};
+
 struct FacebookCampaign {
     static constexpr const char* RECORD_NAME = "FacebookCampaign";
     std::string campaignName;
     bool freshInstall = false;
     std::string url;
+    std::string refStr;
+    std::string targetUrl;
     template <class V>
     void Visit(V& v) {
         v("campaignName", campaignName);
         v("freshInstall", freshInstall);
         v("url", url);
+        v("refStr", refStr);
+        v("targetUrl", targetUrl);
     }
     // A deep link of the social network stays organic.
     bool WasInvited() const { return false; }
+    void DeepLinkCallback(const AppLinkResult& result) {
+        refStr = result.ref;
+        targetUrl = result.targetUrl;
+        url = result.url;
+    }
+};
+
+// The link-sharing SDK's link and its properties, as its init callback hands them over.
+struct BranchLinkObject {
+    std::map<std::string, std::string> customMetadata;
+};
+struct BranchLinkProperties {
+    std::map<std::string, std::string> controlParams;
 };
 
 struct BranchCampaign {
@@ -61,7 +87,19 @@ struct BranchCampaign {
         v("isOrganic", isOrganic);
     }
     bool WasInvited() const { return !isOrganic; }
+
+    // The link-sharing SDK's hooks; nothing registers them, as that SDK is not in the game.
+    void InitBranch() {}
+    void InitCallback(const BranchLinkObject& link, const BranchLinkProperties& properties,
+                      const std::string& error);
 };
+
+// Any kind of campaign, as GetCampaigns lists them.
+using Campaign = std::variant<FacebookCampaign, AppsFlyerCampaign, BranchCampaign>;
+bool WasInvited(const Campaign& campaign);
+const std::string& CampaignName(const Campaign& campaign);
+// The text form the logs use.
+std::string ToString(const Campaign& campaign);
 
 // The install-attribution receiver: conversion data and the social network's deferred deep
 // links, kept in a record that travels with the cloud save.
@@ -97,15 +135,20 @@ public:
     void ServicesInitReady();
     // The social network's deferred deep link, at every activation.
     void FacebookDeepLinkCallback(const std::string& url);
+    void FacebookDeepLinkCallback(const AppLinkResult& result);
     void OnMaybeClosing();
     void OnSuccessfulCampaignReceived(const std::string& data);
     void OnFailedCampaignReceived(const std::string& error);
 
+    // None until the services are fully started; then the deep links, the conversion data and
+    // the default campaign, in that order.
+    std::optional<std::vector<Campaign>> GetCampaigns();
     bool WasInvited();
     // None until the services are fully started, or when no campaign invited the player.
     std::optional<std::string> GetInvitedCampaignName();
     bool AppsFlyerResponded() { return appsFlyerResponse_ || memento().setted; }
     Memento& memento();
+    static std::string MementoToString(const Memento& memento);
 
     // Tests drive a receiver without the hub: whether the services count as fully started.
     void SetReadyCheck(bool (*ready)()) { ready_ = ready; }

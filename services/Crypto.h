@@ -13,6 +13,9 @@ using Bytes = std::vector<uint8_t>;
 // HMAC-SHA256 of `data` under the ASCII bytes of `key`: 32 bytes.
 Bytes HmacSha256(std::string_view key, std::string_view data);
 
+// SHA-256 of `data` as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::string_view data);
+
 // Standard Base64 alphabet with padding and no line breaks.
 std::string Base64Encode(const Bytes& data);
 // None for text that is not Base64.

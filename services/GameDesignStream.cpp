@@ -1,5 +1,7 @@
 #include "services/GameDesignStream.h"
 
+#include "services/RemoteGameDesign.h"
+
 #include <bit>
 #include <cstring>
 
@@ -52,9 +54,13 @@ void GameDesignItemWriter::WriteValue(const GameDesignValue& value) {
             PutLe(w.bytes_, static_cast<uint32_t>(e.value));
         }
         void operator()(bool b) { Tag(TAG_BOOL), w.bytes_ += static_cast<char>(b ? 1 : 0); }
-        void operator()(const engine::Vector2& v) { Tag(TAG_VECTOR2_HOLDER), put(v.x), put(v.y); }
+        void operator()(const engine::Vector2& v) {
+            const RemoteGameDesignParamsHolder::Vector2Holder holder(v);
+            Tag(TAG_VECTOR2_HOLDER), put(holder.x), put(holder.y);
+        }
         void operator()(const engine::Vector3& v) {
-            Tag(TAG_VECTOR3_HOLDER), put(v.x), put(v.y), put(v.z);
+            const RemoteGameDesignParamsHolder::Vector3Holder holder(v);
+            Tag(TAG_VECTOR3_HOLDER), put(holder.x), put(holder.y), put(holder.z);
         }
         void operator()(const Range& r) { Tag(TAG_RANGE), put(r.min), put(r.max); }
     };
@@ -156,12 +162,12 @@ std::optional<GameDesignValue> GameDesignItemReader::ReadValue() {
     case TAG_VECTOR2_HOLDER: {
         float f[2];
         if (!floats(f, 2)) return std::nullopt;
-        return GameDesignValue(engine::Vector2(f[0], f[1]));
+        return RemoteGameDesignParamsHolder::Vector2Holder(f[0], f[1]).GetValue();
     }
     case TAG_VECTOR3_HOLDER: {
         float f[3];
         if (!floats(f, 3)) return std::nullopt;
-        return GameDesignValue(engine::Vector3(f[0], f[1], f[2]));
+        return RemoteGameDesignParamsHolder::Vector3Holder(f[0], f[1], f[2]).GetValue();
     }
     default:
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace MarrowgateUtils {
@@ -22,6 +23,24 @@ struct ProjectConfig {
     static constexpr bool IDFA_DISABLED = false;
 
     enum class AdModes { BASE = 0 };
+
+    // Folders, variants and filters of the build's texture tool; the game itself reads none.
+    struct TextureSettings {
+        static constexpr const char* SD_BASE_DIR = "TexturesSD";
+        static constexpr std::array<const char*, 1> HD_DIRECTORIES = {"Textures"};
+        static constexpr std::array<const char*, 1> SD_PVR_DIRECTORIES = {"Textures-PVR"};
+        static constexpr std::array<const char*, 1> SD_DXT_DIRECTORIES = {"Textures-DXT"};
+        static constexpr std::array<const char*, 1> SD_ATC_DIRECTORIES = {"Textures-ATC"};
+        static constexpr std::array<const char*, 1> OVERRIDE_DIRECTORIES = {"TexturesLow"};
+        static constexpr const char* STATE_LOG = "state.log";
+        static constexpr const char* ASSETS_DIRECTORY = "Assets";
+        static constexpr const char* TEXTURE_FILTER = "t:Texture";
+        static constexpr int32_t TEXTURE_REDUCTION = 4;
+        static constexpr const char* HD_VARIANT = "hd";
+        static constexpr const char* SD_PVR_VARIANT = "sd-pvr";
+        static constexpr const char* SD_DXT_VARIANT = "sd-dxt";
+        static constexpr const char* SD_ATC_VARIANT = "sd-atc";
+    };
 };
 
 } // namespace MarrowgateUtils

@@ -57,6 +57,24 @@ public:
         }
     };
 
+    // What a saved item stands for when it is not written as it is: vectors go through holders.
+    struct ISaveHolder {
+        virtual ~ISaveHolder() = default;
+        virtual GameDesignValue GetValue() const = 0;
+    };
+    struct Vector2Holder final : ISaveHolder {
+        float x = 0, y = 0;
+        Vector2Holder(float x, float y) : x(x), y(y) {}
+        explicit Vector2Holder(const engine::Vector2& v) : x(v.x), y(v.y) {}
+        GameDesignValue GetValue() const override { return engine::Vector2(x, y); }
+    };
+    struct Vector3Holder final : ISaveHolder {
+        float x = 0, y = 0, z = 0;
+        Vector3Holder(float x, float y, float z) : x(x), y(y), z(z) {}
+        explicit Vector3Holder(const engine::Vector3& v) : x(v.x), y(v.y), z(v.z) {}
+        GameDesignValue GetValue() const override { return engine::Vector3(x, y, z); }
+    };
+
     RemoteGameDesignParamsHolder(GameMetrics* metrics, Store* store)
         : metrics_(metrics), store_(store) {}
 

@@ -7,10 +7,12 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Debug.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/WebRequest.h"
 #include "monetisation/AdNetwork.h"
 #include "monetisation/Analytics.h"
 #include "monetisation/AnalyticsDrivers.h"
@@ -154,7 +156,7 @@ Routine Services::InitAsync(IPlatformServices* platformObject) {
 
     MarkStep(13);
     analytics_->EnterScreen("Load", "Loading");
-    // Asset bundles are not used: the routine that would load them ends at once.
+    co_await scene->StartRoutine(LoadBundles());
 
     MarkStep(14);
     allInitReady_ = true;
@@ -269,6 +271,8 @@ void Services::ResumeGame() {
     if (resumeGame_) resumeGame_();
 }
 
+Routine Services::LoadBundles() { co_return; }
+
 void Services::SetupDynamicLinks() {
     // No dynamic-links service on the desktop: nothing ever arrives.
     engine::Debug::Log("[DynamicLink] Setting up");
@@ -367,6 +371,79 @@ void Services::ShareText(const Action& postShare, const std::string& subject,
     Log::d("Share Text...");
     if (mediaShare_) mediaShare_->ShareText(subject, message);
     if (postShare) postShare();
+}
+
+// --- Network calls ---
+
+namespace {
+// Long enough for a slow mobile network, short enough that a dead one does not keep a routine.
+constexpr long NETWORK_TIMEOUT_SECONDS = 15;
+
+Routine ProbeInternet(std::string url, std::function<void(bool)> callback) {
+    bool reached = false;
+    if (engine::IsSecureAddress(url)) {
+        std::unique_ptr<engine::WebRequest> request =
+            engine::WebRequest::GetRange(url, 0, -1, NETWORK_TIMEOUT_SECONDS * 1000);
+        co_await *request;
+        reached = request->error().empty();
+    } else {
+        Log::w("Not probing {0}: not an https address", url);
+    }
+    if (callback) callback(reached);
+}
+} // namespace
+
+void Services::CheckInternetConnection(std::function<void(bool)> callback) {
+    auto* scene = engine::FindObjectOfType<PlatformServices>();
+    if (scene == nullptr) {
+        Log::e("Services.CheckInternetConnection needs the PlatformServices object");
+        if (callback) callback(false);
+        return;
+    }
+    scene->StartRoutine(ProbeInternet(internetProbeURL_, std::move(callback)));
+}
+
+Routine Services::PostJson(std::string url, std::string bodyJsonString) {
+    if (!engine::IsSecureAddress(url)) {
+        engine::Debug::Log(engine::Format("[PostJson] error: {0}", "not an https address"));
+        co_return;
+    }
+    std::unique_ptr<engine::WebRequest> request =
+        engine::WebRequest::Post(url, bodyJsonString, "application/json", NETWORK_TIMEOUT_SECONDS);
+    co_await *request;
+    if (!request->error().empty())
+        engine::Debug::Log(engine::Format("[PostJson] error: {0}", request->error()));
+    else
+        engine::Debug::Log("[PostJson] responseCode: " + std::to_string(request->responseCode()));
+}
+
+void Services::SendSearchAdsJsonToSheetAsync() {
+    auto* scene = engine::FindObjectOfType<PlatformServices>();
+    if (scene == nullptr) {
+        Log::e("Services.SendSearchAdsJsonToSheetAsync needs the PlatformServices object");
+        return;
+    }
+    scene->StartRoutine(SendSearchAdsJsonToSheet(scene));
+}
+
+Routine Services::SendSearchAdsJsonToSheet(engine::Component* host) {
+    if (!ComeFromSearchAds()) {
+        engine::Debug::Log("[AppleSearchAds] SendSearchAdsJsonToSheet->Didn't come from "
+                           "AppleSearchAds, not sending anything");
+        co_return;
+    }
+    trafficSource_ = "AppleSearchAds";
+    if (searchAdsEndpoint_.empty() || searchAdsToken_.empty()) {
+        Log::w("[AppleSearchAds] No attribution upload is configured; not sending anything");
+        co_return;
+    }
+    std::ifstream in(iOSAttributionPath_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::Debug::Log("[AppleSearchAds] SendSearchAdsJsonToSheet->Sending json " +
+                       iOSAttributionPath_ + " to server: " + searchAdsEndpoint_);
+    co_await host->StartRoutine(
+        PostJson(searchAdsEndpoint_ + "?token=" + searchAdsToken_, text.str()));
 }
 
 BoxedValue Services::GetMetadata(const std::string& key) {

@@ -114,6 +114,21 @@ public:
     std::map<std::string, std::string> GetDownloadingBundlesErrors() const { return {}; }
     void ShareText(const Action& postShare, const std::string& subject, const std::string& message);
 
+    // Network calls that nothing in the game makes. Each request gives up after a time-out.
+    // Calls `callback` with whether a GET of the probe address finished without error.
+    void CheckInternetConnection(std::function<void(bool)> callback);
+    // Uploads the attribution file when the player came from a search-ads campaign.
+    void SendSearchAdsJsonToSheetAsync();
+    // POSTs the JSON text and logs the answer's code or the error.
+    static engine::Routine PostJson(std::string url, std::string bodyJsonString);
+    // The deployment's addresses for the calls above; the upload's access token is never logged.
+    // Without an endpoint and token nothing is uploaded.
+    void SetInternetProbeURL(std::string url) { internetProbeURL_ = std::move(url); }
+    void SetSearchAdsUpload(std::string endpoint, std::string token) {
+        searchAdsEndpoint_ = std::move(endpoint);
+        searchAdsToken_ = std::move(token);
+    }
+
     // Handlers.
     void SetRestartGame(Action act) { restartGame_ = std::move(act); }
     void SetPauseGame(Action act) { pauseGame_ = std::move(act); }
@@ -227,6 +242,9 @@ private:
 
     engine::Routine InitAsync(IPlatformServices* platformObject);
     engine::Routine InstantiateSystems(IPlatformServices* platformObject);
+    // Asset bundles are not used: ends at once.
+    engine::Routine LoadBundles();
+    engine::Routine SendSearchAdsJsonToSheet(engine::Component* host);
     void LoadSoundBank();
     void WireSystems();
     void InstallDefaultHandlers();
@@ -282,6 +300,9 @@ private:
     std::string trafficSource_;
     std::string dynamicLinkURL_ = "Default";
     std::string iOSAttributionPath_;
+    std::string internetProbeURL_ = "https://www.example.com/";
+    std::string searchAdsEndpoint_;
+    std::string searchAdsToken_;
     engine::HandlerId logHandler_ = 0;
     std::vector<StepRecord> timeline_;
 

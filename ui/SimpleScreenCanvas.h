@@ -10,14 +10,20 @@
 // after fixed durations of unscaled time, counted only once the UI camera is free to move.
 class SimpleScreenCanvas : public ScreenCanvas {
 public:
+    // The editor event lists: a transition's direction, whether the show or hide is part of a
+    // transition, and nothing for the focus.
+    using TransitionEvent = engine::Event<engine::Vector2>;
+    using HiddenTransitionEvent = engine::Event<bool>;
+    using FocusEvent = engine::Event<>;
+
     float enterDuration = 0;
     float exitDuration = 0;
-    engine::Event<engine::Vector2> onEnter;
-    engine::Event<engine::Vector2> onExit;
-    engine::Event<bool> onShow;
-    engine::Event<bool> onHide;
-    engine::Event<> onFocus;
-    engine::Event<> onUnfocus;
+    TransitionEvent onEnter;
+    TransitionEvent onExit;
+    HiddenTransitionEvent onShow;
+    HiddenTransitionEvent onHide;
+    FocusEvent onFocus;
+    FocusEvent onUnfocus;
     // The pending end-of-transition report.
     std::function<void()> finisher;
     float finisherTime = 0;

@@ -54,6 +54,8 @@ public:
         Order order = Order::First;
     };
     using GenericCallback = std::function<void()>;
+    // What OnTimeOutError calls; `msg` says why ("timeout").
+    using TimeOutError = std::function<void(std::string msg)>;
 
     static constexpr const char* NOT_ENOUGH = "NOT_ENOUGH_";
 

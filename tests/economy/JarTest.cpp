@@ -359,6 +359,19 @@ TEST_F(JarFixture, TheShelfStaggersItsJarsAndRefusesAFourthOrARepeat) {
     EXPECT_EQ(late->coinsReward, 10);
 }
 
+TEST_F(JarFixture, TheShelfKnowsAJarOfTheSameClassButNotOfItsBaseClass) {
+    EnterState<GenieState>();
+    ASSERT_NE(shelf->AddCoinsVase(1.0f), nullptr);
+    GhostVase* ghost = shelf->AddGhostVase(-1);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(shelf->HasVaseOfSameType<CoinsVase>());
+    EXPECT_TRUE(shelf->HasVaseOfSameType<GhostVase>());
+    EXPECT_FALSE(shelf->HasVaseOfSameType<StoreVase>());
+    EXPECT_FALSE(shelf->HasVaseOfSameType<Vase>()) << "every jar is a Vase, none is exactly one";
+    shelf->RemoveVase(ghost);
+    EXPECT_FALSE(shelf->HasVaseOfSameType<GhostVase>());
+}
+
 TEST_F(JarFixture, TheRewardJarTakesTheGhostJarsPlace) {
     EnterState<GenieState>();
     GhostVase* ghost = shelf->AddGhostVase(-1);

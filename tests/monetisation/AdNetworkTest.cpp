@@ -161,4 +161,76 @@ TEST_F(AdNetworkFixture, SavedPlacementsComeBackAsOffsetsAndOldRecordsStartAfres
     EXPECT_EQ(storage->GetKeyVersion(AdNetwork::SAVE_KEY), AdNetwork::SAVE_VERSION);
 }
 
+TEST_F(AdNetworkFixture, TheBinaryFormCarriesTheSavedNamesAsOffsetsAndRefusesWhatDoesNotFit) {
+    AdPlacement placement("slow");
+    placement.SetSkipCount(3, 3);
+    GameplayTime played;
+    now += seconds(90);
+    SerializationInfo info;
+    placement.GetObjectData(info);
+    played.GetObjectData(info);
+    ASSERT_EQ(info.values().size(), 4u);
+    EXPECT_EQ(info.GetValue<std::string>("name"), "slow");
+    EXPECT_EQ(info.GetValue<int32_t>("skipCount"), 3);
+    EXPECT_EQ(info.GetValue<int64_t>("secsFromLastShown"), 90);
+    EXPECT_EQ(info.GetValue<int64_t>("secsFromLastTime"), 90);
+
+    now += hours(5); // read back later: the offsets count from the moment of reading
+    AdPlacement back;
+    GameplayTime playedBack;
+    ASSERT_TRUE(back.SetObjectData(info));
+    ASSERT_TRUE(playedBack.SetObjectData(info));
+    EXPECT_EQ(back.GetName(), "slow");
+    EXPECT_EQ(playedBack.GetElapsedSeconds(), 90.0);
+
+    for (const char* broken : {"name", "skipCount", "secsFromLastShown"}) {
+        SCOPED_TRACE(broken);
+        SerializationInfo wrong = info;
+        wrong.AddValue(broken, 1.5f); // the right name with a value of another type
+        AdPlacement untouched("kept");
+        EXPECT_FALSE(untouched.SetObjectData(wrong));
+        EXPECT_EQ(untouched.GetName(), "kept");
+    }
+    EXPECT_FALSE(playedBack.SetObjectData(SerializationInfo{}));
+}
+
 } // namespace
+
+TEST(AdNetworkRewardTest, EachRewardTypeIsMadeByItsOwnMakerOrRefusesThePlacements) {
+    const struct {
+        const char* reward;
+        const char* made; // the reward's text; none: the settings are refused
+    } cases[] = {
+        {R"({"type": "gems", "gem_type": "coins", "count": 3})",
+         "[ AdRewardGem gemType = coins, count = 3 ]"},
+        {R"({"type": "feature", "sku": "no_ads"})", "[ AdRewardFeature feature = no_ads ]"},
+        {R"({"type": "boost", "sku": "boost.x"})", "[ AdRewardBoost ]"},
+        {R"({"type": "gems", "gem_type": "coins"})", nullptr},
+        {R"({"type": "feature"})", nullptr},
+        {R"({"type": "boost", "sku": 4})", nullptr},
+        {R"({"type": "hats", "sku": "x"})", nullptr},
+        {R"({"sku": "x"})", nullptr},
+    };
+    engine::Engine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reward);
+        engine::PlayerPrefs::DeleteAll();
+        PersistentStorageGameServices storage(nullptr, std::make_unique<PersistentStorageLocal>());
+        AdNetwork service(&storage);
+        const auto settings = nlohmann::ordered_json::parse(
+            std::string(R"({"min_ad_interval": 0, "placements": [{"name": "p", )"
+                        R"("skip_count": [0, 0], "min_time": 0, "max_time": 0, )"
+                        R"("networks": {"a": 1}, "reward": )") +
+            c.reward + "}]}");
+        const bool accepted = service.Setup(&settings);
+        if (c.made == nullptr) {
+            EXPECT_FALSE(accepted);
+            continue;
+        }
+        ASSERT_TRUE(accepted);
+        AdPlacement* placement = service.GetPlacement("p");
+        ASSERT_NE(placement, nullptr);
+        ASSERT_NE(placement->GetReward(), nullptr);
+        EXPECT_EQ(placement->GetReward()->ToString(), c.made);
+    }
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/RoutineHost.h"
@@ -86,6 +89,77 @@ TEST_F(CampaignFixture, ADeepLinkIsKeptAndReportedOnceAcrossActivationsAndRuns) 
     ASSERT_EQ(back->FBcampaigns.size(), 1u);
     EXPECT_EQ(back->FBcampaigns[0].url, link);
     EXPECT_TRUE(back->hasBranchCampaign);
+}
+
+TEST_F(CampaignFixture, ALinkDeliveredAgainRefreshesOnlyItsOwnEntry) {
+    auto receiver = Receiver();
+    receiver->FacebookDeepLinkCallback(AppLinkResult{"https://fb.me/a", "ref1", "https://t/1"});
+    receiver->FacebookDeepLinkCallback(AppLinkResult{"https://fb.me/b", "refB", "https://t/b"});
+    receiver->FacebookDeepLinkCallback(AppLinkResult{"https://fb.me/a", "ref2", "https://t/2"});
+    receiver->FacebookDeepLinkCallback(AppLinkResult{});
+    const auto back = RecordFromXml<CampaignReceiver::Memento>(RecordToXml(receiver->memento()));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->FBcampaigns.size(), 2u);
+    EXPECT_EQ(back->FBcampaigns[0].url, "https://fb.me/a");
+    EXPECT_EQ(back->FBcampaigns[0].refStr, "ref2");
+    EXPECT_EQ(back->FBcampaigns[0].targetUrl, "https://t/2");
+    EXPECT_EQ(back->FBcampaigns[1].refStr, "refB");
+    EXPECT_EQ(events.facebookUser, 2);
+    EXPECT_EQ(CampaignReceiver::MementoToString(*back),
+              "CampaignReceiver.Memento:\n\nsetted=False\n ----------------- \n FacebookCampaigns:"
+              "\nType:FacebookCampaign\ncampaignName:\nisOrganic:True\nrefStr:ref2"
+              "\ntargetUrl:https://t/2\nurl:https://fb.me/a"
+              "\nType:FacebookCampaign\ncampaignName:\nisOrganic:True\nrefStr:refB"
+              "\ntargetUrl:https://t/b\nurl:https://fb.me/b"
+              "\n ----------------- \n AppsFlyerCampaigns:");
+}
+
+TEST_F(CampaignFixture, TheCampaignsListDeepLinksThenConversionDataThenTheDefaultOnce) {
+    auto receiver = Receiver();
+    receiver->SetReadyCheck([] { return false; });
+    EXPECT_FALSE(receiver->GetCampaigns().has_value());
+    receiver->SetReadyCheck(&Ready);
+    PlatformServices::OnSuccessfulCampaignReceived.Raise(R"({"campaign":"organic one"})");
+    engine.Step(1.0f / 60);
+    receiver->FacebookDeepLinkCallback("https://fb.me/x");
+    const auto campaigns = receiver->GetCampaigns();
+    ASSERT_TRUE(campaigns.has_value());
+    ASSERT_EQ(campaigns->size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<FacebookCampaign>((*campaigns)[0]));
+    EXPECT_EQ(
+        ToString((*campaigns)[1]),
+        "Type:AppsFlyerCampaign\ncampaignName:organic one\nisOrganic:True\nfreshInstall:True");
+    EXPECT_EQ(ToString((*campaigns)[2]),
+              "Type:BranchCampaign\ncampaignName:\nisOrganic:True\nfreshInstall:False");
+}
+
+TEST_F(CampaignFixture, TheLinkSharingCallbackNamesTheDefaultCampaignAndMayInviteThePlayer) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> metadata, controls;
+        const char* error;
+        std::optional<std::string> invitedAs;
+    };
+    const Case cases[] = {
+        {"marketing link",
+         {{"~campaign", "summer"}},
+         {{"$marketing_title", "Summer"}},
+         "",
+         "summer"},
+        {"plain share", {{"~campaign", "share"}}, {{"$marketing_title", ""}}, "", std::nullopt},
+        {"error", {{"~campaign", "x"}}, {{"$marketing_title", "X"}}, "no network", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::DeleteAll();
+        Restart();
+        auto receiver = Receiver();
+        BranchCampaign& branch = receiver->memento().branchCampaign;
+        branch.InitBranch();
+        branch.InitCallback(BranchLinkObject{c.metadata}, BranchLinkProperties{c.controls},
+                            c.error);
+        EXPECT_EQ(receiver->GetInvitedCampaignName(), c.invitedAs);
+    }
 }
 
 TEST_F(CampaignFixture, OnlyAFreshNonOrganicInstallCountsAsInvited) {
