@@ -33,10 +33,20 @@ std::string ReadFile(const std::string& path) {
 constexpr int kSettleFrames = 90;
 constexpr int kEveryFrames = 120;
 
+// When a state is looked at: once settled, then every so many frames; in every state, or only
+// in those named.
+struct Looks {
+    int settle = kSettleFrames;
+    int every = kEveryFrames;
+    std::set<std::string> states;
+    // Once in this state the player stops, and the run ends `stopAfter` frames later.
+    std::string holdIn;
+};
+
 // Plays `script` from a fresh data folder and gathers the layout's faults, by state, at each
 // settled look; `stopAfter` frames past the script's last line.
-std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::string& script,
-                                                                int stopAfter) {
+std::map<std::string, std::set<std::string>>
+FaultsAlongTheRoad(const std::string& script, int stopAfter, const Looks& looks = {}) {
     std::map<std::string, std::set<std::string>> found;
     TempDir data{"layout-check"};
     Game game(data.path, "");
@@ -45,7 +55,7 @@ std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::strin
     EXPECT_TRUE(input.has_value()) << error;
     if (!input.has_value()) return found;
     game.engine.SetInputSource(&*input);
-    const int64_t end = input->lastFrame() + stopAfter;
+    int64_t end = input->lastFrame() + stopAfter;
     std::string state;
     int64_t since = 0;
     while (engine::Time::frameCount() < end) {
@@ -54,10 +64,15 @@ std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::strin
         if (now != state) {
             state = now;
             since = engine::Time::frameCount();
+            if (!looks.holdIn.empty() && state == looks.holdIn) {
+                game.engine.SetInputSource(nullptr);
+                end = since + stopAfter;
+            }
         }
         const int64_t age = engine::Time::frameCount() - since;
-        if (state.empty() || age < kSettleFrames || (age - kSettleFrames) % kEveryFrames != 0)
+        if (state.empty() || age < looks.settle || (age - looks.settle) % looks.every != 0)
             continue;
+        if (!looks.states.empty() && !looks.states.contains(state)) continue;
         for (const std::string& fault : layout_check::FaultsOnScreen()) found[state].insert(fault);
     }
     return found;
@@ -113,6 +128,18 @@ TEST(LayoutCheckTest, FindsOverlapsAndCutsButNotWhatLiesInside) {
 TEST(LayoutCheckTest, TheFirstGameKeepsItsTextsAndButtonsApartAndOnTheScreen) {
     const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300);
     EXPECT_TRUE(found.empty()) << "layout faults on the first game's road:\n" << Describe(found);
+}
+
+// The screens of a lost run, looked at closely while they last: the game-over countdown with
+// its continue jar and hints, then the reward jar's appearance, where the player stops so its
+// "Awesome!" button stays up above the tab bar.
+TEST(LayoutCheckTest, TheScreensOfALostRunKeepTheirTextsApartWhileTheyLast) {
+    const Looks closely{.settle = 60,
+                        .every = 10,
+                        .states = {"GameOverState", "RewardAppearState"},
+                        .holdIn = "RewardAppearState"};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 400, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults after the lost run:\n" << Describe(found);
 }
 
 // The screens a player opens in a fight: the pause page, then the countdown back to play.
