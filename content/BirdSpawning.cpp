@@ -90,15 +90,16 @@ struct Interval {
 };
 
 // Level progress 0..1; levels counted from 1. The yellow birds come all level long, from one
-// every 6-7 s at the edges to one every 3 s at its middle, so the first phase of a game meets
-// four or five; purple birds join in the second part of a level. Each later level brings a kind
-// more: red birds from the second, the blue droppers that tire the crew's weapons from the
-// third, and from the fourth more yellow birds in the middle of a level. Each wave area sends
-// formations of its kind only (outside waves their limit of 0 keeps them quiet).
+// every 10 s at the edges to one every 5 s at its middle, so the first phase of a game meets
+// three: a first-time player then keeps a crew for two to four minutes, where one every 5.5 s
+// ended a first round in one or two; purple birds join in the second part of a level. Each later
+// level brings a kind more: red birds from the second, the blue droppers that tire the crew's
+// weapons from the third, and from the fourth more yellow birds in the middle of a level. Each wave
+// area sends formations of its kind only (outside waves their limit of 0 keeps them quiet).
 std::vector<Interval> Schedule() {
     using T = LevelItem::Type;
     return {
-        {CommonBird(), 0, 1, 0.15f, 0.15f, true, 0, 1, 0, T::None},
+        {CommonBird(), 0, 1, 0.1f, 0.1f, true, 0, 1, 0, T::None},
         {PurpleBird(), 0.3f, 1, 0.03f, 0.05f, false, 4, 1, 0, T::None},
         {RedBird(), 0.4f, 1, 0.02f, 0.05f, false, 3, 2, 0, T::None},
         {RangedBird(), 0.1f, 0.9f, 0.02f, 0.04f, false, 2, 3, 0, T::None},

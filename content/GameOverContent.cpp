@@ -129,7 +129,8 @@ void BuildGameOverScreen(GameObject& root) {
     tap->onClick.Add(screen, &GameOverScreen::OnCounterTap);
     screen->counter = Label(counter, "Count", "10", 56, {0, 0}, {110, 80}, INK);
     Text* tapHint = Label(fade, "TapHint", "GAMEOVER_TAP", 20, {140, 125}, {200, 26});
-    Text* continueHint = Label(fade, "ContinueHint", "GAMEOVER_CONTINUE", 24, {0, -150}, {300, 34});
+    // Between the height boxes and the genie's bubble, clear of the jars and their tags.
+    Text* continueHint = Label(fade, "ContinueHint", "GAMEOVER_CONTINUE", 24, {0, 0}, {300, 34});
     // Once a reward jar comes up the countdown is over and the continue jar is gone: the title,
     // the counter and their hints leave the screen to the height and the jar.
     std::vector<Ref<GameObject>> countdownParts{title->gameObject(), counter->gameObject(),
@@ -141,7 +142,8 @@ void BuildGameOverScreen(GameObject& root) {
         },
         screen);
 
-    Image* awesome = Box(fade, "Awesome", {0.5f, 0}, {0, 110}, {240, 80}, COUNTER);
+    // Above the tab bar, which the game-over screen keeps.
+    Image* awesome = Box(fade, "Awesome", {0.5f, 0}, {0, 170}, {240, 80}, COUNTER);
     auto* press = awesome->gameObject()->AddComponent<Button>();
     press->onClick.Add(screen, &GameOverScreen::AwesomeBtnPress);
     Label(awesome, "Caption", "AWESOME_BTN", 30, {0, 0}, {220, 70}, INK);

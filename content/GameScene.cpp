@@ -81,6 +81,12 @@ constexpr std::array<Vector3, 4> SLOT_PLACES{{
 }};
 constexpr Vector2 SLOT_SIZE{0.4f, 0.14f};
 
+// The genie's visits, from the fight's view (1.2 below the top floor): the view 2.1 higher puts
+// the top floor 0.9 below the screen's middle; the genie 2.6 above the floor hangs its shelf's
+// jars over the crew's heads and its bubble under the HUD.
+constexpr Vector3 GENIE_VIEW{0, 2.1f, 0};
+constexpr Vector3 GENIE_PLACE{0, 3.8f, -1};
+
 // Left of the tower's wall, below the view's bottom edge.
 constexpr Vector3 CLIMB_FOOT{-1.05f, -AVATAR_CLIMB_HEIGHT + 0.25f, 0};
 
@@ -242,19 +248,23 @@ void BuildGameScene() {
     MakeHolder<VaseOpenedReferences>("VaseOpened", refs);
     auto* vaseDrop = MakeHolder<VaseDropReferences>("VaseDrop", refs);
     auto* tutorialGenie = MakeHolder<TutorialGenieReferences>("TutorialGenie", refs);
-    // The genie floats above the tower's top, in the view of its visit, and in front of the crew
-    // that stands on the top floor, so a tap on one of its jars opens the jar.
+    // The genie's visits look higher than the fight, so the tower's top sits below the middle
+    // of the screen; the genie and its shelf float above the crew, below the HUD and clear of
+    // the ready button, and in front of the crew, so a tap on one of its jars opens the jar.
+    GameObject* genieView = GameObject::Create("GenieView");
+    genieView->transform()->SetParent(world.topView, false);
+    genieView->transform()->SetLocalPosition(GENIE_VIEW);
     GameObject* geniePlace = GameObject::Create("GeniePlace");
     geniePlace->transform()->SetParent(world.topView, false);
-    geniePlace->transform()->SetLocalPosition({0, 1.6f, -1});
-    genie->cameraReference = world.topView;
-    tutorialGenie->cameraReference = world.topView;
+    geniePlace->transform()->SetLocalPosition(GENIE_PLACE);
+    genie->cameraReference = genieView->transform();
+    tutorialGenie->cameraReference = genieView->transform();
     BuildGenies(singletons->transform(), geniePlace->transform(), *genie, *tutorialGenie,
                 UIWidgetMaker::Instance());
     // The jar-drop visit's genie comes to the same place; without it the visit never ends.
     vaseDrop->droppedVaseGenie = Template::Find("DroppedVaseGenie");
     vaseDrop->vaseDropReference = geniePlace->transform();
-    vaseDrop->cameraReference = world.topView;
+    vaseDrop->cameraReference = genieView->transform();
     BuildGameOver(*gameOver, world.topView, genie->geniePrefab);
     UnlockStage::Build(*MakeHolder<UnlockReferences>("Unlock", refs), world.topView,
                        UIWidgetMaker::Instance());

@@ -143,8 +143,8 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
 }};
 
 // The tower's four slots on the canvas while the tutorial genie's camera looks at a new game's
-// tower top (96 canvas units a world unit, the view 1.2 below the top).
-constexpr std::array<Vector2, 4> TOWER_SLOTS{{{-22, 115}, {22, 115}, {-65, 115}, {65, 115}}};
+// tower top (96 canvas units a world unit, the view 0.9 above the top).
+constexpr std::array<Vector2, 4> TOWER_SLOTS{{{-22, -87}, {22, -87}, {-65, -87}, {65, -87}}};
 
 std::shared_ptr<const AnimatorController> SlotHandsAnimator() {
     static const auto controller = AnimatorController::Create(

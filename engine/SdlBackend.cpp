@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,13 @@ namespace {
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kMaxFonts = 8;
 constexpr size_t kMaxTextTextures = 256;
+// The window's data slot that holds its back end.
+constexpr const char* kWindowBackend = "engine.SdlBackend";
+
+SDL_Rect ToSdlRect(const Rect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+            static_cast<int>(r.height)};
+}
 
 // SDL, SDL_ttf and SDL_image are shared by every back end and input source; the last one to go
 // shuts them down, so tests can make and drop back ends freely.
@@ -202,6 +210,9 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindow(const std::string& title, i
     b->resources_ = std::make_unique<Resources>();
     b->resources_->renderer = b->renderer_;
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    b->shape_ = static_cast<float>(width) / static_cast<float>(height);
+    // The input source finds the frame's place in the window through it.
+    SDL_SetWindowData(b->window_, kWindowBackend, b.get());
     return b;
 }
 
@@ -246,16 +257,21 @@ SdlBackend::~SdlBackend() {
 
 int SdlBackend::width() const {
     if (surface_ != nullptr) return surface_->w;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+    return static_cast<int>(FrameArea().width);
 }
 
 int SdlBackend::height() const {
     if (surface_ != nullptr) return surface_->h;
+    return static_cast<int>(FrameArea().height);
+}
+
+Rect SdlBackend::FrameArea() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+    const auto fitted = static_cast<int>(std::lround(static_cast<float>(h) * shape_));
+    if (shape_ <= 0 || fitted >= w) return {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    return {static_cast<float>((w - fitted) / 2), 0, static_cast<float>(fitted),
+            static_cast<float>(h)};
 }
 
 void SdlBackend::BeginFrame(Color clear) {
@@ -275,6 +291,10 @@ void SdlBackend::BeginFrame(Color clear) {
         SDL_SetRenderTarget(renderer_, frame_);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (window_ != nullptr && frame_ == nullptr) {
+        const SDL_Rect area = ToSdlRect(FrameArea());
+        SDL_RenderSetViewport(renderer_, &area);
+    }
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -351,7 +371,11 @@ void SdlBackend::EndFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ != nullptr) {
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        // Bars beside a frame narrower than the window.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect area = ToSdlRect(FrameArea());
+        SDL_RenderCopy(renderer_, frame_, nullptr, &area);
     }
     SDL_RenderPresent(renderer_);
 }
@@ -555,7 +579,11 @@ Vector2 ToScreen(Uint32 windowId, float x, float y, bool normalised) {
     }
     float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
-    return {x * sx, static_cast<float>(dh) - y * sy};
+    Rect area{0, 0, static_cast<float>(dw), static_cast<float>(dh)};
+    if (const auto* backend =
+            static_cast<const SdlBackend*>(SDL_GetWindowData(window, kWindowBackend)))
+        area = backend->FrameArea();
+    return {x * sx - area.x, area.yMax() - y * sy};
 }
 
 } // namespace

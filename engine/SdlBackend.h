@@ -47,6 +47,10 @@ public:
     std::vector<Color> ReadPixels();
 
     SDL_Window* window() const { return window_; }
+    // Where the frame lies in the window's drawable pixels (origin top left): all of it, or in
+    // a window wider than the shape it was opened with, a band of that shape in the middle with
+    // bars beside it, so a portrait game keeps its layout in a landscape window.
+    Rect FrameArea() const;
 
 private:
     struct Resources; // fonts, images and text textures
@@ -64,6 +68,7 @@ private:
     // still be read after it was presented.
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0, frameHeight_ = 0;
+    float shape_ = 0; // width over height of the window when it was opened
     bool inFrame_ = false;
     std::unique_ptr<Resources> resources_;
 };

@@ -129,8 +129,9 @@ bool Has(const std::vector<std::string>& kinds, const std::string& kind) {
 TEST(BirdRoundTest, BirdsArriveByTheScheduleAndTheSameSeedPlaysTheSameRound) {
     const Round first = PlayRound(11);
     const Round second = PlayRound(11);
-    // The first phase of a game meets a bird every six or seven seconds, all of them yellow.
-    EXPECT_GE(first.spawned, 4);
+    // The first phase of a game meets a bird about every ten seconds, all of them yellow.
+    EXPECT_GE(first.spawned, 3);
+    EXPECT_LE(first.spawned, 4);
     EXPECT_GE(first.captured, 1);
     EXPECT_EQ(first.kinds, std::vector<std::string>(first.kinds.size(), "common"));
     EXPECT_EQ(first.spawned, second.spawned);

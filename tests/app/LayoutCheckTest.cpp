@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "avatars/Avatar.h"
+#include "avatars/AvatarSlot.h"
+#include "core/GameManager.h"
+#include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
+#include "economy/Vase.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
 
@@ -33,10 +39,20 @@ std::string ReadFile(const std::string& path) {
 constexpr int kSettleFrames = 90;
 constexpr int kEveryFrames = 120;
 
+// When a state is looked at: once settled, then every so many frames; in every state, or only
+// in those named.
+struct Looks {
+    int settle = kSettleFrames;
+    int every = kEveryFrames;
+    std::set<std::string> states;
+    // Once in this state the player stops, and the run ends `stopAfter` frames later.
+    std::string holdIn;
+};
+
 // Plays `script` from a fresh data folder and gathers the layout's faults, by state, at each
 // settled look; `stopAfter` frames past the script's last line.
-std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::string& script,
-                                                                int stopAfter) {
+std::map<std::string, std::set<std::string>>
+FaultsAlongTheRoad(const std::string& script, int stopAfter, const Looks& looks = {}) {
     std::map<std::string, std::set<std::string>> found;
     TempDir data{"layout-check"};
     Game game(data.path, "");
@@ -45,7 +61,7 @@ std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::strin
     EXPECT_TRUE(input.has_value()) << error;
     if (!input.has_value()) return found;
     game.engine.SetInputSource(&*input);
-    const int64_t end = input->lastFrame() + stopAfter;
+    int64_t end = input->lastFrame() + stopAfter;
     std::string state;
     int64_t since = 0;
     while (engine::Time::frameCount() < end) {
@@ -54,10 +70,15 @@ std::map<std::string, std::set<std::string>> FaultsAlongTheRoad(const std::strin
         if (now != state) {
             state = now;
             since = engine::Time::frameCount();
+            if (!looks.holdIn.empty() && state == looks.holdIn) {
+                game.engine.SetInputSource(nullptr);
+                end = since + stopAfter;
+            }
         }
         const int64_t age = engine::Time::frameCount() - since;
-        if (state.empty() || age < kSettleFrames || (age - kSettleFrames) % kEveryFrames != 0)
+        if (state.empty() || age < looks.settle || (age - looks.settle) % looks.every != 0)
             continue;
+        if (!looks.states.empty() && !looks.states.contains(state)) continue;
         for (const std::string& fault : layout_check::FaultsOnScreen()) found[state].insert(fault);
     }
     return found;
@@ -68,6 +89,31 @@ std::string Describe(const std::map<std::string, std::set<std::string>>& found) 
     for (const auto& [state, faults] : found)
         for (const std::string& fault : faults) out += "  in " + state + ": " + fault + "\n";
     return out;
+}
+
+// The drawn extent of `object` and its children in the play plane, or none when nothing draws.
+std::optional<engine::Rect> Drawn(const engine::GameObject& object) {
+    std::optional<engine::Rect> around;
+    for (const engine::Renderer* r : object.GetComponentsInChildren<engine::Renderer>(false)) {
+        if (!r->isActiveAndEnabled()) continue;
+        const engine::Bounds b = r->bounds();
+        const engine::Rect rect{b.min().x, b.min().y, b.max().x - b.min().x, b.max().y - b.min().y};
+        if (!around) {
+            around = rect;
+            continue;
+        }
+        const float x0 = std::min(around->xMin(), rect.xMin());
+        const float y0 = std::min(around->yMin(), rect.yMin());
+        const float x1 = std::max(around->xMax(), rect.xMax());
+        const float y1 = std::max(around->yMax(), rect.yMax());
+        around = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    return around;
+}
+
+bool Apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+           b.yMax() <= a.yMin();
 }
 
 } // namespace
@@ -113,6 +159,65 @@ TEST(LayoutCheckTest, FindsOverlapsAndCutsButNotWhatLiesInside) {
 TEST(LayoutCheckTest, TheFirstGameKeepsItsTextsAndButtonsApartAndOnTheScreen) {
     const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300);
     EXPECT_TRUE(found.empty()) << "layout faults on the first game's road:\n" << Describe(found);
+}
+
+// The screens of a lost run, looked at closely while they last: the game-over countdown with
+// its continue jar and hints, then the reward jar's appearance, where the player stops so its
+// "Awesome!" button stays up above the tab bar.
+TEST(LayoutCheckTest, TheScreensOfALostRunKeepTheirTextsApartWhileTheyLast) {
+    const Looks closely{.settle = 60,
+                        .every = 10,
+                        .states = {"GameOverState", "RewardAppearState"},
+                        .holdIn = "RewardAppearState"};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 400, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults after the lost run:\n" << Describe(found);
+}
+
+// While the genie visits, the crew on the tower stays in sight: neither the genie nor its jars
+// are drawn over an avatar standing in a slot.
+TEST(LayoutCheckTest, TheGeniesVisitsLeaveTheCrewOnTheTowerInSight) {
+    const std::string script = ReadFile(DemoScript("first-game"));
+    TempDir data{"layout-genie"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input = engine::InputScript::Parse(script, error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::set<std::string> covered;
+    std::set<std::string> visits;
+    std::string state;
+    int64_t since = 0;
+    // Up to the end of the first ordinary visit.
+    while (engine::Time::frameCount() < input->lastFrame() &&
+           !(visits.contains("GenieState") && state != "GenieState")) {
+        game.Step();
+        if (StateName() != state) {
+            state = StateName();
+            since = engine::Time::frameCount();
+        }
+        // Once the genie has come down (its entry takes 1.2 s), every half second.
+        const int64_t age = engine::Time::frameCount() - since;
+        if ((state != "GenieState" && state != "TutorialGenieState") || age < 90 || age % 30 != 0)
+            continue;
+        Genie* genie = Genie::currentGenie.get();
+        if (genie == nullptr) continue;
+        visits.insert(state);
+        std::vector<std::pair<std::string, engine::Rect>> covers;
+        if (auto drawn = Drawn(*genie->gameObject())) covers.emplace_back("the genie", *drawn);
+        for (Vase* jar : engine::FindObjectsOfType<Vase>(false))
+            if (auto drawn = Drawn(*jar->gameObject())) covers.emplace_back("a jar", *drawn);
+        for (const auto& slot : GameManager::Instance()->avatarSlots) {
+            if (slot == nullptr || slot->IsFree()) continue;
+            const auto avatar = Drawn(*slot->Avatar()->gameObject());
+            if (!avatar) continue;
+            for (const auto& [what, rect] : covers)
+                if (!Apart(rect, *avatar)) covered.insert(state + ": " + what);
+        }
+    }
+    EXPECT_EQ(visits, (std::set<std::string>{"GenieState", "TutorialGenieState"}));
+    std::string out;
+    for (const std::string& c : covered) out += "  " + c + " covers the crew\n";
+    EXPECT_TRUE(covered.empty()) << out;
 }
 
 // The screens a player opens in a fight: the pause page, then the countdown back to play.

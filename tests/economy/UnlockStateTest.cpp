@@ -293,7 +293,8 @@ TEST_F(UnlockStateFlow, TheFightsBirdsFlyOffAsTheStageBeginsAndADefeatThereEndsT
                 found.push_back(strategy);
         return found;
     };
-    for (int i = 0; i < 60 * 8 && attackers().empty(); ++i) engine->Step(kDt);
+    // The first yellow bird of a level comes one period (ten seconds) into the fight.
+    for (int i = 0; i < 60 * 12 && attackers().empty(); ++i) engine->Step(kDt);
     ASSERT_FALSE(attackers().empty()) << "the fight sends birds besides the gem bird";
     gem->GetComponentInParent<Life>()->Die(true);
     for (int i = 0; i < 60 * 3 && Current() != "UnlockState"; ++i) engine->Step(kDt);

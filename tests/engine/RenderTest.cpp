@@ -501,4 +501,48 @@ TEST(SdlInput, TurnsWindowEventsIntoEngineInput) {
     EXPECT_TRUE(in.quit);
 }
 
+// A window made wider than the portrait shape it was opened with keeps that shape for the
+// game, in the middle with bars beside it, and a click lands where it was seen.
+TEST(SdlInput, AWideWindowKeepsThePortraitFrameInTheMiddle) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::Engine e;
+    auto window = SdlBackend::CreateWindow("Wide", 120, 200);
+    ASSERT_NE(window, nullptr);
+    engine::SdlInputSource input;
+    input.Poll(0);
+    const Uint32 id = SDL_GetWindowID(window->window());
+    struct Case {
+        int windowWidth, windowHeight;
+        engine::Rect frame; // in the window, origin top left
+        int clickX, clickY;
+        Vector2 seen; // in the game's screen, origin bottom left
+    };
+    const Case cases[] = {
+        {120, 200, {0, 0, 120, 200}, 10, 20, {10, 180}},    // as opened
+        {400, 200, {140, 0, 120, 200}, 150, 20, {10, 180}}, // landscape: bars at the sides
+        {300, 100, {120, 0, 60, 100}, 180, 100, {60, 0}},   // the frame's far corner
+        {120, 300, {0, 0, 120, 300}, 10, 20, {10, 280}},    // taller: the whole window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+        SDL_SetWindowSize(window->window(), c.windowWidth, c.windowHeight);
+        input.Poll(1);
+        EXPECT_EQ(window->FrameArea(), c.frame);
+        EXPECT_EQ(window->width(), static_cast<int>(c.frame.width));
+        EXPECT_EQ(window->height(), static_cast<int>(c.frame.height));
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONDOWN;
+        ev.button.windowID = id;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = c.clickX;
+        ev.button.y = c.clickY;
+        SDL_PushEvent(&ev);
+        ev.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&ev);
+        engine::InputFrame in = input.Poll(2);
+        ASSERT_EQ(in.pointers.size(), 2u);
+        EXPECT_EQ(in.pointers[0].position, c.seen);
+    }
+}
+
 } // namespace
