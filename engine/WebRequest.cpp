@@ -28,15 +28,13 @@ struct WebRequest::Handles {
     }
 };
 
-std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body,
-                                             const std::string& contentType, long timeoutSeconds) {
+std::unique_ptr<WebRequest> WebRequest::Start(const std::string& url, long timeoutSeconds) {
     std::unique_ptr<WebRequest> r(new WebRequest());
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
         r->Finish("unsupported address");
         return r;
     }
     GlobalInit();
-    r->body_ = body;
     r->handles_ = std::make_unique<Handles>();
     Handles& h = *r->handles_;
     h.multi = curl_multi_init();
@@ -45,16 +43,38 @@ std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::
         r->Finish("could not start the request");
         return r;
     }
-    h.headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
     curl_easy_setopt(h.easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
-    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDS, r->body_.c_str());
-    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size()));
     curl_easy_setopt(h.easy, CURLOPT_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(h.easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h.easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(h.easy, CURLOPT_WRITEDATA, &r->response_);
+    return r;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body,
+                                             const std::string& contentType, long timeoutSeconds) {
+    std::unique_ptr<WebRequest> r = Start(url, timeoutSeconds);
+    if (r->done_) return r;
+    Handles& h = *r->handles_;
+    r->body_ = body;
+    h.headers = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+    curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
+    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDS, r->body_.c_str());
+    curl_easy_setopt(h.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size()));
+    curl_multi_add_handle(h.multi, h.easy);
+    return r;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url,
+                                            const std::vector<std::string>& headers,
+                                            long timeoutSeconds) {
+    std::unique_ptr<WebRequest> r = Start(url, timeoutSeconds);
+    if (r->done_) return r;
+    Handles& h = *r->handles_;
+    for (const std::string& line : headers) h.headers = curl_slist_append(h.headers, line.c_str());
+    if (h.headers != nullptr) curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
+    curl_easy_setopt(h.easy, CURLOPT_HTTPGET, 1L);
     curl_multi_add_handle(h.multi, h.easy);
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Routine.h"
 
@@ -15,6 +16,9 @@ public:
     // addresses are taken; anything else ends at once with an error.
     static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body,
                                             const std::string& contentType, long timeoutSeconds);
+    // A GET with extra header lines ("Name: value").
+    static std::unique_ptr<WebRequest>
+    Get(const std::string& url, const std::vector<std::string>& headers, long timeoutSeconds);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -28,6 +32,8 @@ public:
 
 private:
     WebRequest() = default;
+    // Starts the transfer; none when `url` is not taken (the request has then ended).
+    static std::unique_ptr<WebRequest> Start(const std::string& url, long timeoutSeconds);
     bool Poll();
     void Finish(const std::string& error);
 
