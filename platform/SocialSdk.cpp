@@ -162,14 +162,12 @@ void DesktopSocialSdk::LogAppEvent(const std::string& name, std::optional<double
     std::string line = name;
     if (valueToSum) line += " " + std::to_string(*valueToSum);
     events_.push_back(line + " " + Describe(params));
-    engine::Debug::Log("Social app event " + events_.back());
 }
 
 void DesktopSocialSdk::LogPurchase(double amount, const std::string& currency,
                                    const SocialEventParams& params) {
     events_.push_back("purchase " + std::to_string(amount) + " " + currency + " " +
                       Describe(params));
-    engine::Debug::Log("Social app event " + events_.back());
 }
 
 std::string DesktopSocialSdk::PictureSource(const std::string& userId) const {

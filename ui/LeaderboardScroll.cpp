@@ -22,10 +22,30 @@ engine::Routine LeaderboardScroll::WaitForRows() {
     for (int i = 0; i < count; ++i) {
         ScoreListItem* row = rows[static_cast<size_t>(invertedList ? count - 1 - i : i)].get();
         slots.emplace_back(row != nullptr ? row->GetComponent<ScrollListSlot>() : nullptr);
-        if (row != nullptr && row->playableScore() && row->playableScore()->self) selfPosition = i;
     }
+    selfPosition = SelfSlot();
     if (selfPosition >= 0) ScrollTo(selfPosition, 0.5f);
     VerticalScrollList::Initialize();
+    ready_ = true;
+}
+
+int LeaderboardScroll::SelfSlot() const {
+    int self = -1;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ScoreListItem* row = slots[i] ? slots[i]->GetComponent<ScoreListItem>() : nullptr;
+        if (row != nullptr && row->playableScore() && row->playableScore()->self)
+            self = static_cast<int>(i);
+    }
+    return self;
+}
+
+void LeaderboardScroll::Update() {
+    VerticalScrollList::Update();
+    if (!ready_ || scrolling()) return;
+    const int self = SelfSlot();
+    if (self < 0 || self == selfPosition) return;
+    selfPosition = self;
+    ScrollTo(selfPosition, 0.5f);
 }
 
 void LeaderboardScroll::OnShowInfo(ScrollListSlot* slot) {

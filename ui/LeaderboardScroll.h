@@ -18,6 +18,12 @@ public:
     void Initialize() override;
     void OnShowInfo(ScrollListSlot* slot) override;
 
+protected:
+    // Rows that arrive later can move the player's own: the list comes to rest on it again.
+    void Update() override;
+
 private:
     engine::Routine WaitForRows();
+    int SelfSlot() const;
+    bool ready_ = false;
 };
