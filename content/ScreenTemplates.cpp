@@ -646,7 +646,7 @@ void BuildFriendRow(GameObject& root) {
     item->playerPhoto = Box(full->transform(), "Photo", CREAM, SpriteShape::Ellipse);
     Place(item->playerPhoto->rectTransform(), {0, 0.5f}, {56, 0}, {32, 32});
     item->nameText = Label(full->transform(), "Name", "", 22, CREAM, TextAnchor::MiddleLeft);
-    Place(item->nameText->rectTransform(), {0, 0.5f}, {150, 0}, {170, 34});
+    Place(item->nameText->rectTransform(), {0, 0.5f}, {170, 0}, {160, 34});
     item->scoreText = Label(full->transform(), "Score", "", 22, COIN, TextAnchor::MiddleRight);
     Place(item->scoreText->rectTransform(), {1, 0.5f}, {-34, 0}, {60, 34});
 

@@ -121,6 +121,12 @@ int32_t RankingHUD::PlaceAt(const std::vector<PlayerScore>& sorted, int32_t heig
     return static_cast<int32_t>(sorted.size()) - last;
 }
 
+size_t RankingHUD::PassedIndex(size_t count, int32_t place) {
+    if (count == 0) return 0;
+    const auto index = static_cast<int64_t>(count) - place;
+    return static_cast<size_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(count) - 1));
+}
+
 void RankingHUD::Awake() {
     if (elementPrefab == nullptr) return;
     for (int i = 0; i < N; ++i) {
@@ -203,11 +209,9 @@ void RankingHUD::OnTowerHeightChanged(Tower* changed) {
     const int32_t previous = rank;
     rank = PlaceAt(scores, changed->Height());
     if (rank >= previous || scores.empty() || !prize) return;
-    // The entry just passed is the highest below the new height; kept within the list.
-    const auto count = static_cast<int32_t>(scores.size());
-    const int32_t passed = std::clamp(count - rank, 0, count - 1);
-    engine::Trace::Emit("FriendPassed", {{"place", rank}, {"height", scores[passed].score}});
-    prize->GivePrize(rank, scores[passed].score);
+    const int32_t passed = scores[PassedIndex(scores.size(), rank)].score;
+    engine::Trace::Emit("FriendPassed", {{"place", rank}, {"height", passed}});
+    prize->GivePrize(rank, passed);
 }
 
 void RankingHUD::OnStateChanged(GameState*, GameState* currState) {

@@ -84,6 +84,9 @@ public:
 
     // 1 + the entries at or above `height`: a friend at exactly the height is still ahead.
     static int32_t PlaceAt(const std::vector<MarrowgateUtils::PlayerScore>& sorted, int32_t height);
+    // The index of the entry just passed on reaching `place`: the highest below the tower,
+    // kept within the list.
+    static size_t PassedIndex(size_t count, int32_t place);
 
 protected:
     void Awake() override;
