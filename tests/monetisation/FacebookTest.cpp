@@ -212,6 +212,26 @@ TEST_F(SocialFixture, AppEventsPassIntegersAsNumbersAndLeaveEmptyTextsOut) {
     EXPECT_EQ(sdk->events().back(), R"(cat 1.000000 {"a":12,"b":"12a","label":"L2","value":"0"})");
 }
 
+TEST_F(SocialFixture, RemoteTextsReplaceOnlyTheirOwnFieldAndOnlyWithAText) {
+    struct Case {
+        std::vector<std::string> path;
+        std::string value;
+        bool taken;
+        std::string userFields;
+    };
+    const std::vector<Case> cases{
+        {{"facebook", "user_fields", "extra"}, R"("id,name,picture")", true, "id,name,picture"},
+        {{"facebook", "user_fields"}, "12", false, "id,name,picture"},
+        {{"facebook", "user_fields"}, "null", false, "id,name,picture"},
+        {{"facebook"}, R"("id")", false, "id,name,picture"},
+        {{"facebook", "unknown"}, R"("id")", false, "id,name,picture"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(service->UpdateParamFromRemote(c.path, 1, c.value), c.taken) << c.value;
+        EXPECT_EQ(service->userFields, c.userFields) << c.value;
+    }
+}
+
 // A loopback HTTP service that keeps the request line and headers of every GET it answers.
 class PictureServer {
 public:
