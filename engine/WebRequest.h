@@ -32,7 +32,8 @@ public:
 
 private:
     WebRequest() = default;
-    // Starts the transfer; none when `url` is not taken (the request has then ended).
+    // Sets the transfer up for the caller to finish and add; a request that has already ended
+    // with its error when `url` is not taken or the transfer can't be made.
     static std::unique_ptr<WebRequest> Start(const std::string& url, long timeoutSeconds);
     bool Poll();
     void Finish(const std::string& error);

@@ -75,7 +75,7 @@ public:
     static constexpr const char* APP_ID = "1748390215526314";
     static constexpr const char* GRAPH_URL = "https://graph.facebook.com";
     static constexpr const char* SPENT_CREDITS_EVENT = "fb_mobile_spent_credits";
-    // Where a failed or fetched picture goes when the SDK names an address.
+    // Pictures fetched from an address are kept here, in the data folder.
     static constexpr const char* PICTURES_DIR = "social_pictures";
 
     // Where the service's messages go and its timed steps run: the platform-services object in
@@ -126,8 +126,6 @@ public:
     // The picture address for `id`: the token goes in a header, never into the address.
     std::string PictureUrl(const std::string& id, int32_t width, int32_t height) const;
 
-    platform::ISocialSdk& sdk() { return *sdk_; }
-
     std::string userData;
     std::vector<std::string> permissions;
     std::string readPermissions = "public_profile,user_friends";
@@ -164,6 +162,7 @@ private:
     std::map<std::string, std::shared_ptr<engine::Sprite>> profilePicsCache;
     engine::Sprite defaultPicture_;
     std::function<void(const std::string&)> deepLinkCallback_;
+    // An SDK initialisation is under way: a second activation waits for it.
     bool inInit_ = false;
 };
 
