@@ -53,22 +53,32 @@
 #include "ui/Credits.h"
 #include "ui/DialogScreen.h"
 #include "ui/DisableHoverInMobile.h"
+#include "ui/FacebookLike.h"
+#include "ui/FacebookLoginButton.h"
+#include "ui/FacebookShareButton.h"
 #include "ui/FeedbackBtn.h"
+#include "ui/GameServicesButton.h"
 #include "ui/GameplayScreen.h"
 #include "ui/GeneralUI.h"
 #include "ui/LanguageButton.h"
+#include "ui/LeaderboardButton.h"
+#include "ui/LeaderboardScroll.h"
+#include "ui/LeaderboardTabFB.h"
 #include "ui/Localize.h"
 #include "ui/MainScreen.h"
 #include "ui/MoreGamesButtom.h"
 #include "ui/MusicButton.h"
 #include "ui/NotificationsButton.h"
+#include "ui/OpenAchievements.h"
 #include "ui/OverlayScreen.h"
 #include "ui/PauseButton.h"
 #include "ui/PauseScreen.h"
 #include "ui/PostPauseCountdownScreen.h"
 #include "ui/ProgressScreen.h"
+#include "ui/RankingHUD.h"
 #include "ui/ResetGameButton.h"
 #include "ui/RestartButton.h"
+#include "ui/ScoreList.h"
 #include "ui/ScreenBackKey.h"
 #include "ui/ScreenCanvasSwitcherReceiver.h"
 #include "ui/ScreenMenu.h"
@@ -604,7 +614,8 @@ void BuildGenieReadyHider(const Component* parent, std::vector<const Template*> 
         show);
 }
 
-void BuildSettingsPage(GameObject& root, const Template* aboutPage, const Template* creditsPage) {
+void BuildSettingsPage(GameObject& root, const Template* aboutPage, const Template* creditsPage,
+                       const Template* socialPage) {
     ScreenParts parts = StandardScreen<SettingsScreen>(root);
     parts.screen->requiredButtons.back = true;
     parts.screen->requiredButtons.currency = true;
@@ -642,6 +653,8 @@ void BuildSettingsPage(GameObject& root, const Template* aboutPage, const Templa
         MakeButton(page, "MoreGamesButton", "MORE_GAMES_BTN", {0.5f, 0.5f}, {186, -40}, side);
     more->onClick.Add(more->gameObject()->AddComponent<MoreGamesButtom>(),
                       &MoreGamesButtom::OpenMoreGames);
+    Button* social = MakeButton(page, "SocialButton", "SOCIAL_BTN", {0.5f, 0.5f}, {186, 60}, side);
+    social->gameObject()->AddComponent<SwitchScreenCanvasBtn>()->screen = socialPage;
     const Vector2 half{210, 48};
     Button* credits =
         MakeButton(page, "CreditsButton", "CREDITS_BTN", {0.5f, 0.5f}, {LEFT, -206}, half);
@@ -680,6 +693,212 @@ void BuildProgressPage(GameObject& root) {
     }
     auto* gesture = root.AddComponent<SwitchScreenGesture>();
     gesture->right = {true, true, nullptr};
+}
+
+// --- The social corner ---
+
+constexpr Color GOLD = Color::FromRgb(0xF5C542);
+constexpr float FRIEND_ROW_HEIGHT = 44;
+
+// A fade of its own, so a list row or an info panel can cascade in and out.
+UIObjectTransitionController* AddFade(GameObject* go, float time) {
+    go->AddComponent<CanvasGroup>()->SetAlpha(0);
+    auto* controller = go->AddComponent<UIObjectTransitionController>();
+    auto* fade = go->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = time;
+    fade->exitParams.time = time;
+    return controller;
+}
+
+// One row of the friends' list: place, picture, name and best height; an empty look of its own.
+void BuildFriendRow(GameObject& root) {
+    Place(RectTransform::Require(&root), {0.5f, 0.5f}, {0, 0}, {300, FRIEND_ROW_HEIGHT - 6});
+    auto* item = root.AddComponent<ScoreListItem>();
+    root.AddComponent<LeaderboardsSlot>();
+    AddFade(&root, 0.25f);
+    item->selfScale = 1.05f;
+    item->transfToScale = root.transform();
+
+    Image* full = Box(root.transform(), "Full", Color::FromRgb(0x1F3A60));
+    Stretch(full->rectTransform());
+    item->Full = full->gameObject();
+    item->imageSelf = Box(full->transform(), "Self", Color::FromRgb(0xF2A541, 0.45f));
+    Stretch(item->imageSelf->rectTransform());
+    item->imageFirst = Box(full->transform(), "First", GOLD, SpriteShape::Ellipse);
+    Place(item->imageFirst->rectTransform(), {0, 0.5f}, {18, 0}, {28, 28});
+    item->rankText = Label(full->transform(), "Rank", "", 22, INK);
+    Place(item->rankText->rectTransform(), {0, 0.5f}, {18, 0}, {28, 28});
+    item->playerPhoto = Box(full->transform(), "Photo", CREAM, SpriteShape::Ellipse);
+    Place(item->playerPhoto->rectTransform(), {0, 0.5f}, {56, 0}, {32, 32});
+    item->nameText = Label(full->transform(), "Name", "", 22, CREAM, TextAnchor::MiddleLeft);
+    Place(item->nameText->rectTransform(), {0, 0.5f}, {170, 0}, {160, 34});
+    item->scoreText = Label(full->transform(), "Score", "", 22, COIN, TextAnchor::MiddleRight);
+    Place(item->scoreText->rectTransform(), {1, 0.5f}, {-34, 0}, {60, 34});
+
+    Image* empty = Box(root.transform(), "Empty", Color::FromRgb(0x1F3A60, 0.4f));
+    Stretch(empty->rectTransform());
+    item->Empty = empty->gameObject();
+    item->rankEmpty = Label(empty->transform(), "Rank", "", 22, CREAM);
+    Place(item->rankEmpty->rectTransform(), {0, 0.5f}, {18, 0}, {28, 28});
+}
+
+// Two faces of one control: the first shown while `first` holds, the other otherwise.
+std::pair<Button*, Button*> TwoFaces(Transform* page, const char* name, const char* first,
+                                     const char* second, Vector2 position, Vector2 size) {
+    RectTransform* holder = Node(name, page);
+    Place(holder, {0.5f, 0.5f}, position, size);
+    Button* a = MakeButton(holder, first, first, {0.5f, 0.5f}, {0, 0}, size);
+    Button* b = MakeButton(holder, second, second, {0.5f, 0.5f}, {0, 0}, size, BUTTON_DARK);
+    b->gameObject()->SetActive(false);
+    return {a, b};
+}
+
+void BuildSocialPage(GameObject& root) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.back = true;
+    parts.screen->cameraPosition = {0, -2};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "SOCIAL_TITLE");
+
+    auto [login, logout] =
+        TwoFaces(page, "SocialLogin", "SOCIAL_LOGIN_BTN", "SOCIAL_LOGOUT_BTN", {0, 200}, {220, 50});
+    auto* loginButton =
+        login->transform()->parent()->gameObject()->AddComponent<FacebookLoginButton>();
+    loginButton->login = login->gameObject();
+    loginButton->logout = logout->gameObject();
+    login->onClick.Add(loginButton, &FacebookLoginButton::OnClick);
+    logout->onClick.Add(loginButton, &FacebookLoginButton::OnClick);
+
+    // The rows: the best at the top, the list resting on the player's own.
+    RectTransform* list = Node("Friends", page);
+    Place(list, {0.5f, 0.5f}, {-60, -40}, {300, FRIEND_ROW_HEIGHT});
+    auto* scores = list->gameObject()->AddComponent<ScoreList>();
+    scores->rowTemplate = &scene_parts::Once("FriendRow", BuildFriendRow);
+    scores->listParent = list->transform();
+    auto* scroll = list->gameObject()->AddComponent<LeaderboardScroll>();
+    scroll->invertedList = true;
+    scroll->slotHeight = FRIEND_ROW_HEIGHT;
+    scroll->slotCenterDistance = 2 * FRIEND_ROW_HEIGHT;
+    scroll->noSelectedSlotScale = 0.9f;
+    scroll->selectedSlotScale = 1.1f;
+    auto* tab = list->gameObject()->AddComponent<LeaderboardTabFB>();
+    tab->scoreList = scores;
+    Text* loading = Label(page, "Loading", "SOCIAL_LOADING", 20);
+    Place(loading->rectTransform(), {0.5f, 0.5f}, {0, 150}, {300, 30});
+    loading->gameObject()->SetActive(false);
+    tab->loading = loading->gameObject();
+
+    // Beside the list while it rests: the centred row's name and height.
+    RectTransform* info = Node("Info", page);
+    Place(info, {0.5f, 0.5f}, {170, -40}, {120, 80});
+    scroll->visiblesOnStaySelected.emplace_back(AddFade(info->gameObject(), 0.2f));
+    scroll->userNameLabel = Label(info, "UserName", "", 20);
+    Place(scroll->userNameLabel->rectTransform(), {0.5f, 0.5f}, {0, 18}, {120, 30});
+    scroll->userNameLabel->gameObject()->AddComponent<CanvasGroup>();
+    scroll->towerHeightLabel = Label(info, "TowerHeight", "", 30, COIN);
+    Place(scroll->towerHeightLabel->rectTransform(), {0.5f, 0.5f}, {0, -18}, {120, 36});
+    scroll->towerHeightLabel->gameObject()->AddComponent<CanvasGroup>();
+    parts.screen->onEnter.AddListener(
+        [scroll](Vector2) {
+            scroll->Initialize();
+            scroll->Enter();
+        },
+        scroll);
+    parts.screen->onExit.AddListener([scroll](Vector2) { scroll->Exit(); }, scroll);
+
+    auto [share, shared] = TwoFaces(page, "SocialShare", "SOCIAL_SHARE_BTN", "SOCIAL_SHARE_ON",
+                                    {-110, -250}, {200, 44});
+    auto* shareButton =
+        share->transform()->parent()->gameObject()->AddComponent<FacebookShareButton>();
+    shareButton->logInRoot = share->gameObject();
+    shareButton->logOutRoot = shared->gameObject();
+    share->onClick.Add(shareButton, &FacebookShareButton::OnClickLogin);
+    shared->onClick.Add(shareButton, &FacebookShareButton::OnClickLogout);
+    Button* like =
+        MakeButton(page, "SocialLike", "SOCIAL_LIKE_BTN", {0.5f, 0.5f}, {110, -250}, {200, 44});
+    like->onClick.Add(like->gameObject()->AddComponent<FacebookLike>(),
+                      &FacebookLike::OnFacebookLikeButton);
+
+    auto [signIn, signOut] = TwoFaces(page, "GameServices", "GAME_SERVICES_SIGN_IN",
+                                      "GAME_SERVICES_SIGN_OUT", {-150, -298}, {140, 40});
+    auto* gsButton =
+        signIn->transform()->parent()->gameObject()->AddComponent<GameServicesButton>();
+    gsButton->login = signIn->gameObject();
+    gsButton->logout = signOut->gameObject();
+    signIn->onClick.Add(gsButton, &GameServicesButton::OnClick);
+    signOut->onClick.Add(gsButton, &GameServicesButton::OnClick);
+    Button* board =
+        MakeButton(page, "Leaderboard", "LEADERBOARD_BTN", {0.5f, 0.5f}, {0, -298}, {140, 40});
+    board->onClick.Add(board->gameObject()->AddComponent<LeaderboardButton>(),
+                       &LeaderboardButton::OpenLeaderboardButton);
+    Button* trophies =
+        MakeButton(page, "Achievements", "ACHIEVEMENTS_BTN", {0.5f, 0.5f}, {150, -298}, {140, 40});
+    trophies->onClick.Add(trophies->gameObject()->AddComponent<OpenAchievements>(),
+                          &OpenAchievements::Open);
+}
+
+// A friend's marker beside the tower: their place and picture.
+void BuildFriendMarker(GameObject& root) {
+    Place(RectTransform::Require(&root), {0.5f, 0.5f}, {170, 0}, {120, 40});
+    root.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+    auto* marker = root.AddComponent<RankingHUDElement>();
+    Image* back = Box(root.transform(), "Back", Color::FromRgb(0x1F3A60, 0.85f));
+    Stretch(back->rectTransform());
+    marker->picture = Box(root.transform(), "Picture", CREAM, SpriteShape::Ellipse);
+    Place(marker->picture->rectTransform(), {0, 0.5f}, {20, 0}, {32, 32});
+    marker->rankText = Label(root.transform(), "Rank", "", 22);
+    Place(marker->rankText->rectTransform(), {0, 0.5f}, {76, 0}, {72, 34});
+}
+
+std::shared_ptr<const AnimatorController> PrizeAnimator() {
+    static const auto controller = AnimatorController::Create(
+        {.name = "FriendPrize",
+         .parameters = {{.name = RankingHUDPrize::GIVE_PRIZE,
+                         .type = AnimatorParameterType::Trigger}},
+         .layers = {{.name = "Base",
+                     .states = {{.name = "Idle", .length = 1, .loop = true},
+                                {.name = RankingHUDPrize::GIVE_PRIZE, .length = 1.5f}},
+                     .transitions = {{.from = AnimatorTransition::kAnyState,
+                                      .to = RankingHUDPrize::GIVE_PRIZE,
+                                      .conditions = {{.parameter = RankingHUDPrize::GIVE_PRIZE}}},
+                                     {.from = RankingHUDPrize::GIVE_PRIZE,
+                                      .to = "Idle",
+                                      .hasExitTime = true,
+                                      .exitTime = 1}}}}});
+    return controller;
+}
+
+void BuildRankingHUD(const Component* parent) {
+    RectTransform* root = Stretch(Node("Ranking", parent));
+    RectTransform* prizeRoot = Node("FriendPrize", root);
+    Place(prizeRoot, {0.5f, 0.5f}, {0, 220}, {300, 110});
+    // Shows only: taps go through to the game.
+    auto* prizeGroup = prizeRoot->gameObject()->AddComponent<CanvasGroup>();
+    prizeGroup->SetAlpha(0);
+    prizeGroup->SetBlocksRaycasts(false);
+    prizeRoot->gameObject()->AddComponent<Animator>()->SetRuntimeAnimatorController(
+        PrizeAnimator());
+    auto* prize = prizeRoot->gameObject()->AddComponent<RankingHUDPrize>();
+    Stretch(Box(prizeRoot, "Back", Color::FromRgb(0x1F3A60, 0.9f))->rectTransform());
+    prize->trophyImage = Box(prizeRoot, "Trophy", GOLD, SpriteShape::Ellipse);
+    Place(prize->trophyImage->rectTransform(), {0, 0.5f}, {55, 0}, {70, 70});
+    prize->trophySprites = {GOLD,
+                            Color::FromRgb(0xC0C0C8),
+                            Color::FromRgb(0xCD7F32),
+                            Color::FromRgb(0x6C8EBF),
+                            Color::FromRgb(0x6AA84F),
+                            Color::FromRgb(0x8E7CC3)};
+    Place(Label(prizeRoot, "Caption", "FRIEND_PASSED", 26)->rectTransform(), {0.5f, 0.5f}, {40, 22},
+          {200, 36});
+    prize->passedScoreText = Label(prizeRoot, "PassedScore", "", 34, COIN);
+    Place(prize->passedScoreText->rectTransform(), {0.5f, 0.5f}, {40, -22}, {200, 40});
+
+    // Made before the markers, which it makes as it wakes.
+    root->gameObject()->SetActive(false);
+    auto* hud = root->gameObject()->AddComponent<RankingHUD>();
+    hud->prize = prize;
+    hud->elementPrefab = &scene_parts::Once("FriendMarker", BuildFriendMarker);
+    root->gameObject()->SetActive(true);
 }
 
 void BuildAboutPage(GameObject& root) {
@@ -1235,9 +1454,10 @@ InterfaceTemplates BuildInterface() {
     InterfaceTemplates made;
     const Template* about = &Template::Register("AboutScreen", BuildAboutPage);
     const Template* creditsPage = &Template::Register("CreditsScreen", BuildCreditsPage);
+    const Template* socialPage = &Template::Register("SocialScreen", BuildSocialPage);
     const Template* settings =
-        &Template::Register("SettingsScreen", [about, creditsPage](GameObject& root) {
-            BuildSettingsPage(root, about, creditsPage);
+        &Template::Register("SettingsScreen", [about, creditsPage, socialPage](GameObject& root) {
+            BuildSettingsPage(root, about, creditsPage, socialPage);
         });
     const Template* progress = &Template::Register("ProgressScreen", BuildProgressPage);
     const Template* mainMenu = &Template::Register(GeneralUI::MAIN_MENU_SCREEN, BuildMainMenu);
@@ -1248,6 +1468,7 @@ InterfaceTemplates BuildInterface() {
 
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
     BuildHud(*hud, hudRoot, settings, mainMenu, maker->storeScreen);
+    BuildRankingHUD(hudRoot);
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu, maker->storeScreen);

@@ -68,6 +68,20 @@ std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::
     return r;
 }
 
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url,
+                                            const std::vector<std::string>& headers,
+                                            long timeoutSeconds) {
+    std::unique_ptr<WebRequest> r = Start(url);
+    if (r->done_) return r;
+    Handles& h = *r->handles_;
+    for (const std::string& line : headers) h.headers = curl_slist_append(h.headers, line.c_str());
+    if (h.headers != nullptr) curl_easy_setopt(h.easy, CURLOPT_HTTPHEADER, h.headers);
+    curl_easy_setopt(h.easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h.easy, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_multi_add_handle(h.multi, h.easy);
+    return r;
+}
+
 std::unique_ptr<WebRequest> WebRequest::Head(const std::string& url, long timeoutMs) {
     std::unique_ptr<WebRequest> r = Start(url);
     if (r->done_) return r;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Routine.h"
 
@@ -24,6 +25,9 @@ public:
     // or during the body) ends the request with an error, so a silent server never hangs it.
     static std::unique_ptr<WebRequest> GetRange(const std::string& url, int64_t rangeFrom,
                                                 int64_t rangeTo, long stallMs);
+    // A GET with extra header lines ("Name: value").
+    static std::unique_ptr<WebRequest>
+    Get(const std::string& url, const std::vector<std::string>& headers, long timeoutSeconds);
     ~WebRequest() override;
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;

@@ -32,7 +32,7 @@ public:
         return std::make_unique<GameServicesAndroid>();
     }
     std::unique_ptr<IFacebookInternal> NewFacebook() override {
-        return std::make_unique<FacebookService>();
+        return std::make_unique<FacebookSdkService>();
     }
     std::unique_ptr<IStoreImpl> NewStore() override { return std::make_unique<StoreAndroid>(); }
     std::unique_ptr<IFirebase> NewFirebase() override {

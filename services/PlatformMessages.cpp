@@ -209,7 +209,8 @@ bool MessageLeaderboardScores::Parse(const PictureLookup& pictures) {
         }
         if (const auto fbid = e.find("fbid"); fbid != e.end()) {
             if (!fbid->is_string()) return reject("a row's fbid is not a text");
-            if (pictures) row.picture = pictures(fbid->get<std::string>());
+            row.id = fbid->get<std::string>();
+            if (pictures) row.picture = pictures(row.id);
         }
         scores.push_back(std::move(row));
     }

@@ -106,6 +106,8 @@ struct PlayerScore {
     std::string name;
     int32_t score = 0;
     bool self = false;
+    // The social-network id: what tells two rows apart; empty when the row has none.
+    std::string id;
     // The social-network profile picture; none when the row has no social-network id.
     std::shared_ptr<engine::Sprite> picture;
 };

@@ -94,7 +94,6 @@ public:
         std::function<void(const MessageProductActivation&)> onProductActivation;
         // The platform store refused a purchase.
         std::function<void(const std::string& sku)> purchaseFailed;
-        // Not built yet: nothing sets the profile pictures' target.
         // The rewarded SKU when a reward was pending.
         std::function<std::optional<std::string>()> collectReward;
         std::function<void(const std::string& network)> adNetworkDisplayedAd;

@@ -68,6 +68,10 @@ void Services::WireMessageTargets() {
     scene->targets.setUserEmail = [analytics](const std::string& email) {
         analytics->SetUserEmail(email);
     };
+    IFacebook* facebook = GetFacebook();
+    scene->targets.profilePicture = [facebook](const std::string& fbid) {
+        return facebook->GetProfilePicture(fbid);
+    };
 }
 
 // --- Pause, focus and quitting ---
