@@ -293,9 +293,6 @@ void Engine::DeactivateComponent(Component* c) {
 
 void Engine::ComponentEnabledChanged(Component* c) {
     if (!c->gameObject_->activeInHierarchy_ || !c->awoken_) return;
-    // Switched on by a teardown callback of its dying object: it would be enabled (and listed,
-    // a renderer in the draw list) after its disable, and then freed.
-    if (c->enabled_ && c->gameObject_->dying_) return;
     if (c->enabled_)
         ActivateComponent(c);
     else
