@@ -46,6 +46,9 @@ void ExpectTheExtras(const TraceLines& trace) {
     ASSERT_FALSE(setting.empty());
     EXPECT_NE(setting.front().find(R"("name":"soundEnabled","value":false)"), std::string::npos);
     EXPECT_FALSE(trace.Of("PickupCollected").empty());
+    const std::vector<std::string> powerUps = trace.Of("PowerUp");
+    ASSERT_FALSE(powerUps.empty()) << "no power-up cloud was tapped";
+    EXPECT_NE(powerUps.front().find(R"("started":true)"), std::string::npos);
     const std::vector<std::string> route = trace.Route();
     EXPECT_NE(std::find(route.begin(), route.end(), "BuildState"), route.end());
 }
