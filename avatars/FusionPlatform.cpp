@@ -65,21 +65,6 @@ void FusionPlatform::ApplyParams() {
     (void)applied;
 }
 
-FusionPlatform::Memento& FusionPlatform::memento() {
-    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
-    if (memento_ != nullptr && mementoStorage_ == &storage) return *memento_;
-    mementoStorage_ = &storage;
-    if (storage.HasKey(SAVE_KEY) && storage.GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
-        if (auto loaded = storage.Load<Memento>(SAVE_KEY, false)) {
-            memento_ = std::move(loaded);
-            return *memento_;
-        }
-    }
-    memento_ = std::make_shared<Memento>();
-    storage.Register(SAVE_KEY, memento_, SAVE_VERSION, false);
-    return *memento_;
-}
-
 bool FusionPlatform::IsVisible() {
     const FusionPlatform* platform = Instance();
     return platform != nullptr && platform->visible_;

@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "services/GameDesignParam.h"
+#include "services/SharedRecord.h"
 
 namespace engine {
 class Animator;
@@ -114,7 +115,7 @@ public:
     float GetSuccessProb() const { return successProb_; }
     Avatar::AvatarRarity GetSuccessAvatarRarity() const { return successAvatarRarity_; }
     bool WaitingForAnimation() const { return waitingForAnimation_; }
-    static Memento& memento();
+    static Memento& memento() { return record_.Get(); }
     static void ApplyParams();
 
 protected:
@@ -154,6 +155,5 @@ private:
     bool subscribed_ = false;
     engine::RoutineHandle show_;
 
-    static inline std::shared_ptr<Memento> memento_;
-    static inline const void* mementoStorage_ = nullptr;
+    static inline MarrowgateUtils::SharedRecord<Memento> record_{SAVE_KEY, SAVE_VERSION};
 };

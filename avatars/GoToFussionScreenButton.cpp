@@ -62,27 +62,6 @@ bool GoToFussionScreenButton::freeFuse() { return !memento().freeFuseUsed; }
 
 void GoToFussionScreenButton::SetFreeFuse(bool value) { memento().freeFuseUsed = !value; }
 
-GoToFussionScreenButton::Memento& GoToFussionScreenButton::memento() {
-    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
-    if (memento_ != nullptr && mementoStorage_ == &storage) return *memento_;
-    mementoStorage_ = &storage;
-    if (storage.HasKey(SAVE_KEY) && storage.GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
-        if (auto loaded = storage.Load<Memento>(SAVE_KEY, false)) {
-            memento_ = std::move(loaded);
-            return *memento_;
-        }
-    }
-    ResetMemento();
-    return *memento_;
-}
-
-void GoToFussionScreenButton::ResetMemento() {
-    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
-    mementoStorage_ = &storage;
-    memento_ = std::make_shared<Memento>();
-    storage.Register(SAVE_KEY, memento_, SAVE_VERSION, false);
-}
-
 void GoToFussionScreenButton::GiftBunnies() {
     ApplyParams();
     if (AvatarSettings* white = AvatarSettings::GetSettings(std::string("white")))

@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "services/GameDesignParam.h"
+#include "services/SharedRecord.h"
 
 namespace engine {
 class Animator;
@@ -57,8 +58,8 @@ public:
     static bool requiredFusionTutorial();
     static bool freeFuse();
     static void SetFreeFuse(bool value);
-    static Memento& memento();
-    static void ResetMemento();
+    static Memento& memento() { return record_.Get(); }
+    static void ResetMemento() { record_.Reset(); }
     static void GiftBunnies();
     static void ApplyParams();
 
@@ -77,7 +78,6 @@ private:
     engine::Routine LockedMessage();
     void GoToFusionScene();
 
-    static inline std::shared_ptr<Memento> memento_;
-    static inline const void* mementoStorage_ = nullptr;
+    static inline MarrowgateUtils::SharedRecord<Memento> record_{SAVE_KEY, SAVE_VERSION};
     bool subscribed_ = false;
 };

@@ -38,27 +38,6 @@ engine::Button* BackButton(const GenieUIPanel* panel) {
 
 } // namespace
 
-StoreVase::Memento& StoreVase::memento() {
-    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
-    if (memento_ != nullptr && mementoStorage_ == &storage) return *memento_;
-    mementoStorage_ = &storage;
-    if (storage.HasKey(SAVE_KEY) && storage.GetKeyVersion(SAVE_KEY) == SAVE_VERSION) {
-        if (auto loaded = storage.Load<Memento>(SAVE_KEY, false)) {
-            memento_ = std::move(loaded);
-            return *memento_;
-        }
-    }
-    ResetMemento();
-    return *memento_;
-}
-
-void StoreVase::ResetMemento() {
-    MarrowgateUtils::IPersistentStorage& storage = Services::GetInstance().GetPersistentStorage();
-    mementoStorage_ = &storage;
-    memento_ = std::make_shared<Memento>();
-    storage.Register(SAVE_KEY, memento_, SAVE_VERSION, false);
-}
-
 void StoreVase::Awake() {
     Vase::Awake();
     OnClick = [this] { Open(); };

@@ -4,6 +4,7 @@
 
 #include "economy/Vase.h"
 #include "engine/Math.h"
+#include "services/SharedRecord.h"
 
 namespace engine {
 class GameObject;
@@ -67,8 +68,8 @@ public:
 
     // The gems jar on the shelf now, if any.
     static StoreVase* CurrentVase() { return currentVase_.get(); }
-    static Memento& memento();
-    static void ResetMemento();
+    static Memento& memento() { return record_.Get(); }
+    static void ResetMemento() { record_.Reset(); }
 
 protected:
     void Awake() override;
@@ -80,8 +81,6 @@ private:
     void CloseFromButton() { Close(); }
 
     static inline engine::Ref<StoreVase> currentVase_;
-    static inline std::shared_ptr<Memento> memento_;
-    // The storage the record was loaded from; a new one (a fresh start) loads it again.
-    static inline const void* mementoStorage_ = nullptr;
+    static inline MarrowgateUtils::SharedRecord<Memento> record_{SAVE_KEY, SAVE_VERSION};
     bool subscribed_ = false;
 };
