@@ -148,7 +148,10 @@ void BlueVaseAvatarCloud::FinishAppear() {
 
 void BlueVaseAvatarCloud::OnPointerDown(engine::PointerEventData& data) {
     if (currentAvatar == nullptr) return;
-    if (interactable) DragClick(data);
+    if (!interactable) return;
+    // Each press holds the cloud at its place until the finger has moved far enough.
+    dragReleased = false;
+    DragClick(data);
 }
 
 void BlueVaseAvatarCloud::OnPointerUp(engine::PointerEventData& /*data*/) {
@@ -169,6 +172,9 @@ void BlueVaseAvatarCloud::OnDrag(engine::PointerEventData& data) {
         dragReleased = true;
         transform()->SetPosition(transform()->position() + (cur - fingerDownPosition));
     }
+    // The picker stands close under the crew: a cloud still at its place is already within
+    // snapping range of a slot, so only a cloud the finger carries snaps.
+    if (!dragReleased) return;
     engine::Vector2 offset;
     AvatarSlot* nearest = GetNearestSlotIndex(offset);
     if (nearest == nullptr || !InSnapBox(offset, snappRange)) return;

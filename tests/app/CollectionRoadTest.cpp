@@ -146,18 +146,19 @@ void PlaceFromThePicker(Game& game, Player& player) {
 
 const char* const HEADER =
     "# The collection: the gallery turned from the collection tab, then a jar opened and, on the\n"
-    "# genie's shelf, the gems jar's picker opened and a copy dragged from it towards the tower.\n"
+    "# genie's shelf, the gems jar's picker opened and a copy dragged from it onto the tower.\n"
     "# Plays headless with seed 1 on the saves assets/demo/first-game.txt leaves:\n"
     "#   scripts/play --input assets/demo/collection.txt\n";
 
 void ExpectTheCollection(const TraceLines& trace) {
     EXPECT_GE(trace.Of("GalleryFront").size(), 2u) << "the disc settled on two avatars";
     EXPECT_FALSE(trace.Of("PickerPage").empty()) << "the gems jar's picker opened";
+    EXPECT_FALSE(trace.Of("PickerPlaced").empty()) << "a copy from the picker stands on the tower";
 }
 
 } // namespace
 
-TEST(CollectionRoadTest, AReturningPlayerTurnsTheGalleryAndOpensTheGemsJarsPicker) {
+TEST(CollectionRoadTest, AReturningPlayerTurnsTheGalleryAndPlacesFromTheGemsJarsPicker) {
     TempDir data{"collection-road"};
     ASSERT_NO_FATAL_FAILURE(PrepareDemoData("collection", data.path));
     const std::string tracePath = data.File("trace.jsonl");

@@ -12,6 +12,9 @@
 #include "core/HideOrShowOnStoreVaseOpened.h"
 #include "economy/ShoppingCart.h"
 #include "economy/StoreVase.h"
+#include "engine/Camera.h"
+#include "engine/Pointer.h"
+#include "engine/Transform.h"
 
 using namespace economytest;
 using Id = Avatar::AvatarId;
@@ -139,6 +142,54 @@ TEST_F(PickerFixture, APickerClosedWithACartItCanPayPaysItAndOneItCannotTakesThe
         engine.Step(kDt);
         engine::DestroyImmediate(cloud->gameObject());
     }
+}
+
+// The picker stands just under the crew, so a cloud at its place is already within snapping
+// range of the slots above it. Whatever slot is nearest at the press, the copy lands on the slot
+// the finger carries it to.
+TEST_F(PickerFixture, ACopyDraggedFromItsPlaceLandsOnTheSlotItIsCarriedTo) {
+    engine::Camera* camera = nullptr;
+    AvatarSlot* free = nullptr;
+    engine.BuildBatch([&] {
+        engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, 0, -10});
+        camera = cam->AddComponent<engine::Camera>();
+        camera->SetOrthographicSize(6);
+        free = engine::GameObject::Create("FreeSlot")->AddComponent<AvatarSlot>();
+        free->transform()->SetPosition({1.0f, 0, 0});
+    });
+    manager->avatarSlots = {slot, free};
+    // The nearest slot at the press already holds a beetle: dropping one there changes nothing.
+    Avatar* standing = Standing(Id::beetle);
+    beetle->SetStock(2);
+    BlueVaseAvatarCloud* cloud = Cloud(Id::beetle, std::make_shared<ShoppingCart>());
+    cloud->transform()->SetPosition({0.3f, -0.5f, 0});
+    Avatar* carried = cloud->currentAvatar.get();
+    ASSERT_NE(carried, nullptr);
+
+    const auto screen = [camera](engine::Vector3 world) {
+        const engine::Vector3 at = camera->WorldToScreenPoint(world);
+        return engine::Vector2{at.x, at.y};
+    };
+    const engine::Vector3 from = cloud->transform()->position();
+    const engine::Vector3 to = free->transform()->position();
+    engine::PointerEventData data;
+    data.position = screen(from);
+    cloud->OnPointerDown(data);
+    for (int i = 1; i <= 10; ++i) {
+        const engine::Vector2 next = screen(from + (to - from) * (i / 10.0f));
+        data.delta = next - data.position;
+        data.position = next;
+        cloud->OnDrag(data);
+        if (i == 1) {
+            EXPECT_TRUE(free->IsFree()) << "a cloud the finger has not yet carried places nothing";
+        }
+    }
+    cloud->OnPointerUp(data);
+
+    EXPECT_EQ(free->Avatar(), carried);
+    EXPECT_EQ(slot->Avatar(), standing);
 }
 
 TEST_F(PickerFixture, TheGemsJarOpensOnlyOnceAnAvatarHasBeenWonNotForTheStartingCrew) {
