@@ -503,6 +503,16 @@ void FacebookSdkService::LogAppEvent(const std::string& cat, const std::string& 
 
 // --- Stand-ins without the SDK ---
 
+FacebookDummy::FacebookDummy()
+    : FacebookDummy([](const std::string& handler, const std::string& text) {
+          for (PlatformServices* target : engine::FindObjectsOfType<PlatformServices>()) {
+              if (target->gameObject()->name() == PlatformServices::OBJECT_NAME) {
+                  target->HandleMessage(handler, text);
+                  return;
+              }
+          }
+      }) {}
+
 FacebookDummy::FacebookDummy(platform::MessageSender send) : send_(std::move(send)) {}
 
 void FacebookDummy::InformAccountUpdate() {

@@ -171,7 +171,9 @@ private:
 // the game does not use make it.
 class FacebookDummy final : public IFacebookInternal, public IFacebook {
 public:
-    explicit FacebookDummy(platform::MessageSender send = platform::MessageQueue::Sender());
+    // Sends to the scene's platform-services object, within the call.
+    FacebookDummy();
+    explicit FacebookDummy(platform::MessageSender send);
 
     // --- IFacebook ---
     void Login() override;

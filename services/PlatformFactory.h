@@ -3,11 +3,10 @@
 #include <memory>
 
 #include "engine/Application.h"
-#include "monetisation/StoreDummy.h"
-
 #include "monetisation/Facebook.h"
 #include "monetisation/Firebase.h"
 #include "monetisation/StoreAndroid.h"
+#include "monetisation/StoreDummy.h"
 #include "services/DeviceServices.h"
 #include "services/GameServices.h"
 

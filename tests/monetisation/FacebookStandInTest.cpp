@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "monetisation/Facebook.h"
 #include "services/PlatformFactory.h"
+#include "services/PlatformServices.h"
 
 namespace {
 
@@ -42,6 +44,23 @@ TEST(FacebookDummyTest, LoginAndLogoutAnnounceTheAccountAtOnce) {
     const std::vector<std::pair<std::string, std::string>> update{
         {"SendFacebookAccountUpdate", ""}, {"SendFacebookAccountUpdate", ""}};
     EXPECT_EQ(sent.messages, update);
+}
+
+// Made by a factory, the stand-in tells the scene's platform-services object within the call.
+TEST(FacebookDummyTest, TheAccountUpdateReachesThePlatformServicesObjectAtOnce) {
+    int updates = 0;
+    {
+        engine::Engine engine;
+        engine::GameObject::Create(PlatformServices::OBJECT_NAME)->AddComponent<PlatformServices>();
+        PlatformServices::OnFacebookAccountUpdate.AddListener([&updates] { ++updates; });
+        FacebookDummy fb;
+        fb.Login();
+        EXPECT_EQ(updates, 1);
+        fb.Logout();
+        EXPECT_EQ(updates, 2);
+        engine.Shutdown();
+    }
+    PlatformServices::ResetStaticEvents();
 }
 
 TEST(FacebookDummyTest, MadeUpFriendsAreRankedHighestFirstWithOneSelf) {
