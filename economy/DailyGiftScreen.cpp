@@ -3,6 +3,10 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/UIGraphics.h"
+#include "services/I18NSupport.h"
+#include "services/Services.h"
+
+using MarrowgateUtils::Services;
 
 void DailyGiftScreen::Setup(int32_t coins, int32_t gems, int32_t avatars,
                             std::function<void()> callback) {
@@ -13,9 +17,13 @@ void DailyGiftScreen::Setup(int32_t coins, int32_t gems, int32_t avatars,
     StartRoutine(FillLabels(coins, gems, avatars));
 }
 
-// A frame later, once the labels hold their localised formats.
+// The screen localises itself before the numbers go in: its Localize starts only on the next
+// frame, after a screen made late in a frame has been drawn once, and the numbers would not
+// survive it either way. Localising the filled labels again later finds no key and leaves them.
 engine::Routine DailyGiftScreen::FillLabels(int32_t coins, int32_t gems, int32_t avatars) {
-    co_await engine::NextFrame{};
+    while (!Services::FullInitReady()) co_await engine::NextFrame{};
+    if (auto* i18n = Services::GetInstance().GetI18NSupport())
+        i18n->LocalizeGameObject(gameObject());
     auto fill = [](engine::Text* label, int32_t n) {
         if (label != nullptr) label->SetText(engine::Format(label->text(), n));
     };

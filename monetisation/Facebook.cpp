@@ -1,5 +1,6 @@
 #include "monetisation/Facebook.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Parse.h"
+#include "engine/Random.h"
 #include "engine/Trace.h"
 #include "engine/WebRequest.h"
 #include "platform/Files.h"
@@ -497,6 +499,106 @@ void FacebookSdkService::LogAppEvent(const std::string& cat, const std::string& 
         }
     }
     sdk_->LogAppEvent(cat, 1.0, params);
+}
+
+// --- Stand-ins without the SDK ---
+
+FacebookDummy::FacebookDummy()
+    : FacebookDummy([](const std::string& handler, const std::string& text) {
+          for (PlatformServices* target : engine::FindObjectsOfType<PlatformServices>()) {
+              if (target->gameObject()->name() == PlatformServices::OBJECT_NAME) {
+                  target->HandleMessage(handler, text);
+                  return;
+              }
+          }
+      }) {}
+
+FacebookDummy::FacebookDummy(platform::MessageSender send) : send_(std::move(send)) {}
+
+void FacebookDummy::InformAccountUpdate() {
+    if (send_) send_("SendFacebookAccountUpdate", "");
+}
+
+void FacebookDummy::Login() {
+    Log::d("MarrowgateUtils.FacebookDummy::Login()");
+    loggedIn = true;
+    InformAccountUpdate();
+}
+
+void FacebookDummy::Logout() {
+    Log::d("MarrowgateUtils.FacebookDummy::Logout()");
+    loggedIn = false;
+    InformAccountUpdate();
+}
+
+void FacebookDummy::GetLeaderboardScores(int32_t maxResults) {
+    struct Row {
+        std::string name;
+        int32_t score;
+        bool self;
+    };
+    std::vector<Row> rows{{"Ilse Farrow", 999999999, false},
+                          {"Bram Oakley", 999999988, false},
+                          {"You", 999999977, true}};
+    for (int32_t i = 3; i < maxResults; ++i)
+        rows.push_back({"Facebook " + std::to_string(i), engine::Random::Range(1, 1000), false});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.score > b.score; });
+    json scores = json::array();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        scores.push_back({{"rank", static_cast<int64_t>(i + 1)},
+                          {"name", rows[i].name},
+                          {"score", rows[i].score},
+                          {"self", rows[i].self}});
+    }
+    if (send_)
+        send_("SendLeaderboardScores",
+              json{{"leaderboard", FacebookSdkService::LEADERBOARD_ID}, {"scores", scores}}.dump());
+}
+
+std::shared_ptr<engine::Sprite> FacebookDummy::GetProfilePicture(const std::string&) {
+    // A plain filled rectangle: the picture's graphic colours it.
+    return std::make_shared<engine::Sprite>();
+}
+
+void FacebookDummy::ActivateApp() { Log::d("MarrowgateUtils.FacebookDummy::ActivateApp()"); }
+
+void FacebookDummy::LevelAchieved(int32_t level, int32_t score) {
+    Log::d("MarrowgateUtils.FacebookDummy::LevelAchieved({0}, {1})", level, score);
+}
+
+void FacebookDummy::LogPurchase(const std::string& sku, float price, const std::string& currency) {
+    Log::d("MarrowgateUtils.FacebookDummy::LogPurchase({0}, {1}, {2})", sku, price, currency);
+}
+
+void FacebookDummy::SpentCredits(const std::string& gemType, float amount,
+                                 const std::string& itemType, const std::string& itemId) {
+    Log::d("MarrowgateUtils.FacebookDummy::SpentCredits({0}, {1}, {2}, {3})", gemType, amount,
+           itemType, itemId);
+}
+
+void FacebookDummy::LogEnterScreenEvent(const std::string& screenClass,
+                                        const std::string& screenName) {
+    Log::d("MarrowgateUtils.FacebookDummy::LogEnterScreenEvent({0})",
+           screenClass + "/" + screenName);
+}
+
+void FacebookDummy::LogAppEvent(const std::string& cat, const std::string& action,
+                                const std::string& label, const std::string& val,
+                                const std::map<std::string, std::string>* extraParams) {
+    const char* extra = extraParams != nullptr ? "extra params" : "null";
+    Log::d("MarrowgateUtils.FacebookDummy::LogAppEvent({0}, {1}, {2}, {3}, {4})", cat, action,
+           label, val, extra);
+}
+
+void FacebookDummy::LogAppEvent(const std::string& cat, const std::string& action,
+                                const std::string& label, const std::string& val) {
+    Log::d("MarrowgateUtils.FacebookDummy::LogAppEvent({0}, {1}, {2}, {3})", cat, action, label,
+           val);
+}
+
+void FacebookDummy::SetDeepLinkCallback(std::function<void(const std::string&)>) {
+    Log::d("MarrowgateUtils.FacebookDummy::SetDeepLinkCallback() callback set");
 }
 
 } // namespace MarrowgateUtils

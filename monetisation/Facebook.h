@@ -12,6 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/UIGraphics.h"
+#include "platform/MessageQueue.h"
 #include "platform/SocialSdk.h"
 
 namespace engine {
@@ -164,6 +165,92 @@ private:
     std::function<void(const std::string&)> deepLinkCallback_;
     // An SDK initialisation is under way: a second activation waits for it.
     bool inInit_ = false;
+};
+
+// Works without the SDK: logs, simulates login and a friends' leaderboard. Only the factories
+// the game does not use make it.
+class FacebookDummy final : public IFacebookInternal, public IFacebook {
+public:
+    // Sends to the scene's platform-services object, within the call.
+    FacebookDummy();
+    explicit FacebookDummy(platform::MessageSender send);
+
+    // --- IFacebook ---
+    void Login() override;
+    bool IsLoggedIn() const override { return loggedIn; }
+    void Logout() override;
+    std::string GetUserId() const override { return loggedIn ? "FACEBOOK_ID" : ""; }
+    std::string GetUserData() const override { return ""; }
+    bool HavePublishPermissions() const override { return loggedIn; }
+    void AskPublishPermissions() override {}
+    void SubmitScore(int32_t) override {}
+    void GetLeaderboardScores(int32_t maxResults) override;
+    std::vector<std::string> GetPermissions() const override { return {}; }
+    std::shared_ptr<engine::Sprite> GetProfilePicture(const std::string& id) override;
+    void SetDefaultProfilePicture(const engine::Sprite&) override {}
+
+    // --- IFacebookInternal ---
+    IFacebook* GetPublicInterface() override { return this; }
+    void ActivateApp() override;
+    void LevelAchieved(int32_t level, int32_t score) override;
+    void LogPurchase(const std::string& sku, float price, const std::string& currency) override;
+    void SpentCredits(const std::string& gemType, float amount, const std::string& itemType,
+                      const std::string& itemId) override;
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return true;
+    }
+    void SetGameMetrics(GameMetrics*) override {}
+    void LogEnterScreenEvent(const std::string& screenClass,
+                             const std::string& screenName) override;
+    void LogAppEvent(const std::string& cat, const std::string& action, const std::string& label,
+                     const std::string& val,
+                     const std::map<std::string, std::string>* extraParams) override;
+    void LogAppEvent(const std::string& cat, const std::string& action, const std::string& label,
+                     const std::string& val);
+    void SetDeepLinkCallback(std::function<void(const std::string&)> callback) override;
+
+    bool loggedIn = false;
+
+private:
+    // At once, without the real service's wait.
+    void InformAccountUpdate();
+
+    platform::MessageSender send_;
+};
+
+// Does nothing at all; nothing makes it.
+class FacebookNull final : public IFacebookInternal, public IFacebook {
+public:
+    void Login() override {}
+    bool IsLoggedIn() const override { return false; }
+    void Logout() override {}
+    std::string GetUserId() const override { return "FACEBOOK_USER_ID"; }
+    std::string GetUserData() const override { return ""; }
+    bool HavePublishPermissions() const override { return false; }
+    void AskPublishPermissions() override {}
+    void SubmitScore(int32_t) override {}
+    void GetLeaderboardScores(int32_t) override {}
+    std::vector<std::string> GetPermissions() const override { return {}; }
+    std::shared_ptr<engine::Sprite> GetProfilePicture(const std::string&) override {
+        return nullptr;
+    }
+    void SetDefaultProfilePicture(const engine::Sprite&) override {}
+
+    IFacebook* GetPublicInterface() override { return this; }
+    void ActivateApp() override {}
+    void LevelAchieved(int32_t, int32_t) override {}
+    void LogPurchase(const std::string&, float, const std::string&) override {}
+    void SpentCredits(const std::string&, float, const std::string&, const std::string&) override {}
+    bool UpdateParamFromRemote(const std::vector<std::string>&, size_t,
+                               const std::string&) override {
+        return true;
+    }
+    void SetGameMetrics(GameMetrics*) override {}
+    void LogEnterScreenEvent(const std::string&, const std::string&) override {}
+    void LogAppEvent(const std::string&, const std::string&, const std::string&, const std::string&,
+                     const std::map<std::string, std::string>*) override {}
+    void SetDeepLinkCallback(std::function<void(const std::string&)>) override {}
 };
 
 } // namespace MarrowgateUtils

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "engine/Application.h"
 #include "monetisation/Facebook.h"
 #include "monetisation/Firebase.h"
 #include "monetisation/StoreAndroid.h"
+#include "monetisation/StoreDummy.h"
 #include "services/DeviceServices.h"
 #include "services/GameServices.h"
 
@@ -50,6 +52,29 @@ public:
     }
     std::unique_ptr<IPermissions> NewPermissions() override {
         return std::make_unique<PermissionsAndroid>();
+    }
+};
+
+// Every service without its plugin: logging stand-ins for development. The game never uses it.
+class PlatformFactoryDummy final : public IPlatformFactory {
+public:
+    std::unique_ptr<IGameServicesInternal> NewGameServices() override {
+        return std::make_unique<GameServicesDummy>();
+    }
+    std::unique_ptr<IFacebookInternal> NewFacebook() override {
+        return std::make_unique<FacebookDummy>();
+    }
+    std::unique_ptr<IStoreImpl> NewStore() override { return std::make_unique<StoreDummy>(); }
+    std::unique_ptr<IFirebase> NewFirebase() override { return std::make_unique<FirebaseDummy>(); }
+    std::unique_ptr<IMediaSharePlatform> NewMediaShare() override {
+        return std::make_unique<MediaShareDummy>(engine::Application::persistentDataPath());
+    }
+    std::unique_ptr<IHardware> NewHardware() override { return std::make_unique<HardwareDummy>(); }
+    std::unique_ptr<INotifications> NewNotifications() override {
+        return std::make_unique<NotificationsDummy>();
+    }
+    std::unique_ptr<IPermissions> NewPermissions() override {
+        return std::make_unique<PermissionsDummy>();
     }
 };
 

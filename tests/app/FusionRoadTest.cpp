@@ -3,6 +3,8 @@
 #include "tests/app/RoadPlayer.h"
 #include "tests/app/ScriptedPlayer.h"
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +13,12 @@
 #include "avatars/BlueVaseAvatarCloud.h"
 #include "avatars/FusionPlatform.h"
 #include "avatars/FusionScreen.h"
+#include "economy/DailyGiftScreen.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/UIGraphics.h"
+#include "services/TimeKeeper.h"
 #include "tests/support/TempDir.h"
 #include "ui/ScreenCanvas.h"
 
@@ -130,4 +136,57 @@ TEST(FusionRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
     ASSERT_EQ(traces.size(), 2u);
     for (const TraceLines& trace : traces) ExpectTheFusion(trace);
     EXPECT_EQ(traces[0].lines, traces[1].lines);
+}
+
+// Midnight passes while the player is in the fusion place: the gift offered on the way back
+// reads as it does when the menu offers it.
+TEST(FusionRoadTest, AGiftFallingDueInTheFusionPlaceIsOfferedInThePlayersLanguage) {
+    TempDir data{"fusion-gift"};
+    ASSERT_NO_FATAL_FAILURE(PrepareDemoData("fusion", data.path));
+    Game game(data.path, "");
+    Player player(game);
+    ASSERT_TRUE(StepUntil(
+        game, [] { return StateName() == "ContinueState"; }, 20));
+    road::SettleInTheMenu(player, 360);
+    ASSERT_EQ(engine::FindObjectOfType<DailyGiftScreen>(false), nullptr)
+        << "taken in the first game";
+    engine::GameObject* button = Named("FusionButton");
+    ASSERT_NE(button, nullptr);
+    player.Tap(button, 20);
+    ASSERT_TRUE(StepUntil(game, OnFusionScreen, 5));
+    game.Step(60);
+
+    const auto dayLater = MarrowgateUtils::TimeKeeper::Now() + std::chrono::hours(24);
+    const double jumpedAt = engine::Time::realtimeSinceStartupAsDouble();
+    MarrowgateUtils::TimeKeeper::SetClock([dayLater, jumpedAt] {
+        const std::chrono::duration<double> since{engine::Time::realtimeSinceStartupAsDouble() -
+                                                  jumpedAt};
+        return dayLater +
+               std::chrono::duration_cast<MarrowgateUtils::TimeKeeper::Clock::duration>(since);
+    });
+    engine::GameObject* back = Named("Back");
+    ASSERT_NE(back, nullptr);
+    player.Tap(back, 1);
+    // Every frame the screen is drawn on, from its first.
+    DailyGiftScreen* gift = nullptr;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        game.Step();
+        gift = engine::FindObjectOfType<DailyGiftScreen>(false);
+        if (gift == nullptr) continue;
+        for (engine::Text* label :
+             gift->gameObject()->GetComponentsInChildren<engine::Text>(true)) {
+            EXPECT_EQ(label->text().find("DAILY_GIFT"), std::string::npos) << label->text();
+            EXPECT_EQ(label->text().find("{0}"), std::string::npos) << label->text();
+        }
+    }
+    ASSERT_NE(gift, nullptr) << "the gift is offered on leaving the fusion place";
+    const std::array<std::pair<engine::Text*, const char*>, 3> filled{{
+        {gift->coinsLabel.get(), "3000 coins"},
+        {gift->gemsLabel.get(), "300 gems"},
+        {gift->avatarsLabel.get(), "6 crew"},
+    }};
+    for (const auto& [label, text] : filled) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+    }
 }
