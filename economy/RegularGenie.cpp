@@ -165,7 +165,7 @@ void RegularGenie::DoCheckoutAndExit() {
         return;
     }
     Say(NOT_ENOUGH_COINS, 0);
-    // Not built yet: the store screens; the shortage is only said.
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->MakeStoreScreen(0, 0, nullptr);
     StartRoutine(Utils::DelayedExecute([this] { ClearDialog(); }, storeDelay, false));
 }
 
