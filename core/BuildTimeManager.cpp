@@ -6,6 +6,7 @@
 #include "core/BuildTimeBar.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "defend/DefendReferences.h"
 #include "defend/SpawnController.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
@@ -22,11 +23,16 @@ void BuildTimeManager::Awake() {
     Singleton::Awake();
     if (IsDuplicate()) return;
     buildTimeBar = engine::FindObjectOfType<BuildTimeBar>(true);
-    // Not built yet: the defend references' context; until it exists every spawn controller of
-    // the scene counts.
+    // Only the defend phase's own spawners count; the tutorial's fight is not the one to come.
     spawnControllers.clear();
-    for (SpawnController* controller : engine::FindObjectsOfType<SpawnController>(true)) {
-        spawnControllers.emplace_back(controller);
+    for (DefendReferences* references : engine::FindObjectsOfType<DefendReferences>(true)) {
+        if (references->defendKind != DefendReferences::DefendKind::Generic ||
+            references->context == nullptr)
+            continue;
+        for (SpawnController* controller :
+             references->context->gameObject()->GetComponentsInChildren<SpawnController>(true))
+            spawnControllers.emplace_back(controller);
+        break;
     }
     mode = Mode::idle;
 }

@@ -6,6 +6,7 @@
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
 #include "core/GameManager.h"
+#include "defend/BossReferences.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -62,9 +63,13 @@ void ScatterWeapon::Volley() {
                 targets.push_back(avatar);
         }
     const engine::Vector3 from = transform()->position();
-    // Not built yet: the boss phase's context, aimed at when no avatar can be; straight down
-    // until then.
+    // With no avatar to aim at, the volley goes at the boss phase's context; straight down in a
+    // scene without one.
     engine::Vector3 at = from + engine::Vector3::down();
+    if (GameManager* manager = GameManager::Instance(); manager != nullptr &&
+                                                        manager->bossReferences != nullptr &&
+                                                        manager->bossReferences->context != nullptr)
+        at = manager->bossReferences->context->position();
     if (!targets.empty())
         at =
             targets[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(targets.size())))]

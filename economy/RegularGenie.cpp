@@ -23,6 +23,7 @@
 #include "economy/Vases.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Trace.h"
 #include "services/I18NSupport.h"
 #include "services/Log.h"
 #include "services/Services.h"
@@ -165,7 +166,9 @@ void RegularGenie::DoCheckoutAndExit() {
         return;
     }
     Say(NOT_ENOUGH_COINS, 0);
-    // Not built yet: the store screens; the shortage is only said.
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance();
+        maker != nullptr && maker->MakeStoreScreen(0, 0, nullptr) != nullptr)
+        engine::Trace::Emit("StoreOpened", {{"origin", "genieCheckout"}});
     StartRoutine(Utils::DelayedExecute([this] { ClearDialog(); }, storeDelay, false));
 }
 

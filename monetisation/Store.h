@@ -102,7 +102,6 @@ public:
     void CheckTimerLocks() override;
     void SetForwardUnlocks(bool active) override { forwardUnlocks_ = active; }
     void InTutorial(bool tutorialActive) override { inTutorial_ = tutorialActive; }
-    // Not built yet: timer notifications; these only switch the saved flag.
     void CleanGameTimersNotifications() override { pushNotifications_.clear(); }
     void SetGameTimersNotification(TimerNotification notification) override {
         pushNotifications_.push_back(std::move(notification));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class Template;
@@ -14,9 +15,13 @@ public:
     const engine::Template* mainScreenPrefab = nullptr;
     bool pauseGame = false;
 
-    // Not built yet: locking the genie's jars for 0.2 s after the tap, so it cannot open one.
+    // Also locks the genie's jars for a moment, so the same tap cannot open one.
     void OnClick();
 
 protected:
     void Start() override;
+
+private:
+    static constexpr float jarsLockSeconds = 0.2f;
+    engine::Routine LockJarsForAMoment();
 };

@@ -10,7 +10,9 @@
 #include "core/ContinueState.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
+#include "defend/DefendReferences.h"
 #include "defend/DefendState.h"
+#include "defend/SpawnController.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -79,6 +81,40 @@ TEST_F(BuildTimeFixture, TheBarStartsFullAndAFullBarHoldsTheWholeTime) {
     EXPECT_FLOAT_EQ(bar->GetValue(), 1);
     EXPECT_FLOAT_EQ(bar->buildTime, 10);
     EXPECT_FLOAT_EQ(time->GetCurrentTime(), 10);
+}
+
+// The birds to come are those of the defend phase's own spawners: neither the tutorial fight's
+// nor any other spawner of the scene counts.
+TEST(BuildTimeSpawners, OnlyTheDefendPhasesOwnSpawnersCount) {
+    TempDir data{"tower-crew-build-spawners"};
+    engine::Engine engine;
+    engine::Application::SetPersistentDataPath(data.path.string());
+    SpawnController* own = nullptr;
+    BuildTimeManager* time = nullptr;
+    engine.BuildBatch([&] {
+        auto spawnerUnder = [](engine::Transform* parent) {
+            auto* go = engine::GameObject::Create("Spawner");
+            go->transform()->SetParent(parent, false);
+            return go->AddComponent<SpawnController>();
+        };
+        auto phase = [&](DefendReferences::DefendKind kind) {
+            auto* references =
+                engine::GameObject::Create("Defend")->AddComponent<DefendReferences>();
+            references->defendKind = kind;
+            references->context = engine::GameObject::Create("Context")->transform();
+            return references;
+        };
+        spawnerUnder(phase(DefendReferences::DefendKind::Tutorial)->context.get());
+        own = spawnerUnder(phase(DefendReferences::DefendKind::Generic)->context.get());
+        spawnerUnder(nullptr);
+        time = engine::GameObject::Create("Time")->AddComponent<BuildTimeManager>();
+    });
+    engine.Step(kDt);
+    ASSERT_EQ(time->spawnControllers.size(), 1u);
+    EXPECT_EQ(time->spawnControllers.front().get(), own);
+    engine.Shutdown();
+    GameEventDispatcher::ClearAll();
+    MarrowgateUtils::Services::DestroyInstance();
 }
 
 TEST_F(BuildTimeFixture, KillsFillTheBarByShareFromItsFloorAndMissesTakeAShareAway) {

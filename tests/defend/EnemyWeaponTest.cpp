@@ -3,6 +3,7 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "defend/BossReferences.h"
 #include "defend/Bullet.h"
 #include "defend/EnemyWeapons.h"
 #include "tests/defend/DefendFixture.h"
@@ -78,6 +79,26 @@ TEST_F(EnemyWeaponFixture, AScatterVolleyPassesOverAnAvatarBirdsMayNotTake) {
     const engine::Vector3 first = fired.front()->rb->velocity();
     EXPECT_NEAR(first.x, 0, 1e-4f) << "straight down, not at the avatar";
     EXPECT_NEAR(first.y, -3, 1e-4f);
+}
+
+TEST_F(EnemyWeaponFixture, WithNoAvatarToTakeAScatterVolleyGoesAtTheBossContext) {
+    auto* context = engine::GameObject::Create("BossContext");
+    context->transform()->SetPosition({3, 6, 0});
+    auto* references = engine::GameObject::Create("Boss")->AddComponent<BossReferences>();
+    references->context = context->transform();
+    manager->bossReferences = references;
+    manager->avatarSlots.clear();
+    auto* weapon = engine::GameObject::Create("Bird")->AddComponent<ScatterWeapon>();
+    weapon->transform()->SetPosition({0, 2, 0});
+    weapon->BulletTemplate = &DefendTemplates::EnemyDropping();
+    weapon->BulletSpeed = 5;
+    Frames(1);
+    weapon->Shoot();
+    const auto fired = Fired();
+    ASSERT_FALSE(fired.empty());
+    const engine::Vector3 first = fired.front()->rb->velocity();
+    EXPECT_NEAR(first.x, 3, 1e-3f);
+    EXPECT_NEAR(first.y, 4, 1e-3f);
 }
 
 TEST_F(EnemyWeaponFixture, APooperDropsOneProjectileStraightDownThenWaits) {

@@ -1,13 +1,18 @@
 #include "tests/economy/EconomyFixture.h"
 #include "tests/support/DesktopSheet.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "economy/BuyCurrencyButton.h"
 #include "economy/CoinsStoreScreen.h"
+#include "economy/CoinsVase.h"
+#include "economy/RegularGenie.h"
+#include "economy/ShoppingCart.h"
 #include "economy/StoreScreen.h"
+#include "economy/Vases.h"
 #include "engine/Template.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIRectTransform.h"
@@ -146,6 +151,31 @@ TEST_F(StoreFixture, TheCoinsDialogBuysThePacksTheShortfallNeedsOnceForADoubleTa
     EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true}));
     EXPECT_FALSE(maker->IsScreenLocked());
     EXPECT_EQ(CoinsDialog(), nullptr);
+}
+
+// A genie whose open coins jar cannot be paid for sends the player to the gems store.
+TEST_F(StoreFixture, AGenieCheckoutThatCannotBePaidOpensTheGemsStore) {
+    Wallet(0, 0);
+    CoinsVase* jar = nullptr;
+    Vases* shelf = nullptr;
+    RegularGenie* genie = nullptr;
+    engine.BuildBatch([&] {
+        jar = engine::GameObject::Create("Jar")->AddComponent<CoinsVase>();
+        shelf = engine::GameObject::Create("Shelf")->AddComponent<Vases>();
+        genie = engine::GameObject::Create("Genie")->AddComponent<RegularGenie>();
+    });
+    Step();
+    // An opened jar whose cart holds a pack the empty wallet cannot pay for.
+    jar->openings = 1;
+    jar->shoppingCart = std::make_unique<ShoppingCart>(&Store());
+    jar->shoppingCart->AddProduct("ingame.coins1");
+    shelf->vaseSlots = {{jar, nullptr}};
+    genie->vases = shelf;
+    ASSERT_FALSE(jar->CanCheckout());
+    genie->DoCheckoutAndExit();
+    Step(5);
+    EXPECT_NE(GemsStore(), nullptr);
+    EXPECT_FALSE(genie->exit);
 }
 
 // A pack button of the gems store opened from the HUD, waiting for the desktop store's sheet.

@@ -12,7 +12,10 @@
 #include "core/GameOverState.h"
 #include "defend/DefendState.h"
 #include "defend/TutorialDefendState.h"
+#include "economy/CoinsVase.h"
+#include "economy/RegularGenie.h"
 #include "economy/TutorialGenieState.h"
+#include "economy/Vases.h"
 #include "engine/Audio.h"
 #include "engine/InputScript.h"
 #include "engine/UIControls.h"
@@ -294,6 +297,52 @@ TEST_F(MenuInRunFixture, TheMainMenuButtonActsOnlyFromAnIdleMainMenu) {
     button->OnClick(); // a quick second tap: the switch is pending
     EXPECT_EQ(ScreenCanvas::GetNextScreenCanvas(), opened);
     EXPECT_TRUE(ScreenCanvas::screensToAdd.empty());
+}
+
+// The tap that opens a page from the main menu must not also open a jar of the genie's shelf:
+// the jars on the shelf are locked for a moment, and only those are unlocked again.
+TEST_F(MenuInRunFixture, TheMainMenuButtonLocksTheShelfJarsForAMoment) {
+    manager->gameState = std::make_shared<ContinueState>();
+    const engine::Template* main = MakeScreen("MenuMain");
+    SwitchScreenCanvasBtnInMain* button = nullptr;
+    Vases* shelf = nullptr;
+    std::vector<Vase*> jars;
+    engine.BuildBatch([&] {
+        GameObject* go = GameObject::Create("Button");
+        go->AddComponent<engine::Button>();
+        button = go->AddComponent<SwitchScreenCanvasBtnInMain>();
+        shelf = GameObject::Create("Shelf")->AddComponent<Vases>();
+        for (int i = 0; i < 3; ++i)
+            jars.push_back(GameObject::Create("Jar")->AddComponent<CoinsVase>());
+        GameObject::Create("Genie")->AddComponent<RegularGenie>()->vases = shelf;
+    });
+    shelf->vaseSlots = {{jars[0], nullptr}, {jars[1], nullptr}};
+    button->screen = MakeScreen("MenuPage");
+    button->mainScreenPrefab = main;
+    ScreenCanvas::AddScreen(main);
+    ASSERT_GT(Settle(), 0);
+
+    button->OnClick();
+    EXPECT_TRUE(jars[0]->IsLocked());
+    EXPECT_TRUE(jars[1]->IsLocked());
+    Frames(1);
+    shelf->vaseSlots.push_back({jars[2], nullptr}); // arrives while the others are locked
+    EXPECT_TRUE(jars[0]->IsLocked());
+    Frames(2);
+    for (Vase* jar : jars) {
+        EXPECT_FALSE(jar->IsLocked());
+        EXPECT_EQ(jar->vaseLocked, 0) << "a jar's lock count is back where it was";
+    }
+
+    // A button switched off with its menu before the moment is over leaves no jar locked.
+    ScreenCanvas::ResetAll();
+    ScreenCanvas::AddScreen(main);
+    ASSERT_GT(Settle(), 0);
+    button->OnClick();
+    EXPECT_TRUE(jars[0]->IsLocked());
+    button->gameObject()->SetActive(false);
+    Frames(1);
+    for (Vase* jar : jars) EXPECT_EQ(jar->vaseLocked, 0);
 }
 
 // The bar slides away during a run and also through the first game's cut-scene and tutorial,
