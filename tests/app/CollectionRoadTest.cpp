@@ -27,19 +27,8 @@
 
 namespace {
 
-// Steps until `done` holds, at most `seconds` of game time; whether it held.
-bool StepUntil(Game& game, const std::function<bool()>& done, float seconds) {
-    for (int frame = 0; frame < static_cast<int>(seconds / Game::kDt) && !done(); ++frame)
-        game.Step();
-    return done();
-}
-
-engine::GameObject* Named(const char* name) {
-    for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>(false))
-        if (t->gameObject()->name() == name && t->gameObject()->activeInHierarchy())
-            return t->gameObject();
-    return nullptr;
-}
+using road::Named;
+using road::StepUntil;
 
 template <class T>
 bool Current() {

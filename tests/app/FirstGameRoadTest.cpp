@@ -183,8 +183,9 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
     const std::string againPath = data.File("again.jsonl");
     {
         Game game(data.path, againPath, quitAt + std::chrono::minutes(1));
-        for (int i = 0; i < 60 * 20 && StateName() != "ContinueState"; ++i) game.Step();
-        ASSERT_EQ(StateName(), "ContinueState");
+        ASSERT_TRUE(road::StepUntil(
+            game, [] { return StateName() == "ContinueState"; }, 20))
+            << "stopped in " << StateName();
         game.Step(60);
         MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
         EXPECT_EQ(store.GetVCCount("coins"), coins);

@@ -43,6 +43,21 @@
 
 namespace road {
 
+// Steps until `done` holds, at most `seconds` of game time; whether it held.
+inline bool StepUntil(Game& game, const std::function<bool()>& done, float seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds / Game::kDt) && !done(); ++frame)
+        game.Step();
+    return done();
+}
+
+// The active object of that name, if any.
+inline engine::GameObject* Named(const char* name) {
+    for (engine::Transform* t : engine::FindObjectsOfType<engine::Transform>(false))
+        if (t->gameObject()->name() == name && t->gameObject()->activeInHierarchy())
+            return t->gameObject();
+    return nullptr;
+}
+
 // The menu's promotions as a player who wants none of them closes them: the special offer, then
 // the pamphlet that follows it, each with its close button. True when one was closed.
 inline bool ClosePromotions(Player& player) {

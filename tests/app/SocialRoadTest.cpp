@@ -57,8 +57,9 @@ TEST(SocialRoadTest, ALoginFromTheFriendsPageThenABuildPastAFriendsMarker) {
     {
         Game game(data.path, tracePath);
         Player player(game);
-        for (int i = 0; i < 60 * 20 && StateName() != "ContinueState"; ++i) game.Step();
-        ASSERT_EQ(StateName(), "ContinueState");
+        ASSERT_TRUE(road::StepUntil(
+            game, [] { return StateName() == "ContinueState"; }, 20))
+            << "stopped in " << StateName();
         road::SettleInTheMenu(player, 60 * 4);
 
         engine::Button* settings = ShownButton("Settings");

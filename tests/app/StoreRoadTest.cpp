@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/app/RoadPlayer.h"
 #include "tests/app/ScriptedPlayer.h"
 
 #include <string>
@@ -83,8 +84,9 @@ TEST(StoreRoadTest, AnOfferAGemPackAndACoinShortfallBoughtWithGemsFromTheFirstGa
     {
         Game game(data.path, tracePath);
         Player player(game);
-        for (int i = 0; i < 60 * 20 && StateName() != "ContinueState"; ++i) game.Step();
-        ASSERT_EQ(StateName(), "ContinueState");
+        ASSERT_TRUE(road::StepUntil(
+            game, [] { return StateName() == "ContinueState"; }, 20))
+            << "stopped in " << StateName();
         game.Step(60 * 3);
         MarrowgateUtils::IStore& store = *Services::GetInstance().GetStore();
 
