@@ -65,6 +65,8 @@ struct Fight {
     long hits = 0;
     // The middle of the game camera's view: the fight is laid out around it.
     engine::Vector3 centre;
+    // The top of the view, above the centre.
+    float top = 0;
 
     size_t live;
 
@@ -82,10 +84,17 @@ struct Fight {
         if (camera == nullptr) return;
         centre = camera->ViewportToWorldPoint({0.5f, 0.5f, 0});
         centre.z = 0;
+        top = camera->ViewportToWorldPoint({0.5f, 1, 0}).y - centre.y;
         birds.resize(BIRDS);
         TopUpBirds();
-        TopUp();
-        engine.RunFrames(120, DT);
+        // The first volley is spread along the whole way up, so the crowd flows through the
+        // flock as a steady stream: fired all at once, it would cross the flock as one wave,
+        // and a timed loop of a few frames would see no hit at all.
+        TopUp(true);
+        for (int i = 0; i < 120; ++i) {
+            TopUp();
+            engine.Step(DT);
+        }
     }
     ~Fight() {
         engine.Shutdown();
@@ -143,15 +152,17 @@ struct Fight {
     BulletSpawnedEffect* bubbles[2] = {nullptr, nullptr};
     long frame = 0;
 
-    // Half pass through every bird on their way, half bounce or die on the first.
-    void TopUp() {
+    // Half pass through every bird on their way, half bounce or die on the first. Fired from
+    // below the view, or from anywhere on the way up when spread.
+    void TopUp(bool spread = false) {
         std::erase_if(bullets,
                       [](Bullet* b) { return !b->gameObject()->activeSelf() || b->isDead(); });
         while (bullets.size() < live) {
             const engine::Template& t =
                 fired % 2 == 0 ? DefendTemplates::PiercingBullet() : DefendTemplates::PlainBullet();
             const float x = engine::Random::Range(-2.7f, 2.7f);
-            auto* bullet = Pool::Instantiate(t, At(x, -4.5f), engine::Quaternion::identity())
+            const float y = spread ? engine::Random::Range(-4.5f, top) : -4.5f;
+            auto* bullet = Pool::Instantiate(t, At(x, y), engine::Quaternion::identity())
                                ->GetComponent<Bullet>();
             bullet->Shoot({engine::Random::Range(-1.0f, 1.0f), 10, 0});
             bullets.push_back(bullet);
