@@ -16,8 +16,10 @@ bool Visibility::TestVisibility(ScreenVisibility& screenVisibility) const {
     if (!spriteRenderer || camera == nullptr) return false;
 
     const engine::Bounds bounds = spriteRenderer->bounds();
-    const engine::Vector3 c = camera->WorldToViewportPoint(bounds.center);
-    const engine::Vector3 m = camera->WorldToViewportPoint(bounds.max());
+    // One view for both points: working it out walks the camera's transform.
+    const engine::CameraView view = camera->View();
+    const engine::Vector3 c = view.WorldToViewportPoint(bounds.center);
+    const engine::Vector3 m = view.WorldToViewportPoint(bounds.max());
     const engine::Vector3 e = m - c;
 
     // Strict comparisons: touching the widened edge still counts as visible.

@@ -1,6 +1,7 @@
 #include "engine/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/Application.h"
@@ -34,6 +35,90 @@ struct RendererList {
 RendererList& RendererRegistry() {
     static RendererList renderers;
     return renderers;
+}
+
+// Cosines and sines of the outlines' fixed angles, worked out once: the values std::cos and
+// std::sin give for them, without dozens of each for every ellipse every frame.
+template <int N>
+struct Turns {
+    float cos[N];
+    float sin[N];
+};
+
+const Turns<kEllipseSegments>& EllipseTurns() {
+    static const Turns<kEllipseSegments> turns = [] {
+        Turns<kEllipseSegments> t{};
+        for (int i = 0; i < kEllipseSegments; ++i) {
+            float a = 2.0f * Mathf::PI * static_cast<float>(i) / kEllipseSegments;
+            t.cos[i] = std::cos(a);
+            t.sin[i] = std::sin(a);
+        }
+        return t;
+    }();
+    return turns;
+}
+
+// The four corners' quarter arcs, counter-clockwise from the bottom right, one after another.
+constexpr int kCornerTurns = 4 * (kCornerSegments + 1);
+
+const Turns<kCornerTurns>& CornerTurns() {
+    static const Turns<kCornerTurns> turns = [] {
+        Turns<kCornerTurns> t{};
+        for (int c = 0; c < 4; ++c) {
+            for (int i = 0; i <= kCornerSegments; ++i) {
+                float a = Mathf::PI * 0.5f *
+                          (static_cast<float>(c - 1) + static_cast<float>(i) / kCornerSegments);
+                t.cos[c * (kCornerSegments + 1) + i] = std::cos(a);
+                t.sin[c * (kCornerSegments + 1) + i] = std::sin(a);
+            }
+        }
+        return t;
+    }();
+    return turns;
+}
+
+// The sprite's convex outline in local units before flips, in order around the shape, point by
+// point without building a list.
+template <class F>
+void ForEachOutlinePoint(const SpriteRenderer& r, F&& f) {
+    const Vector2 size = r.size();
+    const float hw = size.x * 0.5f;
+    const float hh = size.y * 0.5f;
+    switch (r.shape()) {
+    case SpriteShape::Polygon:
+        for (Vector2 p : r.polygon()) f(p);
+        return;
+    case SpriteShape::Ellipse: {
+        const auto& t = EllipseTurns();
+        for (int i = 0; i < kEllipseSegments; ++i) f(Vector2{hw * t.cos[i], hh * t.sin[i]});
+        return;
+    }
+    case SpriteShape::RoundedRectangle: {
+        float radius = std::min(r.cornerRadius(), std::min(std::fabs(hw), std::fabs(hh)));
+        if (radius > 0) {
+            const Vector2 centres[4] = {{hw - radius, -hh + radius},
+                                        {hw - radius, hh - radius},
+                                        {-hw + radius, hh - radius},
+                                        {-hw + radius, -hh + radius}};
+            const auto& t = CornerTurns();
+            for (int c = 0; c < 4; ++c) {
+                for (int i = 0; i <= kCornerSegments; ++i) {
+                    const int k = c * (kCornerSegments + 1) + i;
+                    f(centres[c] + Vector2{radius * t.cos[k], radius * t.sin[k]});
+                }
+            }
+            return;
+        }
+        [[fallthrough]];
+    }
+    case SpriteShape::Rectangle:
+    case SpriteShape::Image:
+        f(Vector2{-hw, -hh});
+        f(Vector2{hw, -hh});
+        f(Vector2{hw, hh});
+        f(Vector2{-hw, hh});
+        return;
+    }
 }
 
 std::string ResolveAssetPath(const std::string& path) {
@@ -101,53 +186,26 @@ void Renderer::OnDisable() {
 // --- SpriteRenderer ---
 
 std::vector<Vector2> SpriteRenderer::Outline() const {
-    const float hw = size_.x * 0.5f;
-    const float hh = size_.y * 0.5f;
     std::vector<Vector2> points;
-    switch (shape_) {
-    case SpriteShape::Polygon:
-        return polygon_;
-    case SpriteShape::Ellipse:
-        for (int i = 0; i < kEllipseSegments; ++i) {
-            float a = 2.0f * Mathf::PI * static_cast<float>(i) / kEllipseSegments;
-            points.push_back({hw * std::cos(a), hh * std::sin(a)});
-        }
-        return points;
-    case SpriteShape::RoundedRectangle: {
-        float r = std::min(cornerRadius_, std::min(std::fabs(hw), std::fabs(hh)));
-        if (r > 0) {
-            // Quarter arcs around each corner's centre, counter-clockwise from the bottom right.
-            const Vector2 centres[4] = {
-                {hw - r, -hh + r}, {hw - r, hh - r}, {-hw + r, hh - r}, {-hw + r, -hh + r}};
-            for (int c = 0; c < 4; ++c) {
-                for (int i = 0; i <= kCornerSegments; ++i) {
-                    float a = Mathf::PI * 0.5f *
-                              (static_cast<float>(c - 1) + static_cast<float>(i) / kCornerSegments);
-                    points.push_back(centres[c] + Vector2{r * std::cos(a), r * std::sin(a)});
-                }
-            }
-            return points;
-        }
-        [[fallthrough]];
-    }
-    case SpriteShape::Rectangle:
-    case SpriteShape::Image:
-        return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    }
+    ForEachOutlinePoint(*this, [&points](Vector2 p) { points.push_back(p); });
     return points;
 }
 
 Bounds SpriteRenderer::bounds() const {
+    // Straight from the outline's points: visibility tests ask every frame for every sprite.
     const Matrix4x4& m = transform()->localToWorldMatrix();
-    std::vector<Vector2> outline = Outline();
-    if (outline.empty()) return {transform()->position(), Vector3::zero()};
-    Vector3 first = m.MultiplyPoint(Flip(outline[0]));
-    Vector3 lo = first, hi = first;
-    for (Vector2 p : outline) {
+    bool any = false;
+    Vector3 lo, hi;
+    ForEachOutlinePoint(*this, [&](Vector2 p) {
         Vector3 w = m.MultiplyPoint(Flip(p));
+        if (!any) {
+            lo = hi = w;
+            any = true;
+        }
         lo = Vector3::Min(lo, w);
         hi = Vector3::Max(hi, w);
-    }
+    });
+    if (!any) return {transform()->position(), Vector3::zero()};
     return Bounds::FromMinMax(lo, hi);
 }
 

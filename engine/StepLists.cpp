@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 constexpr FrameStep kSteps[] = {FrameStep::Fixed, FrameStep::Update, FrameStep::Late};
+constexpr size_t kPrefetchAhead = 8;
 
 // Which steps a component class doesn't take is the same for all its instances; remembering it
 // keeps new instances out of those lists from the start. A small table by class, where a
@@ -110,6 +111,10 @@ void StepLists::Run(FrameStep step) {
     ++iterating_;
     const size_t n = lists_[list].items.size();
     for (size_t i = 0; i < n; ++i) {
+        // A crowd's components lie all over the heap, and reading each one's flags waits on
+        // memory: asking for one a few steps ahead hides most of that wait. A pointer read ahead
+        // is only a hint, so one that leaves the list meanwhile does no harm.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(lists_[list].items[i + kPrefetchAhead]);
         Component* c = lists_[list].items[i];
         if (c == nullptr || !c->started_) continue;
         switch (step) {
