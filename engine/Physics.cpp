@@ -89,6 +89,7 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
             --it->second.a->contactCount_;
             --it->second.b->contactCount_;
             contacts_.erase(it);
+            ++contactErasures_;
         }
     }
     c->contactKeys_.clear();
@@ -381,6 +382,7 @@ void PhysicsWorld::UpdateContacts() {
             --k.a->contactCount_;
             --k.b->contactCount_;
             contacts_.erase(it);
+            ++contactErasures_;
             it = contacts_.end();
         }
         if (it == contacts_.end()) {
@@ -392,7 +394,7 @@ void PhysicsWorld::UpdateContacts() {
         if (k.bodyA.get() != a.body) k.bodyA = a.body;
         if (k.bodyB.get() != b.body) k.bodyB = b.body;
         if (!trigger) k.point = ContactPointOf(a, b);
-        toTell_.push_back({k.serial, it->first, Phase::Stay});
+        toTell_.push_back({k.serial, it->first, Phase::Stay, &k});
     }
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         Contact& k = it->second;
@@ -404,6 +406,7 @@ void PhysicsWorld::UpdateContacts() {
         --k.a->contactCount_;
         --k.b->contactCount_;
         it = contacts_.erase(it);
+        ++contactErasures_;
     }
 
     // New contacts begin in the order their colliders were made.
@@ -433,25 +436,32 @@ void PhysicsWorld::UpdateContacts() {
         const uint64_t key = Key(a.id, b.id);
         NoteContactKey(*k.a, key);
         NoteContactKey(*k.b, key);
-        toTell_.push_back({k.serial, key, Phase::Enter});
-        contacts_.emplace(key, std::move(k));
+        const uint64_t serial = k.serial;
+        Contact& stored = contacts_.emplace(key, std::move(k)).first->second;
+        toTell_.push_back({serial, key, Phase::Enter, &stored});
     }
     TellContacts();
 }
 
 void PhysicsWorld::TellContacts() {
     // Told in the order the contacts began; callbacks may end contacts or add colliders, so
-    // every contact is looked up again before it is told.
+    // once a contact has been erased every contact is looked up again before it is told (the
+    // map keeps its elements in place otherwise, so the pointers taken stay good).
     std::sort(toTell_.begin(), toTell_.end(),
               [](const Telling& x, const Telling& y) { return x.serial < y.serial; });
     std::sort(toEnd_.begin(), toEnd_.end(),
               [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
     ++telling_;
+    const uint64_t erasures = contactErasures_;
     for (const Telling& t : toTell_) {
-        auto it = contacts_.find(t.key);
-        if (it == contacts_.end() || it->second.serial != t.serial) continue;
-        if (t.phase == Phase::Enter) it->second.told = true;
-        Tell(it->second, t.phase);
+        Contact* k = t.contact;
+        if (contactErasures_ != erasures) {
+            auto it = contacts_.find(t.key);
+            if (it == contacts_.end() || it->second.serial != t.serial) continue;
+            k = &it->second;
+        }
+        if (t.phase == Phase::Enter) k->told = true;
+        Tell(*k, t.phase);
         FlushEndedContacts();
     }
     for (const Contact& k : toEnd_) {

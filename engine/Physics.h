@@ -99,6 +99,7 @@ private:
         uint64_t serial;
         uint64_t key;
         Phase phase;
+        Contact* contact; // good while no contact has been erased since it was taken
     };
     // What telling a contact needs, copied out of it before any callback runs.
     struct Told {
@@ -168,6 +169,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::unordered_map<uint64_t, Contact> contacts_;
+    uint64_t contactErasures_ = 0; // contacts erased so far: a change says pointers may be gone
     uint64_t stepCount_ = 0;
     uint64_t nextSerial_ = 1;
     int telling_ = 0;                    // > 0 while contact callbacks run

@@ -45,11 +45,18 @@ struct Turns {
     float sin[N];
 };
 
+// The angle as the library sees it at run time: the compiler would otherwise work the sines out
+// itself, exactly rounded, and a last bit may differ from the library's.
+float Runtime(float angle) {
+    volatile float opaque = angle;
+    return opaque;
+}
+
 const Turns<kEllipseSegments>& EllipseTurns() {
     static const Turns<kEllipseSegments> turns = [] {
         Turns<kEllipseSegments> t{};
         for (int i = 0; i < kEllipseSegments; ++i) {
-            float a = 2.0f * Mathf::PI * static_cast<float>(i) / kEllipseSegments;
+            const float a = Runtime(2.0f * Mathf::PI * static_cast<float>(i) / kEllipseSegments);
             t.cos[i] = std::cos(a);
             t.sin[i] = std::sin(a);
         }
@@ -66,8 +73,9 @@ const Turns<kCornerTurns>& CornerTurns() {
         Turns<kCornerTurns> t{};
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i <= kCornerSegments; ++i) {
-                float a = Mathf::PI * 0.5f *
-                          (static_cast<float>(c - 1) + static_cast<float>(i) / kCornerSegments);
+                const float a =
+                    Runtime(Mathf::PI * 0.5f *
+                            (static_cast<float>(c - 1) + static_cast<float>(i) / kCornerSegments));
                 t.cos[c * (kCornerSegments + 1) + i] = std::cos(a);
                 t.sin[c * (kCornerSegments + 1) + i] = std::sin(a);
             }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,70 @@ TEST_F(RenderTest, ShapesCoverTheirOutline) {
             EXPECT_TRUE(SameColor(At(p), Color::green())) << p.x << "," << p.y;
         for (Vector2 p : c.outside) EXPECT_TRUE(SameColor(At(p), kBackground)) << p.x << "," << p.y;
         engine::Object::DestroyImmediate(sprite->gameObject());
+    }
+}
+
+// The box the visibility tests use: every point of the outline as drawn, turned, scaled, flipped
+// and moved with the transform, and nothing more.
+TEST(SpriteBounds, HoldTheOutlineAsTheTransformPlacesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SpriteRenderer*)> setUp;
+        Vector3 center, extents;
+    };
+    const Case cases[] = {
+        {"ellipse", [](SpriteRenderer* s) { s->SetShape(SpriteShape::Ellipse); }, {}, {1, 0.5f, 0}},
+        {"ellipse turned a quarter",
+         [](SpriteRenderer* s) {
+             s->SetShape(SpriteShape::Ellipse);
+             s->transform()->SetLocalEulerAngles({0, 0, 90});
+         },
+         {},
+         {0.5f, 1, 0}},
+        // The arc's middle point lies on the diagonal, which the turn lays along x.
+        {"rounded square turned an eighth",
+         [](SpriteRenderer* s) {
+             s->SetShape(SpriteShape::RoundedRectangle);
+             s->SetSize({2, 2});
+             s->SetCornerRadius(0.5f);
+             s->transform()->SetLocalEulerAngles({0, 0, 45});
+         },
+         {},
+         {0.5f * std::sqrt(2.0f) + 0.5f, 0.5f * std::sqrt(2.0f) + 0.5f, 0}},
+        {"flipped polygon, moved",
+         [](SpriteRenderer* s) {
+             s->SetShape(SpriteShape::Polygon);
+             s->SetPolygon({{0, 0}, {1, 0}, {0, 2}});
+             s->SetFlipX(true);
+             s->transform()->SetPosition({1, 2, 3});
+         },
+         {0.5f, 3, 3},
+         {0.5f, 1, 0}},
+        {"scaled rectangle",
+         [](SpriteRenderer* s) {
+             s->SetShape(SpriteShape::Image);
+             s->transform()->SetLocalScale({2, 1, 1});
+         },
+         {},
+         {2, 0.5f, 0}},
+        {"polygon not set up",
+         [](SpriteRenderer* s) { s->SetShape(SpriteShape::Polygon); },
+         {},
+         {}},
+    };
+    engine::Engine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+        sprite->SetSize({2, 1});
+        c.setUp(sprite);
+        const engine::Bounds b = sprite->bounds();
+        EXPECT_NEAR(b.center.x, c.center.x, 1e-5f);
+        EXPECT_NEAR(b.center.y, c.center.y, 1e-5f);
+        EXPECT_NEAR(b.center.z, c.center.z, 1e-5f);
+        EXPECT_NEAR(b.extents.x, c.extents.x, 1e-5f);
+        EXPECT_NEAR(b.extents.y, c.extents.y, 1e-5f);
+        EXPECT_NEAR(b.extents.z, c.extents.z, 1e-5f);
     }
 }
 
