@@ -27,6 +27,7 @@ class ContactLog : public Component {
 public:
     Lines* log = nullptr;
     std::function<void(Collider*)> onEnter;
+    std::function<void(Collider*)> onStay;
     Collision lastCollision;
 
 protected:
@@ -34,7 +35,10 @@ protected:
         Add("TriggerEnter", other);
         if (onEnter) onEnter(other);
     }
-    void OnTriggerStay(Collider* other) override { Add("TriggerStay", other); }
+    void OnTriggerStay(Collider* other) override {
+        Add("TriggerStay", other);
+        if (onStay) onStay(other);
+    }
     void OnTriggerExit(Collider* other) override { Add("TriggerExit", other); }
     void OnCollisionEnter(const Collision& c) override {
         lastCollision = c;
@@ -320,6 +324,26 @@ TEST_F(PhysicsFixture, CallbacksMayDestroyAndSpawn) {
                       "b2.TriggerEnter(bird)");
     EXPECT_EQ(Step(), "bird.TriggerStay(b2) b2.TriggerStay(bird) bird.TriggerEnter(spawned) "
                       "spawned.TriggerEnter(bird)");
+}
+
+// Contacts that go on are told from what the step listed; one ended meanwhile is not told again.
+TEST_F(PhysicsFixture, AContactEndedByAnEarlierStayIsNotToldItsOwn) {
+    GameObject* bird = Make("bird", {0, 0, 0}, Body::Kinematic);
+    Box(bird, {2, 1}, true);
+    Circle(Make("b1", {-0.8f, 0, 0}, Body::Dynamic), 0.2f);
+    GameObject* b2 = Make("b2", {0.8f, 0, 0}, Body::Dynamic);
+    Circle(b2, 0.2f);
+    Circle(Make("b3", {0, 0, 0}, Body::Dynamic), 0.2f);
+    EXPECT_EQ(Step(), "bird.TriggerEnter(b1) b1.TriggerEnter(bird) bird.TriggerEnter(b2) "
+                      "b2.TriggerEnter(bird) bird.TriggerEnter(b3) b3.TriggerEnter(bird)");
+    bird->GetComponent<ContactLog>()->onStay = [b2](Collider* other) {
+        if (other->name() == "b1") DestroyImmediate(b2);
+    };
+    EXPECT_EQ(Step(), "bird.TriggerStay(b1) b1.TriggerStay(bird) bird.TriggerExit(b2) "
+                      "bird.TriggerStay(b3) b3.TriggerStay(bird)");
+    bird->GetComponent<ContactLog>()->onStay = nullptr;
+    EXPECT_EQ(Step(), "bird.TriggerStay(b1) b1.TriggerStay(bird) bird.TriggerStay(b3) "
+                      "b3.TriggerStay(bird)");
 }
 
 TEST_F(PhysicsFixture, ACollisionTellsEachSideAboutTheOther) {
