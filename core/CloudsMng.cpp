@@ -15,14 +15,20 @@ void CloudsMng::LateUpdate() {
     if (AreaReference != nullptr) Area.position = AreaReference->position();
     const float width = Area.size.x;
     const float height = Area.size.y;
-    for (const engine::Ref<engine::Transform>& cloud : clouds_) {
+    // The box stays put while the clouds are checked: its edges once, not four times a cloud.
+    const float right = Area.Right();
+    const float left = Area.Left();
+    const float top = Area.Top();
+    const float bottom = Area.Bottom();
+    for (const engine::Ref<engine::Transform>& ref : clouds_) {
+        engine::Transform* cloud = ref.get();
         if (cloud == nullptr) continue;
         const engine::Vector3 was = cloud->position();
         engine::Vector3 p = was;
-        if (p.x > Area.Right()) p.x -= width;
-        if (p.x < Area.Left()) p.x += width;
-        if (p.y > Area.Top()) p.y -= height;
-        if (p.y < Area.Bottom()) p.y += height;
+        if (p.x > right) p.x -= width;
+        if (p.x < left) p.x += width;
+        if (p.y > top) p.y -= height;
+        if (p.y < bottom) p.y += height;
         // Most clouds stay inside the box; writing them back would only redo their matrices.
         if (!(p == was)) cloud->SetPosition(p);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/UICanvas.h"
 
 void FollowIngameObject::Awake() { SetEnabled(false); }
@@ -29,10 +30,19 @@ void FollowIngameObject::LateUpdate() {
 
 void FollowIngameObject::Place() {
     auto* camera = engine::Camera::main();
-    auto* canvas = GetComponentInParent<engine::Canvas>();
+    engine::Canvas* canvas = CanvasAbove();
     if (camera == nullptr || canvas == nullptr) return;
     const engine::Vector3 v = camera->WorldToViewportPoint(target_->position() + ingameOffset);
     const engine::Rect pixels = canvas->pixelRect();
     transform()->SetPosition(
         {v.x * pixels.width + uiOffset.x, v.y * pixels.height + uiOffset.y, 0});
+}
+
+engine::Canvas* FollowIngameObject::CanvasAbove() {
+    const uint64_t version = engine::HierarchyVersion();
+    if (version != canvasVersion_) {
+        canvas_ = GetComponentInParent<engine::Canvas>();
+        canvasVersion_ = version;
+    }
+    return canvas_.get();
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
+
+namespace engine {
+class Canvas;
+}
 
 // Keeps a UI element over a world object (tags, labels). Idle and disabled until Setup gives
 // it a target; it disables itself again when the target is gone.
@@ -25,6 +30,10 @@ protected:
 
 private:
     void Place();
+    engine::Canvas* CanvasAbove();
 
     engine::Ref<engine::Transform> target_;
+    // The canvas above, kept while the hierarchy stays as it was when it was looked up.
+    engine::Ref<engine::Canvas> canvas_;
+    uint64_t canvasVersion_ = 0;
 };

@@ -235,13 +235,15 @@ void Vase::Refuse(std::string_view reason) const {
 void Vase::UpdatePrice() {
     if (!showVaseTag || openings >= maxOpenings || !IsAvailable() || vaseTag == nullptr) return;
     const std::string sku = GetCurrentSku();
-    if (sku.empty() || GetPrice() == 0) {
+    MarrowgateUtils::IStore* store = Store();
+    // One listing a frame: this runs every frame while a jar's timer waits.
+    const MarrowgateUtils::ProductListing listing = sku.empty() || store == nullptr
+                                                        ? MarrowgateUtils::ProductListing{}
+                                                        : store->GetProductListing(sku);
+    if (listing.price == 0) {
         vaseTag->HidePrice();
         return;
     }
-    MarrowgateUtils::IStore* store = Store();
-    if (store == nullptr) return;
-    const MarrowgateUtils::ProductListing listing = store->GetProductListing(sku);
     // A row that was hidden shows whatever it held before: write the price again.
     if (listing.price == lastPrice && vaseTag->IsPriceShown()) return;
     const std::string currency = listing.currency.value_or("");

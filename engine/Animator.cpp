@@ -42,6 +42,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
 
 void Animator::ResetToDefaults() {
     ++resets_;
+    ++paramsVersion_;
     params_.clear();
     layers_.clear();
     if (!controller_) return;
@@ -263,9 +264,13 @@ bool Animator::ConditionsHold(size_t layer, int transition) const {
     return true;
 }
 
-int Animator::FindTransitionNow(size_t layer) const {
+int Animator::FindTransitionNow(size_t layer) {
     const auto& l = controller_->layers_[layer];
-    const Playing& current = layers_[layer].current;
+    LayerState& state = layers_[layer];
+    const Playing& current = state.current;
+    if (state.idleState == current.state && state.idleParams == paramsVersion_ &&
+        current.normalizedTime + kSlack < state.idleUntil)
+        return -1;
     for (int t : l.anyStateTransitions) {
         const auto& tr = l.transitions[static_cast<size_t>(t)];
         if (!tr.canTransitionToSelf && tr.to == current.state) continue;
@@ -273,12 +278,20 @@ int Animator::FindTransitionNow(size_t layer) const {
     }
     const bool loop =
         controller_->data_.layers[layer].states[static_cast<size_t>(current.state)].loop;
+    double until = std::numeric_limits<double>::infinity();
     for (int t : l.states[static_cast<size_t>(current.state)].transitions) {
         const auto& tr = l.transitions[static_cast<size_t>(t)];
         // A loop offers its exit time only as it passes it (FindNextExit).
-        if (tr.hasExitTime && (loop || current.normalizedTime + kSlack < tr.exitTime)) continue;
+        if (tr.hasExitTime && loop) continue;
+        if (tr.hasExitTime && current.normalizedTime + kSlack < tr.exitTime) {
+            until = std::min(until, static_cast<double>(tr.exitTime));
+            continue;
+        }
         if (ConditionsHold(layer, t)) return t;
     }
+    state.idleState = current.state;
+    state.idleParams = paramsVersion_;
+    state.idleUntil = until;
     return -1;
 }
 
@@ -312,8 +325,10 @@ void Animator::TakeTransition(size_t layer, int transition) {
     const auto& t = controller_->layers_[layer].transitions[static_cast<size_t>(transition)];
     for (const auto& c : t.conditions) {
         if (controller_->data_.parameters[static_cast<size_t>(c.parameter)].type ==
-            AnimatorParameterType::Trigger)
+            AnimatorParameterType::Trigger) {
             params_[static_cast<size_t>(c.parameter)].b = false;
+            ++paramsVersion_;
+        }
     }
     if (t.duration <= 0) {
         Enter(layer, t.to, 0);
@@ -375,7 +390,9 @@ void Animator::SetFloat(std::string_view name, float value) {
 void Animator::SetFloat(int id, float value) { WriteFloat(id, {}, value); }
 void Animator::WriteFloat(int id, std::string_view name, float value) {
     const int p = ParameterIndex(id, name, AnimatorParameterType::Float);
-    if (p >= 0) params_[static_cast<size_t>(p)].f = value;
+    if (p < 0) return;
+    params_[static_cast<size_t>(p)].f = value;
+    ++paramsVersion_;
 }
 
 int Animator::GetInteger(std::string_view name) const { return ReadInt(StringToHash(name), name); }
@@ -390,7 +407,9 @@ void Animator::SetInteger(std::string_view name, int value) {
 void Animator::SetInteger(int id, int value) { WriteInt(id, {}, value); }
 void Animator::WriteInt(int id, std::string_view name, int value) {
     const int p = ParameterIndex(id, name, AnimatorParameterType::Int);
-    if (p >= 0) params_[static_cast<size_t>(p)].i = value;
+    if (p < 0) return;
+    params_[static_cast<size_t>(p)].i = value;
+    ++paramsVersion_;
 }
 
 bool Animator::GetBool(std::string_view name) const { return ReadBool(StringToHash(name), name); }
@@ -415,7 +434,9 @@ void Animator::ResetTrigger(std::string_view name) {
 void Animator::ResetTrigger(int id) { WriteBool(id, {}, AnimatorParameterType::Trigger, false); }
 void Animator::WriteBool(int id, std::string_view name, AnimatorParameterType type, bool value) {
     const int p = ParameterIndex(id, name, type);
-    if (p >= 0) params_[static_cast<size_t>(p)].b = value;
+    if (p < 0) return;
+    params_[static_cast<size_t>(p)].b = value;
+    ++paramsVersion_;
 }
 
 // --- States and layers ---

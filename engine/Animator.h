@@ -144,6 +144,12 @@ private:
         Playing next; // state = -1 when not in a transition
         double transitionLeft = 0;
         uint32_t generation = 0; // changes whenever the layer switches state
+        // FindTransitionNow found none for `idleState` under `idleParams`, and finds none until
+        // the state's time reaches `idleUntil` (the first exit time it waited for): most states
+        // wait many frames for a parameter to change.
+        int idleState = -1;
+        uint32_t idleParams = 0;
+        double idleUntil = 0;
     };
 
     void ResetToDefaults();
@@ -160,7 +166,7 @@ private:
     bool Dispatch(const AnimationEvent& event);
     double StateSpeed(size_t layer, int state) const;
     bool ConditionsHold(size_t layer, int transition) const;
-    int FindTransitionNow(size_t layer) const;
+    int FindTransitionNow(size_t layer);
     int FindNextExit(size_t layer, double& exitPoint) const;
     void TakeTransition(size_t layer, int transition);
     void Enter(size_t layer, int state, double normalizedTime);
@@ -182,6 +188,7 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
+    uint32_t paramsVersion_ = 0; // rises with every write of a parameter
     std::vector<LayerState> layers_;
     float speed_ = 1;
     bool applyRootMotion_ = false;

@@ -196,6 +196,52 @@ TEST_F(AnimatorFixture, ConditionsOnParameters) {
     }
 }
 
+// A state that waits many frames for its way out must still see the change that opens it, on
+// the next step: a parameter written late, or a jump in time past an exit time.
+TEST_F(AnimatorFixture, AWaitingStateLeavesOnTheStepAfterItsWayOpens) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> change;
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"bool set", [](Animator& a) { a.SetBool("Go", true); }, true},
+        {"bool set and cleared",
+         [](Animator& a) {
+             a.SetBool("Go", true);
+             a.SetBool("Go", false);
+         },
+         false},
+        {"trigger set", [](Animator& a) { a.SetTrigger("Now"); }, true},
+        {"speed back, the exit time still ahead", [](Animator& a) { a.SetFloat("Speed", 1); },
+         false},
+        {"played past its exit time", [](Animator& a) { a.Play("Wait", 0, 0.75f); }, true},
+        {"played before its exit time", [](Animator& a) { a.Play("Wait", 0, 0.25f); }, false},
+    };
+    for (const Case& c : cases) {
+        // Stopped by its speed parameter, so only these changes can move it on.
+        AnimatorController::Data data = {
+            "Test",
+            {{"Go", AnimatorParameterType::Bool},
+             {"Now", AnimatorParameterType::Trigger},
+             {"Speed", AnimatorParameterType::Float, 0}},
+            {{"Base",
+              1,
+              {{"Wait", 10.0f, false, 1, "Speed"}, {"Out", 1.0f, true}},
+              "",
+              {{.from = "Wait", .to = "Out", .conditions = {{"Go"}}},
+               {.from = AnimatorTransition::kAnyState, .to = "Out", .conditions = {{"Now"}}},
+               {.from = "Wait", .to = "Out", .hasExitTime = true, .exitTime = 0.5f}}}}};
+        Make(std::move(data));
+        engine.RunFrames(50, kDt);
+        EXPECT_EQ(Current(), "Wait") << c.what;
+        c.change(*animator);
+        engine.Step(kDt);
+        EXPECT_EQ(Current(), c.leaves ? "Out" : "Wait") << c.what;
+        DestroyImmediate(go);
+    }
+}
+
 TEST_F(AnimatorFixture, AnyStateTriggerLeavesEveryStateAndMayRestartItsTarget) {
     for (bool toSelf : {true, false}) {
         AnimatorController::Data data = {
