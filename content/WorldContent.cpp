@@ -14,6 +14,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
+#include "engine/ParticleEffect.h"
 #include "engine/PhysicsRaycaster.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
@@ -201,6 +202,21 @@ TowerWorld BuildTower() {
     tower->rocks = std::move(rocks);
     tower->towerTop = top->transform();
     tower->avatarSlots = slots->transform();
+    // A puff off each edge of the top as a floor lands.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* puff = Child(top->transform(), side < 0 ? "BuildPuffLeft" : "BuildPuffRight",
+                                 {side * SECTION_WIDTH / 2, 0, 0});
+        auto* dust = puff->AddComponent<ParticleEffect>();
+        dust->count = 5;
+        dust->lifetime = 0.45f;
+        dust->speed = 1.6f;
+        dust->spreadDegrees = 70;
+        dust->direction = {side, 0.6f};
+        dust->gravity = 3;
+        dust->size = {0.16f, 0.16f};
+        dust->color = palette::BUILD_DUST;
+        tower->buildParticles.emplace_back(dust);
+    }
 
     world.tower = tower;
     world.avatarSlots = slots->transform();

@@ -150,8 +150,8 @@ void Tower::SetupSection() {
 
 void Tower::TowerBuildDust() {
     if (!QualitySelector::IsHD()) return;
-    // Not built yet: the floors' own particle effects (the engine has no particle system); the
-    // build references' effect below stands for them.
+    for (const engine::Ref<engine::ParticleEffect>& effect : buildParticles)
+        if (effect != nullptr) effect->Play();
     GameManager* manager = GameManager::Instance();
     BuildReferences* refs = manager != nullptr ? manager->buildReferences.get() : nullptr;
     if (refs == nullptr || refs->towerBuildFx == nullptr || refs->context == nullptr) return;

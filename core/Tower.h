@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/ParticleEffect.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/SpriteRenderer.h"
@@ -47,6 +48,8 @@ public:
     engine::Ref<engine::Transform> towerTop;
     engine::Ref<engine::Transform> avatarSlots;
     engine::Ref<engine::GameObject> topBirds;
+    // Played for every floor built, on high-definition devices only.
+    std::vector<engine::Ref<engine::ParticleEffect>> buildParticles;
 
     // Rebuilds the visible tower at `height` for a new game; raises no event.
     void SetInitialHeight(int32_t height);

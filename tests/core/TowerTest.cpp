@@ -264,3 +264,19 @@ TEST_F(TowerFixture, EveryChangeOfHeightIsTraced) {
     EXPECT_EQ(heights, (std::vector<int>{40, 42, 41}));
     std::remove(path.c_str());
 }
+
+TEST(TowerTest, AFloorBuiltPlaysTheBuildDustOnlyOnAHighDefinitionDevice) {
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "high definition" : "standard");
+        TowerScene scene;
+        scene.MakeTower(hd);
+        auto* dust = engine::GameObject::Create("Dust")->AddComponent<engine::ParticleEffect>();
+        scene.tower->buildParticles.emplace_back(dust);
+        scene.tower->SetInitialHeight(3);
+        scene.Frames(1);
+        scene.tower->AddSection(true);
+        EXPECT_FALSE(dust->isPlaying()) << "a quiet floor plays no effect";
+        scene.tower->AddSection(false);
+        EXPECT_EQ(dust->isPlaying(), hd);
+    }
+}

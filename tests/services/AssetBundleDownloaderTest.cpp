@@ -86,6 +86,11 @@ private:
                 if (n <= 0) break;
                 head.append(buf, static_cast<size_t>(n));
             }
+            // A client that gives up before its request is whole (a time-out) is just let go.
+            if (head.find("\r\n\r\n") == std::string::npos) {
+                close(c);
+                continue;
+            }
             Request r;
             r.method = head.substr(0, head.find(' '));
             const size_t pathAt = r.method.size() + 1;
