@@ -21,6 +21,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
+#include "ui/ScreenCanvas.h"
 
 namespace {
 
@@ -277,4 +278,41 @@ TEST(LayoutCheckTest, AReturningPlayersMenuKeepsItsReadyButtonClearOfTheJarsAndT
     std::string out;
     for (const std::string& fault : faults) out += "  " + fault + "\n";
     EXPECT_TRUE(faults.empty()) << "layout faults in the returning player's menu:\n" << out;
+}
+
+// The menu's pages over the shelf, the settings and the friends page opened from them: the
+// genie's ready button, drawn over every screen, stays off them while each is shown.
+TEST(LayoutCheckTest, TheMenusPagesKeepTheGeniesReadyButtonOffThem) {
+    TempDir data{"layout-pages"};
+    ASSERT_NO_FATAL_FAILURE(PrepareDemoData("social", data.path));
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("social")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::set<std::string> pages;
+    std::set<std::string> faults;
+    const ScreenCanvas* shown = nullptr;
+    int64_t since = 0;
+    // Up to the way back from the friends page to the menu.
+    while (engine::Time::frameCount() < 1400) {
+        game.Step();
+        const ScreenCanvas* now = ScreenCanvas::GetNextScreenCanvas() == nullptr
+                                      ? ScreenCanvas::GetCurrentScreenCanvas()
+                                      : nullptr;
+        if (now != shown) shown = now, since = engine::Time::frameCount();
+        // A page at rest, once its second's slide in is over.
+        if (shown == nullptr || engine::Time::frameCount() - since < 60) continue;
+        const std::string page = shown->gameObject()->name();
+        if (page == "ContinueScreen") continue;
+        pages.insert(page);
+        for (const std::string& fault : layout_check::FaultsOnScreen())
+            if (fault.find("GeniePanel/Ready") != std::string::npos)
+                faults.insert(page + ": " + fault);
+    }
+    EXPECT_EQ(pages, (std::set<std::string>{"SettingsScreen", "SocialScreen"}));
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "the ready button on the menu's pages:\n" << out;
 }
