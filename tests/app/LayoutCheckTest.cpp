@@ -15,6 +15,7 @@
 #include "core/GameManager.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
+#include "economy/HeightVase.h"
 #include "economy/Vase.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
@@ -22,6 +23,7 @@
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
 #include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 
 namespace {
 
@@ -315,4 +317,62 @@ TEST(LayoutCheckTest, TheMenusPagesKeepTheGeniesReadyButtonOffThem) {
     std::string out;
     for (const std::string& fault : faults) out += "  " + fault + "\n";
     EXPECT_TRUE(faults.empty()) << "the ready button on the menu's pages:\n" << out;
+}
+
+// The prize jar of the first ordinary visit: the hand that asks for a tap points up at the jar
+// where it rests, from just under it.
+TEST(LayoutCheckTest, ThePrizeJarsHandPointsAtTheJarWhereItRests) {
+    TempDir data{"layout-prize"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    HeightVase* jar = nullptr;
+    while (jar == nullptr && engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        jar = engine::FindObjectOfType<HeightVase>(false);
+    }
+    ASSERT_NE(jar, nullptr) << "the first game never met the prize jar";
+    const engine::Ref<HeightVase> prize(jar);
+    // Left alone, the jar glides to its place.
+    game.engine.SetInputSource(nullptr);
+    game.Step(90);
+    ASSERT_NE(prize, nullptr);
+    const engine::Rect drawn = *Drawn(*prize->gameObject());
+    const engine::Vector3 low =
+        engine::Camera::main()->WorldToScreenPoint({drawn.xMin(), drawn.yMin(), 0});
+    const engine::Vector3 high =
+        engine::Camera::main()->WorldToScreenPoint({drawn.xMax(), drawn.yMax(), 0});
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    ASSERT_NE(hints, nullptr);
+    engine::Transform* hand = hints->tapRewardJar.root->transform()->Find("Hand");
+    ASSERT_NE(hand, nullptr);
+    const auto* rect = hand->GetComponent<engine::RectTransform>();
+    const engine::Rect at = layout_check::OnScreen(rect, rect->rect());
+    const float tipX = at.x + at.width / 2;
+    EXPECT_GT(tipX, low.x);
+    EXPECT_LT(tipX, high.x);
+    EXPECT_LE(at.yMax(), low.y + layout_check::kSlack) << "the hand lies under the jar";
+    EXPECT_GT(at.yMax(), low.y - 40) << "close under it";
+}
+
+// The shipped demos touch down only on the screen: a player taps what they see, not a jar still
+// gliding in from beside it (a swipe may run off the edge).
+TEST(LayoutCheckTest, EveryShippedDemoTouchesOnlyTheScreen) {
+    for (const char* demo :
+         {"first-game", "extras", "store", "collection", "fusion", "ads", "social"}) {
+        std::istringstream lines(ReadFile(DemoScript(demo)));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int64_t frame = 0;
+            std::string command;
+            float x = 0, y = 0;
+            if (!(words >> frame >> command)) continue;
+            if (command != "tap" && command != "down") continue;
+            ASSERT_TRUE(words >> x >> y) << demo << ": " << line;
+            EXPECT_TRUE(x >= 0 && x <= 540 && y >= 0 && y <= 960) << demo << ": " << line;
+        }
+    }
 }
