@@ -590,8 +590,9 @@ void AudioToggle(const Component* parent, const char* name, Vector2 position) {
     toggle->gameObject()->AddComponent<T>()->label = toggle->GetComponentInChildren<Text>();
 }
 
-// The gallery's place in the sky has no genie: its ready button hides while the gallery is open
-// and comes back with the menu.
+// The menu's pages and the places in the sky away from the genie (the gallery, fusion) have no
+// crew to start a run with: its ready button hides while one is open and comes back with the
+// menu.
 void BuildGenieReadyHider(const Component* parent, std::vector<const Template*> screens,
                           const Template* mainMenu) {
     GameObject* go = GameObject::Create("GenieReadyHider");
@@ -1472,11 +1473,19 @@ InterfaceTemplates BuildInterface() {
     BuildWalletInterface(*maker, *hud);
     BuildUnlocksInterface(*hud);
     BuildMenu(tabsLayer, barLayer, settings, progress, mainMenu, maker->storeScreen);
-    BuildShelfPrices(tabsLayer,
-                     {settings, progress, about, creditsPage, maker->storeScreen,
-                      &AvatarGalleryScreenTemplate()},
-                     mainMenu);
-    BuildGenieReadyHider(tabsLayer, {&AvatarGalleryScreenTemplate(), made.fusionScreen}, mainMenu);
+    // The pages that slide over the shelf: its prices and the genie's ready button, which is
+    // drawn over every screen, leave while one of them shows.
+    const std::vector<const Template*> overTheShelf{settings,
+                                                    progress,
+                                                    about,
+                                                    creditsPage,
+                                                    socialPage,
+                                                    maker->storeScreen,
+                                                    &AvatarGalleryScreenTemplate()};
+    BuildShelfPrices(tabsLayer, overTheShelf, mainMenu);
+    std::vector<const Template*> readyHidden = overTheShelf;
+    readyHidden.push_back(made.fusionScreen);
+    BuildGenieReadyHider(tabsLayer, readyHidden, mainMenu);
     BuildOverlay();
     return made;
 }

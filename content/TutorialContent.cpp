@@ -128,9 +128,9 @@ constexpr std::array<HintLook, TutorialHandManager::HINT_COUNT> HINTS{{
     // Shown at once in the build phase.
     {"TUTO_TAP_TO_BUILD", {0, -110}, {0, -30}, false, 0},
     {"TUTO_TAP_REWARD", {0, -200}, {0, -110}, false, 1.0f},
-    // The prize jar stands on the shelf under the genie: the hand points up at the jar's foot,
-    // not past it at the genie.
-    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {0, -45}, false, 1.0f},
+    // The prize stage sets the shelf up and to the left of the genie: the hand points up at the
+    // jar's foot from beside the genie's bubble, not at the crew below.
+    {"TUTO_TAP_PRIZE_JAR", {0, -150}, {-155, 150}, false, 1.0f},
     // The gem's cloud waits above the crew: the hand points up at it from between them.
     {"TUTO_TAP_CRYSTAL", {0, -200}, {0, 190}, false, 1.0f},
     // Under the new avatar's card, which fills the lower middle of the screen.

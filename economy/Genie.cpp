@@ -2,6 +2,7 @@
 
 #include "avatars/AvatarCloudFactory.h"
 #include "avatars/AvatarSettings.h"
+#include "avatars/FusionPlatform.h"
 #include "core/CameraController.h"
 #include "core/CameraMovement.h"
 #include "core/ContinueState.h"
@@ -122,7 +123,8 @@ void Genie::OnAvatarSwapped(Avatar* /*avatarIn*/, Avatar* /*avatarOut*/) {
 
 void Genie::UpdateCloseButton(bool forceFalse) {
     if (closeButton == nullptr) return;
-    closeButton->SetActive(!forceFalse && IsConfigurationValid());
+    // A swap on the fusion platform is no crew to start a run with.
+    closeButton->SetActive(!forceFalse && IsConfigurationValid() && !FusionPlatform::IsVisible());
 }
 
 bool Genie::IsConfigurationValid() const {

@@ -14,7 +14,9 @@
 #include "avatars/FusionPlatform.h"
 #include "avatars/FusionScreen.h"
 #include "economy/DailyGiftScreen.h"
+#include "economy/GenieUIPanel.h"
 #include "engine/GameObject.h"
+#include "engine/InputScript.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/UIGraphics.h"
@@ -126,6 +128,42 @@ TEST(FusionRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
     ASSERT_EQ(traces.size(), 2u);
     for (const TraceLines& trace : traces) ExpectTheFusion(trace);
     EXPECT_EQ(traces[0].lines, traces[1].lines);
+}
+
+// The fusion place is no crew to start a run with: the genie's ready button stays hidden there
+// while copies are placed and after the fusion, and a tap where it stands starts nothing.
+TEST(FusionRoadTest, TheReadyButtonStaysHiddenAtTheFusionPlaceAndATapThereStartsNoRun) {
+    TempDir data{"fusion-ready"};
+    ASSERT_NO_FATAL_FAILURE(PrepareDemoData("fusion", data.path));
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> demo =
+        engine::InputScript::Load(DemoScript("fusion"), error);
+    ASSERT_TRUE(demo.has_value()) << error;
+    game.engine.SetInputSource(&*demo);
+    // Up to the new avatar dismissed, before the way back.
+    constexpr int64_t kAfterTheFusion = 1560;
+    int64_t framesThere = 0;
+    std::vector<int64_t> shown;
+    while (engine::Time::frameCount() < kAfterTheFusion) {
+        game.Step();
+        if (!FusionPlatform::IsVisible()) continue;
+        ++framesThere;
+        if (road::ReadyButton() != nullptr) shown.push_back(engine::Time::frameCount());
+    }
+    ASSERT_GT(framesThere, 0) << "the demo never reached the fusion place";
+    EXPECT_TRUE(shown.empty()) << shown.size() << " frames with the ready button, from frame "
+                               << shown.front();
+    ASSERT_TRUE(FusionPlatform::IsVisible());
+
+    GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->readyButton, nullptr);
+    Player player(game);
+    player.Tap(OnScreen(panel->readyButton.get()), 120);
+    EXPECT_EQ(StateName(), "ContinueState");
+    EXPECT_TRUE(FusionPlatform::IsVisible());
+    EXPECT_FALSE(GameManager::Instance()->playStarted);
 }
 
 // Midnight passes while the player is in the fusion place: the gift offered on the way back

@@ -15,12 +15,15 @@
 #include "core/GameManager.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
+#include "economy/HeightVase.h"
 #include "economy/Vase.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/TutorialHandManager.h"
 
 namespace {
 
@@ -277,4 +280,99 @@ TEST(LayoutCheckTest, AReturningPlayersMenuKeepsItsReadyButtonClearOfTheJarsAndT
     std::string out;
     for (const std::string& fault : faults) out += "  " + fault + "\n";
     EXPECT_TRUE(faults.empty()) << "layout faults in the returning player's menu:\n" << out;
+}
+
+// The menu's pages over the shelf, the settings and the friends page opened from them: the
+// genie's ready button, drawn over every screen, stays off them while each is shown.
+TEST(LayoutCheckTest, TheMenusPagesKeepTheGeniesReadyButtonOffThem) {
+    TempDir data{"layout-pages"};
+    ASSERT_NO_FATAL_FAILURE(PrepareDemoData("social", data.path));
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("social")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::set<std::string> pages;
+    std::set<std::string> faults;
+    const ScreenCanvas* shown = nullptr;
+    int64_t since = 0;
+    // Up to the way back from the friends page to the menu.
+    while (engine::Time::frameCount() < 1400) {
+        game.Step();
+        const ScreenCanvas* now = ScreenCanvas::GetNextScreenCanvas() == nullptr
+                                      ? ScreenCanvas::GetCurrentScreenCanvas()
+                                      : nullptr;
+        if (now != shown) shown = now, since = engine::Time::frameCount();
+        // A page at rest, once its second's slide in is over.
+        if (shown == nullptr || engine::Time::frameCount() - since < 60) continue;
+        const std::string page = shown->gameObject()->name();
+        if (page == "ContinueScreen") continue;
+        pages.insert(page);
+        for (const std::string& fault : layout_check::FaultsOnScreen())
+            if (fault.find("GeniePanel/Ready") != std::string::npos)
+                faults.insert(page + ": " + fault);
+    }
+    EXPECT_EQ(pages, (std::set<std::string>{"SettingsScreen", "SocialScreen"}));
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "the ready button on the menu's pages:\n" << out;
+}
+
+// The prize jar of the first ordinary visit: the hand that asks for a tap points up at the jar
+// where it rests, from just under it.
+TEST(LayoutCheckTest, ThePrizeJarsHandPointsAtTheJarWhereItRests) {
+    TempDir data{"layout-prize"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    HeightVase* jar = nullptr;
+    while (jar == nullptr && engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        jar = engine::FindObjectOfType<HeightVase>(false);
+    }
+    ASSERT_NE(jar, nullptr) << "the first game never met the prize jar";
+    const engine::Ref<HeightVase> prize(jar);
+    // Left alone, the jar glides to its place.
+    game.engine.SetInputSource(nullptr);
+    game.Step(90);
+    ASSERT_NE(prize, nullptr);
+    const engine::Rect drawn = *Drawn(*prize->gameObject());
+    const engine::Vector3 low =
+        engine::Camera::main()->WorldToScreenPoint({drawn.xMin(), drawn.yMin(), 0});
+    const engine::Vector3 high =
+        engine::Camera::main()->WorldToScreenPoint({drawn.xMax(), drawn.yMax(), 0});
+    TutorialHandManager* hints = TutorialHandManager::Instance();
+    ASSERT_NE(hints, nullptr);
+    engine::Transform* hand = hints->tapRewardJar.root->transform()->Find("Hand");
+    ASSERT_NE(hand, nullptr);
+    const auto* rect = hand->GetComponent<engine::RectTransform>();
+    const engine::Rect at = layout_check::OnScreen(rect, rect->rect());
+    const float tipX = at.x + at.width / 2;
+    EXPECT_GT(tipX, low.x);
+    EXPECT_LT(tipX, high.x);
+    EXPECT_LE(at.yMax(), low.y + layout_check::kSlack) << "the hand lies under the jar";
+    EXPECT_GT(at.yMax(), low.y - 40) << "close under it";
+}
+
+// The shipped demos touch down only on the screen: a player taps what they see, not a jar still
+// gliding in from beside it (a swipe may run off the edge).
+TEST(LayoutCheckTest, EveryShippedDemoTouchesOnlyTheScreen) {
+    for (const char* demo :
+         {"first-game", "extras", "store", "collection", "fusion", "ads", "social"}) {
+        std::istringstream lines(ReadFile(DemoScript(demo)));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int64_t frame = 0;
+            std::string command;
+            float x = 0, y = 0;
+            if (!(words >> frame >> command)) continue;
+            if (command != "tap" && command != "down") continue;
+            ASSERT_TRUE(words >> x >> y) << demo << ": " << line;
+            EXPECT_TRUE(x >= 0 && x <= 540 && y >= 0 && y <= 960) << demo << ": " << line;
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/GameManager.h"
 #include "core/GameOverScreen.h"
+#include "core/SmoothFollow.h"
 #include "core/Tower.h"
 #include "defend/BirdLife.h"
 #include "economy/ChooseRewardScreen.h"
@@ -96,6 +97,15 @@ inline HeightVase* PrizeJar() {
                           : nullptr;
     return jar != nullptr && !jar->IsOpen() ? jar : nullptr;
 }
+// A jar a player would tap: on the screen, and at rest where it glides to.
+inline bool Settled(const Vase* jar) {
+    const engine::Vector2 at = OnScreen(jar->gameObject());
+    if (at.x < 0 || at.x > 540 || at.y < 0 || at.y > 960) return false;
+    const auto* glide = jar->gameObject()->GetComponent<SmoothFollow>();
+    return glide == nullptr || glide->GetTarget() == nullptr ||
+           (glide->GetTarget()->position() - jar->transform()->position()).magnitude() < 0.05f;
+}
+
 inline engine::Button* ReadyButton() {
     for (GenieUIPanel* panel : engine::FindObjectsOfType<GenieUIPanel>())
         if (panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
@@ -202,6 +212,7 @@ inline void Act(Player& player, Goal& goal) {
     if (state == "ContinueState" && goal == Goal::SecondRound) {
         if (CoinsVase* jar = ShelfJar()) {
             if (jar->GetPrice() > 0) return player.game.Step(60);
+            if (!Settled(jar)) return player.game.Step(10);
             return player.Tap(OnScreen(jar->gameObject()));
         }
     }
@@ -262,14 +273,16 @@ inline void Act(Player& player, Goal& goal) {
     }
     // The crew is complete, or no cloud is left: ready.
     if (engine::Button* ready = ReadyButton()) return player.Tap(OnScreen(ready->gameObject()));
-    if (HeightVase* jar = PrizeJar()) return player.Tap(OnScreen(jar->gameObject()));
+    if (HeightVase* jar = PrizeJar())
+        return Settled(jar) ? player.Tap(OnScreen(jar->gameObject())) : player.game.Step(10);
     // A genie's visit at a jar-drop height: its jar is opened.
     if (state == "VaseDropState") {
         for (Vase* jar : engine::FindObjectsOfType<Vase>(false))
-            if (!jar->IsOpen()) return player.Tap(OnScreen(jar->gameObject()));
+            if (!jar->IsOpen() && Settled(jar)) return player.Tap(OnScreen(jar->gameObject()));
     }
     if (state == "TutorialGenieState") {
-        if (CoinsVase* jar = ShelfJar()) return player.Tap(OnScreen(jar->gameObject()));
+        if (CoinsVase* jar = ShelfJar(); jar != nullptr && Settled(jar))
+            return player.Tap(OnScreen(jar->gameObject()));
     }
     if (state == "DefendState" && goal == Goal::FirstUnlock) return Defend(player);
     player.game.Step(10);
