@@ -657,10 +657,7 @@ void BossBody(GameObject& root) {
 }
 
 void SpitterBody(GameObject& root) {
-    auto* life =
-        MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.9f, 0.7f}, palette::BIRD_SPITTER, 6);
-    // Its fall is seen for a moment before it goes.
-    life->destroyDelay = 0.5f;
+    MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.9f, 0.7f}, palette::BIRD_SPITTER, 6);
     // Three sections behind the head, each sprung to its place on the body.
     for (int i = 1; i <= 3; ++i) {
         GameObject* joint = Child(root, "Joint", {-0.4f * static_cast<float>(i), 0, 0});
