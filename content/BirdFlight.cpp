@@ -12,6 +12,8 @@
 #include "core/Pool.h"
 #include "core/ScreenAutoKill.h"
 #include "core/Visibility.h"
+#include "defend/AnimatedMove.h"
+#include "defend/AreaSpawner.h"
 #include "defend/BirdRndAttackStrategy.h"
 #include "defend/BossStrategy.h"
 #include "defend/CircularMove.h"
@@ -22,12 +24,17 @@
 #include "defend/FourierMove.h"
 #include "defend/Life.h"
 #include "defend/Mover.h"
+#include "defend/PathMove.h"
 #include "defend/PositionOverTimeMove.h"
 #include "defend/PurpleBirdStrategy.h"
 #include "defend/RangedAttackStrategy.h"
 #include "defend/RedBirdStrategy.h"
+#include "defend/SingleMovementStrategy.h"
+#include "defend/SpitterMediumBossStrategy.h"
 #include "defend/VelocityOverDistanceMove.h"
 #include "engine/AnimationCurve.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -213,6 +220,75 @@ BossStrategy* AddBossFlight(GameObject& root) {
     strategy->flyAreaObjective = AddObjective<LoopeableMoveObjective>(
         root, "Roam", 0.6f, [](GameObject& o) { Toward(o, EASED); });
     return strategy;
+}
+
+namespace {
+
+// Seconds of the spitter's visit at speed 1: down, three bursts while it sways, and away.
+constexpr float SPITTER_VISIT = 12;
+
+// The spitter's visit, relative to the defend context: in from above the view to hover three
+// units over it, swaying, and up and out again; it spits at a quarter, half and three quarters.
+std::shared_ptr<const AnimatorController> SpitterController() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        AnimatorState visit{.name = "Visit", .length = SPITTER_VISIT, .speedParameter = "Speed"};
+        visit.moveY = AnimationCurve{{0, 7.5f}, {0.15f, 3}, {0.85f, 3}, {1, 7.5f}};
+        visit.moveX =
+            AnimationCurve{{0, 0}, {0.15f, 0}, {0.35f, -1.2f}, {0.6f, 1.2f}, {0.85f, 0}, {1, 0}};
+        for (float at : {0.25f, 0.5f, 0.75f})
+            visit.events.push_back({.normalizedTime = at, .event = {.functionName = "Shoot"}});
+        return AnimatorController::Create(
+            {.name = "Spitter",
+             .parameters = {{.name = "Speed", .defaultFloat = 1}},
+             .layers = {{.name = "Base",
+                         .states = {{.name = "Idle", .length = 1, .loop = true}, visit}}}});
+    }();
+    return controller;
+}
+
+// What the spitter sets on each bird it spits; the flight itself is its path.
+std::shared_ptr<const AnimatorController> SpatController() {
+    static const std::shared_ptr<const AnimatorController> controller = AnimatorController::Create(
+        {.name = "SpatBird",
+         .parameters = {{.name = "Speed", .defaultFloat = 1},
+                        {.name = "Offset"},
+                        {.name = "VisualSpeed", .defaultFloat = 1},
+                        {.name = "Mirror", .type = AnimatorParameterType::Bool}},
+         .layers = {
+             {.name = "Base",
+              .states = {
+                  {.name = "Fly", .length = 0.4f, .loop = true, .speedParameter = "Speed"}}}}});
+    return controller;
+}
+
+} // namespace
+
+SpitterMediumBossStrategy* AddSpitterFlight(GameObject& root, const Template& spat) {
+    root.AddComponent<Mover>();
+    root.AddComponent<Animator>()->SetRuntimeAnimatorController(SpitterController());
+    auto* strategy = root.AddComponent<SpitterMediumBossStrategy>();
+    strategy->animatedObjective = AddObjective<TargetedMoveObjective>(
+        root, "Visit", 0, [](GameObject& o) { o.AddComponent<AnimatedMove>()->clip = "Visit"; });
+    // The birds leave its beak.
+    GameObject* mouth = GameObject::Create("Mouth");
+    mouth->transform()->SetParent(root.transform(), false);
+    mouth->transform()->SetLocalPosition({0.4f, -0.2f, 0});
+    auto* spawner = mouth->AddComponent<AreaSpawner>();
+    spawner->normalSpawnAreaSize = {0.1f, 0.1f, 0};
+    strategy->spawner = spawner;
+    strategy->childTemplate = &spat;
+    return strategy;
+}
+
+SingleMovementStrategy* AddSpatFlight(GameObject& root) {
+    root.AddComponent<Mover>();
+    root.AddComponent<Animator>()->SetRuntimeAnimatorController(SpatController());
+    AddCapturer(root);
+    AddObjective<MoveObjective>(root, "Path", 0, [](GameObject& o) {
+        // Quick: a burst crosses the crew in about a second.
+        o.AddComponent<PathMove>()->speed = 6;
+    });
+    return root.AddComponent<SingleMovementStrategy>();
 }
 
 namespace {

@@ -14,6 +14,8 @@ class EnemiesFlightArea;
 class PurpleBirdStrategy;
 class RangedAttackStrategy;
 class RedBirdStrategy;
+class SingleMovementStrategy;
+class SpitterMediumBossStrategy;
 
 // How each kind of bird flies: its mover, move objectives and strategy, added to a bird's root as
 // its template would carry them. The bird's look and life come from the bird's own template.
@@ -35,6 +37,12 @@ DirectAttackStrategy* AddDirectFlight(engine::GameObject& root);
 
 // The boss: slow legs between random points of the flight area, firing at each.
 BossStrategy* AddBossFlight(engine::GameObject& root);
+
+// The spitter: its clip brings it down over the defend context, sways it there while it spits
+// bursts of `spat` birds three times, and takes it up and away.
+SpitterMediumBossStrategy* AddSpitterFlight(engine::GameObject& root, const engine::Template& spat);
+// A spat bird: along the two points its spitter hands it, through an avatar and out to a side.
+SingleMovementStrategy* AddSpatFlight(engine::GameObject& root);
 
 // Plain birds of each kind, to watch the flights on their own (the "FlightDemo" scene).
 const engine::Template& DemoCommonBird();

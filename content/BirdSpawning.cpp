@@ -11,6 +11,7 @@
 #include "core/Visibility.h"
 #include "core/Waitable.h"
 #include "defend/AreaSpawner.h"
+#include "defend/BirdSpawnContinuous.h"
 #include "defend/CoinRing.h"
 #include "defend/ComboController.h"
 #include "defend/EnemyWeapons.h"
@@ -126,6 +127,8 @@ const TowerLevel& DartLevel() {
 // The darts dive from a band above the view.
 constexpr Vector3 DART_SPAWNER_AT{0, 4.6f, 0};
 constexpr Vector3 DART_SPAWNER_SIZE{4, 0.2f, 0};
+// Seconds between two spitters of the boss: one visit at a time, more or less.
+constexpr Vector2 BOSS_SPITTER_INTERVAL{10, 14};
 // Where a dropper's dropping leaves it: under its body, clear of its own collider.
 constexpr Vector3 DROPPER_MUZZLE{0, -0.36f, 0};
 
@@ -192,10 +195,39 @@ const Template& BossBird() {
         muzzle->transform()->SetParent(root.transform(), false);
         muzzle->transform()->SetLocalPosition({0, -0.7f, 0});
         auto* weapon = muzzle->AddComponent<ScatterWeapon>();
-        weapon->BulletTemplate = &DefendTemplates::EnemyDropping();
+        weapon->BulletTemplate = &BossEgg();
         weapon->BulletSpeed = 2;
+        // Its brood: now and then a spitter comes out of it. Switched off when it dies.
+        GameObject* brood = GameObject::Create("Brood");
+        brood->transform()->SetParent(root.transform(), false);
+        auto* spawner = brood->AddComponent<AreaSpawner>();
+        spawner->toSpawn = &SpitterBird();
+        auto* continuous = brood->AddComponent<BirdSpawnContinuous>();
+        continuous->areaSpawner = spawner;
+        continuous->spawnIntervalRange = BOSS_SPITTER_INTERVAL;
         BirdFlight::AddBossFlight(root);
         Finish(root, true);
+    });
+}
+
+const Template& BossEgg() {
+    return Once("BossEgg",
+                [](GameObject& root) { DefendTemplates::BossEggBody(root, CommonBird()); });
+}
+
+const Template& SpitterBird() {
+    return Once("SpitterBird", [](GameObject& root) {
+        DefendTemplates::SpitterBody(root);
+        BirdFlight::AddSpitterFlight(root, SpatBird());
+        Finish(root, false);
+    });
+}
+
+const Template& SpatBird() {
+    return Once("SpitterSpat", [](GameObject& root) {
+        DefendTemplates::SpatBirdBody(root);
+        BirdFlight::AddSpatFlight(root);
+        Finish(root, false);
     });
 }
 

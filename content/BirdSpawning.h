@@ -20,8 +20,14 @@ const engine::Template& RangedBird(); // blue; hovers over avatars and drops tir
 // Brings an avatar back from limbo: roams a while, then leaves with it unless shot down.
 const engine::Template& CarrierBird();
 
-// The boss of the developers' boss fight: roams the flight area firing fans of droppings.
+// The boss of the developers' boss fight: roams the flight area dropping eggs that hatch at once
+// into birds diving at the crew, and sends a spitter now and then while it lives.
 const engine::Template& BossBird();
+const engine::Template& BossEgg();
+// A medium boss: it comes down over the defend context and spits bursts of small birds through
+// the crew.
+const engine::Template& SpitterBird();
+const engine::Template& SpatBird();
 
 // Three birds of one kind close behind one another, for the waves.
 const engine::Template& YellowFormation();

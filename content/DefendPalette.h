@@ -33,6 +33,13 @@ constexpr Color BIRD_BLINK_B = Color::FromRgb(0xFF1744);
 constexpr Color BIRD_BEAK = Color::FromRgb(0xFF8F00);
 // The boss: a deep crimson, far larger than any bird.
 constexpr Color BIRD_BOSS = Color::FromRgb(0xAD1457);
+// Its eggs are cream, plainly not droppings.
+constexpr Color BIRD_EGG = Color::FromRgb(0xFFF3E0);
+// The spitter, a medium boss: a teal head trailed by paler sections.
+constexpr Color BIRD_SPITTER = Color::FromRgb(0x00897B);
+constexpr Color BIRD_SPITTER_SECTION = Color::FromRgb(0x4DB6AC);
+// What it spits: small lime birds.
+constexpr Color BIRD_SPAT = Color::FromRgb(0xC0CA33);
 constexpr Color BOSS_BAR = Color::FromRgb(0xE53935);
 constexpr Color BOSS_BAR_TRACK = Color::FromRgb(0x000000, 0.55f);
 // Effects: each reads at a glance by shape and colour. Ice is pale cyan blocks, fire orange

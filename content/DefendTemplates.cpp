@@ -23,6 +23,7 @@
 #include "defend/RedBirdLife.h"
 #include "defend/Rotation.h"
 #include "defend/SpawnedEffects.h"
+#include "defend/SpitterSection.h"
 #include "defend/VortexEffects.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
@@ -614,6 +615,17 @@ const Template& EnemyDropping() {
     });
 }
 
+void BossEggBody(GameObject& root, const Template& hatchling) {
+    auto* egg = MakeBullet<BulletBobbySimpleBird>(root, 0.13f, palette::BIRD_EGG, 0, true);
+    egg->simpleBirdTemplate = &hatchling;
+    egg->ignoreMissCombo = true;
+    egg->sfxBulletSwitch.clear();
+    root.GetComponent<EffectDealersController>()->dispatchCombo = false;
+    // A player's projectile breaks it before it hatches.
+    root.AddComponent<DeathByAnyEffectReceiver>();
+    root.AddComponent<KillOnChangeState>();
+}
+
 void YellowBirdBody(GameObject& root) {
     MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.55f, 0.4f}, palette::BIRD_YELLOW, 1)
         ->birdType = BirdLife::BirdType::YellowBird;
@@ -642,6 +654,23 @@ void BossBody(GameObject& root) {
     auto* life = MakeBird<Life>(root, SpriteShape::Ellipse, {2.2f, 1.5f}, palette::BIRD_BOSS, 30);
     // Its fall is seen for a moment before it goes, with the birds of its life.
     life->destroyDelay = 1;
+}
+
+void SpitterBody(GameObject& root) {
+    MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.9f, 0.7f}, palette::BIRD_SPITTER, 6);
+    // Three sections behind the head, each sprung to its place on the body.
+    for (int i = 1; i <= 3; ++i) {
+        GameObject* joint = Child(root, "Joint", {-0.4f * static_cast<float>(i), 0, 0});
+        GameObject* section = Child(root, "Section", joint->transform()->localPosition());
+        const float size = 0.6f - 0.1f * static_cast<float>(i);
+        Paint(*section, SpriteShape::Ellipse, {size, size}, palette::BIRD_SPITTER_SECTION,
+              BIRD_ORDER - i);
+        section->AddComponent<SpitterSection>()->targetTransform = joint->transform();
+    }
+}
+
+void SpatBirdBody(GameObject& root) {
+    MakeBird<BirdLife>(root, SpriteShape::Ellipse, {0.36f, 0.26f}, palette::BIRD_SPAT, 1);
 }
 
 const Template& YellowBird() { return Once("YellowBird", YellowBirdBody); }

@@ -75,5 +75,10 @@ void RedBirdBody(engine::GameObject& root);
 void DirectBirdBody(engine::GameObject& root); // health 1, slim: a dart
 void RangedBirdBody(engine::GameObject& root); // health 2, boxy
 void BossBody(engine::GameObject& root);       // health 30, a bird four times the size
+// The spitter, a medium boss: health 6, a head trailed by three sections.
+void SpitterBody(engine::GameObject& root);
+void SpatBirdBody(engine::GameObject& root); // health 1, small: what the spitter spits
+// The boss's egg: it hatches into `hatchling` as soon as it falls.
+void BossEggBody(engine::GameObject& root, const engine::Template& hatchling);
 
 } // namespace DefendTemplates

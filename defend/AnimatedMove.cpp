@@ -12,8 +12,11 @@ void AnimatedMove::Awake() {
 void AnimatedMove::OnActivated() {
     if (root == nullptr) root = engine::GameObject::Create(gameObject()->name() + "_animRoot");
     root->transform()->SetPosition(rootPos);
-    if (engine::Transform* bird = transform()->parent()) bird->SetParent(root->transform(), true);
+    engine::Transform* bird = transform()->parent();
+    if (bird != nullptr) bird->SetParent(root->transform(), true);
     if (engine::Animator* a = animator.get()) {
+        // The clip places the bird relative to the anchor, wherever it was when it began.
+        if (bird != nullptr && a->transform() == bird) bird->SetLocalPosition(a->motionOffset());
         a->Play(clip);
         a->Update(0.2f);
         a->SetApplyRootMotion(false);

@@ -5,6 +5,7 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "defend/BasicEffectDealers.h"
+#include "defend/BirdRndAttackStrategy.h"
 #include "defend/ComboController.h"
 #include "defend/EffectDealersController.h"
 #include "defend/Rotation.h"
@@ -181,6 +182,24 @@ void BulletWarrior::Shoot(engine::Vector3 velocity) {
         spin != nullptr && Sign(spin->rotationVelocity.z) == Sign(velocity.x))
         spin->rotationVelocity = spin->rotationVelocity * -1.0f;
     Bullet::Shoot(velocity);
+}
+
+// ---- BulletBobbySimpleBird
+
+void BulletBobbySimpleBird::Update() {
+    Bullet::Update();
+    if (hatched_ || isDead() || rb == nullptr) return;
+    const engine::Vector3 v = rb->velocity();
+    if (v.sqrMagnitude() >= 1 && v.y >= 0) return;
+    hatched_ = true;
+    if (simpleBirdTemplate != nullptr) {
+        engine::GameObject* bird = Pool::Instantiate(*simpleBirdTemplate, transform()->position(),
+                                                     engine::Quaternion::identity());
+        if (auto* strategy =
+                bird != nullptr ? bird->GetComponent<BirdRndAttackStrategy>() : nullptr)
+            strategy->Attack();
+    }
+    Die(false);
 }
 
 // ---- MissileWithTarget

@@ -137,6 +137,23 @@ public:
     void Shoot(engine::Vector3 velocity) override;
 };
 
+// A boss's egg: where it slows down or starts to fall it turns into a bird that dives at an
+// avatar at once.
+class BulletBobbySimpleBird : public Bullet {
+public:
+    // A bird with a `BirdRndAttackStrategy`.
+    const engine::Template* simpleBirdTemplate = nullptr;
+
+    void PoolOnDestroy() override { hatched_ = false; }
+
+protected:
+    void Update() override;
+
+private:
+    // Stands in for switching its own per-frame step off: the death routine it hosts must run.
+    bool hatched_ = false;
+};
+
 // Returns its object to the pool after `delay` seconds, then removes itself.
 class DelayedDeath : public engine::Component, public IPoolable {
 public:

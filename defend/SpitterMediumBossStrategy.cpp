@@ -17,7 +17,13 @@ engine::Vector3 SpitterMediumBossStrategy::DefendContext() const {
                                                        : transform()->position();
 }
 
-void SpitterMediumBossStrategy::Start() {
+void SpitterMediumBossStrategy::Start() { FlyToContext(); }
+
+void SpitterMediumBossStrategy::PoolStart(bool firstTime) {
+    if (!firstTime) FlyToContext();
+}
+
+void SpitterMediumBossStrategy::FlyToContext() {
     if (animatedObjective == nullptr) return;
     animatedObjective->SetTargetPosition(DefendContext(), nullptr);
     animatedObjective->Activate(-1);
@@ -30,6 +36,10 @@ engine::Vector3 SpitterMediumBossStrategy::FindAvatarPosition() {
 
 void SpitterMediumBossStrategy::Shoot() { StartRoutine(SpitBurst()); }
 
+void SpitterMediumBossStrategy::OnAnimationEvent(const engine::AnimationEvent& event) {
+    if (event.functionName == "Shoot") Shoot();
+}
+
 engine::Routine SpitterMediumBossStrategy::SpitBurst() {
     for (int32_t i = 0; i < spawnCount; ++i) {
         engine::GameObject* child = spawner != nullptr && childTemplate != nullptr
@@ -40,6 +50,10 @@ engine::Routine SpitterMediumBossStrategy::SpitBurst() {
                 const float side = engine::Random::Range(3.0f, 8.0f) *
                                    engine::Mathf::Sign(engine::Random::Range(-1.0f, 1.0f));
                 path->Path = {FindAvatarPosition(), DefendContext() + engine::Vector3{side, 0, 0}};
+                // A bird the pool hands out again has flown its last path to the end: the new
+                // one starts from its first point.
+                path->currentTargetIndex = 0;
+                path->OnActivated();
             }
             if (auto* animator = child->GetComponentInChildren<engine::Animator>(true)) {
                 animator->SetFloat("Speed", engine::Random::Range(0.8f, 1.2f));

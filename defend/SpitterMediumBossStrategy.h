@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Pool.h"
 #include "defend/BaseStrategy.h"
 #include "defend/MoveObjective.h"
 #include "engine/Math.h"
@@ -10,13 +11,14 @@
 #include "services/GameDesignParam.h"
 
 namespace engine {
+struct AnimationEvent;
 class Template;
-}
+} // namespace engine
 class AreaSpawner;
 
 // The spitter, a medium boss: it flies to the defend context and, each time its animation
 // asks, spits a burst of birds that fly through an avatar and out to one side.
-class SpitterMediumBossStrategy : public BaseStrategy {
+class SpitterMediumBossStrategy : public BaseStrategy, public IPoolable {
 public:
     engine::Ref<TargetedMoveObjective> animatedObjective;
     const engine::Template* childTemplate = nullptr;
@@ -35,10 +37,18 @@ public:
     // A random targetable avatar's position, or the defend context's when there is none.
     engine::Vector3 FindAvatarPosition();
 
+    void PoolAwake(bool /*firstTime*/) override {}
+    // One the pool hands out again sets off again; the first use is started by Start.
+    void PoolStart(bool firstTime) override;
+    void PoolOnDestroy() override {}
+
 protected:
     void Start() override;
+    // An event "Shoot" of its animation spits a burst.
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
 
 private:
+    void FlyToContext();
     engine::Routine SpitBurst();
     engine::Vector3 DefendContext() const;
 };

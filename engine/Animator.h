@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ public:
     void SetSpeed(float value) { speed_ = value < 0 ? 0 : value; }
     // Kept for the game to read; the only pose is the states' own motion (AnimatorState::moveX).
     bool applyRootMotion() const { return applyRootMotion_; }
+    // What the states' motion adds to the object's local position now: an object put at this
+    // local position is moved by the motion relative to its parent's origin.
+    Vector3 motionOffset() const { return {motionX_, motionY_, 0}; }
     void SetApplyRootMotion(bool value) { applyRootMotion_ = value; }
     AnimatorUpdateMode updateMode() const { return updateMode_; }
     void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }

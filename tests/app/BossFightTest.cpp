@@ -9,11 +9,13 @@
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/Pool.h"
+#include "defend/BirdRndAttackStrategy.h"
 #include "defend/BossState.h"
 #include "defend/BossStrategy.h"
 #include "defend/BossUIPanel.h"
 #include "defend/Life.h"
 #include "defend/SpawnController.h"
+#include "defend/SpitterMediumBossStrategy.h"
 #include "engine/GameObject.h"
 #include "tests/app/ScriptedPlayer.h"
 #include "tests/support/TempDir.h"
@@ -137,4 +139,29 @@ TEST_F(BossFightTest, ADefeatDuringTheFightEndsInTheMainMenuAndTheBossLeaves) {
     ASSERT_LT(fight + 1, route.size());
     EXPECT_EQ(route[fight + 1], "ContinueState");
     EXPECT_EQ(Count(route, "GameOverState"), 0u);
+}
+
+// The boss's brood: a spitter comes out of it while it lives, spits its birds through the crew,
+// and goes with the boss; the boss's eggs hatch into birds that dive at the crew.
+TEST_F(BossFightTest, TheBossSendsASpitterThatGoesWithItAndItsEggsHatch) {
+    const auto spitter = [] { return engine::FindObjectOfType<SpitterMediumBossStrategy>(); };
+    PlayUntil([&spitter] { return spitter() != nullptr; }, 900);
+    ASSERT_NE(spitter(), nullptr) << "a spitter within fourteen seconds";
+    engine::GameObject* visitor = spitter()->gameObject();
+    const auto spat = [] {
+        const engine::Template* t = &BirdSpawning::SpatBird();
+        for (Life* life : engine::FindObjectsOfType<Life>(false))
+            if (life->gameObject()->sourceTemplate() == t) return true;
+        return false;
+    };
+    PlayUntil(spat, 600);
+    EXPECT_TRUE(spat()) << "it spits";
+    // Nothing else in the fight makes roaming birds; a hatchling may have dived and gone already.
+    EXPECT_FALSE(engine::FindObjectsOfType<BirdRndAttackStrategy>(true).empty())
+        << "an egg hatched";
+
+    BossStrategy* boss = Boss();
+    boss->life->DealDamage(30);
+    PlayUntil([visitor] { return !visitor->activeSelf(); }, 180);
+    EXPECT_FALSE(visitor->activeSelf()) << "the spitter went with the boss";
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "defend/AnimatedMove.h"
+#include "defend/Life.h"
 #include "defend/RelativePositionOverTimeMove.h"
 #include "defend/UAMMove.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "tests/defend/MovementFixture.h"
 
 namespace {
@@ -189,6 +193,54 @@ TEST_F(MoverFixture, AnActiveAnimatedMoveSuppressesTheOtherMovesAndTheBlend) {
     EXPECT_EQ(mover->transform()->position(), Vector3::zero());
     ASSERT_NE(mover->transform()->parent(), nullptr);
     EXPECT_EQ(mover->transform()->parent()->gameObject()->name(), "Anim_animRoot");
+}
+
+// The clip moves the bird relative to its anchor at the target, wherever the bird was when the
+// move began; once it has played the bird dies.
+TEST_F(MoverFixture, AnAnimatedMovesClipCarriesTheBirdFromItsAnchorAndEndsItsLife) {
+    const auto controller = engine::AnimatorController::Create(
+        {"Swoop",
+         {{.name = "Speed", .defaultFloat = 1}},
+         {{"Base",
+           1,
+           {{"Idle", 1.0f, true},
+            {.name = "Swoop",
+             .length = 1,
+             .speedParameter = "Speed",
+             .moveX = engine::AnimationCurve::Linear(0, 0, 1, 2),
+             .moveY = engine::AnimationCurve::Linear(0, 0, 1, -1)}}}}});
+    for (const Vector3 start : {Vector3{0, 0, 0}, Vector3{5, 5, 0}}) {
+        MoveObjective* objective = nullptr;
+        AnimatedMove* move = nullptr;
+        Mover* mover = Bird(
+            "Clip" + std::to_string(start.x),
+            [&](engine::GameObject& root) {
+                root.AddComponent<engine::Animator>()->SetRuntimeAnimatorController(controller);
+                root.AddComponent<Life>();
+                objective = AddObjective<MoveObjective>(root, "Clip", [&](engine::GameObject& o) {
+                    move = o.AddComponent<AnimatedMove>();
+                    move->clip = "Swoop";
+                });
+            },
+            start);
+        std::vector<bool> deaths;
+        mover->GetComponent<Life>()->RegisterToOnDeathEvent(
+            [&deaths](engine::GameObject*, bool killed) { deaths.push_back(killed); }, nullptr);
+        engine.Step(kDt);
+        move->SetTargetPosition({1, 2, 0});
+        objective->Activate(-1);
+        // The move starts the clip 0.2 s in; half a second more brings it to 0.7.
+        Run(0.5f);
+        const Vector3 at = mover->transform()->position();
+        EXPECT_NEAR(at.x, 1 + 1.4f, 0.05f) << start.x;
+        EXPECT_NEAR(at.y, 2 - 0.7f, 0.05f) << start.x;
+        EXPECT_FALSE(move->TargetReached());
+        Run(0.3f);
+        EXPECT_NEAR(mover->transform()->position().x, 3, 0.02f) << "at the clip's end";
+        EXPECT_TRUE(deaths.empty());
+        Run(0.1f);
+        EXPECT_EQ(deaths, std::vector<bool>{false}) << "dies once, not as a kill; " << start.x;
+    }
 }
 
 TEST_F(MoverFixture, AMoveNeverStoresAZeroSpeed) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BirdSpawning.h"
 #include "core/GameState.h"
 #include "core/Level.h"
 #include "core/LevelController.h"
@@ -387,4 +388,61 @@ TEST_F(SpawnFixture, ASpitBurstReleasesTenBirdsThroughTheContextAndOutToASide) {
         EXPECT_TRUE(side >= 3 && side <= 8) << side;
         EXPECT_FLOAT_EQ(path->Path[1].y, 4);
     }
+}
+
+// The shipped spitter: its clip takes it, from wherever it came in, down to hover three units
+// over the defend context; its animation spits three bursts of ten; birds the pool hands out
+// again fly their new path; once the visit is over it dies, not as a kill; and handed out again
+// it visits again.
+TEST_F(SpawnFixture, TheSpittersVisitHoversOverTheContextSpitsThreeBurstsAndEnds) {
+    engine::GameObject* context = engine::GameObject::Create("Context");
+    context->transform()->SetPosition({0, -2, 0});
+    manager->defendReferences->context = context->transform();
+    engine::GameObject* spitter = Place(BirdSpawning::SpitterBird(), {3, 0, 0});
+    auto* strategy = spitter->GetComponent<SpitterMediumBossStrategy>();
+    struct Spat {
+        engine::Ref<engine::GameObject> bird;
+        engine::Vector3 from;
+    };
+    std::vector<Spat> spat;
+    strategy->spawner->OnSpawn.AddListener([&spat](engine::GameObject* b) {
+        spat.push_back({b, b->transform()->position()});
+    });
+    bool killed = true;
+    spitter->GetComponent<Life>()->RegisterToOnDeathEvent(
+        [&killed](engine::GameObject*, bool k) { killed = k; }, nullptr);
+    // 0.2 s of the 12 s clip are played at its start: two seconds in, it hovers, just setting
+    // off on its sway.
+    Frames(121);
+    EXPECT_NEAR(spitter->transform()->position().x, 0, 0.15f);
+    EXPECT_NEAR(spitter->transform()->position().y, 1, 0.05f);
+
+    ASSERT_TRUE(FramesUntil([&spat] { return spat.size() == 10; }));
+    const auto flown = [&spat] {
+        for (const Spat& s : spat)
+            if (s.bird->activeSelf() &&
+                s.bird->GetComponentInChildren<PathMove>(true)->currentTargetIndex < 2)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(FramesUntil(flown));
+    ASSERT_EQ(spat.size(), 10u) << "the first burst has flown its paths before the second";
+    // Back in the pool, its birds are handed out again.
+    for (const Spat& s : spat)
+        if (s.bird->activeSelf()) Pool::Destroy(s.bird.get());
+    ASSERT_TRUE(FramesUntil([&spat] { return spat.size() == 20; }));
+    Frames(60);
+    for (size_t i = 10; i < 20; ++i)
+        EXPECT_GT((spat[i].bird->transform()->position() - spat[i].from).magnitude(), 1)
+            << "a reused bird flies its new path, bird " << i;
+
+    EXPECT_TRUE(FramesUntil([spitter] { return !spitter->activeSelf(); }, 600));
+    EXPECT_EQ(spat.size(), 30u);
+    EXPECT_FALSE(killed);
+
+    // Handed out again, it visits again.
+    ASSERT_EQ(Place(BirdSpawning::SpitterBird(), {-3, 0, 0}), spitter);
+    Frames(121);
+    EXPECT_NEAR(spitter->transform()->position().x, 0, 0.15f);
+    EXPECT_NEAR(spitter->transform()->position().y, 1, 0.05f);
 }

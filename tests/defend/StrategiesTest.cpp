@@ -12,6 +12,7 @@
 #include "core/LevelItem.h"
 #include "core/ScreenAutoKill.h"
 #include "defend/BirdRndAttackStrategy.h"
+#include "defend/Bullet.h"
 #include "defend/CircularMove.h"
 #include "defend/DirectAttackStrategy.h"
 #include "defend/EnemiesFlightArea.h"
@@ -26,6 +27,7 @@
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/Random.h"
+#include "engine/Rigidbody.h"
 #include "tests/defend/MovementFixture.h"
 
 namespace {
@@ -559,3 +561,43 @@ TEST_F(StrategiesFixture, ASingleMovementStartsItsObjectiveOnEveryUse) {
 }
 
 } // namespace
+
+// The boss's egg hatches where it slows below a unit a second or starts to fall: the bird comes
+// out where the egg was and dives at an avatar at once, and the egg goes, not as a kill.
+TEST_F(StrategiesFixture, AnEggHatchesIntoADivingBirdOnlyWhenItSlowsOrFalls) {
+    CommonBird("Hatchling");
+    const engine::Template* hatchling = engine::Template::Find("Hatchling");
+    ASSERT_NE(hatchling, nullptr);
+    const engine::Template& egg = engine::Template::Register("Egg", [hatchling](auto& root) {
+        root.template AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        root.template AddComponent<BulletBobbySimpleBird>()->simpleBirdTemplate = hatchling;
+    });
+    struct Case {
+        Vector3 velocity;
+        bool hatches;
+    };
+    for (const Case& c : {Case{{0, 3, 0}, false}, Case{{3, 0, 0}, false}, Case{{0, -3, 0}, true},
+                          Case{{0.5f, 0.5f, 0}, true}}) {
+        const size_t birds = engine::FindObjectsOfType<BirdRndAttackStrategy>(false).size();
+        auto* bullet = Pool::Instantiate(egg, {0, 4, 0}, engine::Quaternion::identity())
+                           ->GetComponent<BulletBobbySimpleBird>();
+        bullet->Shoot(c.velocity);
+        const Vector3 at = bullet->transform()->position();
+        engine.Step(kDt);
+        EXPECT_EQ(bullet->isDead(), c.hatches) << c.velocity.x << "," << c.velocity.y;
+        const auto now = engine::FindObjectsOfType<BirdRndAttackStrategy>(false);
+        ASSERT_EQ(now.size(), birds + (c.hatches ? 1 : 0));
+        if (c.hatches) {
+            // The new bird is the one where the egg was; the first hatchling roams far off.
+            BirdRndAttackStrategy* bird = nullptr;
+            for (BirdRndAttackStrategy* b : now)
+                if ((b->transform()->position() - at).magnitude() < 0.2f) bird = b;
+            ASSERT_NE(bird, nullptr);
+            EXPECT_TRUE(bird->attacking);
+            EXPECT_NE(bird->targetAvatar, nullptr);
+            Pool::Destroy(bird->gameObject());
+        }
+        if (!bullet->isDead()) Pool::Destroy(bullet->gameObject());
+        engine.Step(kDt);
+    }
+}

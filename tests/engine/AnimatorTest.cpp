@@ -466,3 +466,20 @@ TEST_F(AnimatorFixture, AStatesMotionMovesItsObjectByItsLayersWeightOnTopOfWhere
     animator->SetEnabled(false);
     EXPECT_NEAR(go->transform()->localPosition().y, 5, 1e-3f) << "switched off, it takes it back";
 }
+
+// Put at the motion's offset, an object is moved by the motion from its parent's origin: this is
+// how a clip places a bird relative to an anchor, wherever the bird was.
+TEST_F(AnimatorFixture, AnObjectPutAtTheMotionOffsetFollowsTheMotionFromItsParentsOrigin) {
+    Make(Climbing());
+    EXPECT_EQ(animator->motionOffset(), Vector3::zero()) << "nothing played yet";
+    animator->SetLayerWeight(1, 1);
+    animator->Play("Up", 1);
+    go->transform()->SetLocalPosition({4, -3, 0});
+    for (int i = 0; i < 30; ++i) engine.Step(kDt);
+    EXPECT_NEAR(animator->motionOffset().y, 1, 1e-3f);
+
+    go->transform()->SetLocalPosition(animator->motionOffset());
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
+    EXPECT_NEAR(go->transform()->localPosition().x, 0, 1e-4f);
+    EXPECT_NEAR(go->transform()->localPosition().y, 2, 1e-3f) << "the whole rise, from the origin";
+}
