@@ -173,6 +173,15 @@ TEST(LayoutCheckTest, TheScreensOfALostRunKeepTheirTextsApartWhileTheyLast) {
     EXPECT_TRUE(found.empty()) << "layout faults after the lost run:\n" << Describe(found);
 }
 
+// The game-over screen from the moment it comes up, every few frames: the genie flies down to
+// its place past the title, the height reached and the floors to the next gem, and its bubble
+// must not sweep across them on the way.
+TEST(LayoutCheckTest, TheGameOverGeniesBubbleStaysClearOfTheHeightBoxesAsItComesDown) {
+    const Looks closely{.settle = 20, .every = 4, .states = {"GameOverState"}};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults as the game over comes up:\n" << Describe(found);
+}
+
 // The main menu after the lost run, looked at closely while it lasts: the jars glide onto the
 // shelf under the daily gift, its reveal jar hands out the gift, the ad jar leaves once the
 // free jar is ready, and the jar the player opens sends the shelf away as the round begins.
