@@ -158,6 +158,9 @@ void BuildBubble(GameObject& root) {
     bubble->minWidth = 2.4f;
     bubble->minCharSize = 0.22f;
     bubble->maxCharSize = 0.32f;
+    // Out of sight while the genie flies in or off (about 0.08 units a frame), back once it
+    // hovers in place: a bubble sweeping down over the game-over boxes reads as a fault.
+    bubble->restDistance = 0.02f;
     bubble->background = Shape(root, SpriteShape::RoundedRectangle, {2.6f, 0.8f}, BUBBLE, 60);
     auto* text = Child(root, "Text", {0, 0, -0.01f})->AddComponent<TextRenderer>();
     text->SetColor(BUBBLE_TEXT);

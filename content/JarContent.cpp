@@ -28,9 +28,11 @@
 #include "engine/LayoutGroup.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
+#include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
 #include "engine/UIRectTransform.h"
 #include "services/RemoteGameDesign.h"
+#include "ui/HideWhileMoving.h"
 #include "ui/UIWidgetMaker.h"
 
 using namespace engine;
@@ -180,6 +182,8 @@ void BuildVaseTag(GameObject& root) {
     panel->SetColor(palette::TAG_PANEL);
     panel->SetRaycastTarget(false);
     root.AddComponent<FollowIngameObject>();
+    // Out of sight while its jar glides in, out or to the front, so it never crosses another.
+    root.AddComponent<HideWhileMoving>()->group = root.AddComponent<CanvasGroup>();
     auto* tag = root.AddComponent<VaseTag>();
     RectTransform* rows = UiNode("Rows", root.transform(), {170, 84}, {0, 0});
     auto* layout = rows->gameObject()->AddComponent<LayoutGroup>();
@@ -203,6 +207,7 @@ void BuildVaseTag(GameObject& root) {
 void BuildTextTag(GameObject& root) {
     RectTransform::Require(&root)->SetSizeDelta({120, 40});
     root.AddComponent<FollowIngameObject>();
+    root.AddComponent<HideWhileMoving>()->group = root.AddComponent<CanvasGroup>();
     TagText(root.transform(), "Text", {0, 0});
 }
 

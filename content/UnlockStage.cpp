@@ -68,12 +68,12 @@ constexpr std::array<Color, 5> CONFETTI{palette::SKY_PARTY_1, palette::SKY_PARTY
 
 // The stage over the tower's top, in units from the top view (the crew stands about 1.6 up).
 // The gem cloud comes down into the middle of the view, moves aside to the right once the
-// avatar is shown, and the genie speaks from the left; two more places wait for clouds of
-// avatars a copy replaces.
+// avatar is shown, and the genie speaks from the left, low enough that its bubble stays under
+// the HUD's counters; two more places wait for clouds of avatars a copy replaces.
 constexpr Vector3 STAGE1_SLOT{0, 3.6f, 0};
 constexpr Vector3 STAGE2_SLOT{1.5f, 3.3f, 0};
 constexpr std::array<Vector3, 2> SPARE_SLOTS{{{1.9f, 2.3f, 0}, {-1.9f, 2.2f, 0}}};
-constexpr Vector3 GENIE_PLACE{-1.4f, 3.7f, 0};
+constexpr Vector3 GENIE_PLACE{-1.4f, 3.1f, 0};
 constexpr Vector3 JAR_PLACE{0.4f, 2.6f, 0};
 // The camera rises a little to the gem, and settles back between gem and crew for the genie.
 constexpr Vector3 CAMERA_STAGE0{0, 0.8f, 0};
@@ -165,7 +165,7 @@ void BuildUnlockGenie(GameObject& root) {
     auto* hover = art->AddComponent<Levitation>();
     hover->minAmp = hover->maxAmp = 0.08f;
     hover->minFreq = hover->maxFreq = 0.6f;
-    Child(root, "BubblePoint", {0.2f, 1.1f, 0});
+    Child(root, "BubblePoint", {0.2f, 0.95f, 0});
     root.AddComponent<AnimationEvents>();
     root.AddComponent<Animator>()->SetRuntimeAnimatorController(UnlockGenieAnimator());
 }
@@ -263,7 +263,7 @@ void BuildUnlockScreen(GameObject& root) {
     screen->requiredButtons.height = HeightMode::Partial;
 }
 
-// The banner that asks for taps drops in from the top; the button waits at the bottom.
+// The banner that asks for taps stands under the HUD; the button waits at the bottom.
 void BuildUnlockPanel(GameObject& root) {
     Stretch(RectTransform::Require(&root));
     RectTransform* banner = Node("PreUnlock", root.transform(), {0.5f, 0.78f}, {0, 0}, {440, 80});
@@ -271,12 +271,12 @@ void BuildUnlockPanel(GameObject& root) {
     Stretch(Caption(Stretch(Node("Text", banner->transform(), {0, 0}, {0, 0}, {0, 0})),
                     "UNLOCK_TITLE", 30, CREAM)
                 ->rectTransform());
+    // It fades in and out where it stands: a drop from the top would cross the HUD's counters.
+    banner->gameObject()->AddComponent<CanvasGroup>();
     banner->gameObject()->AddComponent<UIObjectTransitionController>();
-    auto* drop = banner->gameObject()->AddComponent<UIObjectMoveTransition>();
-    drop->enterPosition = {0, 400, 0};
-    drop->exitPosition = {0, 400, 0};
-    drop->enterParams.time = 0.4f;
-    drop->exitParams.time = 0.3f;
+    auto* fade = banner->gameObject()->AddComponent<UIObjectCanvasGroupTransition>();
+    fade->enterParams.time = 0.4f;
+    fade->exitParams.time = 0.3f;
 
     RectTransform* post = Node("PostUnlock", root.transform(), {0.5f, 0.1f}, {0, 0}, {280, 84});
     Panel(post, BUTTON);

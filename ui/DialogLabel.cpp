@@ -79,7 +79,18 @@ void DialogLabel::LateUpdate() {
     float u =
         dt > 0 ? std::clamp(interpolation / dt, 0.0f, 1.0f) : (interpolation > 0 ? 1.0f : 0.0f);
     Vector3 here = transform()->position();
-    transform()->SetPosition(here + (target - here) * u);
+    const Vector3 step = (target - here) * u;
+    transform()->SetPosition(here + step);
+    const bool travelling = restDistance > 0 && step.magnitude() > restDistance;
+    if (travelling != travelling_) {
+        travelling_ = travelling;
+        ShowRenderers();
+    }
+}
+
+void DialogLabel::ShowRenderers() {
+    if (background != nullptr) background->SetEnabled(!travelling_);
+    if (labelRenderer != nullptr) labelRenderer->SetEnabled(!travelling_ && !textSwitching_);
 }
 
 void DialogLabel::SetText(const std::string& text) {
@@ -88,7 +99,8 @@ void DialogLabel::SetText(const std::string& text) {
 }
 
 void DialogLabel::SwitchText(const std::string& text) {
-    if (labelRenderer != nullptr) labelRenderer->SetEnabled(false);
+    textSwitching_ = true;
+    ShowRenderers();
     if (labelTextMesh != nullptr) labelTextMesh->SetText(text);
     SetFront();
     StartRoutine(ShowTextLater());
@@ -96,7 +108,8 @@ void DialogLabel::SwitchText(const std::string& text) {
 
 engine::Routine DialogLabel::ShowTextLater() {
     co_await engine::WaitForSeconds(SWITCH_HIDE_TIME);
-    if (labelRenderer != nullptr) labelRenderer->SetEnabled(true);
+    textSwitching_ = false;
+    ShowRenderers();
 }
 
 void DialogLabel::Open() {
@@ -114,6 +127,10 @@ void DialogLabel::OnAnimationEvent(const engine::AnimationEvent& event) {
 
 void DialogLabel::Destroy() {
     followTarget = nullptr;
+    // A pooled bubble comes back whole.
+    travelling_ = false;
+    textSwitching_ = false;
+    ShowRenderers();
     transform()->SetLocalScale(Vector3::one());
     Pool::Destroy(gameObject());
 }

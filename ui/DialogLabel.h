@@ -37,6 +37,9 @@ public:
     float maxCharSize = 0.14f;
     float interpolation = 1;
     float frontTime = 2;
+    // World units a frame above which the bubble counts as travelling with its target and
+    // stays out of sight, so it never sweeps across the screen's labels; 0 never hides it.
+    float restDistance = 0;
     std::string defaultSortingLayerName;
     int defaultSortingOrder = 0;
 
@@ -58,4 +61,8 @@ private:
     void SetFront();
     void SetSorting(const std::string& layer, int order);
     engine::Routine ShowTextLater();
+    void ShowRenderers();
+
+    bool travelling_ = false;
+    bool textSwitching_ = false;
 };

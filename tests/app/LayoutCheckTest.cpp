@@ -176,6 +176,33 @@ TEST(LayoutCheckTest, TheScreensOfALostRunKeepTheirTextsApartWhileTheyLast) {
     EXPECT_TRUE(found.empty()) << "layout faults after the lost run:\n" << Describe(found);
 }
 
+// The game-over screen from the moment it comes up, every few frames: the genie flies down to
+// its place past the title, the height reached and the floors to the next gem, and its bubble
+// must not sweep across them on the way.
+TEST(LayoutCheckTest, TheGameOverGeniesBubbleStaysClearOfTheHeightBoxesAsItComesDown) {
+    const Looks closely{.settle = 20, .every = 4, .states = {"GameOverState"}};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults as the game over comes up:\n" << Describe(found);
+}
+
+// The main menu after the lost run, looked at closely while it lasts: the jars glide onto the
+// shelf under the daily gift, its reveal jar hands out the gift, the ad jar leaves once the
+// free jar is ready, and the jar the player opens sends the shelf away as the round begins.
+// No jar's tag crosses another's or the screen's edge on the way.
+TEST(LayoutCheckTest, TheMenusJarsKeepTheirTagsApartWhileTheyComeAndGo) {
+    const Looks closely{.settle = 60, .every = 10, .states = {"ContinueState", "VaseOpenedState"}};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults in the menu and its jar:\n" << Describe(found);
+}
+
+// The unlock screen, every few frames: its banner comes and goes under the HUD's counters,
+// and the unlock genie's bubble stays below them.
+TEST(LayoutCheckTest, TheUnlockScreenKeepsItsBannerAndTheGeniesBubbleUnderTheHud) {
+    const Looks closely{.settle = 60, .every = 5, .states = {"UnlockState"}};
+    const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300, closely);
+    EXPECT_TRUE(found.empty()) << "layout faults on the unlock screen:\n" << Describe(found);
+}
+
 // While the genie visits, the crew on the tower stays in sight: neither the genie nor its jars
 // are drawn over an avatar standing in a slot.
 TEST(LayoutCheckTest, TheGeniesVisitsLeaveTheCrewOnTheTowerInSight) {

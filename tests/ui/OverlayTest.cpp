@@ -180,3 +180,28 @@ TEST_F(BubbleFixture, AChangeBringsItToTheFrontForTwoSeconds) {
     EXPECT_EQ(bubble->background->sortingOrder(), 4);
     EXPECT_EQ(bubble->labelTextMesh->sortingOrder(), 5);
 }
+
+// A bubble told to rest before it shows stays out of sight while its target flies, comes back
+// once it hovers, and a text switch meanwhile still hides only the words for their moment.
+TEST_F(BubbleFixture, ABubbleThatWaitsToRestStaysHiddenWhileItsTargetFlies) {
+    bubble->restDistance = 0.02f;
+    auto shown = [&] {
+        return std::pair{bubble->background->enabled(), bubble->labelRenderer->enabled()};
+    };
+    engine.Step(DT);
+    EXPECT_EQ(shown(), std::pair(true, true)) << "at rest from the start";
+    for (int frame = 1; frame <= 10; ++frame) {
+        target->transform()->SetPosition({4, 6 - 0.1f * frame, 0});
+        engine.Step(DT);
+        EXPECT_EQ(shown(), std::pair(false, false)) << "flying, frame " << frame;
+    }
+    bubble->SwitchText("Hello");
+    engine.Step(DT);
+    EXPECT_EQ(shown(), std::pair(true, false)) << "landed while its words switch";
+    engine.RunFrames(15, DT);
+    EXPECT_EQ(shown(), std::pair(true, true)) << "landed, its new words shown";
+    bubble->restDistance = 0; // the default: it never hides
+    target->transform()->SetPosition({-4, 0, 0});
+    engine.Step(DT);
+    EXPECT_EQ(shown(), std::pair(true, true));
+}
