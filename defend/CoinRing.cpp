@@ -183,9 +183,10 @@ void CoinRing::OnTopTriggerExit(Bullet* bullet) {
 
 void CoinRing::Pass(Bullet* bullet) {
     BulletHit(bullet);
-    // Counted once: both sides forget it on the next frame.
-    if (bottomTrigger != nullptr) bottomTrigger->RemoveBullet(bullet, 0);
-    if (topTrigger != nullptr) topTrigger->RemoveBullet(bullet, 0);
+    // Counted once: both sides forget it at once, since a fast shot leaves the other side in
+    // the same physics step or the next, before a routine would run.
+    if (bottomTrigger != nullptr) bottomTrigger->bullets.erase(bullet);
+    if (topTrigger != nullptr) topTrigger->bullets.erase(bullet);
 }
 
 int32_t CoinRing::NextPayment() const {

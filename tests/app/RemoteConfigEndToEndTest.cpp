@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "avatars/Avatar.h"
 #include "content/Scenes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/GamePlayStats.h"
 #include "core/LevelController.h"
 #include "core/Tower.h"
+#include "economy/UnlockManager.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -86,6 +88,40 @@ TEST(RemoteConfigEndToEndTest, ARemoteConfigFileChangesATunableOfTheGameAtTheNex
     MarrowgateUtils::RemoteGameDesignParamsHolder registry(nullptr, nullptr);
     registry.UpdateParamFromRemote({"gdparams", COUNTDOWN}, 1, "3.5");
     EXPECT_FLOAT_EQ(PostPauseCountdownScreen::countdownTime, 3.5f);
+}
+
+// The unlock manager reads its fixed unlocks only once a game runs, after the remote values came:
+// they must reach it all the same.
+TEST(RemoteConfigEndToEndTest, RemoteFixedUnlocksGiveTheirAvatars) {
+    using Id = Avatar::AvatarId;
+    struct Case {
+        const char* key;
+        Avatar::AvatarId* unlock;
+        const char* shipped;
+        const char* remote;
+        Id expected;
+    };
+    const std::vector<Case> cases{
+        {"firstUnlock", &UnlockManager::firstUnlock, "beetle", "clam", Id::clam},
+        {"secondUnlock", &UnlockManager::secondUnlock, "seal", "fire", Id::fire},
+        {"thirdUnlock", &UnlockManager::thirdUnlock, "star", "bolaruda", Id::bolaruda},
+        {"fourthUnlock", &UnlockManager::fourthUnlock, "vulcani", "crow", Id::crow}};
+    TempDir data;
+    std::ofstream file(data.File("remote-config.json"));
+    file << R"({"params": {)";
+    for (const Case& c : cases)
+        file << (&c == &cases.front() ? "" : ", ") << R"("gdparams/cls_UnlockManager_)" << c.key
+             << R"(": ")" << c.remote << '"';
+    file << "}}";
+    file.close();
+    PlayOnce(data, [&cases](engine::Engine&) {
+        for (const Case& c : cases) EXPECT_EQ(*c.unlock, c.expected) << c.key;
+    });
+
+    MarrowgateUtils::RemoteGameDesignParamsHolder registry(nullptr, nullptr);
+    for (const Case& c : cases)
+        registry.UpdateParamFromRemote({"gdparams", std::string("cls_UnlockManager_") + c.key}, 1,
+                                       c.shipped);
 }
 
 // A resume countdown of no finite length would leave the game paused for good: the shipped one

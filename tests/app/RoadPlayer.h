@@ -19,6 +19,7 @@
 #include "core/SmoothFollow.h"
 #include "core/Tower.h"
 #include "defend/BirdLife.h"
+#include "defend/Weapon.h"
 #include "economy/ChooseRewardScreen.h"
 #include "economy/CoinsVase.h"
 #include "economy/DailyGiftController.h"
@@ -145,9 +146,10 @@ inline engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
 
 // A player in a fight: the gem bird first, then the bird nearest the tower. They watch it fly a
 // moment, lead it with a full swipe from the avatar below it, and watch the shot land before
-// the next one, as someone who has played a few rounds does.
+// the next one, as someone who has played a few rounds does. With `favourite`, the avatars it
+// picks shoot instead, in turns, whenever a weapon of theirs is rested and the bird within reach.
 
-inline void Defend(Player& player) {
+inline void Defend(Player& player, const std::function<bool(const Avatar&)>& favourite = nullptr) {
     constexpr int kLook = 4;
     constexpr float kShotSpeed = 20; // a full swipe's bullet, world units a second
     constexpr float kReach = 14;     // the farthest a shot is worth its miss
@@ -177,6 +179,24 @@ inline void Defend(Player& player) {
             (shooter == nullptr || std::abs(slot->transform()->position().x - at.x) <
                                        std::abs(shooter->transform()->position().x - at.x)))
             shooter = slot.get();
+    // Of the favourites that can shoot, another than the last one to shoot: each gets its turn.
+    static engine::Ref<Avatar> lastFavourite;
+    AvatarSlot* favoured = nullptr;
+    for (const auto& slot : manager->avatarSlots) {
+        if (!favourite || slot == nullptr || slot->IsFree() || !favourite(*slot->Avatar()))
+            continue;
+        const Weapon* weapon = slot->Avatar()->GetComponent<Weapon>();
+        if (weapon == nullptr || weapon->Blocked() || weapon->cooldownCount < weapon->shootCoolCost)
+            continue;
+        const engine::Vector3 muzzle = Flat(slot->Avatar()->transform()->position());
+        const std::optional<engine::Vector3> meet = Intercept(muzzle, kShotSpeed, at, velocity);
+        if (!meet || (*meet - muzzle).magnitude() > kReach) continue;
+        if (favoured == nullptr || favoured->Avatar() == lastFavourite.get()) favoured = slot.get();
+    }
+    if (favoured != nullptr) {
+        shooter = favoured;
+        lastFavourite = engine::Ref<Avatar>(favoured->Avatar());
+    }
     if (shooter == nullptr) return player.game.Step(10);
     const engine::Vector3 muzzle = Flat(shooter->Avatar()->transform()->position());
     const std::optional<engine::Vector3> meet = Intercept(muzzle, kShotSpeed, at, velocity);

@@ -165,6 +165,21 @@ TEST_F(EffectsFixture, ACoinRingPaysEachPassAndItsRemainderAndBonusOnTheLast) {
     }
 }
 
+// A fast shot leaves both sides of the ring in one physics step: one pass, paid once.
+TEST_F(EffectsFixture, AShotThatLeavesBothSidesOfARingAtOncePaysOnce) {
+    GameObject* go = Place(DefendTemplates::CoinRing(), {0, 1, 0});
+    auto* ring = go->GetComponent<CoinRing>();
+    ASSERT_TRUE(FramesUntil([ring] { return ring->IsLive(); }));
+    auto* shot = Place(DefendTemplates::PlainBullet(), {5, -5, 0})->GetComponent<Bullet>();
+    const int start = wallet->unsavedCoins;
+    for (CoinRingTrigger* side : {ring->bottomTrigger.get(), ring->topTrigger.get()})
+        side->bullets.insert(shot);
+    ring->bottomTrigger->OnBulletExit.Raise(shot);
+    ring->topTrigger->OnBulletExit.Raise(shot);
+    EXPECT_EQ(wallet->unsavedCoins - start, ring->coinsPerHit);
+    EXPECT_EQ(ring->remainingCoins, ring->coins - ring->coinsPerHit);
+}
+
 TEST_F(EffectsFixture, IceHoldsABirdUntilItThawsOrASecondShotShattersIt) {
     struct Case {
         const char* second; // "", "same", "other"
