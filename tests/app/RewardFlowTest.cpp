@@ -125,6 +125,8 @@ TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBala
     appear->GoToContinueState();
     ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 3));
     Run(3);
+    // Fusion's introduction is due: its unlock holds the screen first.
+    ASSERT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     EXPECT_TRUE(manager->rewardAvailable());
     EXPECT_EQ(manager->rewardLevel(), level);
     RewardVase* jar = ShelfJar();
