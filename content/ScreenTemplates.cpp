@@ -459,7 +459,7 @@ void BuildFusionScreen(GameObject& root, const Template* tutorialPage) {
     clearButton->canvasGroup = clear->gameObject()->AddComponent<CanvasGroup>();
     clear->onClick.Add(clearButton, &ClearFussionButton::Clear);
     Button* parchment = MakeButton(root.transform(), "FusionParchment", "FUSION_HOW_BTN", {0.5f, 0},
-                                   {-160, 90}, {140, 56}, BUTTON_DARK);
+                                   {190, 378}, {130, 48}, BUTTON_DARK);
     auto* howTo = parchment->gameObject()->AddComponent<FusionParchment>();
     howTo->fusionTutorial = tutorialPage;
     parchment->onClick.Add(howTo, &FusionParchment::AddFusionTutorialScreen);

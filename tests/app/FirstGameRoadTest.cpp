@@ -290,7 +290,9 @@ TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfState
         TempDir data{"killed-road"};
         Game game(data.path, "");
         game.engine.SetInputSource(&*script);
-        bool listening = false;
+        // The manager the handler was added under: a scene reload (fusion's introduction) makes a
+        // new one and clears the bus.
+        const GameManager* listening = nullptr;
         int32_t gifts = 0;
         while (engine::Time::frameCount() < script->lastFrame()) {
             game.Step();
@@ -301,11 +303,12 @@ TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfState
                 gifts = gift->memento->rewardsGiven;
                 changes.push_back({engine::Time::frameCount(), "DailyGiftClaimed", KeptNow()});
             }
-            if (listening || GameManager::Instance() == nullptr) continue;
+            if (listening == GameManager::Instance() || GameManager::Instance() == nullptr)
+                continue;
             GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState* to) {
                 changes.push_back({engine::Time::frameCount(), std::string(to->Name()), KeptNow()});
             });
-            listening = true;
+            listening = GameManager::Instance();
         }
     }
     // A kill a while into the first state of each name.

@@ -36,6 +36,7 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/UICanvas.h"
 #include "engine/UIRectTransform.h"
 #include "monetisation/IStore.h"
 #include "services/IPersistentStorage.h"
@@ -103,13 +104,18 @@ protected:
         return false;
     }
     // With one avatar from the start the first genie's prize leads to the menu, where fusion's
-    // introduction waits: the fusion button once its unlock has played, then straight back.
+    // introduction waits: the fusion button once its unlock has played, straight back, and the
+    // menu's ready button.
     static std::optional<engine::Vector3> FusionIntroductionTap() {
         if (StateName() != "ContinueState") return std::nullopt;
         auto middle = [](engine::GameObject* ui) -> std::optional<engine::Vector3> {
             std::array<engine::Vector3, 4> corners;
             ui->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-            return (corners[0] + corners[2]) * 0.5f;
+            const engine::Vector3 world = (corners[0] + corners[2]) * 0.5f;
+            auto* canvas = ui->GetComponentInParent<engine::Canvas>();
+            if (canvas != nullptr && canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay)
+                return world;
+            return engine::Camera::main()->WorldToScreenPoint(world);
         };
         if (dynamic_cast<FusionScreen*>(ScreenCanvas::GetCurrentScreenCanvas()) != nullptr) {
             engine::GameObject* back = NamedUI("Back");
@@ -117,6 +123,11 @@ protected:
                 return std::nullopt;
             return middle(back);
         }
+        // Back from fusion the menu's ready button, where the menu puts it, starts the run.
+        GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+        if (GoToFussionScreenButton::memento().unlockedShown && panel != nullptr &&
+            panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
+            return middle(panel->readyButton.get());
         if (!GoToFussionScreenButton::requiredFusionTutorial() ||
             UIWidgetMaker::Instance()->IsScreenLocked())
             return std::nullopt;
@@ -149,9 +160,8 @@ protected:
                 Tap(*fusion);
             } else if (ReadyShown()) {
                 Tap({270, 110, 0});
-            } else if ((StateName() == "TutorialGenieState" || StateName() == "ContinueState") &&
-                       Jar() != nullptr && !Jar()->IsOpen()) {
-                // Back from fusion the menu's jar starts the run.
+            } else if (StateName() == "TutorialGenieState" && Jar() != nullptr &&
+                       !Jar()->IsOpen()) {
                 TapJar();
             } else if (!clouds.empty()) {
                 Tap(engine::Camera::main()->WorldToScreenPoint(
