@@ -82,6 +82,15 @@ void GoToFussionScreenButton::Awake() {
 
 void GoToFussionScreenButton::Start() { StartRoutine(FirstFrame()); }
 
+void GoToFussionScreenButton::OnDisable() { ReleaseUnlockLock(); }
+
+// A flow cut short (the menu hidden or left) ends with its host: its lock must not outlive it.
+void GoToFussionScreenButton::ReleaseUnlockLock() {
+    if (!unlocking_) return;
+    unlocking_ = false;
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(false);
+}
+
 void GoToFussionScreenButton::OnDestroy() {
     if (subscribed_)
         GameEventDispatcher::OnEndEnterScreenCanvas.Remove(
@@ -112,15 +121,13 @@ void GoToFussionScreenButton::CheckLock() {
 engine::Routine GoToFussionScreenButton::UnlockFlow() {
     unlocking_ = true;
     engine::Audio::PostEvent(UNLOCK_SFX, gameObject());
-    engine::Ref<UIWidgetMaker> maker(UIWidgetMaker::Instance());
-    if (maker != nullptr) maker->LockScreen(true);
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(true);
     co_await engine::WaitForSeconds(UNLOCK_WAIT);
     if (btnAnimator != nullptr) btnAnimator->SetTrigger(unlockHash);
     giveBunnies = true;
     co_await engine::WaitForSeconds(UNLOCK_SHOW);
     if (TutorialHandManager* hands = TutorialHandManager::Instance()) hands->EnableTapToFussion();
-    if (maker != nullptr) maker->LockScreen(false);
-    unlocking_ = false;
+    ReleaseUnlockLock();
     engine::Trace::Emit("FusionUnlocked");
 }
 

@@ -75,11 +75,13 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     engine::Routine FirstFrame();
     engine::Routine UnlockFlow();
+    void ReleaseUnlockLock();
     engine::Routine LockedMessage();
     void GoToFusionScene();
 
