@@ -7,6 +7,7 @@
 #include "core/ContinueReferences.h"
 #include "core/GameManager.h"
 #include "economy/DailyGiftController.h"
+#include "economy/GenieUIPanel.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -97,6 +98,9 @@ engine::Routine FusionSceneTransition::TransitionOut() {
     co_await engine::WaitForSeconds(transitionZoomDuration);
     if (DailyGiftController* gift = DailyGiftController::Instance()) gift->ShowScreen();
     if (root != nullptr) root->SetActive(false);
+    // The menu came back while the platform was still shown, which kept the genie's ready button
+    // off; with fusion closed the player can start a run again.
+    if (GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get()) panel->CheckReadyButton();
 }
 
 engine::Routine FusionSceneTransition::Fade(float from, float to, engine::Color color, float time,

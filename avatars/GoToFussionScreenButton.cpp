@@ -9,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Trace.h"
 #include "engine/UIControls.h"
 #include "services/I18NSupport.h"
 #include "services/IPersistentStorage.h"
@@ -23,6 +24,8 @@ using MarrowgateUtils::Services;
 namespace {
 
 constexpr float LOCK_TIME = 2;
+constexpr float UNLOCK_WAIT = 1;
+constexpr float UNLOCK_SHOW = 2;
 constexpr float LOCKED_MESSAGE_TIME = 2;
 
 std::string Localize(const std::string& key) {
@@ -79,6 +82,15 @@ void GoToFussionScreenButton::Awake() {
 
 void GoToFussionScreenButton::Start() { StartRoutine(FirstFrame()); }
 
+void GoToFussionScreenButton::OnDisable() { ReleaseUnlockLock(); }
+
+// A flow cut short (the menu hidden or left) ends with its host: its lock must not outlive it.
+void GoToFussionScreenButton::ReleaseUnlockLock() {
+    if (!unlocking_) return;
+    unlocking_ = false;
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(false);
+}
+
 void GoToFussionScreenButton::OnDestroy() {
     if (subscribed_)
         GameEventDispatcher::OnEndEnterScreenCanvas.Remove(
@@ -103,8 +115,20 @@ void GoToFussionScreenButton::CheckLock() {
         btnAnimator->SetBool(availableHash, fusionAvailable());
         btnAnimator->SetBool(unlockShownHash, memento().unlockedShown);
     }
-    // Not built yet: the unlock flow on arrival (the screen locked for 3 s, the button's unlock,
-    // the tap hint), which every menu flow and demo would meet; the first entry gives the gift.
+    if (requiredFusionTutorial() && !unlocking_) StartRoutine(UnlockFlow());
+}
+
+engine::Routine GoToFussionScreenButton::UnlockFlow() {
+    unlocking_ = true;
+    engine::Audio::PostEvent(UNLOCK_SFX, gameObject());
+    if (UIWidgetMaker* maker = UIWidgetMaker::Instance()) maker->LockScreen(true);
+    co_await engine::WaitForSeconds(UNLOCK_WAIT);
+    if (btnAnimator != nullptr) btnAnimator->SetTrigger(unlockHash);
+    giveBunnies = true;
+    co_await engine::WaitForSeconds(UNLOCK_SHOW);
+    if (TutorialHandManager* hands = TutorialHandManager::Instance()) hands->EnableTapToFussion();
+    ReleaseUnlockLock();
+    engine::Trace::Emit("FusionUnlocked");
 }
 
 void GoToFussionScreenButton::OnPointerDown(engine::PointerEventData& /*data*/) {
@@ -129,10 +153,11 @@ void GoToFussionScreenButton::GoToFusionScene() {
     if (FusionSceneTransition* transition = FusionSceneTransition::Instance())
         transition->In(pauseGame);
     if (TutorialHandManager* hands = TutorialHandManager::Instance()) hands->DisableTapToFussion();
-    if (requiredFusionTutorial()) {
+    if (giveBunnies) {
+        giveBunnies = false;
         GiftBunnies();
-        memento().unlockedShown = true;
     }
+    if (requiredFusionTutorial()) memento().unlockedShown = true;
 }
 
 engine::Routine GoToFussionScreenButton::LockedMessage() {

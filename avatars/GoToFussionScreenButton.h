@@ -17,9 +17,10 @@ class Template;
 } // namespace engine
 class ScreenCanvas;
 
-// The main menu's way into fusion. It opens fusion once enough avatars are available, gives the
-// first entry its gift of copies, and keeps the saved fusion flags: whether the unlock has been
-// shown and whether the free first fusion has been taken.
+// The main menu's way into fusion. It opens fusion once enough avatars are available, plays the
+// unlock on every arrival at the main screen until fusion is first entered, gives that entry its
+// gift of copies, and keeps the saved fusion flags: whether the unlock has been shown and whether
+// the free first fusion has been taken.
 class GoToFussionScreenButton : public engine::Component, public engine::IPointerDownHandler {
 public:
     static constexpr const char* FUSION_LOCKED = "FUSION_LOCKED";
@@ -31,6 +32,7 @@ public:
     static constexpr const char* availableHash = "Available";
     static constexpr const char* BUTTON_SFX = "sfx_ui_button";
     static constexpr const char* LOCKED_SFX = "sfx_ui_locked";
+    static constexpr const char* UNLOCK_SFX = "sfx_ui_unlock";
 
     static inline int fusionAvatarsRequired = 1;
     static inline int fusionTutorialWhitesGift = 8;
@@ -53,6 +55,8 @@ public:
     const engine::Template* mainScreen = nullptr;
     engine::Ref<engine::Animator> btnAnimator;
     engine::Ref<engine::Button> button;
+    // Set by the unlock flow: the next entry brings the gift of copies.
+    bool giveBunnies = false;
 
     static bool fusionAvailable();
     static bool requiredFusionTutorial();
@@ -71,13 +75,17 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     engine::Routine FirstFrame();
+    engine::Routine UnlockFlow();
+    void ReleaseUnlockLock();
     engine::Routine LockedMessage();
     void GoToFusionScene();
 
     static inline MarrowgateUtils::SharedRecord<Memento> record_{SAVE_KEY, SAVE_VERSION};
     bool subscribed_ = false;
+    bool unlocking_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "avatars/ClearFussionButton.h"
 #include "avatars/FusionButton.h"
+#include "avatars/FusionParchment.h"
 #include "avatars/FusionScreen.h"
 #include "avatars/GoToFussionScreenButton.h"
 #include "content/CloudConflictScreen.h"
@@ -398,9 +399,22 @@ void BuildMainMenu(GameObject& root) {
 
 // --- Fusion ---
 
+// How fusion works, on one page over the fusion place.
+void BuildFusionTutorialPage(GameObject& root) {
+    ScreenParts parts = StandardScreen<SimpleScreenCanvas>(root);
+    parts.screen->requiredButtons.back = true;
+    // Where the fusion screen has the camera, so the page opens over the fusion place.
+    parts.screen->cameraPosition = {0, -1};
+    Stretch(Box(parts.content, "Dim", DIM, SpriteShape::Rectangle)->rectTransform());
+    Transform* page = Page(parts.content, "FUSION_TUTORIAL_TITLE");
+    Text* text = Label(page, "Text", "FUSION_TUTORIAL_TEXT", 26);
+    Place(text->rectTransform(), {0.5f, 0.5f}, {0, 0}, {440, 420});
+}
+
 // The screen over the fusion platform: the chances, the target rarity, the fuse and clear
-// buttons, and the message after a fusion. Low in the window, under the platform's slots.
-void BuildFusionScreen(GameObject& root) {
+// buttons, the parchment to the tutorial page, and the message after a fusion. Low in the window,
+// under the platform's slots.
+void BuildFusionScreen(GameObject& root, const Template* tutorialPage) {
     Stretch(RectTransform::Require(&root));
     root.AddComponent<CanvasGroup>();
     root.AddComponent<Localize>();
@@ -444,6 +458,11 @@ void BuildFusionScreen(GameObject& root) {
     auto* clearButton = clear->gameObject()->AddComponent<ClearFussionButton>();
     clearButton->canvasGroup = clear->gameObject()->AddComponent<CanvasGroup>();
     clear->onClick.Add(clearButton, &ClearFussionButton::Clear);
+    Button* parchment = MakeButton(root.transform(), "FusionParchment", "FUSION_HOW_BTN", {0.5f, 0},
+                                   {190, 378}, {130, 48}, BUTTON_DARK);
+    auto* howTo = parchment->gameObject()->AddComponent<FusionParchment>();
+    howTo->fusionTutorial = tutorialPage;
+    parchment->onClick.Add(howTo, &FusionParchment::AddFusionTutorialScreen);
 
     auto message = [&root](const char* name, const char* text) {
         Image* panel = Box(root.transform(), name, Color::FromRgb(0x000000, 0.6f));
@@ -1465,7 +1484,11 @@ InterfaceTemplates BuildInterface() {
     made.pauseScreen = &Template::Register("PauseScreen", BuildPausePage);
     made.gameplayScreen = &Template::Register("GameplayScreen", BuildGameplayScreen);
     made.mainScreen = &MainScreen::Register("MainScreen", {mainMenu, made.pauseScreen});
-    made.fusionScreen = &Template::Register("FusionScreen", BuildFusionScreen);
+    const Template* fusionTutorial =
+        &Template::Register("FusionTutorialScreen", BuildFusionTutorialPage);
+    made.fusionScreen = &Template::Register("FusionScreen", [fusionTutorial](GameObject& root) {
+        BuildFusionScreen(root, fusionTutorial);
+    });
 
     auto* hud = hudRoot->gameObject()->AddComponent<GeneralUI>();
     BuildHud(*hud, hudRoot, settings, mainMenu, maker->storeScreen);

@@ -1,5 +1,6 @@
 #include "core/ContinueState.h"
 
+#include "avatars/GoToFussionScreenButton.h"
 #include "core/CameraController.h"
 #include "core/ContinueReferences.h"
 #include "core/GameColor.h"
@@ -45,6 +46,8 @@ engine::Routine ContinueState::OnEnter() {
     MakeTitle();
     SetUpGenie();
 
+    // The fusion button's unlock takes this entry over: no daily gift, no promotions.
+    if (GoToFussionScreenButton::requiredFusionTutorial()) co_return;
     DailyGiftController* gift = DailyGiftController::Instance();
     if (gift != nullptr && gift->ShowScreen()) {
         engine::Trace::Emit("DailyGiftOffered");

@@ -8,8 +8,8 @@ class Vase;
 
 // The main menu between runs: the genie hovers with its jar shelf, the title shows, and play
 // starts when a jar other than the reward jar opens.
-// Not built yet: the fusion introduction, which would end the entry before the daily gift while
-// the fusion button's unlock is due (that is, until a player first enters fusion).
+// While the fusion button's unlock is due (until a player first enters fusion) it takes the entry
+// over: no daily gift, no promotions.
 class ContinueState : public GameState {
 public:
     static constexpr const char* CONTNUE_SOUND_STATE = "genie";

@@ -4,6 +4,7 @@
 
 #include "avatars/AvatarCloudFactory.h"
 #include "avatars/CloudSlot.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
 #include "core/BuildTimeBar.h"
@@ -222,8 +223,13 @@ void GeniePrizeStage::OnVaseOpened(Vase* /*vase*/) {
 
 void GeniePrizeStage::OnExit() {
     GameEventDispatcher::OnVaseOpened.Remove(this, &GeniePrizeStage::OnVaseOpened);
-    // Not built yet: the fusion tutorial; it is never required yet.
-    Say(PICK_TIP, 1.0f);
+    if (GoToFussionScreenButton::requiredFusionTutorial()) {
+        // The genie's exit then reloads the scene, so the menu shows the fusion button's unlock.
+        Say(FOLLOW_ME, 1.0f);
+        readyToGoTutorial = true;
+    } else {
+        Say(PICK_TIP, 1.0f);
+    }
     Done();
 }
 

@@ -1,6 +1,7 @@
 #include "economy/GenieUIPanel.h"
 
 #include "avatars/FusionPlatform.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "core/CameraController.h"
 #include "core/ContinueState.h"
 #include "core/GameManager.h"
@@ -52,9 +53,12 @@ engine::Routine GenieUIPanel::Tips() {
     GameManager* manager = GameManager::Instance();
     if (manager == nullptr || dynamic_cast<ContinueState*>(manager->gameState.get()) == nullptr)
         co_return;
-    // Not built yet: the fusion button's tutorial flag; it is never required yet.
-    MarrowgateUtils::Log::d("GenieUIPanel: fusion tutorial required: {0}", false);
-    if (manager->FirstFight) Say(WELCOME_BACK, 0.1f);
+    const bool fusionDue = GoToFussionScreenButton::requiredFusionTutorial();
+    MarrowgateUtils::Log::d("GenieUIPanel: fusion tutorial required: {0}", fusionDue);
+    if (fusionDue)
+        Say(GO_TO_FUSION, 0.1f);
+    else if (manager->FirstFight)
+        Say(WELCOME_BACK, 0.1f);
 }
 
 void GenieUIPanel::ShowWelcomeTip() { Say(WELCOME_BACK, 0); }

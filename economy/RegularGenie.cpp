@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "avatars/AvatarSettings.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/BuildState.h"
 #include "core/ContinueState.h"
@@ -185,13 +186,22 @@ void RegularGenie::CheckoutReturn(const MultiHashSet<std::string>& succeeded,
 }
 
 void RegularGenie::Exit() {
-    // Not built yet: the fusion tutorial's scene reload, which waits for the fusion button.
+    GameManager* manager = GameManager::Instance();
+    if (GoToFussionScreenButton::requiredFusionTutorial() && GeniePrizeStage::readyToGoTutorial) {
+        // The reloaded scene opens on the menu, where the fusion button's unlock plays. Taken
+        // once: a jar opened from that menu starts its run instead of reloading again.
+        GeniePrizeStage::readyToGoTutorial = false;
+        if (manager != nullptr) {
+            manager->ConsumeGameOver();
+            manager->ReloadScene(true);
+        }
+        return;
+    }
     Genie::Exit();
     if (GameColor* color = GameColor::Instance()) {
         color->ExitGenie();
         color->ExitVase();
     }
-    GameManager* manager = GameManager::Instance();
     if (manager == nullptr) return;
     // A run started from the main menu without a jar still leaves the menu's screen for the
     // in-play one, as the menu's jar does.

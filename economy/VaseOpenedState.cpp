@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "avatars/GoToFussionScreenButton.h"
 #include "core/CameraController.h"
 #include "core/ContinueState.h"
 #include "core/GameManager.h"
@@ -31,7 +32,8 @@ engine::Routine VaseOpenedState::OnEnter() {
         co_await engine::WaitForSeconds(MUSIC_DELAY);
         engine::Audio::PostEvent("music_gameplay_start", manager->gameObject());
     }
-    // Not built yet: the fusion introduction, which would stop the refill here; it is never due.
+    // While the fusion introduction is due the run leads back to the menu, not to more jars.
+    if (GoToFussionScreenButton::requiredFusionTutorial()) co_return;
     // The refill waits for the opening's other handlers: the prize stage sends the whole shelf to
     // the sink, which would otherwise take the new jars with it.
     co_await engine::NextFrame{};

@@ -100,6 +100,11 @@ void ExpectTheFirstGame(const TraceLines& trace) {
                                             "BuildState",          "GenieState"};
     ASSERT_GE(route.size(), tutorial.size());
     EXPECT_EQ(std::vector<std::string>(route.begin(), route.begin() + 6), tutorial);
+    // With one avatar from the start fusion is open at once: the first genie's prize leads to
+    // the menu, where the fusion button unlocks and the player enters fusion before any fight.
+    const size_t firstMenu = IndexOf(route, "ContinueState");
+    EXPECT_LT(firstMenu, IndexOf(route, "DefendState")) << "fusion's introduction comes first";
+    EXPECT_EQ(trace.Of("FusionUnlocked").size(), 1u);
     // Defend phases with birds shot down, then the lost run and its countdown to the menu.
     EXPECT_GE(Count(route, "DefendState"), 2u);
     EXPECT_GE(trace.Of("BirdKilled").size(), 3u);
@@ -171,7 +176,7 @@ TEST(FirstGameRoadTest, AFreshGameToTheMenuThenASecondRoundAndARestartThatKeepsW
     const TraceLines first(tracePath);
     ExpectTheFirstGame(first);
     const std::vector<std::string> route = first.Route();
-    const size_t menu = IndexOf(route, "ContinueState");
+    const size_t menu = IndexOf(route, "ContinueState", IndexOf(route, "GameOverState"));
     ASSERT_LT(menu + 2, route.size());
     EXPECT_EQ(route[menu + 1], "VaseOpenedState") << "the second round starts at the menu's jar";
     EXPECT_EQ(route.back(), "DefendState");
@@ -205,7 +210,7 @@ TEST(FirstGameRoadTest, TheShippedDemoPlaysTheSameRoadTwice) {
     for (const TraceLines& trace : traces) {
         ExpectTheFirstGame(trace);
         const std::vector<std::string> route = trace.Route();
-        const size_t menu = IndexOf(route, "ContinueState");
+        const size_t menu = IndexOf(route, "ContinueState", IndexOf(route, "GameOverState"));
         ASSERT_LT(menu + 2, route.size()) << "the demo goes on from the main menu";
         EXPECT_EQ(route[menu + 1], "VaseOpenedState");
         EXPECT_EQ(route.back(), "DefendState") << "the demo ends in the second round's fight";
@@ -285,7 +290,9 @@ TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfState
         TempDir data{"killed-road"};
         Game game(data.path, "");
         game.engine.SetInputSource(&*script);
-        bool listening = false;
+        // The manager the handler was added under: a scene reload (fusion's introduction) makes a
+        // new one and clears the bus.
+        const GameManager* listening = nullptr;
         int32_t gifts = 0;
         while (engine::Time::frameCount() < script->lastFrame()) {
             game.Step();
@@ -296,11 +303,12 @@ TEST(FirstGameRoadTest, AGameKilledOnTheRoadRestartsWithWhatItsLastChangeOfState
                 gifts = gift->memento->rewardsGiven;
                 changes.push_back({engine::Time::frameCount(), "DailyGiftClaimed", KeptNow()});
             }
-            if (listening || GameManager::Instance() == nullptr) continue;
+            if (listening == GameManager::Instance() || GameManager::Instance() == nullptr)
+                continue;
             GameEventDispatcher::OnStateChanged.AddListener([&](GameState*, GameState* to) {
                 changes.push_back({engine::Time::frameCount(), std::string(to->Name()), KeptNow()});
             });
-            listening = true;
+            listening = GameManager::Instance();
         }
     }
     // A kill a while into the first state of each name.

@@ -27,12 +27,8 @@
 namespace {
 
 using road::Named;
+using road::OnFusionScreen;
 using road::StepUntil;
-
-bool OnFusionScreen() {
-    return dynamic_cast<FusionScreen*>(ScreenCanvas::GetCurrentScreenCanvas()) != nullptr &&
-           ScreenCanvas::GetNextScreenCanvas() == nullptr;
-}
 
 // The picker's cloud of the white avatar, whose gift of copies the first entry brought.
 BlueVaseAvatarCloud* WhiteCloud() {

@@ -3,6 +3,7 @@
 #include "tests/app/ShippedGame.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "avatars/AvatarCloud.h"
+#include "avatars/FusionScreen.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "content/Scenes.h"
 #include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
@@ -33,6 +36,8 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/UICanvas.h"
+#include "engine/UIRectTransform.h"
 #include "monetisation/IStore.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
@@ -98,6 +103,43 @@ protected:
                 return true;
         return false;
     }
+    // With one avatar from the start the first genie's prize leads to the menu, where fusion's
+    // introduction waits: the fusion button once its unlock has played, straight back, and the
+    // menu's ready button.
+    static std::optional<engine::Vector3> FusionIntroductionTap() {
+        if (StateName() != "ContinueState") return std::nullopt;
+        auto middle = [](engine::GameObject* ui) -> std::optional<engine::Vector3> {
+            std::array<engine::Vector3, 4> corners;
+            ui->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+            const engine::Vector3 world = (corners[0] + corners[2]) * 0.5f;
+            auto* canvas = ui->GetComponentInParent<engine::Canvas>();
+            if (canvas != nullptr && canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay)
+                return world;
+            return engine::Camera::main()->WorldToScreenPoint(world);
+        };
+        if (dynamic_cast<FusionScreen*>(ScreenCanvas::GetCurrentScreenCanvas()) != nullptr) {
+            engine::GameObject* back = NamedUI("Back");
+            if (ScreenCanvas::GetNextScreenCanvas() != nullptr || back == nullptr)
+                return std::nullopt;
+            return middle(back);
+        }
+        // Back from fusion the menu's ready button, where the menu puts it, starts the run.
+        GenieUIPanel* panel = GenieUIPanel::CurrentPanel.get();
+        if (GoToFussionScreenButton::memento().unlockedShown && panel != nullptr &&
+            panel->readyButton != nullptr && panel->readyButton->activeInHierarchy())
+            return middle(panel->readyButton.get());
+        if (!GoToFussionScreenButton::requiredFusionTutorial() ||
+            UIWidgetMaker::Instance()->IsScreenLocked())
+            return std::nullopt;
+        engine::GameObject* button = NamedUI("FusionButton");
+        return button != nullptr ? middle(button) : std::nullopt;
+    }
+    static engine::GameObject* NamedUI(const char* name) {
+        for (engine::RectTransform* t : engine::FindObjectsOfType<engine::RectTransform>(false))
+            if (t->gameObject()->name() == name && t->gameObject()->activeInHierarchy())
+                return t->gameObject();
+        return nullptr;
+    }
     static HeightVase* PrizeJar() {
         Genie* genie = Genie::currentGenie.get();
         HeightVase* jar = genie != nullptr && genie->vases != nullptr
@@ -114,7 +156,9 @@ protected:
             if (StateName() == "DefendState")
                 GameManager::Instance()->defendReferences->defendTime = 600;
             auto clouds = engine::FindObjectsOfType<AvatarCloud>(false);
-            if (ReadyShown()) {
+            if (const std::optional<engine::Vector3> fusion = FusionIntroductionTap()) {
+                Tap(*fusion);
+            } else if (ReadyShown()) {
                 Tap({270, 110, 0});
             } else if (StateName() == "TutorialGenieState" && Jar() != nullptr &&
                        !Jar()->IsOpen()) {

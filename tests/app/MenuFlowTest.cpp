@@ -13,6 +13,7 @@
 
 #include "avatars/AvatarSettings.h"
 #include "avatars/AvatarSlot.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "content/Scenes.h"
 #include "core/ContinueReferences.h"
 #include "core/ContinueState.h"
@@ -103,6 +104,8 @@ struct Visit {
     bool giftTaken = false;
     // A scene-change curtain still playing as the menu begins.
     bool underCurtain = false;
+    // A returning player has been to fusion, so its introduction is no longer due.
+    bool fusionShown = true;
 };
 
 // The shipped game for a returning player, from the loading scene into the main menu.
@@ -171,6 +174,8 @@ protected:
             auto* store = Services::GetInstance().GetStore();
             store->ConsumeDaily(store->GetDaily(DailyGiftController::GIFT_ID));
         }
+        GoToFussionScreenButton::ResetMemento();
+        GoToFussionScreenButton::memento().unlockedShown = visit.fusionShown;
         Services::GetInstance().GetPersistentStorage().SaveAll();
         GameEventDispatcher::OnStateChanged.AddListener([this, visit](GameState*, GameState* now) {
             if (now == nullptr || now->Name() != "ContinueState") return;
@@ -243,6 +248,7 @@ struct GiftCase {
     const char* name;
     Visit visit;
     bool claimScreen;
+    bool promotions;
 };
 
 class MenuGift : public MenuFlow, public testing::WithParamInterface<GiftCase> {};
@@ -252,16 +258,21 @@ TEST_P(MenuGift, ADueDailyGiftOpensItsClaimScreenInPlaceOfThePromotions) {
     EnterMenu(c.visit);
     Run(3.0f);
     EXPECT_EQ(DailyGiftController::Instance()->currentScreen != nullptr, c.claimScreen);
-    EXPECT_EQ(Promotions(), c.claimScreen ? 0u : 2u);
+    EXPECT_EQ(Promotions(), c.promotions ? 2u : 0u);
     EXPECT_EQ(Traced("DailyGiftOffered"), c.claimScreen ? 1 : 0);
-    EXPECT_EQ(Traced("PromotionsQueued"), c.claimScreen ? 0 : 1);
+    EXPECT_EQ(Traced("PromotionsQueued"), c.promotions ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gift, MenuGift,
-    testing::Values(GiftCase{"Due", {.giftScreen = true}, true},
-                    GiftCase{"TakenToday", {.giftScreen = true, .giftTaken = true}, false},
-                    GiftCase{"NoClaimScreenShipped", {}, false}),
+    testing::Values(GiftCase{"Due", {.giftScreen = true}, true, false},
+                    GiftCase{"TakenToday", {.giftScreen = true, .giftTaken = true}, false, true},
+                    GiftCase{"NoClaimScreenShipped", {}, false, true},
+                    // The fusion button's unlock takes the entry over: neither comes.
+                    GiftCase{"FusionIntroductionDue",
+                             {.giftScreen = true, .fusionShown = false},
+                             false,
+                             false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuFlow, AJarOpenedBeforeThePromotionsStartsPlayWithoutThemAndSendsTheTitleAway) {

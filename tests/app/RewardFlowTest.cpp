@@ -125,6 +125,8 @@ TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBala
     appear->GoToContinueState();
     ASSERT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 3));
     Run(3);
+    // Fusion's introduction is due: its unlock holds the screen first.
+    ASSERT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     EXPECT_TRUE(manager->rewardAvailable());
     EXPECT_EQ(manager->rewardLevel(), level);
     RewardVase* jar = ShelfJar();
@@ -156,7 +158,8 @@ TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBala
     for (int i = 0; i < 2 + copies + 1; ++i) TapScreen(1.5f);
     Run(8);
     EXPECT_EQ(ShelfJar(), nullptr);
-    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    // Fusion's introduction is due: its unlock holds the screen for a while, then lets go.
+    EXPECT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     EXPECT_EQ(StateName(), "ContinueState");
     const std::vector<std::string> granted = Traced({"RewardGranted"});
     ASSERT_EQ(granted.size(), 2u + 4u);
@@ -217,7 +220,8 @@ TEST_F(RewardChoice, OpeningTheOldJarNowLeavesTheNewOnePendingWithItsTimerStarte
     EXPECT_EQ(manager->rewardLevel(), newLevel);
     EXPECT_TRUE(Timer(newLevel)->IsWaitting());
     EXPECT_FALSE(Timer(OLD_LEVEL)->IsWaitting()) << "the old jar's timer is not touched";
-    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    // Fusion's introduction is due: its unlock holds the screen for a while, then lets go.
+    EXPECT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     ASSERT_NE(ShelfJar(), nullptr);
     EXPECT_EQ(ShelfJar()->jarLevel, newLevel);
 }
@@ -248,7 +252,8 @@ TEST_F(RewardChoice, ThrowingTheNewJarAwayKeepsTheOldOnePendingAndItsTimerUntouc
     }
     ASSERT_NE(ShelfJar(), nullptr);
     EXPECT_EQ(ShelfJar()->jarLevel, OLD_LEVEL);
-    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    // Fusion's introduction is due: its unlock holds the screen for a while, then lets go.
+    EXPECT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     EXPECT_TRUE(Traced({"RewardGranted"}).empty());
 }
 
@@ -268,7 +273,8 @@ TEST_F(RewardChoice, AnOldJarWithNothingToGiveStillEndsItsRevealAndTheGameMovesO
     TapScreen(0.5f);
     EXPECT_TRUE(RunUntil([] { return StateName() == "ContinueState"; }, 5));
     Run(1);
-    EXPECT_FALSE(UIWidgetMaker::Instance()->IsScreenLocked());
+    // Fusion's introduction is due: its unlock holds the screen for a while, then lets go.
+    EXPECT_TRUE(RunUntil([] { return !UIWidgetMaker::Instance()->IsScreenLocked(); }, 3));
     EXPECT_EQ(GameManager::Instance()->rewardLevel(), newLevel);
     RewardVase::coinRewards.clear();
     RewardVase::gemRewards.clear();

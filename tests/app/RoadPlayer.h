@@ -13,6 +13,8 @@
 #include "avatars/AvatarCloud.h"
 #include "avatars/AvatarSlot.h"
 #include "avatars/AvatarStatsUI.h"
+#include "avatars/FusionScreen.h"
+#include "avatars/GoToFussionScreenButton.h"
 #include "avatars/UnlockAvatarCloud.h"
 #include "core/GameManager.h"
 #include "core/GameOverScreen.h"
@@ -41,6 +43,8 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "tests/app/ScriptedPlayer.h"
+#include "ui/ScreenCanvas.h"
+#include "ui/UIWidgetMaker.h"
 #include "ui/ZorblesScreen.h"
 
 namespace road {
@@ -50,6 +54,12 @@ inline bool StepUntil(Game& game, const std::function<bool()>& done, float secon
     for (int frame = 0; frame < static_cast<int>(seconds / Game::kDt) && !done(); ++frame)
         game.Step();
     return done();
+}
+
+// The fusion screen is up and no other screen on its way in.
+inline bool OnFusionScreen() {
+    return dynamic_cast<FusionScreen*>(ScreenCanvas::GetCurrentScreenCanvas()) != nullptr &&
+           ScreenCanvas::GetNextScreenCanvas() == nullptr;
 }
 
 // The active object of that name, if any.
@@ -226,6 +236,21 @@ inline void Act(Player& player, Goal& goal) {
         if (reveal->openButton != nullptr) return player.Tap({270, 600}, 70);
         return player.game.Step(10);
     }
+    // While fusion's introduction is due the menu leads there: the player waits out the fusion
+    // button's unlock, taps it, looks at the fusion place and goes back.
+    if (state == "ContinueState" && OnFusionScreen()) {
+        engine::GameObject* back = Named("Back");
+        if (ScreenCanvas::GetNextScreenCanvas() != nullptr || back == nullptr)
+            return player.game.Step(10);
+        return player.Tap(back, 60 * 3);
+    }
+    if (state == "ContinueState" && GoToFussionScreenButton::requiredFusionTutorial()) {
+        engine::GameObject* button = Named("FusionButton");
+        const UIWidgetMaker* widgets = UIWidgetMaker::Instance();
+        if (button == nullptr || (widgets != nullptr && widgets->IsScreenLocked()))
+            return player.game.Step(10);
+        return player.Tap(button, 60 * 3);
+    }
     // In the menu the jar comes before the ready button, which would start a run without it.
     // A new player has not the coins to open it at once: they wait until its tag says it is
     // free (the lost run's timer has run out).
@@ -323,7 +348,8 @@ inline bool PlayUntil(Player& player, Goal& goal, const std::function<bool()>& u
         if (goal == Goal::FirstUnlock && now == "DefendState" &&
             (unlocking || UnlockManager::GetUnlockedAvatarsCount() > 4))
             goal = Goal::LoseTheRun;
-        if (goal < Goal::SecondRound && now == "ContinueState") goal = Goal::SecondRound;
+        // A menu reached before the run was lost is fusion's introduction, not the second round.
+        if (goal == Goal::LoseTheRun && now == "ContinueState") goal = Goal::SecondRound;
         if (own && own(now)) continue;
         Act(player, goal);
     }

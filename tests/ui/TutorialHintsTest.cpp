@@ -8,6 +8,7 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "avatars/FusionParchment.h"
 #include "content/AvatarTemplates.h"
 #include "content/TutorialContent.h"
 #include "core/BuildState.h"
@@ -207,6 +208,35 @@ TEST_F(TutorialHints, TheFuseHandGoesAtTheFirstSwap) {
     GameEventDispatcher::AvatarSwapped(nullptr, nullptr);
     Run(WAIT * 2);
     EXPECT_FALSE(Shown(hints->dragToFuse.root));
+}
+
+// The fusion parchment holds one hide request while its tutorial page is switched to and gives
+// it back once, at the next switch to another screen: never another owner's request.
+TEST_F(TutorialHints, TheFusionParchmentHidesTheHandsForItsPageOnly) {
+    const engine::Template& page =
+        engine::Template::Register("ParchmentTestPage", [](GameObject&) {});
+    const engine::Template& other =
+        engine::Template::Register("ParchmentTestOther", [](GameObject&) {});
+    FusionParchment* parchment = nullptr;
+    engine.BuildBatch([&] {
+        parchment = GameObject::Create("Parchment")->AddComponent<FusionParchment>();
+        parchment->fusionTutorial = &page;
+    });
+    engine.Step(DT);
+    GameEventDispatcher::OpenStoreScreen(true); // another owner's request
+    ASSERT_EQ(hints->hideCounter, 1);
+
+    GameEventDispatcher::StartSwitchScreenCanvas(&page);
+    EXPECT_TRUE(parchment->tutorialHidden);
+    EXPECT_EQ(hints->hideCounter, 2);
+    GameEventDispatcher::StartSwitchScreenCanvas(&page); // the page switched to again
+    EXPECT_EQ(hints->hideCounter, 2);
+    GameEventDispatcher::StartSwitchScreenCanvas(&other);
+    EXPECT_EQ(hints->hideCounter, 1);
+    GameEventDispatcher::StartSwitchScreenCanvas(nullptr);
+    GameEventDispatcher::StartSwitchScreenCanvas(&other);
+    EXPECT_EQ(hints->hideCounter, 1) << "the store screen still holds its request";
+    EXPECT_EQ(Alpha(), 0);
 }
 
 // Once the player has opened an avatar's stats, the stats hand never comes again, also after a
