@@ -3,6 +3,7 @@
 #include "content/ScreenTemplates.h"
 
 #include "core/ContinueReferences.h"
+#include "core/HideOrShowOnPlayState.h"
 #include "economy/DailyGiftController.h"
 #include "engine/GameObject.h"
 #include "engine/SpriteRenderer.h"
@@ -50,6 +51,9 @@ void BuildTitle(GameObject& root) {
     text->SetSortingOrder(TITLE_ORDER + 2);
     root.AddComponent<Localize>();
     root.AddComponent<MainTitle>();
+    // A run started from the genie's ready button opens no jar, so the logo would stay over the
+    // play; it goes once the player has left the genie to play.
+    root.AddComponent<HideOrShowOnPlayState>()->mode = HideOrShowOnPlayState::HideOrShow::Hide;
 }
 
 } // namespace
