@@ -20,8 +20,9 @@ using road::Goal;
 
 const char* kScriptHeader =
     "# After the first game: the sound switched off on the settings page, then a round from the\n"
-    "# menu's jar whose builds collect coins and gems over the tower (and tap a power-up cloud\n"
-    "# when one comes).\n"
+    "# menu's jar whose builds collect coins and gems over the tower, building on until a "
+    "power-up\n"
+    "# cloud has come and been tapped.\n"
     "# It plays on the saves the first game leaves, with seed 1 at 60 frames a second:\n"
     "#   scripts/play --input assets/demo/extras.txt\n";
 
@@ -78,19 +79,21 @@ TEST(ExtrasRoadTest, TheSoundSwitchedOffThenBuildsThatCollectPickups) {
 
         Goal goal = Goal::SecondRound;
         // Three builds, whose pickups the crew collects, and the fight after them; a power-up
-        // cloud that comes is tapped.
+        // cloud that comes is tapped. Whether one comes in time within a build is the dice's, so
+        // the road builds on until one has been tapped.
         int builds = 0;
         bool building = false;
+        bool tapped = false;
         const bool done = road::PlayUntil(
             player, goal,
             [&] {
                 const bool now = StateName() == "BuildState";
                 if (now && !building) ++builds;
                 building = now;
-                return builds >= 3 && StateName() == "DefendState";
+                return builds >= 3 && tapped && StateName() == "DefendState";
             },
             60 * 10,
-            [&player](const std::string& state) {
+            [&player, &tapped](const std::string& state) {
                 if (state == "DefendState") {
                     road::Defend(player);
                     return true;
@@ -98,6 +101,7 @@ TEST(ExtrasRoadTest, TheSoundSwitchedOffThenBuildsThatCollectPickups) {
                 if (state == "BuildState") {
                     if (BuildCloud* cloud = TappableCloud()) {
                         player.Tap(cloud->gameObject(), 2);
+                        tapped = true;
                         return true;
                     }
                 }
