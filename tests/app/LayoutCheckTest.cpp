@@ -12,6 +12,7 @@
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarSlot.h"
+#include "core/CameraController.h"
 #include "core/GameManager.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
@@ -82,6 +83,10 @@ FaultsAlongTheRoad(const std::string& script, int stopAfter, const Looks& looks 
         if (state.empty() || age < looks.settle || (age - looks.settle) % looks.every != 0)
             continue;
         if (!looks.states.empty() && !looks.states.contains(state)) continue;
+        // A state may move the camera again while it lasts (the main menu pans to the fusion
+        // place and back): the screen is looked at where the camera has arrived, not on the way.
+        const CameraController* camera = CameraController::Instance();
+        if (camera != nullptr && (!camera->MovementIsDone() || !camera->ZoomIsDone())) continue;
         for (const std::string& fault : layout_check::FaultsOnScreen()) found[state].insert(fault);
     }
     return found;
