@@ -38,6 +38,7 @@
 #include "engine/Trace.h"
 #include "engine/UICanvas.h"
 #include "engine/UIRectTransform.h"
+#include "monetisation/IGameTimer.h"
 #include "monetisation/IStore.h"
 #include "services/IPersistentStorage.h"
 #include "services/PlatformServices.h"
@@ -59,6 +60,9 @@ protected:
     void SetUp() override {
         engine::Random::InitState(11);
         ASSERT_NO_FATAL_FAILURE(Boot(ShippedSettings()));
+        // Coming back from fusion's introduction offers the day's gift over the menu's ready
+        // button; these roads are about the lost run, so today's gift is taken already.
+        GiftAlreadyClaimed();
     }
     void TearDown() override { Shutdown(); }
 
@@ -150,7 +154,19 @@ protected:
     // A first game played as a newcomer would who never shoots: every ready button, jar, cloud
     // and prize jar tapped, until the birds have carried the whole crew off. The defend phase is
     // made to last, so the first one is lost.
-    void LoseARun() { PlayAsANewcomerUntil("GameOverState"); }
+    void LoseARun() {
+        ASSERT_NO_FATAL_FAILURE(PlayAsANewcomerUntil("DefendState"));
+        ASSERT_NO_FATAL_FAILURE(RefillGameOverTimer());
+        PlayAsANewcomerUntil("GameOverState");
+    }
+    // The first genie's exit into fusion's introduction counts a round, as a genie's exit during
+    // play does; refilled, so that only the run in play can count.
+    static void RefillGameOverTimer() {
+        MarrowgateUtils::IGameTimer* gameOver = Store().GetTimer("gameOver");
+        EXPECT_TRUE(gameOver->IsWaitting());
+        Store().ResetGameTimer(gameOver);
+        ASSERT_FALSE(gameOver->IsWaitting());
+    }
     void PlayAsANewcomerUntil(const std::string& state) {
         for (int i = 0; i < static_cast<int>(300 / kDt) && StateName() != state; i += 30) {
             if (StateName() == "DefendState")
@@ -233,8 +249,8 @@ TEST_F(GameOverFlow, QuitToMenuAsksFirstThenCountsTheRunAndReloadsIntoTheMenu) {
         button->OnRestart();
         engine.RunFrames(40, kDt);
     };
+    ASSERT_NO_FATAL_FAILURE(RefillGameOverTimer());
     auto* gameOver = Store().GetTimer("gameOver");
-    ASSERT_FALSE(gameOver->IsWaitting());
 
     ASSERT_NO_FATAL_FAILURE(quit());
     auto* dialog = engine::FindObjectOfType<DialogScreen>(false);

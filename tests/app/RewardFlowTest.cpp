@@ -144,6 +144,10 @@ TEST_F(RewardFlow, ANewJarAfterARunIsKeptThenBoughtOpenAndGrantsIntoTheSavedBala
     TapWorld(jar->transform(), 1.5f);
     EXPECT_EQ(jar->Openings(), 1);
     EXPECT_FALSE(manager->rewardAvailable()) << "the opening clears the pending jar";
+    // The jar's close-up leaving brings the menu's screen back, where fusion's introduction is
+    // still due: its unlock plays again and its lock takes the taps, until only the opening's
+    // own lock is left.
+    ASSERT_TRUE(RunUntil([] { return UIWidgetMaker::Instance()->lockingPanels.size() == 1; }, 3));
 
     const int32_t price = (level + 1) * 2500;
     const int32_t coins = RewardVase::coinRewards[static_cast<size_t>(level)];
