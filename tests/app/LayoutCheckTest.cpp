@@ -389,6 +389,43 @@ TEST(LayoutCheckTest, ThePrizeJarsAmountsShowOneAtATime) {
     EXPECT_TRUE(faults.empty()) << "the prize jar's amounts over each other:\n" << out;
 }
 
+// The difficulty level belongs to a round in play: the build and the fight show it, the menu
+// and the genie's visits, whose jars and price tags stand where it sits, do not.
+TEST(LayoutCheckTest, TheDifficultyShowsOnlyInTheRoundsPhases) {
+    TempDir data{"layout-difficulty"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::map<std::string, std::set<bool>> shown;
+    std::set<std::string> faults;
+    while (engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        if (engine::Time::frameCount() % 30 != 0) continue;
+        const engine::Text* level = nullptr;
+        for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
+            if (text->gameObject()->name() == "Level" &&
+                text->transform()->parent()->gameObject()->name() == "Difficulty")
+                level = text;
+        // The HUD comes with the game scene, a moment after the start.
+        if (level == nullptr) continue;
+        shown[StateName()].insert(layout_check::Shows(level));
+        for (const std::string& fault : layout_check::FaultsOnScreen())
+            if (fault.find("Difficulty") != std::string::npos)
+                faults.insert(StateName() + ": " + fault);
+    }
+    for (const char* state : {"BuildState", "DefendState"})
+        EXPECT_EQ(shown[state], std::set<bool>{true}) << state;
+    for (const char* state :
+         {"TutorialGenieState", "GenieState", "VaseOpenedState", "ContinueState"})
+        EXPECT_EQ(shown[state], std::set<bool>{false}) << state;
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "the difficulty over the layout:\n" << out;
+}
+
 // The shipped demos touch down only on the screen: a player taps what they see, not a jar still
 // gliding in from beside it (a swipe may run off the edge).
 TEST(LayoutCheckTest, EveryShippedDemoTouchesOnlyTheScreen) {
