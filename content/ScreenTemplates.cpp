@@ -19,9 +19,13 @@
 #include "content/GalleryContent.h"
 #include "content/SceneParts.h"
 #include "content/UnlocksContent.h"
+#include "core/BuildState.h"
 #include "core/DificultyUI.h"
+#include "core/GameEventDispatcher.h"
 #include "core/GameManager.h"
 #include "core/HideOrShowOnPlayState.h"
+#include "defend/BossState.h"
+#include "defend/DefendState.h"
 #include "economy/BuyCurrencyButton.h"
 #include "economy/BuyLoadingDialog.h"
 #include "economy/CoinsStoreScreen.h"
@@ -263,11 +267,23 @@ void BuildFadingLabel(GameObject& root, float rise) {
     BuildFloatingLabel(root, {.size = {110, 44}, .fontSize = 28, .rise = rise});
 }
 
+// A round's phases, where the difficulty tells: the menu and the genie's visits stand their jars
+// and price tags where it sits.
+bool InRound(const GameState* state) {
+    return dynamic_cast<const BuildState*>(state) != nullptr ||
+           dynamic_cast<const DefendState*>(state) != nullptr ||
+           dynamic_cast<const BossState*>(state) != nullptr;
+}
+
 // The difficulty level, small at the screen's right edge below the HUD's rows, shown while a
 // round is in play.
 void BuildDifficultyDisplay(Transform* pauseButton) {
     RectTransform* spot =
         Place(Node("Difficulty", pauseButton->parent()), {1, 1}, {-40, -250}, {70, 30});
+    auto* group = spot->gameObject()->AddComponent<CanvasGroup>();
+    SetShown(group, false);
+    GameEventDispatcher::OnStateChanged.AddListener(
+        [group](GameState*, GameState* now) { SetShown(group, InRound(now)); }, group);
     auto* display = spot->gameObject()->AddComponent<DificultyUI>();
     display->diffLevelText = Label(spot, "Level", "2", 22, CREAM);
     Stretch(display->diffLevelText->rectTransform());

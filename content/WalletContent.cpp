@@ -38,9 +38,13 @@ namespace {
 const std::vector<UiCurrencyItemsController::CurrencyWave> WAVES{{1, 4}, {100, 7}, {1000, 12}};
 // Seconds an item takes to reach its counter.
 constexpr float ITEM_FLY_TIME = 0.8f;
-// Seconds a jar's prize label (or a storage jar's word) stands there, then fades away.
-constexpr float CURRENCY_LABEL_HOLD = 1.6f;
-constexpr float CURRENCY_LABEL_FADE = 0.5f;
+// Seconds a jar's prize label stands there, then fades away: gone within the second before the
+// jar's next amount rises to the same place (a prize jar spits its gems a second after its coins).
+constexpr float CURRENCY_LABEL_HOLD = 0.5f;
+constexpr float CURRENCY_LABEL_FADE = 0.35f;
+// A storage jar's word, alone over its jar, stays longer.
+constexpr float STORED_LABEL_HOLD = 1.6f;
+constexpr float STORED_LABEL_FADE = 0.5f;
 
 Sprite CoinSprite() {
     Sprite sprite;
@@ -183,16 +187,16 @@ void BuildCurrencyItems(GameObject& root, const Template* item) {
 // A label made once on the canvas that follows nothing: it stands a moment, fades and goes, else
 // it would stay there as the camera moves on. The hold is in the curve, since these labels are
 // not pooled and a tween's delay starts only from the pool.
-void FadeAndGo(GameObject& root, std::initializer_list<Graphic*> graphics) {
-    const float life = CURRENCY_LABEL_HOLD + CURRENCY_LABEL_FADE;
-    const float slope = life / CURRENCY_LABEL_FADE;
+void FadeAndGo(GameObject& root, std::initializer_list<Graphic*> graphics, float hold,
+               float fading) {
+    const float life = hold + fading;
+    const float slope = life / fading;
     for (Graphic* graphic : graphics) {
         auto* fade = graphic->gameObject()->AddComponent<TweenUIGraphicAlpha>();
         fade->from = 1;
         fade->to = 0;
         fade->duration = life;
-        fade->curve = AnimationCurve{
-            {0, 0, 0, 0}, {CURRENCY_LABEL_HOLD / life, 0, 0, slope}, {1, 1, slope, 0}};
+        fade->curve = AnimationCurve{{0, 0, 0, 0}, {hold / life, 0, 0, slope}, {1, 1, slope, 0}};
         fade->playOnStart = true;
     }
     root.AddComponent<AutoDestroy>()->time = life;
@@ -216,7 +220,7 @@ void BuildCurrencyLabel(GameObject& root) {
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->SetRaycastTarget(false);
     label->quantityText = text;
-    FadeAndGo(root, {icon, text});
+    FadeAndGo(root, {icon, text}, CURRENCY_LABEL_HOLD, CURRENCY_LABEL_FADE);
 }
 
 // The word a storage jar shows as it closes on what it took in.
@@ -229,7 +233,7 @@ void BuildStoredLabel(GameObject& root) {
     text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetRaycastTarget(false);
     root.AddComponent<Localize>();
-    FadeAndGo(root, {text});
+    FadeAndGo(root, {text}, STORED_LABEL_HOLD, STORED_LABEL_FADE);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "avatars/AvatarSlot.h"
 #include "core/CameraController.h"
 #include "core/GameManager.h"
+#include "economy/CurrencyLabel.h"
 #include "economy/Genie.h"
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
@@ -388,6 +389,73 @@ TEST(LayoutCheckTest, ThePrizeJarsHandPointsAtTheJarWhereItRests) {
     EXPECT_LT(tipX, high.x);
     EXPECT_LE(at.yMax(), low.y + layout_check::kSlack) << "the hand lies under the jar";
     EXPECT_GT(at.yMax(), low.y - 40) << "close under it";
+}
+
+// The first game's prize jar spits its coins, then its gems: each amount's label has gone
+// before the next one rises to the same place over the jar.
+TEST(LayoutCheckTest, ThePrizeJarsAmountsShowOneAtATime) {
+    TempDir data{"layout-amounts"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::set<std::string> amounts;
+    std::set<std::string> faults;
+    while (engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        if (engine::FindObjectOfType<HeightVase>(false) == nullptr) continue;
+        for (CurrencyLabel* label : engine::FindObjectsOfType<CurrencyLabel>(false))
+            amounts.insert(label->quantityText->text());
+        for (const std::string& fault : layout_check::FaultsOnScreen()) {
+            const size_t first = fault.find("CurrencyLabel");
+            if (first != std::string::npos &&
+                fault.find("CurrencyLabel", first + 1) != std::string::npos)
+                faults.insert(fault);
+        }
+    }
+    EXPECT_GE(amounts.size(), 2U) << "the prize jar never showed both its amounts";
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "the prize jar's amounts over each other:\n" << out;
+}
+
+// The difficulty level belongs to a round in play: the build and the fight show it, the menu
+// and the genie's visits, whose jars and price tags stand where it sits, do not.
+TEST(LayoutCheckTest, TheDifficultyShowsOnlyInTheRoundsPhases) {
+    TempDir data{"layout-difficulty"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input =
+        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    std::map<std::string, std::set<bool>> shown;
+    std::set<std::string> faults;
+    while (engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        if (engine::Time::frameCount() % 30 != 0) continue;
+        const engine::Text* level = nullptr;
+        for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(false))
+            if (text->gameObject()->name() == "Level" &&
+                text->transform()->parent()->gameObject()->name() == "Difficulty")
+                level = text;
+        // The HUD comes with the game scene, a moment after the start.
+        if (level == nullptr) continue;
+        shown[StateName()].insert(layout_check::Shows(level));
+        for (const std::string& fault : layout_check::FaultsOnScreen())
+            if (fault.find("Difficulty") != std::string::npos)
+                faults.insert(StateName() + ": " + fault);
+    }
+    for (const char* state : {"BuildState", "DefendState"})
+        EXPECT_EQ(shown[state], std::set<bool>{true}) << state;
+    for (const char* state :
+         {"TutorialGenieState", "GenieState", "VaseOpenedState", "ContinueState"})
+        EXPECT_EQ(shown[state], std::set<bool>{false}) << state;
+    std::string out;
+    for (const std::string& fault : faults) out += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << "the difficulty over the layout:\n" << out;
 }
 
 // The shipped demos touch down only on the screen: a player taps what they see, not a jar still

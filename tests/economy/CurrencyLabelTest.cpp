@@ -38,7 +38,8 @@ TEST(CurrencyLabelTest, TheShippedLabelsShowAMomentThenFadeAndGo) {
         if (auto* currency = label->GetComponent<CurrencyLabel>()) currency->SetUp("coins", 100);
         engine::Text* text = label->GetComponentInChildren<engine::Text>();
         ASSERT_NE(text, nullptr) << c.name;
-        engine.RunFrames(60, kDt);
+        // Under half a second: a prize label leaves within the second before the next amount.
+        engine.RunFrames(24, kDt);
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_FLOAT_EQ(text->color().a, 1) << c.name << " is readable while it stands there";
         engine.RunFrames(60 * 3, kDt);
