@@ -14,6 +14,7 @@
 #include "economy/CoinGiver.h"
 #include "economy/CurrencyLabel.h"
 #include "economy/Genie.h"
+#include "economy/GenieDialogMng.h"
 #include "economy/GenieReferences.h"
 #include "economy/GenieState.h"
 #include "economy/StorageVase.h"
@@ -132,6 +133,9 @@ engine::Routine RewardRevealVase::Open() {
             if (self != nullptr) self->OnTapAfterOpen();
         });
     }
+    // As with the reward jar: what the genie was saying is over, and its bubble would lie
+    // across the clouds and labels the jar hands out.
+    if (GenieDialogMng* dialogs = GenieDialogMng::Instance()) dialogs->ClearDialog();
     if (animator != nullptr) {
         animator->SetTrigger(openHash);
         animator->SetTrigger(stayOpenHash);

@@ -5,9 +5,12 @@
 
 #include "economy/CoinGiver.h"
 #include "economy/DailyGiftController.h"
+#include "economy/GenieDialogMng.h"
 #include "economy/RewardRevealVase.h"
 #include "engine/PrefsStore.h"
+#include "engine/TextRenderer.h"
 #include "services/TimeKeeper.h"
+#include "ui/DialogLabel.h"
 #include "ui/UIWidgetMaker.h"
 
 namespace economytest {
@@ -157,6 +160,41 @@ TEST_F(GiftFixture, AGiftOfNothingShowsNoJarAndLeavesTheScreenFree) {
     EXPECT_EQ(engine::FindObjectOfType<RewardRevealVase>(true), nullptr);
     EXPECT_FALSE(maker->IsScreenLocked());
     EXPECT_FALSE(gift->dailyGift->HaveReward()) << "the day is taken all the same";
+}
+
+// The genie greets the player back from fusion just as the gift comes up: once the gift's jar
+// opens, the greeting is over, so its bubble does not lie across what the jar hands out.
+TEST_F(GiftFixture, OpeningTheGiftsJarEndsWhatTheGenieWasSaying) {
+    GenieDialogMng* dialogs = nullptr;
+    engine.BuildBatch([&dialogs] {
+        dialogs = engine::GameObject::Create("Dialogs")->AddComponent<GenieDialogMng>();
+        dialogs->dialogPrefab =
+            &engine::Template::Register("GiftTestBubble", [](engine::GameObject& root) {
+                auto* bubble = root.AddComponent<DialogLabel>();
+                engine::GameObject* text = engine::GameObject::Create("Text");
+                text->transform()->SetParent(root.transform(), false);
+                bubble->labelTextMesh = text->AddComponent<engine::TextRenderer>();
+                bubble->labelRenderer = bubble->labelTextMesh.get();
+            });
+    });
+    dialogs->ShowDialog("Welcome back!", 0);
+    for (int i = 0; i < 10 && dialogs->GetCurrentDialog() == nullptr; ++i) engine.Step(kDt);
+    ASSERT_NE(dialogs->GetCurrentDialog(), nullptr) << "the greeting opens";
+    gift->rewardRevealVasePrefab =
+        &engine::Template::Register("GiftTestRevealJar", [](engine::GameObject& root) {
+            root.AddComponent<RewardRevealVase>();
+        });
+    gift->Claim();
+    engine.Step(kDt);
+    auto* jar = engine::FindObjectOfType<RewardRevealVase>(false);
+    ASSERT_NE(jar, nullptr);
+    EXPECT_NE(dialogs->GetCurrentDialog(), nullptr) << "the bubble stays while the jar waits";
+    jar->ClickOpen();
+    engine.Step(kDt);
+    EXPECT_EQ(dialogs->GetCurrentDialog(), nullptr);
+    // Nothing still queued opens it again while the jar reveals.
+    for (int i = 0; i < 60; ++i) engine.Step(kDt);
+    EXPECT_EQ(dialogs->GetCurrentDialog(), nullptr);
 }
 
 } // namespace
