@@ -85,20 +85,69 @@ inline bool Shows(const engine::Graphic* graphic) {
            Opacity(graphic) > 0.05f;
 }
 
+inline bool Inside(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() >= b.xMin() - kSlack && a.xMax() <= b.xMax() + kSlack &&
+           a.yMin() >= b.yMin() - kSlack && a.yMax() <= b.yMax() + kSlack;
+}
+
+// Where an element draws in its canvas: its sibling indices from the root down. Elements draw
+// in hierarchy order, so a later path draws on top.
+inline std::vector<int> DrawPath(const engine::Transform* t) {
+    std::vector<int> path;
+    for (; t != nullptr; t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+    return path;
+}
+
+// A solid image, and where it lies on the screen: what it is drawn over is out of sight.
+struct Cover {
+    const engine::Image* image;
+    engine::Rect screen;
+};
+
+inline std::vector<Cover> SolidImages() {
+    std::vector<Cover> covers;
+    for (engine::Image* image : engine::FindObjectsOfType<engine::Image>(false)) {
+        if (!Shows(image) || Opacity(image) < 0.99f) continue;
+        const auto* rect = image->rectTransform();
+        covers.push_back({image, OnScreen(rect, rect->rect())});
+    }
+    return covers;
+}
+
+// Hidden by a solid image of the same canvas drawn above it that holds it whole; a part of the
+// element itself does not hide it.
+inline bool Covered(const engine::Graphic* graphic, const engine::Rect& screen,
+                    const std::vector<Cover>& covers) {
+    const engine::Canvas* root = graphic->canvas()->rootCanvas();
+    const std::vector<int> at = DrawPath(graphic->transform());
+    for (const Cover& cover : covers) {
+        const engine::Transform* t = cover.image->transform();
+        if (cover.image->canvas()->rootCanvas() != root || t->IsChildOf(graphic->transform()))
+            continue;
+        if (DrawPath(t) > at && Inside(screen, cover.screen)) return true;
+    }
+    return false;
+}
+
 // Every text and button the player can see now: UI texts where their lines are drawn, buttons
 // where their graphic is, and the world's texts (speech bubbles, the title) where they lie.
+// What a solid panel is drawn over is not seen.
 inline std::vector<Item> VisibleItems() {
     std::vector<Item> items;
+    const std::vector<Cover> covers = SolidImages();
     for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(false)) {
         if (text->text().empty() || !Shows(text)) continue;
-        items.push_back(
-            {PathOf(text->gameObject()), OnScreen(text->rectTransform(), text->DrawnRect())});
+        const engine::Rect screen = OnScreen(text->rectTransform(), text->DrawnRect());
+        if (Covered(text, screen, covers)) continue;
+        items.push_back({PathOf(text->gameObject()), screen});
     }
     for (engine::Button* button : engine::FindObjectsOfType<engine::Button>(false)) {
         const engine::Graphic* graphic = button->targetGraphic();
         if (!button->isActiveAndEnabled() || graphic == nullptr || !Shows(graphic)) continue;
         const auto* rect = graphic->rectTransform();
-        items.push_back({PathOf(button->gameObject()), OnScreen(rect, rect->rect())});
+        const engine::Rect screen = OnScreen(rect, rect->rect());
+        if (Covered(graphic, screen, covers)) continue;
+        items.push_back({PathOf(button->gameObject()), screen});
     }
     for (engine::TextRenderer* mesh : engine::FindObjectsOfType<engine::TextRenderer>(false)) {
         if (mesh->text().empty() || !mesh->isActiveAndEnabled() || mesh->color().a <= 0.05f)
@@ -108,11 +157,6 @@ inline std::vector<Item> VisibleItems() {
                          Around({ToScreen(b.min(), nullptr), ToScreen(b.max(), nullptr)})});
     }
     return items;
-}
-
-inline bool Inside(const engine::Rect& a, const engine::Rect& b) {
-    return a.xMin() >= b.xMin() - kSlack && a.xMax() <= b.xMax() + kSlack &&
-           a.yMin() >= b.yMin() - kSlack && a.yMax() <= b.yMax() + kSlack;
 }
 
 // Lies inside by design: a part of the other (a caption on its button), wholly within it.

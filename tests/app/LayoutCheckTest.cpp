@@ -19,6 +19,7 @@
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
 #include "economy/Vase.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
 #include "engine/SpriteRenderer.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using engine::GameObject;
 using layout_check::Faults;
 using layout_check::Item;
 
@@ -161,6 +163,54 @@ TEST(LayoutCheckTest, FindsOverlapsAndCutsButNotWhatLiesInside) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Faults(c.items, 540, 960), c.faults) << c.what;
+    }
+}
+
+// The checker on a small screen: a solid panel drawn over a button and a label hides them, a
+// see-through dim or a panel drawn under them does not, nor one that covers only a part.
+TEST(LayoutCheckTest, WhatASolidPanelIsDrawnOverIsNotSeen) {
+    struct Case {
+        const char* what;
+        float coverAlpha;
+        engine::Vector2 coverSize;
+        bool coverOnTop;
+        bool hidden;
+    };
+    const std::vector<Case> cases{
+        {"a solid panel over them", 1, {400, 400}, true, true},
+        {"a see-through dim over them", 0.55f, {540, 960}, true, false},
+        {"a solid panel under them", 1, {400, 400}, false, false},
+        {"a solid panel over a part of them", 1, {100, 100}, true, false},
+    };
+    for (const Case& c : cases) {
+        engine::Engine engine;
+        engine.BuildBatch([&c] {
+            GameObject* root = GameObject::Create("UI");
+            engine::RectTransform::Require(root);
+            root->AddComponent<engine::Canvas>();
+            auto add = [root](const char* name, engine::Vector2 size) {
+                GameObject* go = GameObject::Create(name);
+                go->transform()->SetParent(root->transform(), false);
+                engine::RectTransform::Require(go)->SetSizeDelta(size);
+                return go;
+            };
+            auto cover = [&] {
+                add("Panel", c.coverSize)
+                    ->AddComponent<engine::Image>()
+                    ->SetColor({0, 0, 0.5f, c.coverAlpha});
+            };
+            if (!c.coverOnTop) cover();
+            GameObject* ready = add("Ready", {200, 64});
+            ready->AddComponent<engine::Button>()->SetTargetGraphic(
+                ready->AddComponent<engine::Image>());
+            add("Title", {300, 40})->AddComponent<engine::Text>()->SetText("Daily gift");
+            if (c.coverOnTop) cover();
+        });
+        engine.Step(1.0f / 60);
+        std::set<std::string> seen;
+        for (const Item& item : layout_check::VisibleItems()) seen.insert(item.name);
+        EXPECT_EQ(seen.contains("UI/Ready"), !c.hidden) << c.what;
+        EXPECT_EQ(seen.contains("UI/Title"), !c.hidden) << c.what;
     }
 }
 
