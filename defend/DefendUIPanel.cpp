@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 #include "services/I18NSupport.h"
 #include "services/Services.h"
 #include "ui/UIText.h"
@@ -53,7 +54,23 @@ engine::GameObject* DefendUIPanel::GenerateComboText(const std::string& text,
     if (uiTextTemplate == nullptr) return nullptr;
     engine::GameObject* label = Pool::Instantiate(*uiTextTemplate);
     if (label == nullptr) return nullptr;
-    if (comboParent != nullptr) label->transform()->SetParent(comboParent.get(), false);
+    if (comboParent != nullptr) {
+        // Quick hits come faster than a text rises out of the way: the texts still showing step
+        // up by one text's height, so the newest reads at the usual place and none covers another.
+        auto* rect = label->GetComponent<engine::RectTransform>();
+        if (rect != nullptr) {
+            rect->SetAnchoredPosition({0, 0});
+            const float step = rect->sizeDelta().y;
+            for (int i = 0; i < comboParent->childCount(); ++i) {
+                engine::GameObject* older = comboParent->GetChild(i)->gameObject();
+                auto* olderRect = older->GetComponent<engine::RectTransform>();
+                if (older == label || !older->activeSelf() || olderRect == nullptr) continue;
+                olderRect->SetAnchoredPosition(olderRect->anchoredPosition() +
+                                               engine::Vector2{0, step});
+            }
+        }
+        label->transform()->SetParent(comboParent.get(), false);
+    }
     label->transform()->SetLocalScale({1, 1, 1});
     if (auto* words = label->GetComponent<UIText>()) {
         words->SetText(text);

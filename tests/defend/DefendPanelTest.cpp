@@ -4,10 +4,12 @@
 
 #include "core/GameEventDispatcher.h"
 #include "core/GamePlayStats.h"
+#include "core/Pool.h"
 #include "defend/DefendUIPanel.h"
 #include "defend/MaxComboLabel.h"
 #include "engine/Template.h"
 #include "engine/UIGraphics.h"
+#include "engine/UIRectTransform.h"
 #include "tests/defend/DefendFixture.h"
 #include "ui/UIText.h"
 
@@ -20,6 +22,7 @@ namespace {
 const engine::Template& ComboText() {
     if (const engine::Template* t = engine::Template::Find("TestComboText")) return *t;
     return engine::Template::Register("TestComboText", [](GameObject& root) {
+        engine::RectTransform::Require(&root)->SetSizeDelta({170, 48});
         auto* label = root.AddComponent<UIText>();
         label->background = root.AddComponent<engine::Image>();
         GameObject* words = GameObject::Create("Text");
@@ -92,6 +95,29 @@ TEST_F(PanelFixture, HitsAndAMissAddTextsUnderTheComboParentTheMissRedOnBlack) {
     panel->hitFormat = "Hit x{0}";
     GameEventDispatcher::ComboHit(7);
     EXPECT_EQ(Texts().back().text, "Hit x7");
+}
+
+// Texts of quick hits show at once: the newest at the parent's centre, the older stacked above
+// it one text's height apart, whether made anew or taken back from the pool moved.
+TEST_F(PanelFixture, QuickCombosStackTheirTextsInsteadOfCoveringEachOther) {
+    Frames(1);
+    GameEventDispatcher::ComboHit(1);
+    GameEventDispatcher::ComboMiss(0);
+    GameEventDispatcher::ComboHit(1);
+    std::vector<float> heights;
+    for (int i = 0; i < combos->transform()->childCount(); ++i) {
+        GameObject* label = combos->transform()->GetChild(i)->gameObject();
+        if (label->activeSelf())
+            heights.push_back(label->GetComponent<engine::RectTransform>()->anchoredPosition().y);
+    }
+    EXPECT_EQ(heights, (std::vector<float>{96, 48, 0}));
+
+    // Gone to the pool where it was, a text comes back at the centre.
+    for (int i = 0; i < combos->transform()->childCount(); ++i)
+        Pool::Destroy(combos->transform()->GetChild(i)->gameObject());
+    GameObject* again = panel->GenerateComboText("Hit", Color::black(), Color::white());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetComponent<engine::RectTransform>()->anchoredPosition().y, 0);
 }
 
 TEST_F(PanelFixture, TheBestComboLabelRefreshesAfterAHitAndNotOnAMiss) {
