@@ -84,7 +84,12 @@ void UIWidgetMaker::SetOrder(const WidgetUI& uiWidget, GameObject* widget) {
         t->SetAsFirstSibling();
         break;
     case Order::PreScreenCanvas:
-        t->SetSiblingIndex(std::max(0, transform()->childCount() - 3));
+        // Just under the last layer: counted from the end, a dialog still open would lift the
+        // widget over the last layer's pamphlets.
+        if (lastLastParent != nullptr && lastLastParent->transform()->parent() == transform())
+            t->SetSiblingIndex(lastLastParent->transform()->GetSiblingIndex());
+        else
+            t->SetSiblingIndex(std::max(0, transform()->childCount() - 3));
         break;
     case Order::ScreenCanvas:
         if (screenCanvasParent != nullptr) t->SetParent(screenCanvasParent->transform(), false);

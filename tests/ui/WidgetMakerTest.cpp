@@ -130,6 +130,19 @@ TEST_F(WidgetFixture, EachLayerPutsTheWidgetInItsPlace) {
     }
 }
 
+// A tag made while dialogs are open still lands under the last layer's pamphlets.
+TEST_F(WidgetFixture, AWidgetBeforeTheScreensStaysUnderTheLastLayerWhileDialogsAreOpen) {
+    for (const char* name : {"Other", "Dialog", "Dialog"})
+        GameObject::Create(name)->transform()->SetParent(maker->transform(), false);
+    maker->genieScreen = {Plain("WidgetTag"), Order::PreScreenCanvas};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* made = maker->MakeGenieScreen();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->transform()->GetSiblingIndex() + 1,
+                  maker->lastLastParent->transform()->GetSiblingIndex());
+    }
+}
+
 TEST_F(WidgetFixture, AWidgetKindWithoutTemplateMakesNothing) {
     engine::Debug::Sink previous = engine::Debug::SetSink([](engine::LogType, std::string_view) {});
     EXPECT_EQ(maker->MakeKillLabel(nullptr), nullptr);
