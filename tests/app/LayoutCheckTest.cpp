@@ -25,6 +25,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
+#include "ui/MainTitle.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/TutorialHandManager.h"
 
@@ -71,8 +72,21 @@ FaultsAlongTheRoad(const std::string& script, int stopAfter, const Looks& looks 
     int64_t end = input->lastFrame() + stopAfter;
     std::string state;
     int64_t since = 0;
+    std::map<const MainTitle*, engine::Vector3> titlesAt;
     while (engine::Time::frameCount() < end) {
         game.Step();
+        // The menu's title slides in from above, across the HUD, and slides away again, as its
+        // rules have it: the screen is looked at once every title has come to rest.
+        bool titleMoving = false;
+        std::map<const MainTitle*, engine::Vector3> nowAt;
+        for (const MainTitle* title : engine::FindObjectsOfType<MainTitle>()) {
+            const engine::Vector3 at = title->transform()->position();
+            const auto before = titlesAt.find(title);
+            if (before == titlesAt.end() || engine::Vector3::Distance(before->second, at) > 1e-4f)
+                titleMoving = true;
+            nowAt[title] = at;
+        }
+        titlesAt = std::move(nowAt);
         const std::string now = StateName();
         if (now != state) {
             state = now;
@@ -90,6 +104,7 @@ FaultsAlongTheRoad(const std::string& script, int stopAfter, const Looks& looks 
         // place and back): the screen is looked at where the camera has arrived, not on the way.
         const CameraController* camera = CameraController::Instance();
         if (camera != nullptr && (!camera->MovementIsDone() || !camera->ZoomIsDone())) continue;
+        if (titleMoving) continue;
         for (const std::string& fault : layout_check::FaultsOnScreen()) found[state].insert(fault);
     }
     return found;
