@@ -417,18 +417,29 @@ TEST(LayoutCheckTest, TheMenusPagesKeepTheGeniesReadyButtonOffThem) {
     EXPECT_TRUE(faults.empty()) << "the ready button on the menu's pages:\n" << out;
 }
 
+// A fresh game replaying the shipped first game's script, for a test to step and look at.
+struct FirstGameReplay {
+    TempDir data;
+    Game game;
+    std::optional<engine::InputScript> input;
+
+    explicit FirstGameReplay(const char* folder) : data{folder}, game(data.path, "") {
+        std::string error;
+        input = engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
+        EXPECT_TRUE(input.has_value()) << error;
+        if (input.has_value()) game.engine.SetInputSource(&*input);
+    }
+    int64_t end() const { return input.has_value() ? input->lastFrame() : 0; }
+};
+
 // The prize jar of the first ordinary visit: the hand that asks for a tap points up at the jar
 // where it rests, from just under it.
 TEST(LayoutCheckTest, ThePrizeJarsHandPointsAtTheJarWhereItRests) {
-    TempDir data{"layout-prize"};
-    Game game(data.path, "");
-    std::string error;
-    std::optional<engine::InputScript> input =
-        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
-    ASSERT_TRUE(input.has_value()) << error;
-    game.engine.SetInputSource(&*input);
+    FirstGameReplay replay{"layout-prize"};
+    ASSERT_TRUE(replay.input.has_value());
+    Game& game = replay.game;
     HeightVase* jar = nullptr;
-    while (jar == nullptr && engine::Time::frameCount() < input->lastFrame()) {
+    while (jar == nullptr && engine::Time::frameCount() < replay.end()) {
         game.Step();
         jar = engine::FindObjectOfType<HeightVase>(false);
     }
@@ -459,16 +470,12 @@ TEST(LayoutCheckTest, ThePrizeJarsHandPointsAtTheJarWhereItRests) {
 // The first game's prize jar spits its coins, then its gems: each amount's label has gone
 // before the next one rises to the same place over the jar.
 TEST(LayoutCheckTest, ThePrizeJarsAmountsShowOneAtATime) {
-    TempDir data{"layout-amounts"};
-    Game game(data.path, "");
-    std::string error;
-    std::optional<engine::InputScript> input =
-        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
-    ASSERT_TRUE(input.has_value()) << error;
-    game.engine.SetInputSource(&*input);
+    FirstGameReplay replay{"layout-amounts"};
+    ASSERT_TRUE(replay.input.has_value());
+    Game& game = replay.game;
     std::set<std::string> amounts;
     std::set<std::string> faults;
-    while (engine::Time::frameCount() < input->lastFrame()) {
+    while (engine::Time::frameCount() < replay.end()) {
         game.Step();
         if (engine::FindObjectOfType<HeightVase>(false) == nullptr) continue;
         for (CurrencyLabel* label : engine::FindObjectsOfType<CurrencyLabel>(false))
@@ -489,16 +496,12 @@ TEST(LayoutCheckTest, ThePrizeJarsAmountsShowOneAtATime) {
 // The difficulty level belongs to a round in play: the build and the fight show it, the menu
 // and the genie's visits, whose jars and price tags stand where it sits, do not.
 TEST(LayoutCheckTest, TheDifficultyShowsOnlyInTheRoundsPhases) {
-    TempDir data{"layout-difficulty"};
-    Game game(data.path, "");
-    std::string error;
-    std::optional<engine::InputScript> input =
-        engine::InputScript::Parse(ReadFile(DemoScript("first-game")), error);
-    ASSERT_TRUE(input.has_value()) << error;
-    game.engine.SetInputSource(&*input);
+    FirstGameReplay replay{"layout-difficulty"};
+    ASSERT_TRUE(replay.input.has_value());
+    Game& game = replay.game;
     std::map<std::string, std::set<bool>> shown;
     std::set<std::string> faults;
-    while (engine::Time::frameCount() < input->lastFrame()) {
+    while (engine::Time::frameCount() < replay.end()) {
         game.Step();
         if (engine::Time::frameCount() % 30 != 0) continue;
         const engine::Text* level = nullptr;
