@@ -521,4 +521,23 @@ TEST_F(MenuFlow, TheSettingsPageHushesTheGenieAsItComesIn) {
     EXPECT_TRUE(dialogs->dialogQueu.empty());
 }
 
+// The fusion button's unlock holds the screen while it plays; switched off part-way (the menu
+// hidden or left), it gives the screen back at once and never finishes later.
+TEST_F(MenuFlow, AFusionUnlockCutShortGivesTheScreenBack) {
+    EnterMenu({.fusionShown = false});
+    // The unlock begins once the menu's screen has come in.
+    for (int i = 0; i < 60 * 3 && ScreenCanvas::GetNextScreenCanvas() != nullptr; ++i)
+        engine.Step(kDt);
+    Run(0.5f);
+    auto* button = engine::FindObjectOfType<GoToFussionScreenButton>(false);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Maker().IsScreenLocked()) << "the unlock holds the screen";
+    const size_t held = Maker().lockingPanels.size();
+    button->gameObject()->SetActive(false);
+    EXPECT_EQ(Maker().lockingPanels.size(), held - 1) << "its own lock went with it";
+    Run(4.0f);
+    EXPECT_FALSE(Maker().IsScreenLocked());
+    EXPECT_EQ(Traced("FusionUnlocked"), 0);
+}
+
 } // namespace
