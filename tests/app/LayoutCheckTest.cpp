@@ -530,7 +530,7 @@ TEST(LayoutCheckTest, TheDifficultyShowsOnlyInTheRoundsPhases) {
 // gliding in from beside it (a swipe may run off the edge).
 TEST(LayoutCheckTest, EveryShippedDemoTouchesOnlyTheScreen) {
     for (const char* demo :
-         {"first-game", "extras", "store", "collection", "fusion", "ads", "social"}) {
+         {"first-game", "extras", "store", "collection", "fusion", "ads", "social", "combat"}) {
         std::istringstream lines(ReadFile(DemoScript(demo)));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream words(line);

@@ -198,6 +198,9 @@ inline void Defend(Player& player, const std::function<bool(const Avatar&)>& fav
         const Weapon* weapon = slot->Avatar()->GetComponent<Weapon>();
         if (weapon == nullptr || weapon->Blocked() || weapon->cooldownCount < weapon->shootCoolCost)
             continue;
+        // A player swipes from an avatar they can see.
+        const engine::Vector2 seen = OnScreen(slot->Avatar()->gameObject());
+        if (seen.x < 0 || seen.x > 540 || seen.y < 0 || seen.y > 960) continue;
         const engine::Vector3 muzzle = Flat(slot->Avatar()->transform()->position());
         const std::optional<engine::Vector3> meet = Intercept(muzzle, kShotSpeed, at, velocity);
         if (!meet || (*meet - muzzle).magnitude() > kReach) continue;
