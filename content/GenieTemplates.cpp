@@ -10,6 +10,7 @@
 #include "defend/Levitation.h"
 #include "economy/DroppedVaseGenie.h"
 #include "economy/GenieDialogMng.h"
+#include "economy/GenieLift.h"
 #include "economy/GenieMover.h"
 #include "economy/GenieReferences.h"
 #include "economy/GenieUIPanel.h"
@@ -53,6 +54,17 @@ SpriteRenderer* Shape(GameObject& go, SpriteShape shape, Vector2 size, Color col
     return Paint(go, shape, size, color, order, "Action");
 }
 
+// The genie's body draws behind its shelf's jars (the default layer, below the jars' order
+// there), so a jar in front of it is seen whole and the genie stands behind the row; like the
+// jars, it dims under the overlay that lifts one jar above the rest.
+constexpr int BODY_ORDER = 30;
+SpriteRenderer* BodyShape(GameObject& go, SpriteShape shape, Vector2 size, Color color, int order) {
+    return Paint(go, shape, size, color, BODY_ORDER + order, "Default");
+}
+
+// How far the genie rises in the main menu: its eyes then clear the jars' lids.
+constexpr Vector3 MENU_LIFT{0, 0.7f, 0};
+
 std::shared_ptr<const AnimatorController> GenieAnimator() {
     // The entry plays once, then the genie idles; "Speak" is a short bob of its mouth.
     static std::shared_ptr<const AnimatorController> controller = AnimatorController::Create(
@@ -73,17 +85,19 @@ std::shared_ptr<const AnimatorController> GenieAnimator() {
 
 // The look and parts every genie shares; the kind is added first so the mover finds it.
 void GenieBody(GameObject& root, Genie& genie) {
-    GameObject* art = Child(root, "Art");
-    Shape(*Child(*art, "Tail", {0.25f, -0.55f, 0}), SpriteShape::Ellipse, {0.4f, 0.7f}, GENIE_BODY,
-          0);
-    Shape(*art, SpriteShape::Ellipse, {1.1f, 1.3f}, GENIE_BODY, 1);
-    Shape(*Child(*art, "Belly", {0, -0.15f, 0}), SpriteShape::Ellipse, {0.6f, 0.6f}, GENIE_BELLY,
-          2);
+    // The body stands on its own holder, which the menu raises while the art bobs within it.
+    GameObject* body = Child(root, "Body");
+    GameObject* art = Child(*body, "Art");
+    BodyShape(*Child(*art, "Tail", {0.25f, -0.55f, 0}), SpriteShape::Ellipse, {0.4f, 0.7f},
+              GENIE_BODY, 0);
+    BodyShape(*art, SpriteShape::Ellipse, {1.1f, 1.3f}, GENIE_BODY, 1);
+    BodyShape(*Child(*art, "Belly", {0, -0.15f, 0}), SpriteShape::Ellipse, {0.6f, 0.6f},
+              GENIE_BELLY, 2);
     for (float x : {-0.2f, 0.2f}) {
         GameObject* eye = Child(*art, "Eye", {x, 0.3f, 0});
-        Shape(*eye, SpriteShape::Ellipse, {0.24f, 0.28f}, GENIE_EYE, 3);
-        Shape(*Child(*eye, "Pupil", {0.03f, -0.02f, 0}), SpriteShape::Ellipse, {0.1f, 0.12f},
-              GENIE_PUPIL, 4);
+        BodyShape(*eye, SpriteShape::Ellipse, {0.24f, 0.28f}, GENIE_EYE, 3);
+        BodyShape(*Child(*eye, "Pupil", {0.03f, -0.02f, 0}), SpriteShape::Ellipse, {0.1f, 0.12f},
+                  GENIE_PUPIL, 4);
     }
     auto* hover = art->AddComponent<Levitation>();
     hover->minAmp = hover->maxAmp = 0.08f;
@@ -91,7 +105,8 @@ void GenieBody(GameObject& root, Genie& genie) {
     auto* animator = art->AddComponent<Animator>();
     animator->SetRuntimeAnimatorController(GenieAnimator());
     genie.speakAnimator = animator;
-    genie.dialogFollowTarget = Child(root, "BubblePoint", {-0.9f, 1.2f, 0})->transform();
+    GameObject* bubblePoint = Child(root, "BubblePoint", {-0.9f, 1.2f, 0});
+    genie.dialogFollowTarget = bubblePoint->transform();
     genie.cloudSlotsPrefab = &CloudSlotSetTemplate();
     genie.vases = Child(root, "Shelf", {0, -1.1f, 0})->AddComponent<Vases>();
 
@@ -111,6 +126,17 @@ void GenieBody(GameObject& root, Genie& genie) {
     mover->OnExit.Add(mover, &GenieMover::DoExitMovement);
     mover->OnVaseOpened.Add(mover, &GenieMover::DoVaseOpenedMovement);
     mover->OnRewardAppear.Add(mover, &GenieMover::DoRewardAppearMovement);
+
+    // In the main menu the shelf's middle jar stands at the genie's place: the genie rises
+    // behind the row until its eyes clear the jars' lids, and comes down again elsewhere.
+    auto* lift = root.AddComponent<GenieLift>();
+    lift->parts = {body->transform(), bubblePoint->transform()};
+    lift->lift = MENU_LIFT;
+    lift->time = mover->continueMovement.time;
+    mover->OnContinue.Add(lift, &GenieLift::Raise);
+    mover->OnEnter.Add(lift, &GenieLift::Lower);
+    mover->OnGameOver.Add(lift, &GenieLift::Lower);
+    mover->OnRewardAppear.Add(lift, &GenieLift::Lower);
 }
 
 void BuildRegularGenie(GameObject& root) {

@@ -129,6 +129,18 @@ inline bool Covered(const engine::Graphic* graphic, const engine::Rect& screen,
     return false;
 }
 
+// A world text (a speech bubble) wholly under a solid panel of a screen overlay: the screens
+// draw over the whole world.
+inline bool BehindTheScreens(const engine::Rect& screen, const std::vector<Cover>& covers) {
+    for (const Cover& cover : covers) {
+        const engine::Canvas* canvas = cover.image->canvas()->rootCanvas();
+        if (canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay &&
+            Inside(screen, cover.screen))
+            return true;
+    }
+    return false;
+}
+
 // Every text and button the player can see now: UI texts where their lines are drawn, buttons
 // where their graphic is, and the world's texts (speech bubbles, the title) where they lie.
 // What a solid panel is drawn over is not seen.
@@ -153,8 +165,10 @@ inline std::vector<Item> VisibleItems() {
         if (mesh->text().empty() || !mesh->isActiveAndEnabled() || mesh->color().a <= 0.05f)
             continue;
         const engine::Bounds b = mesh->bounds();
-        items.push_back({PathOf(mesh->gameObject()),
-                         Around({ToScreen(b.min(), nullptr), ToScreen(b.max(), nullptr)})});
+        const engine::Rect screen =
+            Around({ToScreen(b.min(), nullptr), ToScreen(b.max(), nullptr)});
+        if (BehindTheScreens(screen, covers)) continue;
+        items.push_back({PathOf(mesh->gameObject()), screen});
     }
     return items;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "avatars/Avatar.h"
+#include "avatars/AvatarCloud.h"
 #include "avatars/AvatarSlot.h"
 #include "core/CameraController.h"
 #include "core/GameManager.h"
@@ -19,6 +20,7 @@
 #include "economy/GenieUIPanel.h"
 #include "economy/HeightVase.h"
 #include "economy/Vase.h"
+#include "economy/Vases.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/InputScript.h"
@@ -26,6 +28,7 @@
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
 #include "ui/MainTitle.h"
+#include "ui/OverlayObject.h"
 #include "ui/ScreenCanvas.h"
 #include "ui/TutorialHandManager.h"
 
@@ -319,6 +322,86 @@ TEST(LayoutCheckTest, TheGeniesVisitsLeaveTheCrewOnTheTowerInSight) {
     std::string out;
     for (const std::string& c : covered) out += "  " + c + " covers the crew\n";
     EXPECT_TRUE(covered.empty()) << out;
+}
+
+// Every jar the genie offers is seen and tapped where it stands: nothing of the genie is drawn
+// over most of a jar at rest on its shelf, in the menu, at the genie's visits and after a loss.
+TEST(LayoutCheckTest, TheGenieLeavesEveryJarOnItsShelfInSight) {
+    const std::string script = ReadFile(DemoScript("first-game"));
+    TempDir data{"layout-jars"};
+    Game game(data.path, "");
+    std::string error;
+    std::optional<engine::InputScript> input = engine::InputScript::Parse(script, error);
+    ASSERT_TRUE(input.has_value()) << error;
+    game.engine.SetInputSource(&*input);
+    using Key = std::pair<int, int>;
+    auto key = [](const engine::Renderer* r) {
+        return Key{engine::SortingLayers::IndexOf(r->sortingLayerName()), r->sortingOrder()};
+    };
+    auto area = [](const engine::Rect& r) {
+        return std::max(r.width, 0.0f) * std::max(r.height, 0.0f);
+    };
+    std::set<std::string> hidden;
+    std::set<std::string> looked;
+    std::string state;
+    int64_t since = 0;
+    while (engine::Time::frameCount() < input->lastFrame()) {
+        game.Step();
+        if (StateName() != state) {
+            state = StateName();
+            since = engine::Time::frameCount();
+        }
+        const int64_t age = engine::Time::frameCount() - since;
+        if (age < 90 || age % 30 != 0) continue;
+        Genie* genie = Genie::currentGenie.get();
+        if (genie == nullptr || genie->vases == nullptr) continue;
+        // While one jar is lifted above the dimming overlay, the overlay takes the taps and the
+        // shelf waits behind it.
+        if (engine::FindObjectOfType<OverlayObject>(false) != nullptr) continue;
+        for (const auto& entry : genie->vases->vaseSlots) {
+            Vase* jar = entry.vase.get();
+            if (jar == nullptr || entry.slot == nullptr || !jar->gameObject()->activeInHierarchy())
+                continue;
+            // At rest in its slot: a jar still gliding is not yet there to tap.
+            if ((entry.slot->position() - jar->transform()->position()).magnitude() > 0.05f)
+                continue;
+            const auto drawn = Drawn(*jar->gameObject());
+            if (!drawn || area(*drawn) <= 0) continue;
+            Key front{-1, 0};
+            for (const engine::Renderer* r :
+                 jar->gameObject()->GetComponentsInChildren<engine::Renderer>(false))
+                if (r->isActiveAndEnabled()) front = std::max(front, key(r));
+            // The part of the jar under genie parts drawn above the jar's own front.
+            std::optional<engine::Rect> over;
+            for (const engine::Renderer* r :
+                 genie->gameObject()->GetComponentsInChildren<engine::Renderer>(false)) {
+                if (!r->isActiveAndEnabled() || key(r) <= front) continue;
+                if (r->transform()->IsChildOf(jar->transform())) continue;
+                // The clouds it carries to the tower are the player's, not the genie's.
+                if (r->GetComponentInParent<AvatarCloud>() != nullptr) continue;
+                const engine::Bounds b = r->bounds();
+                const float x0 = std::max(b.min().x, drawn->xMin());
+                const float y0 = std::max(b.min().y, drawn->yMin());
+                const float x1 = std::min(b.max().x, drawn->xMax());
+                const float y1 = std::min(b.max().y, drawn->yMax());
+                if (x1 <= x0 || y1 <= y0) continue;
+                if (!over) {
+                    over = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+                    continue;
+                }
+                const float u0 = std::min(over->xMin(), x0), v0 = std::min(over->yMin(), y0);
+                const float u1 = std::max(over->xMax(), x1), v1 = std::max(over->yMax(), y1);
+                over = engine::Rect{u0, v0, u1 - u0, v1 - v0};
+            }
+            looked.insert(state);
+            if (over && area(*over) > 0.5f * area(*drawn))
+                hidden.insert(state + ": " + jar->gameObject()->name());
+        }
+    }
+    EXPECT_TRUE(looked.contains("ContinueState")) << "the menu's shelf was looked at";
+    std::string out;
+    for (const std::string& h : hidden) out += "  " + h + " is mostly behind the genie\n";
+    EXPECT_TRUE(hidden.empty()) << out;
 }
 
 // The screens a player opens in a fight: the pause page, then the countdown back to play.
