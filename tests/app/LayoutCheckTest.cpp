@@ -232,6 +232,44 @@ TEST(LayoutCheckTest, WhatASolidPanelIsDrawnOverIsNotSeen) {
     }
 }
 
+// The screens draw over the whole world: a speech bubble's words wholly under a screen's solid
+// panel are out of sight, words that reach out beside a small one are not.
+TEST(LayoutCheckTest, AWorldTextUnderAScreensSolidPanelIsNotSeen) {
+    struct Case {
+        const char* what;
+        engine::Vector2 panelSize;
+        bool hidden;
+    };
+    const std::vector<Case> cases{
+        {"a panel wider than the words", {400, 400}, true},
+        {"a panel narrower than the words", {20, 20}, false},
+    };
+    for (const Case& c : cases) {
+        engine::Engine engine;
+        engine.BuildBatch([&c] {
+            GameObject* cam = GameObject::Create("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->transform()->SetPosition({0, 0, -10});
+            cam->AddComponent<engine::Camera>()->SetOrthographicSize(5);
+            GameObject* bubble = GameObject::Create("Bubble");
+            auto* words = bubble->AddComponent<engine::TextRenderer>();
+            words->SetText("Welcome back!");
+            words->SetCharacterSize(0.3f);
+            GameObject* root = GameObject::Create("UI");
+            engine::RectTransform::Require(root);
+            root->AddComponent<engine::Canvas>();
+            GameObject* panel = GameObject::Create("Panel");
+            panel->transform()->SetParent(root->transform(), false);
+            engine::RectTransform::Require(panel)->SetSizeDelta(c.panelSize);
+            panel->AddComponent<engine::Image>()->SetColor({0, 0, 0.5f, 1});
+        });
+        engine.Step(1.0f / 60);
+        std::set<std::string> seen;
+        for (const Item& item : layout_check::VisibleItems()) seen.insert(item.name);
+        EXPECT_EQ(seen.contains("Bubble"), !c.hidden) << c.what;
+    }
+}
+
 // Every settled state of the shipped first game shows its texts and buttons apart and whole.
 TEST(LayoutCheckTest, TheFirstGameKeepsItsTextsAndButtonsApartAndOnTheScreen) {
     const auto found = FaultsAlongTheRoad(ReadFile(DemoScript("first-game")), 300);
