@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/RoadPlayer.h"
+#include "tests/app/ScriptedPlayer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using road::Goal;
+
+// Who plays the round: the road player's own fight, a first-time player, or nobody shooting.
+enum class Fighter { GoodPlayer, Newcomer, NonShooter };
+
+const char* NameOf(Fighter fighter) {
+    switch (fighter) {
+    case Fighter::GoodPlayer:
+        return "good player";
+    case Fighter::Newcomer:
+        return "newcomer";
+    case Fighter::NonShooter:
+        return "non-shooter";
+    }
+    return "";
+}
+
+struct Round {
+    float seconds = 0; // from the menu's jar to game over, in game time
+    int kills = 0;
+    int shots = 0;
+    std::string script; // the player's gestures, as an input script
+};
+
+// The saves a new player has after the first game, played once for the whole suite.
+class RoundLengthTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        saves = new TempDir{"round-length"};
+        PrepareDemoData("first-game", saves->path);
+    }
+    static void TearDownTestSuite() {
+        delete saves;
+        saves = nullptr;
+    }
+
+    // The first ordinary round after the first game, started from the menu's jar, with the
+    // game's chance seeded `seed` once its scene is up; played by `fighter` to game over.
+    static Round Play(Fighter fighter, uint32_t seed) {
+        TempDir data{"round-length-run"};
+        fs::copy(saves->path, data.path,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const std::string tracePath = data.File("trace.jsonl");
+        Round round;
+        {
+            Game game(data.path, tracePath);
+            engine::Random::InitState(seed);
+            Player player(game);
+            EXPECT_TRUE(road::StepUntil(
+                game, [] { return StateName() == "ContinueState"; }, 20));
+            road::SettleInTheMenu(player, 240);
+            road::Newcomer newcomer(seed);
+            const std::function<bool(const std::string&)> own = [&](const std::string& state) {
+                const bool fight = state == "DefendState" || state == "BossState";
+                switch (fighter) {
+                case Fighter::GoodPlayer:
+                    if (!fight) return false;
+                    road::Defend(player);
+                    return true;
+                case Fighter::Newcomer:
+                    return newcomer.Move(player, state);
+                case Fighter::NonShooter:
+                    return false;
+                }
+                return false;
+            };
+            Goal goal = Goal::SecondRound;
+            int64_t start = -1;
+            const bool over = road::PlayUntil(
+                player, goal,
+                [&] {
+                    const std::string state = StateName();
+                    if (start < 0 && state != "ContinueState") start = engine::Time::frameCount();
+                    return start >= 0 && state == "GameOverState";
+                },
+                60 * 20, own);
+            EXPECT_TRUE(over) << NameOf(fighter) << " stopped in " << StateName();
+            round.seconds = static_cast<float>(engine::Time::frameCount() - start) * Game::kDt;
+            round.script = player.script;
+        }
+        const TraceLines trace(tracePath);
+        round.kills = static_cast<int>(trace.Of("BirdKilled").size());
+        round.shots = static_cast<int>(trace.Of("Shot").size());
+        std::printf("%s, seed %u: %.0f s, %d shots, %d birds killed\n", NameOf(fighter), seed,
+                    round.seconds, round.shots, round.kills);
+        return round;
+    }
+
+    static TempDir* saves;
+};
+TempDir* RoundLengthTest::saves = nullptr;
+
+// The seeds the rounds are played with: a few, for the rounds vary a lot with the birds' luck.
+constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5};
+
+// The rounds' median length, after printing each fighter's shortest, median and longest.
+float Median(Fighter fighter, std::vector<Round> rounds) {
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Round& a, const Round& b) { return a.seconds < b.seconds; });
+    const float median = rounds[rounds.size() / 2].seconds;
+    std::printf("%s: shortest %.0f s, median %.0f s, longest %.0f s\n", NameOf(fighter),
+                rounds.front().seconds, median, rounds.back().seconds);
+    return median;
+}
+
+// A first-time player's round lies between a crew that never shoots and the road player's
+// exact fight: their shots land often enough to matter and miss often enough to show. One round
+// can go against the odds (a good player's crew carried off early), so the medians are compared.
+TEST_F(RoundLengthTest, ANewcomersRoundOutlastsANonShootersAndFallsShortOfAGoodPlayers) {
+    std::vector<Round> idle, newcomer, good;
+    for (const uint32_t seed : kSeeds) {
+        idle.push_back(Play(Fighter::NonShooter, seed));
+        newcomer.push_back(Play(Fighter::Newcomer, seed));
+        good.push_back(Play(Fighter::GoodPlayer, seed));
+        EXPECT_EQ(idle.back().kills, 0) << "seed " << seed;
+        EXPECT_GT(newcomer.back().kills, 0) << "seed " << seed;
+        EXPECT_LT(newcomer.back().kills, newcomer.back().shots)
+            << "seed " << seed << ": every shot hit";
+    }
+    const float idleMedian = Median(Fighter::NonShooter, idle);
+    const float newcomerMedian = Median(Fighter::Newcomer, newcomer);
+    const float goodMedian = Median(Fighter::GoodPlayer, good);
+    EXPECT_LT(idleMedian, newcomerMedian);
+    EXPECT_LT(newcomerMedian, goodMedian);
+}
+
+// The newcomer's slips come from its seed alone: the same seed plays the same round, gesture
+// for gesture, so a figure measured once can be measured again.
+TEST_F(RoundLengthTest, TheSameSeedPlaysTheNewcomersRoundAgainGestureForGesture) {
+    const Round first = Play(Fighter::Newcomer, 2);
+    const Round again = Play(Fighter::Newcomer, 2);
+    EXPECT_EQ(first.script, again.script);
+    EXPECT_EQ(first.seconds, again.seconds);
+    EXPECT_NE(first.script, Play(Fighter::Newcomer, 3).script) << "another seed, other slips";
+}
+
+} // namespace
