@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,11 @@ const char* NameOf(Fighter fighter) {
 }
 
 struct Round {
-    float seconds = 0; // from the menu's jar to game over, in game time
+    // From leaving the menu to game over, in game time (to the player's look, half a second).
+    float seconds = 0;
     int kills = 0;
     int shots = 0;
+    bool over = false;  // the round was played to game over
     std::string script; // the player's gestures, as an input script
 };
 
@@ -49,14 +53,19 @@ protected:
         saves = new TempDir{"round-length"};
         PrepareDemoData("first-game", saves->path);
     }
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(saves->path / "prefs.sqlite")) << "the first game left no saves";
+    }
     static void TearDownTestSuite() {
         delete saves;
         saves = nullptr;
     }
 
     // The first ordinary round after the first game, started from the menu's jar, with the
-    // game's chance seeded `seed` once its scene is up; played by `fighter` to game over.
-    static Round Play(Fighter fighter, uint32_t seed) {
+    // game's chance seeded `seed` once its scene is up; played by `fighter` to game over, or
+    // until it has lasted `enough` seconds.
+    static Round Play(Fighter fighter, uint32_t seed,
+                      float enough = std::numeric_limits<float>::infinity()) {
         TempDir data{"round-length-run"};
         fs::copy(saves->path, data.path,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -91,18 +100,22 @@ protected:
                 [&] {
                     const std::string state = StateName();
                     if (start < 0 && state != "ContinueState") start = engine::Time::frameCount();
-                    return start >= 0 && state == "GameOverState";
+                    if (start < 0) return false;
+                    round.seconds =
+                        static_cast<float>(engine::Time::frameCount() - start) * Game::kDt;
+                    round.over = state == "GameOverState";
+                    return round.over || round.seconds > enough;
                 },
                 60 * 20, own);
             EXPECT_TRUE(over) << NameOf(fighter) << " stopped in " << StateName();
-            round.seconds = static_cast<float>(engine::Time::frameCount() - start) * Game::kDt;
             round.script = player.script;
         }
         const TraceLines trace(tracePath);
         round.kills = static_cast<int>(trace.Of("BirdKilled").size());
         round.shots = static_cast<int>(trace.Of("Shot").size());
-        std::printf("%s, seed %u: %.0f s, %d shots, %d birds killed\n", NameOf(fighter), seed,
-                    round.seconds, round.shots, round.kills);
+        std::printf("%s, seed %u: %s%.0f s, %d shots, %d birds killed\n", NameOf(fighter), seed,
+                    round.over ? "" : "still playing after ", round.seconds, round.shots,
+                    round.kills);
         return round;
     }
 
@@ -126,22 +139,27 @@ float Median(Fighter fighter, std::vector<Round> rounds) {
 // A first-time player's round lies between a crew that never shoots and the road player's
 // exact fight: their shots land often enough to matter and miss often enough to show. One round
 // can go against the odds (a good player's crew carried off early), so the medians are compared.
+// A good player's round is cut once it has outlasted the newcomer's median, which is all the
+// comparison needs: those rounds take the longest to play.
 TEST_F(RoundLengthTest, ANewcomersRoundOutlastsANonShootersAndFallsShortOfAGoodPlayers) {
-    std::vector<Round> idle, newcomer, good;
+    std::vector<Round> idle, newcomer;
     for (const uint32_t seed : kSeeds) {
         idle.push_back(Play(Fighter::NonShooter, seed));
         newcomer.push_back(Play(Fighter::Newcomer, seed));
-        good.push_back(Play(Fighter::GoodPlayer, seed));
+        EXPECT_TRUE(idle.back().over && newcomer.back().over) << "seed " << seed;
         EXPECT_EQ(idle.back().kills, 0) << "seed " << seed;
         EXPECT_GT(newcomer.back().kills, 0) << "seed " << seed;
         EXPECT_LT(newcomer.back().kills, newcomer.back().shots)
             << "seed " << seed << ": every shot hit";
     }
-    const float idleMedian = Median(Fighter::NonShooter, idle);
     const float newcomerMedian = Median(Fighter::Newcomer, newcomer);
-    const float goodMedian = Median(Fighter::GoodPlayer, good);
-    EXPECT_LT(idleMedian, newcomerMedian);
-    EXPECT_LT(newcomerMedian, goodMedian);
+    EXPECT_LT(Median(Fighter::NonShooter, idle), newcomerMedian);
+    int outlasted = 0;
+    for (const uint32_t seed : kSeeds)
+        outlasted += Play(Fighter::GoodPlayer, seed, newcomerMedian).seconds > newcomerMedian;
+    std::printf("good player: %d of %zu rounds outlast the newcomer's median\n", outlasted,
+                std::size(kSeeds));
+    EXPECT_GT(outlasted, static_cast<int>(std::size(kSeeds) / 2));
 }
 
 // The newcomer's slips come from its seed alone: the same seed plays the same round, gesture
