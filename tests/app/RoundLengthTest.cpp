@@ -17,6 +17,10 @@
 #include "engine/Time.h"
 #include "tests/support/TempDir.h"
 
+// How long the first ordinary round lasts, in game seconds, for three kinds of player, each
+// seed's round printed with the shortest, median and longest:
+//   build/dev/bin/app_tests --gtest_filter='RoundLengthTest.*'
+
 namespace {
 
 namespace fs = std::filesystem;
