@@ -3,11 +3,15 @@
 // The scripted player's moves on the game's road, shared by the road tests: what it looks for
 // on screen and how it fights, and one look-and-gesture step of the first game's road.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "avatars/Avatar.h"
 #include "avatars/AvatarCloud.h"
@@ -154,13 +158,51 @@ inline std::optional<engine::Vector3> Intercept(engine::Vector3 from, float spee
 
 inline engine::Vector3 Flat(engine::Vector3 v) { return {v.x, v.y, 0}; }
 
+// A first-time player's slips, drawn from a seeded generator so that a round replays: where
+// Defend is exact, they are late, aim by eye, swipe short now and then, and chase the wrong bird.
+class Newcomer {
+public:
+    explicit Newcomer(uint32_t seed) : random(seed) {}
+
+    // Frames from a bird catching the eye to the swipe at it: a first look, then the aim.
+    int Reaction() { return Between(15, 27); } // 250-450 ms, a human's look-and-move time
+    // The swipe's direction off the true lead, radians.
+    float AimError() {
+        // Several degrees either way: aiming by eye at a moving bird on a phone's screen.
+        constexpr float kSpreadDegrees = 6;
+        return std::normal_distribution<float>(0, kSpreadDegrees * 3.14159265f / 180)(random);
+    }
+    // The swipe's length on the 960-pixel-high screen.
+    float SwipeLength() {
+        // Half of the swipes short (a flick of 150-300 px): a new player has not learned that
+        // the swipe's length is the shot's speed.
+        return Chance(0.5f) ? Between(150, 300) : 300.0f;
+    }
+    // Whether the eye goes to another bird than the one that matters.
+    bool ChasesTheWrongBird() { return Chance(0.25f); } // one shot in four: a flock confuses
+    // Frames between two taps in a build, besides the tap's own two: 3-5 taps a second, a thumb
+    // told to tap fast.
+    int TapGap() { return Between(10, 18); }
+
+    // A first-time player's move in a fight or a build; whether it made one (a hook for
+    // PlayUntil).
+    bool Move(Player& player, const std::string& state);
+
+private:
+    int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    bool Chance(float p) { return std::bernoulli_distribution(p)(random); }
+    std::mt19937 random;
+};
+
 // A player in a fight: the gem bird first, then the bird nearest the tower. They watch it fly a
 // moment, lead it with a full swipe from the avatar below it, and watch the shot land before
 // the next one, as someone who has played a few rounds does. With `favourite`, the avatars it
 // picks shoot instead, in turns, whenever a weapon of theirs is rested and the bird within reach.
+// With `newcomer`, they fight as a first-time player does, with its slips.
 
-inline void Defend(Player& player, const std::function<bool(const Avatar&)>& favourite = nullptr) {
-    constexpr int kLook = 4;
+inline void Defend(Player& player, const std::function<bool(const Avatar&)>& favourite = nullptr,
+                   Newcomer* newcomer = nullptr) {
+    const int look = newcomer != nullptr ? newcomer->Reaction() : 4;
     constexpr float kShotSpeed = 20; // a full swipe's bullet, world units a second
     constexpr float kReach = 14;     // the farthest a shot is worth its miss
     GameManager* manager = GameManager::Instance();
@@ -168,7 +210,8 @@ inline void Defend(Player& player, const std::function<bool(const Avatar&)>& fav
     float nearest = std::numeric_limits<float>::max();
     const engine::Vector3 tower =
         manager->tower != nullptr ? manager->tower->transform()->position() : engine::Vector3{};
-    for (BirdLife* bird : engine::FindObjectsOfType<BirdLife>(false)) {
+    const std::vector<BirdLife*> birds = engine::FindObjectsOfType<BirdLife>(false);
+    for (BirdLife* bird : birds) {
         if (bird->GetComponentInChildren<UnlockGemInBird>(false) != nullptr) {
             target = bird;
             break;
@@ -177,12 +220,16 @@ inline void Defend(Player& player, const std::function<bool(const Avatar&)>& fav
         if (far < nearest) nearest = far, target = bird;
     }
     if (target == nullptr) return player.game.Step(10);
+    // The wrong bird: the one after the right one on the player's list of what flies.
+    if (newcomer != nullptr && birds.size() > 1 && newcomer->ChasesTheWrongBird())
+        target = birds[(std::find(birds.begin(), birds.end(), target) - birds.begin() + 1) %
+                       birds.size()];
     const engine::Ref<BirdLife> bird(target);
     const engine::Vector3 before = Flat(bird->transform()->position());
-    player.game.Step(kLook);
+    player.game.Step(look);
     if (bird == nullptr || !bird->gameObject()->activeInHierarchy()) return;
     const engine::Vector3 at = Flat(bird->transform()->position());
-    const engine::Vector3 velocity = (at - before) / (kLook * Game::kDt);
+    const engine::Vector3 velocity = (at - before) / (look * Game::kDt);
     AvatarSlot* shooter = nullptr;
     for (const auto& slot : manager->avatarSlots)
         if (slot != nullptr && !slot->IsFree() &&
@@ -216,9 +263,26 @@ inline void Defend(Player& player, const std::function<bool(const Avatar&)>& fav
     if (!meet || (*meet - muzzle).magnitude() > kReach) return player.game.Step(6);
     const engine::Vector2 from = OnScreen(shooter->Avatar()->gameObject());
     const engine::Vector3 aimed = engine::Camera::main()->WorldToScreenPoint(*meet);
-    const engine::Vector2 aim = (engine::Vector2{aimed.x, aimed.y} - from).normalized();
-    player.Swipe(from, from + aim * 300.0f);
+    engine::Vector2 aim = (engine::Vector2{aimed.x, aimed.y} - from).normalized();
+    float length = 300;
+    if (newcomer != nullptr) {
+        const float off = newcomer->AimError();
+        aim = {aim.x * std::cos(off) - aim.y * std::sin(off),
+               aim.x * std::sin(off) + aim.y * std::cos(off)};
+        length = newcomer->SwipeLength();
+    }
+    player.Swipe(from, from + aim * length);
     player.game.Step(20);
+}
+
+inline bool Newcomer::Move(Player& player, const std::string& state) {
+    if (state == "DefendState" || state == "BossState") {
+        Defend(player, nullptr, this);
+        return true;
+    }
+    if (state != "BuildState") return false;
+    player.Tap({270, 400}, TapGap());
+    return true;
 }
 
 // The road's stages, in the order the player takes them.
