@@ -41,6 +41,14 @@ void FollowGameClock(std::optional<std::chrono::system_clock::time_point> from) 
 void FollowDeviceClock() { TimeKeeper::SetClock(nullptr); }
 
 void NoteGameClock() {
+    // Called every frame while the second changes once in sixty: the preference is written as
+    // the second changes or when anything else changed the preferences (a reset may clear it).
+    static int64_t notedSecond = -1;
+    static uint64_t notedPrefs = 0;
     const auto now = std::chrono::floor<std::chrono::seconds>(TimeKeeper::Now());
-    engine::PlayerPrefs::SetString(kClockKey, std::to_string(now.time_since_epoch().count()));
+    const int64_t second = now.time_since_epoch().count();
+    if (second == notedSecond && engine::PlayerPrefs::version() == notedPrefs) return;
+    engine::PlayerPrefs::SetString(kClockKey, std::to_string(second));
+    notedSecond = second;
+    notedPrefs = engine::PlayerPrefs::version();
 }

@@ -295,18 +295,23 @@ int Animator::FindTransitionNow(size_t layer) {
     return -1;
 }
 
-int Animator::FindNextExit(size_t layer, double& exitPoint) const {
+int Animator::FindNextExit(size_t layer, double& exitPoint) {
     const auto& l = controller_->layers_[layer];
-    const Playing& current = layers_[layer].current;
+    LayerState& state = layers_[layer];
+    const Playing& current = state.current;
     const auto s = static_cast<size_t>(current.state);
+    exitPoint = std::numeric_limits<double>::infinity();
+    if (state.noExitState == current.state && state.noExitParams == paramsVersion_) return -1;
     if (StateSpeed(layer, current.state) <= 0) return -1;
     const bool loop = controller_->data_.layers[layer].states[s].loop;
     const double now = current.normalizedTime + kSlack;
     int best = -1;
     double bestPoint = std::numeric_limits<double>::infinity();
+    bool anyHolds = false;
     for (int t : l.states[s].transitions) {
         const auto& tr = l.transitions[static_cast<size_t>(t)];
         if (!tr.hasExitTime || !ConditionsHold(layer, t)) continue;
+        anyHolds = true;
         double point = tr.exitTime;
         if (point <= now) {
             if (!loop) continue; // passed: FindTransitionNow takes it
@@ -316,6 +321,10 @@ int Animator::FindNextExit(size_t layer, double& exitPoint) const {
             best = t;
             bestPoint = point;
         }
+    }
+    if (!anyHolds) {
+        state.noExitState = current.state;
+        state.noExitParams = paramsVersion_;
     }
     exitPoint = bestPoint;
     return best;
@@ -391,8 +400,12 @@ void Animator::SetFloat(int id, float value) { WriteFloat(id, {}, value); }
 void Animator::WriteFloat(int id, std::string_view name, float value) {
     const int p = ParameterIndex(id, name, AnimatorParameterType::Float);
     if (p < 0) return;
-    params_[static_cast<size_t>(p)].f = value;
-    ++paramsVersion_;
+    float& f = params_[static_cast<size_t>(p)].f;
+    // Most writes repeat the value every frame: only a change can open a way out of a state.
+    // Kept bit for bit (a zero's sign), though the conditions read -0 as 0.
+    const bool same = f == value;
+    f = value;
+    if (!same) ++paramsVersion_;
 }
 
 int Animator::GetInteger(std::string_view name) const { return ReadInt(StringToHash(name), name); }
@@ -408,7 +421,9 @@ void Animator::SetInteger(int id, int value) { WriteInt(id, {}, value); }
 void Animator::WriteInt(int id, std::string_view name, int value) {
     const int p = ParameterIndex(id, name, AnimatorParameterType::Int);
     if (p < 0) return;
-    params_[static_cast<size_t>(p)].i = value;
+    int& i = params_[static_cast<size_t>(p)].i;
+    if (i == value) return;
+    i = value;
     ++paramsVersion_;
 }
 
@@ -435,7 +450,9 @@ void Animator::ResetTrigger(int id) { WriteBool(id, {}, AnimatorParameterType::T
 void Animator::WriteBool(int id, std::string_view name, AnimatorParameterType type, bool value) {
     const int p = ParameterIndex(id, name, type);
     if (p < 0) return;
-    params_[static_cast<size_t>(p)].b = value;
+    bool& b = params_[static_cast<size_t>(p)].b;
+    if (b == value) return;
+    b = value;
     ++paramsVersion_;
 }
 

@@ -154,6 +154,10 @@ private:
         int idleState = -1;
         uint32_t idleParams = 0;
         double idleUntil = 0;
+        // FindNextExit found no exit-time transition of `noExitState` whose conditions hold
+        // under `noExitParams`: none opens, whatever the state's time, until a parameter changes.
+        int noExitState = -1;
+        uint32_t noExitParams = 0;
     };
 
     void ResetToDefaults();
@@ -171,7 +175,7 @@ private:
     double StateSpeed(size_t layer, int state) const;
     bool ConditionsHold(size_t layer, int transition) const;
     int FindTransitionNow(size_t layer);
-    int FindNextExit(size_t layer, double& exitPoint) const;
+    int FindNextExit(size_t layer, double& exitPoint);
     void TakeTransition(size_t layer, int transition);
     void Enter(size_t layer, int state, double normalizedTime);
     void PlayState(int hash, std::string_view name, int layer, float normalizedTime);
@@ -192,7 +196,7 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
-    uint32_t paramsVersion_ = 0; // rises with every write of a parameter
+    uint32_t paramsVersion_ = 0; // rises with every change of a parameter's value
     std::vector<LayerState> layers_;
     float speed_ = 1;
     bool applyRootMotion_ = false;

@@ -6,8 +6,14 @@ namespace engine {
 
 namespace {
 
+uint64_t changes = 0;
+
 struct PrefsModule final : EngineModule {
-    ~PrefsModule() override { Flush(); }
+    PrefsModule() { ++changes; }
+    ~PrefsModule() override {
+        Flush();
+        ++changes;
+    }
 
     void Flush() {
         if (dirty && store->Save(values)) dirty = false;
@@ -27,6 +33,7 @@ struct PrefsModule final : EngineModule {
         if (it != values.end() && it->second == value) return;
         values.insert_or_assign(key, std::move(value));
         dirty = true;
+        ++changes;
     }
 
     std::unique_ptr<IPrefsStore> store = std::make_unique<MemoryPrefsStore>();
@@ -60,7 +67,9 @@ bool PlayerPrefs::HasKey(const std::string& key) { return Module().values.contai
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     PrefsModule& m = Module();
-    if (m.values.erase(key) > 0) m.dirty = true;
+    if (m.values.erase(key) == 0) return;
+    m.dirty = true;
+    ++changes;
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -68,6 +77,7 @@ void PlayerPrefs::DeleteAll() {
     if (m.values.empty()) return;
     m.values.clear();
     m.dirty = true;
+    ++changes;
 }
 
 void PlayerPrefs::Save() { Module().Flush(); }
@@ -78,7 +88,10 @@ void PlayerPrefs::SetStore(std::unique_ptr<IPrefsStore> store) {
     m.store = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
     m.values = m.store->Load();
     m.dirty = false;
+    ++changes;
 }
+
+uint64_t PlayerPrefs::version() { return changes; }
 
 IPrefsStore& PlayerPrefs::store() { return *Module().store; }
 

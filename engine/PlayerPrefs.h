@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     // Writes every value to the store in one go; nothing happens when nothing changed. A failed
     // save is logged and tried again at the next one.
     static void Save();
+    // Rises with every change of a value, a new store and each engine's start and end, so that
+    // what was worked out from the values can be kept while it stays.
+    static uint64_t version();
 
     // Saves what is pending to the current store, then reads everything from `store`. None puts
     // back an empty in-memory store.

@@ -233,8 +233,12 @@ SqlitePrefsStore::~SqlitePrefsStore() { sqlite3_close_v2(db_); }
 PrefMap SqlitePrefsStore::Load() {
     PrefMap values;
     std::string error;
-    if (!ReadAll(db_, values, error))
+    if (ReadAll(db_, values, error)) {
+        saved_ = values;
+    } else {
+        saved_.reset();
         Debug::LogError("Preferences: reading " + path_ + " failed: " + error);
+    }
     return values;
 }
 
@@ -244,13 +248,17 @@ bool SqlitePrefsStore::Save(const PrefMap& values) {
         Debug::LogError("Preferences: can't save to " + path_ + ": " + error);
         return false;
     }
-    bool ok = Exec(db_, "DELETE FROM prefs", error);
+    // Most saves change a few values of many: when what the database holds is known, only the
+    // rows that differ are written, in the same one transaction.
+    bool ok = true;
+    if (!saved_) ok = Exec(db_, "DELETE FROM prefs", error);
     if (ok) {
-        Statement insert(db_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
-        ok = insert.stmt != nullptr;
-        sqlite3_stmt* s = insert.stmt;
-        for (auto it = values.begin(); ok && it != values.end(); ++it) {
-            const auto& [key, value] = *it;
+        Statement insert(db_,
+                         "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
+        ok = insert.stmt != nullptr && erase.stmt != nullptr;
+        auto write = [&](const std::string& key, const PrefValue& value) {
+            sqlite3_stmt* s = insert.stmt;
             sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             if (const auto* i = std::get_if<int32_t>(&value)) {
                 sqlite3_bind_int(s, 2, kInt);
@@ -265,6 +273,29 @@ bool SqlitePrefsStore::Save(const PrefMap& values) {
             }
             ok = sqlite3_step(s) == SQLITE_DONE;
             sqlite3_reset(s);
+        };
+        auto remove = [&](const std::string& key) {
+            sqlite3_stmt* s = erase.stmt;
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+        };
+        // Both maps are sorted by key: one walk finds what was added, changed and removed.
+        auto it = values.begin();
+        auto was = saved_ ? saved_->begin() : PrefMap::const_iterator{};
+        const auto wasEnd = saved_ ? saved_->end() : PrefMap::const_iterator{};
+        while (ok && (it != values.end() || was != wasEnd)) {
+            if (was == wasEnd || (it != values.end() && it->first < was->first)) {
+                write(it->first, it->second);
+                ++it;
+            } else if (it == values.end() || was->first < it->first) {
+                remove(was->first);
+                ++was;
+            } else {
+                if (!(it->second == was->second)) write(it->first, it->second);
+                ++it;
+                ++was;
+            }
         }
         if (!ok) error = sqlite3_errmsg(db_);
     }
@@ -272,10 +303,15 @@ bool SqlitePrefsStore::Save(const PrefMap& values) {
     if (!ok) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
+        // What the database holds is the previous save, unless the rollback failed too: the
+        // next save writes everything anew either way.
+        saved_.reset();
         Debug::LogError("Preferences: saving to " + path_ + " failed (" + error +
                         "); the previous save stays");
+        return false;
     }
-    return ok;
+    saved_ = values;
+    return true;
 }
 
 } // namespace engine

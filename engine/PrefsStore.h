@@ -76,6 +76,8 @@ private:
 
     sqlite3* db_;
     std::string path_;
+    // What the database holds, once read or saved; none when unknown (a failed save).
+    std::optional<PrefMap> saved_;
 };
 
 } // namespace engine

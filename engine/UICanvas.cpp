@@ -8,6 +8,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIGraphics.h"
@@ -200,11 +201,16 @@ void Canvas::UpdateLayout() {
         rootCanvas()->UpdateLayout();
         return;
     }
-    RectTransform* rt = RectTransform::Require(gameObject());
+    if (rect_ == nullptr || partsVersion_ != HierarchyVersion()) {
+        rect_ = RectTransform::Require(gameObject());
+        scaler_ = GetComponent<CanvasScaler>();
+        partsVersion_ = HierarchyVersion();
+    }
+    RectTransform* rt = rect_.get();
     const RenderMode mode = effectiveRenderMode();
     if (mode != RenderMode::WorldSpace) {
         const Rect px = pixelRect();
-        if (const auto* scaler = GetComponent<CanvasScaler>();
+        if (const CanvasScaler* scaler = scaler_.get();
             scaler != nullptr && scaler->isActiveAndEnabled()) {
             float factor = scaler->ScaleFactorFor({px.width, px.height});
             if (factor > 0 && std::isfinite(factor)) scaleFactor_ = factor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "engine/Render.h"
 
 namespace engine {
+
+class CanvasScaler;
+class RectTransform;
 
 enum class RenderMode {
     ScreenSpaceOverlay, // over everything, after the cameras; world units are screen pixels
@@ -73,6 +77,11 @@ private:
     int sortingOrder_ = 0;
     std::string sortingLayerName_ = "Default";
     float scaleFactor_ = 1;
+    // Its own rectangle and scaler, looked up again only when the hierarchy changed: the layout
+    // runs every frame.
+    Ref<RectTransform> rect_;
+    Ref<CanvasScaler> scaler_;
+    uint64_t partsVersion_ = 0;
 };
 
 // Sizes a screen-space canvas for the screen it is on.

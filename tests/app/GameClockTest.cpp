@@ -52,3 +52,27 @@ TEST(GameClockTest, ARunOnSavesGoesOnFromWhereTheirCalendarStopped) {
     FollowDeviceClock();
     engine.Shutdown();
 }
+
+// The second is noted once as it changes, yet a clock that something cleared within that second
+// (the saves reset) is written again at the next frame.
+TEST(GameClockTest, TheNotedSecondIsWrittenAgainOnceClearedWithinIt) {
+    engine::Engine engine;
+    const TimeKeeper::TimePoint from = sys_days(year{2026} / December / 18) + hours(23);
+    FollowGameClock(from);
+    const std::string noted =
+        std::to_string(duration_cast<seconds>(from.time_since_epoch()).count());
+    engine.Step(1.0f / 60.0f);
+    NoteGameClock();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("game_clock"), noted);
+    for (const bool everything : {false, true}) {
+        if (everything)
+            engine::PlayerPrefs::DeleteAll();
+        else
+            engine::PlayerPrefs::DeleteKey("game_clock");
+        engine.Step(1.0f / 60.0f);
+        NoteGameClock();
+        EXPECT_EQ(engine::PlayerPrefs::GetString("game_clock"), noted) << everything;
+    }
+    FollowDeviceClock();
+    engine.Shutdown();
+}

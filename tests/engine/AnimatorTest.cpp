@@ -242,6 +242,60 @@ TEST_F(AnimatorFixture, AWaitingStateLeavesOnTheStepAfterItsWayOpens) {
     }
 }
 
+// A loop whose exit time waits on a parameter: written every frame with the value that keeps it
+// closed, then with the one that opens it, the state must leave as its next pass reaches the exit
+// time (1.5 of normalised time, frame 90), not one pass later or never.
+TEST_F(AnimatorFixture, AnExitTimeWaitingOnAParameterWrittenEveryFrameOpensOnItsNextPass) {
+    using M = AnimatorConditionMode;
+    struct Case {
+        const char* what;
+        AnimatorParameterType type;
+        AnimatorCondition condition;
+        std::function<void(Animator&, bool open)> write;
+    };
+    const std::vector<Case> cases = {
+        {"bool",
+         AnimatorParameterType::Bool,
+         {"P"},
+         [](Animator& a, bool open) { a.SetBool("P", open); }},
+        {"int",
+         AnimatorParameterType::Int,
+         {"P", M::Greater, 2},
+         [](Animator& a, bool open) { a.SetInteger("P", open ? 3 : 2); }},
+        {"float",
+         AnimatorParameterType::Float,
+         {"P", M::Less, 0.5f},
+         [](Animator& a, bool open) { a.SetFloat("P", open ? 0.25f : 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        AnimatorController::Data data = {"Test",
+                                         {{"P", c.type}},
+                                         {{"Base",
+                                           1,
+                                           {{"Loop", 1.0f, true}, {"Out", 1.0f, true}},
+                                           "",
+                                           {{.from = "Loop",
+                                             .to = "Out",
+                                             .conditions = {c.condition},
+                                             .hasExitTime = true,
+                                             .exitTime = 0.5f}}}}};
+        Make(std::move(data));
+        for (int frame = 1; frame <= 60; ++frame) {
+            c.write(*animator, false);
+            engine.Step(kDt);
+        }
+        ASSERT_EQ(Current(), "Loop") << c.what;
+        int left = 0;
+        for (int frame = 61; frame <= 150 && left == 0; ++frame) {
+            c.write(*animator, true);
+            engine.Step(kDt);
+            if (Current() == "Out") left = frame;
+        }
+        EXPECT_EQ(left, 90) << c.what;
+        DestroyImmediate(go);
+    }
+}
+
 TEST_F(AnimatorFixture, AnyStateTriggerLeavesEveryStateAndMayRestartItsTarget) {
     for (bool toSelf : {true, false}) {
         AnimatorController::Data data = {

@@ -221,11 +221,39 @@ TEST_F(PlayerPrefsFixture, OnlyARealChangeMakesTheNextSaveWrite) {
     };
     for (const Case& c : cases) {
         const int before = store.saveCount();
+        const uint64_t version = PlayerPrefs::version();
         c.change();
+        // What is kept against the version must be worked out again exactly on a real change.
+        EXPECT_EQ(PlayerPrefs::version() != version, c.writes) << c.what;
         PlayerPrefs::Save();
         EXPECT_EQ(store.saveCount(), before + (c.writes ? 1 : 0)) << c.what;
     }
     EXPECT_EQ(store.saved(), (PrefMap{{"coins", 11.0f}, {"name", "ana"}}));
+}
+
+TEST_F(PlayerPrefsFixture, TheVersionRisesWithAClearingAndANewStore) {
+    PlayerPrefs::SetInt("coins", 10);
+    uint64_t version = PlayerPrefs::version();
+    PlayerPrefs::DeleteAll();
+    EXPECT_NE(PlayerPrefs::version(), version) << "everything deleted";
+    version = PlayerPrefs::version();
+    PlayerPrefs::SetStore(std::make_unique<MemoryPrefsStore>(PrefMap{{"coins", 10}}));
+    EXPECT_NE(PlayerPrefs::version(), version) << "a store read";
+}
+
+TEST(PlayerPrefsTest, AnEndedEnginesVersionIsNotTheNextOnes) {
+    uint64_t version = 0;
+    {
+        Engine engine;
+        PlayerPrefs::SetInt("coins", 10);
+        version = PlayerPrefs::version();
+        engine.Shutdown();
+    }
+    Engine next;
+    EXPECT_NE(PlayerPrefs::version(), version) << "before the next engine's values are read";
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 0);
+    EXPECT_NE(PlayerPrefs::version(), version);
+    next.Shutdown();
 }
 
 TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
@@ -248,6 +276,41 @@ TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
     EXPECT_EQ(reopened->Load(), values);
     ASSERT_TRUE(reopened->Save({{"only", 1}}));
     EXPECT_EQ(reopened->Load(), (PrefMap{{"only", 1}}));
+}
+
+// A store writes only what differs from what it last saved or read, so every kind of change
+// between two saves must reach the file: a reopened store reads each save exactly.
+TEST(SqlitePrefsStoreTest, EachSaveReachesTheFileWhateverChangedSinceTheLast) {
+    TempDir folder{"prefs-test"};
+    const std::string path = folder.File("prefs.sqlite");
+    const PrefMap first = {{"a", 1}, {"b", std::string("bee")}, {"c", 0.5f}, {"d", 4}};
+    const struct {
+        const char* what;
+        PrefMap values;
+    } saves[] = {
+        {"nothing changed", first},
+        {"one value changed", {{"a", 2}, {"b", std::string("bee")}, {"c", 0.5f}, {"d", 4}}},
+        {"a key's type changed", {{"a", 2}, {"b", 7}, {"c", 0.5f}, {"d", 4}}},
+        {"the first and last removed", {{"b", 7}, {"c", 0.5f}}},
+        {"keys added before, between and after",
+         {{"0", 0}, {"b", 7}, {"bb", 1}, {"c", 0.5f}, {"z", 9}}},
+        {"everything removed", {}},
+        {"everything back", first},
+    };
+    auto store = SqlitePrefsStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Save(first));
+    for (const auto& save : saves) {
+        ASSERT_TRUE(store->Save(save.values)) << save.what;
+        EXPECT_EQ(WhatTheNextStartReads(path), save.values) << save.what;
+    }
+    // A store that read the file goes on from what it read.
+    store.reset();
+    store = SqlitePrefsStore::Open(path);
+    ASSERT_EQ(store->Load(), first);
+    const PrefMap after = {{"a", 1}, {"b", std::string("bee")}, {"c", 0.25f}};
+    ASSERT_TRUE(store->Save(after));
+    EXPECT_EQ(WhatTheNextStartReads(path), after);
 }
 
 TEST(SqlitePrefsStoreTest, UnsavedValuesAreWrittenWhenTheEngineEnds) {
@@ -443,6 +506,40 @@ TEST(SqlitePrefsStoreTest, ASaveOverTheFileSizeLimitFailsAndThePreviousStays) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
     EXPECT_EQ(WhatTheNextStartReads(path), previous);
+}
+
+// After a save that failed the store can't know which of its rows the file holds: the next save,
+// with only one value changed from the failed one, must still bring the whole set to the file.
+TEST(SqlitePrefsStoreTest, TheSaveAfterAFailedOneWritesTheWholeSet) {
+    TempDir folder{"prefs-test"};
+    const std::string path = folder.File("prefs.sqlite");
+    const PrefMap previous = {{"coins", 250}, {"name", std::string("ana")}};
+    ASSERT_TRUE(SqlitePrefsStore::Open(path)->Save(previous));
+    PrefMap next = ALotOfValues();
+    next["coins"] = 300;
+
+    enum Outcome { kAsExpected, kNoStore, kSaved, kNotSavedAfter };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = SqlitePrefsStore::Open(path);
+        if (store == nullptr || store->Load() != previous) _exit(kNoStore);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{64 * 1024, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        if (store->Save(ALotOfValues())) _exit(kSaved);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (!store->Save(next)) _exit(kNotSavedAfter);
+        store.reset();
+        _exit(kAsExpected);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), kAsExpected);
+    EXPECT_EQ(WhatTheNextStartReads(path), next);
 }
 
 TEST(SqlitePrefsStoreTest, AFolderThatCantHoldTheStoreGivesNone) {

@@ -242,6 +242,37 @@ TEST(UICanvasScalerTest, TheCanvasTakesTheFactorAndKeepsTheReferenceLayout) {
     ExpectCorners(corner, {880, 1720}, {1080, 1920});
 }
 
+// The canvas keeps its scaler between frames: one added, swapped or switched off after it was
+// laid out must still decide the next frame's factor.
+TEST(UICanvasScalerTest, AScalerAddedOrChangedLaterDecidesTheNextFrame) {
+    Engine engine(Engine::Options{1080, 1920});
+    GameObject* go = GameObject::Create("canvas");
+    go->AddComponent<RectTransform>();
+    auto* canvas = go->AddComponent<Canvas>();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+
+    auto scaled = [&](Vector2 reference) {
+        auto* scaler = go->AddComponent<CanvasScaler>();
+        scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution(reference);
+        return scaler;
+    };
+    CanvasScaler* first = scaled({540, 960});
+    engine.Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f) << "added";
+
+    DestroyImmediate(first);
+    scaled({270, 480});
+    engine.Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 4.0f) << "swapped";
+
+    go->GetComponent<CanvasScaler>()->SetEnabled(false);
+    canvas->SetScaleFactor(1.5f);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f) << "switched off";
+}
+
 // --- Taps ---
 
 TEST_F(UIFixture, ATapOnAButtonCallsItsListenersAndTintsItWhilePressed) {
