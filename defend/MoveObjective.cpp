@@ -40,10 +40,12 @@ void TargetedMoveObjective::SetTargetPosition(engine::Vector3 target,
 }
 
 bool TargetedMoveObjective::CheckTargetReached() {
+    // Without a callback there is nothing to tell, and asking the moves first (which only read)
+    // would cost a diving bird's idle objective three cache misses a frame.
+    if (!onTargetReachedCallback) return false;
     if (!IsActive()) return false;
     for (const auto& move : targetableMoves)
         if (move != nullptr && !move->TargetReached()) return false;
-    if (!onTargetReachedCallback) return false;
     // A copy: the callback usually sets the next target, replacing itself.
     const std::function<void()> callback = onTargetReachedCallback;
     callback();

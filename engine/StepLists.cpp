@@ -12,7 +12,11 @@ namespace engine {
 namespace {
 
 constexpr FrameStep kSteps[] = {FrameStep::Fixed, FrameStep::Update, FrameStep::Late};
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 16;
+// The cache lines asked for a component: the heap aligns it to 16 bytes only, so its flags often
+// lie in its second line, and its own fields follow.
+constexpr size_t kPrefetchLines = 3;
+constexpr size_t kCacheLine = 64;
 
 // Which steps a component class doesn't take is the same for all its instances; remembering it
 // keeps new instances out of those lists from the start. A small table by class, where a
@@ -114,7 +118,13 @@ void StepLists::Run(FrameStep step) {
         // A crowd's components lie all over the heap, and reading each one's flags waits on
         // memory: asking for one a few steps ahead hides most of that wait. A pointer read ahead
         // is only a hint, so one that leaves the list meanwhile does no harm.
-        if (i + kPrefetchAhead < n) __builtin_prefetch(lists_[list].items[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead < n) {
+            const char* ahead =
+                reinterpret_cast<const char*>(lists_[list].items[i + kPrefetchAhead]);
+            if (ahead != nullptr)
+                for (size_t line = 0; line < kPrefetchLines; ++line)
+                    __builtin_prefetch(ahead + kCacheLine * line);
+        }
         Component* c = lists_[list].items[i];
         if (c == nullptr || !c->started_) continue;
         switch (step) {

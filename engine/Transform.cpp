@@ -13,7 +13,15 @@ void Transform::MarkWorldDirty() {
     // A dirty transform's descendants are dirty too, so the walk stops at the first dirty one.
     if (worldDirty_) return;
     worldDirty_ = true;
+    MarkChildrenWorldDirty();
+}
+
+void Transform::MarkChildrenWorldDirty() {
+    // A crowd moves every frame and its child objects rarely ask where they are: reading every
+    // child's flag again would cost a miss each.
+    if (childrenStale_) return;
     for (Transform* c : children_) c->MarkWorldDirty();
+    childrenStale_ = true;
 }
 
 void Transform::MarkLayoutDirty() {
@@ -29,6 +37,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
         worldDirty_ = false;
         inverseStale_ = true;
+        if (parent_ != nullptr) parent_->childrenStale_ = false;
     }
     return world_;
 }
@@ -49,20 +58,20 @@ void Transform::SetLocalPosition(Vector3 p) {
     localPosition_.z = p.z;
     // Already dirty, its ancestors are too (or it lies outside any layout); moves happen often.
     if (!layoutDirty_) MarkLayoutDirty();
-    worldDirty_ = false; // force the walk below to reach the children
-    MarkWorldDirty();
+    worldDirty_ = true;
+    MarkChildrenWorldDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.normalized();
-    worldDirty_ = false;
-    MarkWorldDirty();
+    worldDirty_ = true;
+    MarkChildrenWorldDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    worldDirty_ = false;
-    MarkWorldDirty();
+    worldDirty_ = true;
+    MarkChildrenWorldDirty();
 }
 
 Vector3 Transform::position() const {
@@ -148,8 +157,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     engine.HierarchyChanged();
     Selectable::GroupsChangedAbove(this);
     MarkLayoutDirty();
-    worldDirty_ = false;
-    MarkWorldDirty();
+    worldDirty_ = true;
+    MarkChildrenWorldDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -89,6 +89,9 @@ private:
     friend class RectTransform;
 
     void MarkWorldDirty();
+    // Marks what lies under it; a transform moved again before anything read its children's
+    // placement stops at once.
+    void MarkChildrenWorldDirty();
     // Its local position, parent or components changed: the UI layout must look at it, and so
     // at every transform above it.
     void MarkLayoutDirty();
@@ -100,6 +103,9 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    // Every child's world_ is stale (true with no children): set by the walk that marks them,
+    // cleared when a child works its matrix out.
+    mutable bool childrenStale_ = true;
     mutable Matrix4x4 worldInverse_;
     mutable bool inverseStale_ = true; // world_ changed since worldInverse_ was taken
     // It or something under it changed since the canvas above last laid it out.

@@ -290,6 +290,106 @@ TEST_F(ObjectFixture, TransformsComposeAndReparentKeepingWorldOrLocalPlacement) 
     EXPECT_EQ(p->transform()->parent(), nullptr);
 }
 
+namespace {
+// The world matrix worked out from the local values alone, as a transform that never cached one
+// would have it.
+Matrix4x4 FreshWorld(const Transform* t) {
+    Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    return t->parent() != nullptr ? FreshWorld(t->parent()) * local : local;
+}
+} // namespace
+
+// World placements are cached and marked stale down the tree; a parent whose children are all
+// stale already stops the marking there. Every case below moves, reads and re-parents in an order
+// where a stale flag left wrong would show as a child out of place. Nothing is read between the
+// steps except where a step reads.
+TEST_F(ObjectFixture, ChildrenFollowEveryMoveWhateverWasReadInBetween) {
+    enum class Op { Move, Turn, Scale, Read, ParentKeepingWorld, ParentKeepingLocal, Unparent };
+    struct Step {
+        Op op;
+        int node;
+        int other = 0; // the new parent
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    // Nodes: 0 root, 1 under root, 2 under 1, 3 under root.
+    const Case cases[] = {
+        {"moved twice, nothing read", {{Op::Move, 0}, {Op::Move, 0}}},
+        {"child read between two moves", {{Op::Move, 0}, {Op::Read, 1}, {Op::Move, 0}}},
+        {"grandchild read, then its parent's parent moves twice",
+         {{Op::Move, 0}, {Op::Read, 2}, {Op::Move, 0}, {Op::Move, 0}}},
+        {"middle read, its child never",
+         {{Op::Move, 0}, {Op::Read, 1}, {Op::Move, 0}, {Op::Move, 1}, {Op::Move, 0}}},
+        {"turned and scaled between reads of a sibling",
+         {{Op::Turn, 0}, {Op::Read, 3}, {Op::Scale, 0}, {Op::Turn, 1}, {Op::Scale, 0}}},
+        {"re-parented keeping its world place under a stale parent",
+         {{Op::Move, 0}, {Op::ParentKeepingWorld, 2, 3}, {Op::Move, 0}, {Op::Move, 3}}},
+        {"re-parented keeping its local place, then read and moved",
+         {{Op::Move, 1}, {Op::ParentKeepingLocal, 2, 3}, {Op::Read, 2}, {Op::Move, 0}}},
+        {"taken out, read, and put back",
+         {{Op::Move, 1},
+          {Op::Unparent, 2},
+          {Op::Read, 2},
+          {Op::ParentKeepingWorld, 2, 1},
+          {Op::Move, 1},
+          {Op::Move, 0}}},
+        {"the moved child's parent moved after it",
+         {{Op::Move, 0},
+          {Op::Move, 1},
+          {Op::Read, 0},
+          {Op::Move, 0},
+          {Op::Read, 1},
+          {Op::Move, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* t[4];
+        for (Transform*& node : t) node = GameObject::Create("node")->transform();
+        t[1]->SetParent(t[0], false);
+        t[2]->SetParent(t[1], false);
+        t[3]->SetParent(t[0], false);
+        t[1]->SetLocalPosition({1, 0, 0});
+        t[2]->SetLocalPosition({0, 1, 0});
+        t[3]->SetLocalPosition({0, 0, 1});
+        for (Transform* node : t) node->localToWorldMatrix(); // all cached to begin with
+        float k = 1;
+        for (const Step& s : c.steps) {
+            k += 1;
+            Transform* node = t[s.node];
+            switch (s.op) {
+            case Op::Move:
+                node->SetPosition({k, -k, 0.5f * k});
+                break;
+            case Op::Turn:
+                node->SetLocalRotation(Quaternion::Euler(0, 0, 15 * k));
+                break;
+            case Op::Scale:
+                node->SetLocalScale({k, 2, 1});
+                break;
+            case Op::Read:
+                node->position();
+                break;
+            case Op::ParentKeepingWorld:
+                node->SetParent(t[s.other], true);
+                break;
+            case Op::ParentKeepingLocal:
+                node->SetParent(t[s.other], false);
+                break;
+            case Op::Unparent:
+                node->SetParent(nullptr, false);
+                break;
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            const Matrix4x4 expected = FreshWorld(t[i]);
+            const Matrix4x4& cached = t[i]->localToWorldMatrix();
+            for (int e = 0; e < 16; ++e) EXPECT_EQ(cached.m[e], expected.m[e]) << "node " << i;
+        }
+    }
+}
+
 TEST_F(ObjectFixture, SiblingOrderAndPathLookups) {
     GameObject* root = GameObject::Create("root");
     std::vector<GameObject*> kids;
