@@ -12,9 +12,20 @@
 #include "engine/UIGraphics.h"
 #include "ui/UIWidgetMaker.h"
 
+namespace {
+
+// Notes the object's id; false when it was noted already.
+bool FirstTime(std::vector<int32_t>& seen, int32_t id) {
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
+    seen.push_back(id);
+    return true;
+}
+
+} // namespace
+
 void EffectDealersController::Enter(engine::GameObject* touched) {
     if (!enabled() || touched == nullptr) return;
-    if (!enterReceivers.insert(touched->GetInstanceID()).second) return;
+    if (!FirstTime(enterReceivers, touched->GetInstanceID())) return;
     bool delivered = false;
     // Every dealer is asked, also after an earlier one delivered. A dealer may change the list
     // (a pellet's death unregisters the scatter's dealer), so walk a copy.
@@ -29,7 +40,7 @@ void EffectDealersController::Enter(engine::GameObject* touched) {
 
 void EffectDealersController::Exit(engine::GameObject* touched) {
     if (!enabled() || touched == nullptr) return;
-    if (!exitReceivers.insert(touched->GetInstanceID()).second) return;
+    if (!FirstTime(exitReceivers, touched->GetInstanceID())) return;
     const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
     for (const auto& dealer : dealers)
         if (dealer != nullptr) dealer->StopEffect(touched);

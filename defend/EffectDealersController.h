@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Pool.h"
@@ -29,9 +28,10 @@ public:
     bool dispatchCombo = false;
     std::vector<engine::Ref<EffectDealer>> effectDealers;
     // Identities of the objects handled since the end of the last frame: one handling per
-    // object, controller and frame however many colliders report it.
-    std::unordered_set<int32_t> enterReceivers;
-    std::unordered_set<int32_t> exitReceivers;
+    // object, controller and frame however many colliders report it. A frame sees a few, so a
+    // list looked through beats a hash set that allocates for each.
+    std::vector<int32_t> enterReceivers;
+    std::vector<int32_t> exitReceivers;
     std::shared_ptr<EffectChain> effectChain = std::make_shared<EffectChain>();
 
     // Some contact delivered an effect since the object was taken from the pool.

@@ -24,6 +24,9 @@ enum class FrameStep { Fixed, Update, Late };
 constexpr uint8_t StepBit(FrameStep step) {
     return static_cast<uint8_t>(1u << static_cast<int>(step));
 }
+// Set on a component whose class takes no stay contacts of that kind (beside the step bits).
+constexpr uint8_t kNoTriggerStay = 1u << 3;
+constexpr uint8_t kNoCollisionStay = 1u << 4;
 // The engine's list of enabled components, then one list per step.
 constexpr int kStepListCount = 4;
 
@@ -89,12 +92,10 @@ protected:
     virtual void OnApplicationQuit() {}
 
     // Contacts, from the physics step: triggers and collisions alike get enter, stay (every
-    // physics step) and exit, on the components of both objects.
+    // physics step, see below) and exit, on the components of both objects.
     virtual void OnTriggerEnter(Collider* /*other*/) {}
-    virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
     // An animator event of a clip playing on this object's animator.
@@ -115,6 +116,11 @@ private:
     virtual void FixedUpdate() { idleSteps_ |= StepBit(FrameStep::Fixed); }
     virtual void Update() { idleSteps_ |= StepBit(FrameStep::Update); }
     virtual void LateUpdate() { idleSteps_ |= StepBit(FrameStep::Late); }
+    // Stays go out every physics step to every contact, so the physics tells them only to the
+    // components that take them; the defaults say so the same way, and are private for the same
+    // reason.
+    virtual void OnTriggerStay(Collider* /*other*/) { idleSteps_ |= kNoTriggerStay; }
+    virtual void OnCollisionStay(const Collision& /*collision*/) { idleSteps_ |= kNoCollisionStay; }
 
     friend class GameObject;
     friend class Engine;
@@ -132,7 +138,7 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    uint8_t idleSteps_ = 0;  // bits of the steps this component doesn't take
+    uint8_t idleSteps_ = 0;  // bits of the steps (and stays) this component doesn't take
     int32_t typeIndex_ = -1; // of its exact type, when made by AddComponent or as a Transform
     // Slots in the engine's enabled list and its lists of each step, -1 when not listed.
     int32_t stepSlots_[kStepListCount] = {-1, -1, -1, -1};

@@ -200,16 +200,19 @@ GameObject* Engine::NewGameObject(std::string name) {
 
 void Engine::AddRoot(Scene* scene, GameObject* go, int index) {
     go->rootScene_ = scene;
-    auto& roots = scene->roots_;
-    if (index < 0 || index >= static_cast<int>(roots.size()))
-        roots.push_back(go);
-    else
-        roots.insert(roots.begin() + index, go);
+    if (index < 0 || index >= scene->rootCount()) {
+        go->rootSlot_ = scene->roots_.size();
+        scene->roots_.push_back(go);
+        return;
+    }
+    std::vector<GameObject*>& roots = scene->roots();
+    roots.insert(roots.begin() + index, go);
+    scene->Renumber(static_cast<size_t>(index));
 }
 
 void Engine::RemoveRoot(GameObject* go) {
     if (go->rootScene_ == nullptr) return;
-    if (!go->rootScene_->unloading_) detail::EraseSibling(go->rootScene_->roots_, go);
+    if (!go->rootScene_->unloading_) go->rootScene_->ClearSlot(go);
     go->rootScene_ = nullptr;
 }
 
@@ -491,13 +494,14 @@ void Engine::ProcessDestroyQueue() {
 void Engine::UnloadScene(Scene* scene) {
     if (scene == nullptr) return;
     std::vector<Ref<GameObject>> roots;
-    for (GameObject* go : scene->roots_) roots.emplace_back(go);
+    for (GameObject* go : scene->roots()) roots.emplace_back(go);
     scene->unloading_ = true;
     for (const Ref<GameObject>& ref : roots)
         if (GameObject* go = ref.get()) DestroyGameObjectNow(go);
     scene->unloading_ = false;
     // What the teardown callbacks made stays; everything destroyed goes.
     std::erase_if(scene->roots_, [scene](GameObject* go) { return go->rootScene_ != scene; });
+    scene->Renumber();
 }
 
 void Engine::ProcessSceneLoad() {
@@ -524,7 +528,7 @@ void Engine::LoadSceneNow(const std::string& name) {
     Scene* scene = scenes_.active_ = scenes_.New(name);
     scene->loaded_ = false;
     // Objects made by the old scene's teardown callbacks land in the new scene.
-    for (GameObject* go : std::vector<GameObject*>(old->roots_)) {
+    for (GameObject* go : std::vector<GameObject*>(old->roots())) {
         RemoveRoot(go);
         AddRoot(scene, go);
     }

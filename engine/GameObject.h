@@ -130,6 +130,7 @@ private:
     bool dying_ = false;
     Transform* transform_ = nullptr;
     Scene* rootScene_ = nullptr; // scene of the root of this object's hierarchy (set on roots)
+    size_t rootSlot_ = 0;        // in its scene's roots, when a root (checked before it is used)
     const Template* sourceTemplate_ = nullptr;
     size_t storeIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;

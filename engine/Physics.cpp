@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+// How many places ahead the step's walks over colliders and contacts ask memory for what they
+// will read.
+constexpr size_t kFetchAhead = 8;
+
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
 // Out-of-range layers behave as the default layer.
@@ -156,7 +160,11 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
-    for (Rigidbody* b : bodies_) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + 2 * kFetchAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < bodies_.size())
+            __builtin_prefetch(bodies_[i + kFetchAhead]->transform());
+        Rigidbody* b = bodies_[i];
         Transform* t = b->transform();
         const Vector3 from = t->position();
         Vector3 to = b->hasMoveTarget_ ? b->moveTarget_ : from;
@@ -210,7 +218,14 @@ void PhysicsWorld::FindTouchingPairs() {
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
-    for (Collider* c : colliders_) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        // The walk waits on memory, not work: ask for colliders ahead, and for the transforms
+        // of those nearer, which their shapes and bodies are found from.
+        if (i + 2 * kFetchAhead < colliders_.size())
+            __builtin_prefetch(colliders_[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < colliders_.size())
+            __builtin_prefetch(colliders_[i + kFetchAhead]->transform());
+        Collider* c = colliders_[i];
         Entry& e = entries_[count];
         e.shape = c->WorldShape();
         if (!std::isfinite(e.shape.lo.x + e.shape.lo.y + e.shape.hi.x + e.shape.hi.y))
@@ -453,7 +468,19 @@ void PhysicsWorld::TellContacts() {
               [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
     ++telling_;
     const uint64_t erasures = contactErasures_;
-    for (const Telling& t : toTell_) {
+    for (size_t i = 0; i < toTell_.size(); ++i) {
+        const Telling& t = toTell_[i];
+        // As in the pair search: contacts ahead, and the objects of those nearer. Only read
+        // while no contact has been erased, so every pointer taken is still good.
+        if (contactErasures_ == erasures) {
+            if (i + 2 * kFetchAhead < toTell_.size())
+                __builtin_prefetch(toTell_[i + 2 * kFetchAhead].contact);
+            if (i + kFetchAhead < toTell_.size()) {
+                const Contact* ahead = toTell_[i + kFetchAhead].contact;
+                __builtin_prefetch(ahead->objectA);
+                __builtin_prefetch(ahead->objectB);
+            }
+        }
         Contact* k = t.contact;
         if (contactErasures_ != erasures) {
             auto it = contacts_.find(t.key);
@@ -507,6 +534,15 @@ void PhysicsWorld::TellObject(GameObject* receiver, Collider* other, GameObject*
                               Rigidbody* selfBody, Rigidbody* otherBody, const Told& t,
                               Phase phase) {
     if (!receiver->activeInHierarchy()) return;
+    // Most contacts stand for many steps and nearly no component takes stays: an object with
+    // none to tell costs no snapshot.
+    const uint8_t noStay = phase != Phase::Stay ? 0 : t.trigger ? kNoTriggerStay : kNoCollisionStay;
+    auto told = [noStay](const Component* c) {
+        return c->onEnableCalled_ && (c->idleSteps_ & noStay) == 0;
+    };
+    if (noStay != 0 && std::none_of(receiver->components().begin(), receiver->components().end(),
+                                    [&told](const auto& c) { return told(c.get()); }))
+        return;
     Collision collision;
     if (!t.trigger) {
         collision.collider = other;
@@ -523,7 +559,7 @@ void PhysicsWorld::TellObject(GameObject* receiver, Collider* other, GameObject*
         snapshots_.push_back(std::make_unique<std::vector<Component*>>());
     std::vector<Component*>& targets = *snapshots_[static_cast<size_t>(snapshotDepth_++)];
     for (const auto& c : receiver->components())
-        if (c->onEnableCalled_) targets.push_back(c.get());
+        if (told(c.get())) targets.push_back(c.get());
     for (Component* c : targets) {
         if (!c->onEnableCalled_) continue;
         if (t.trigger) {

@@ -1,5 +1,7 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
+
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -38,6 +40,32 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::ReloadActiveScene() { LoadScene(GetActiveScene().name()); }
 
 Scene& SceneManager::GetActiveScene() { return Engine::Get().scenes().active(); }
+
+void Scene::ClearSlot(GameObject* go) {
+    // A slot may be stale after the order was changed in place; then the root is looked for.
+    if (go->rootSlot_ < roots_.size() && roots_[go->rootSlot_] == go) {
+        roots_[go->rootSlot_] = nullptr;
+        // Closed at half at the latest, so a list nobody reads doesn't grow without end.
+        if (static_cast<size_t>(++holes_) * 2 > roots_.size()) CloseGaps();
+        return;
+    }
+    std::vector<GameObject*>& list = roots();
+    auto it = std::find(list.begin(), list.end(), go);
+    if (it == list.end()) return;
+    const auto at = static_cast<size_t>(it - list.begin());
+    list.erase(it);
+    Renumber(at);
+}
+
+void Scene::CloseGaps() const {
+    std::erase(roots_, nullptr);
+    holes_ = 0;
+    Renumber();
+}
+
+void Scene::Renumber(size_t first) const {
+    for (size_t i = first; i < roots_.size(); ++i) roots_[i]->rootSlot_ = i;
+}
 
 uint64_t HierarchyVersion() { return Engine::Get().hierarchyVersion(); }
 

@@ -17,8 +17,8 @@ class Scene {
 public:
     const std::string& name() const { return name_; }
     bool isLoaded() const { return loaded_; }
-    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
-    int rootCount() const { return static_cast<int>(roots_.size()); }
+    const std::vector<GameObject*>& GetRootGameObjects() const { return roots(); }
+    int rootCount() const { return static_cast<int>(roots_.size()) - holes_; }
 
 private:
     friend class Engine;
@@ -27,10 +27,24 @@ private:
     friend class Transform;
     friend class SceneManager;
 
+    // In sibling order, with no gaps once closed.
+    std::vector<GameObject*>& roots() const {
+        if (holes_ > 0) CloseGaps();
+        return roots_;
+    }
+    // A root that leaves only clears its slot: crowds of pooled clones leave tens of thousands of
+    // roots, and shifting the list for each would cost in proportion to the crowd every time. The
+    // gaps close when the list is next read.
+    void ClearSlot(GameObject* go);
+    void CloseGaps() const;
+    // Each root's slot, from `first` on, after the list changed there.
+    void Renumber(size_t first = 0) const;
+
     std::string name_;
     bool loaded_ = false;
     bool unloading_ = false; // roots are dropped all at once at the end, not one by one
-    std::vector<GameObject*> roots_;
+    mutable std::vector<GameObject*> roots_;
+    mutable int holes_ = 0;
 };
 
 enum class LoadSceneMode { Single };

@@ -203,7 +203,7 @@ void Transform::SetSiblingIndex(int index) {
     if (parent_ != nullptr) {
         MoveTo(parent_->children_, this, index);
     } else if (Scene* scene = gameObject()->scene()) {
-        MoveTo(scene->roots_, gameObject(), index);
+        MoveTo(scene->roots(), gameObject(), index);
     }
 }
 

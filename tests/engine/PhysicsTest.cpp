@@ -346,6 +346,53 @@ TEST_F(PhysicsFixture, AContactEndedByAnEarlierStayIsNotToldItsOwn) {
                       "b3.TriggerStay(bird)");
 }
 
+// Hears enters and exits only, so stays are not told to it.
+class EnterExitLog : public Component {
+public:
+    Lines* log = nullptr;
+
+protected:
+    void OnTriggerEnter(Collider* other) override { Add("TriggerEnter", other); }
+    void OnTriggerExit(Collider* other) override { Add("TriggerExit", other); }
+    void OnCollisionEnter(const Collision& c) override { Add("CollisionEnter", c.collider); }
+    void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c.collider); }
+
+private:
+    void Add(const char* what, Collider* other) {
+        log->push_back(name() + "." + what + "(" + other->name() + ")");
+    }
+};
+
+// Stays reach the components that take them, in component order, beside components that take
+// none; an object that gains a taker mid-contact hears the next stay. Triggers and collisions.
+TEST_F(PhysicsFixture, StaysReachJustTheComponentsThatTakeThem) {
+    for (bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger" : "collision");
+        const std::string k = trigger ? "Trigger" : "Collision";
+        // "a": an enter-and-exit listener, then the logger that takes stays; "b": the listener
+        // alone, so "b" hears no stay until a logger joins it.
+        GameObject* a = GameObject::Create("a");
+        a->AddComponent<EnterExitLog>()->log = &log;
+        a->AddComponent<ContactLog>()->log = &log;
+        Box(a, {1, 1}, trigger);
+        GameObject* b = GameObject::Create("b");
+        b->transform()->SetPosition({0.3f, 0, 0});
+        b->AddComponent<EnterExitLog>()->log = &log;
+        b->AddComponent<Rigidbody>()->SetUseGravity(false);
+        Circle(b, 0.5f);
+        EXPECT_EQ(Step(), "a." + k + "Enter(b) a." + k + "Enter(b) b." + k + "Enter(a)");
+        EXPECT_EQ(Step(), "a." + k + "Stay(b)");
+        EXPECT_EQ(Step(), "a." + k + "Stay(b)");
+        b->AddComponent<ContactLog>()->log = &log;
+        EXPECT_EQ(Step(), "a." + k + "Stay(b) b." + k + "Stay(a)");
+        b->transform()->SetPosition({5, 0, 0});
+        EXPECT_EQ(Step(),
+                  "a." + k + "Exit(b) a." + k + "Exit(b) b." + k + "Exit(a) b." + k + "Exit(a)");
+        DestroyImmediate(a);
+        DestroyImmediate(b);
+    }
+}
+
 TEST_F(PhysicsFixture, ACollisionTellsEachSideAboutTheOther) {
     GameObject* m = Make("m", {-0.6f, 0, 5}, Body::Dynamic);
     Circle(m, 0.25f);
