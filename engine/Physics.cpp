@@ -160,6 +160,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
+    // The pair search's table of bodies is filled on the way: the walk has each body in hand.
+    ClearBodyTable();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         if (i + 2 * kFetchAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < bodies_.size())
@@ -179,6 +181,7 @@ void PhysicsWorld::Integrate(float dt) {
         b->stepMove_ = (to - from).xy();
         b->acceleration_ = Vector3::zero();
         b->hasMoveTarget_ = false;
+        AddToBodyTable(t, b);
     }
 }
 
@@ -189,16 +192,18 @@ size_t PhysicsWorld::BodySlot(const Transform* t) const {
     return (h >> 20) & (bodyTable_.size() - 1);
 }
 
-void PhysicsWorld::BuildBodyTable() {
+void PhysicsWorld::ClearBodyTable() {
     size_t size = 16;
     while (size < bodies_.size() * 2) size *= 2;
     bodyTable_.assign(size, {nullptr, nullptr});
-    for (Rigidbody* b : bodies_) {
-        const Transform* t = b->transform();
-        size_t i = BodySlot(t);
-        while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & (size - 1);
-        if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
-    }
+}
+
+// The first body of an object holds its slot.
+void PhysicsWorld::AddToBodyTable(const Transform* t, Rigidbody* b) {
+    const size_t mask = bodyTable_.size() - 1;
+    size_t i = BodySlot(t);
+    while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & mask;
+    if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
 }
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
@@ -214,7 +219,6 @@ void PhysicsWorld::FindTouchingPairs() {
     swept_.clear();
     boxes_.clear();
     touching_.clear();
-    BuildBodyTable();
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
@@ -225,6 +229,9 @@ void PhysicsWorld::FindTouchingPairs() {
             __builtin_prefetch(colliders_[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < colliders_.size())
             __builtin_prefetch(colliders_[i + kFetchAhead]->transform());
+        // The body table's slot depends on the transform's address alone: ask for it too.
+        if (i + kFetchAhead / 2 < colliders_.size())
+            __builtin_prefetch(&bodyTable_[BodySlot(colliders_[i + kFetchAhead / 2]->transform())]);
         Collider* c = colliders_[i];
         Entry& e = entries_[count];
         e.shape = c->WorldShape();

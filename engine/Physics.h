@@ -144,7 +144,8 @@ private:
 
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
-    void BuildBodyTable();
+    void ClearBodyTable();
+    void AddToBodyTable(const Transform* t, Rigidbody* b);
     Rigidbody* BodyOf(const Collider& c) const;
     void FindTouchingPairs();
     void BuildGrid();
