@@ -92,11 +92,27 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
             auto it = contacts_.find(key);
             --it->second.a->contactCount_;
             --it->second.b->contactCount_;
-            contacts_.erase(it);
-            ++contactErasures_;
+            EraseContact(it);
         }
     }
     c->contactKeys_.clear();
+}
+
+PhysicsWorld::Contact& PhysicsWorld::AddContact(uint64_t key, Contact contact) {
+    contact.key = key;
+    contact.liveSlot = live_.size();
+    Contact& stored = contacts_.emplace(key, std::move(contact)).first->second;
+    live_.push_back(&stored);
+    return stored;
+}
+
+void PhysicsWorld::EraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
+    const size_t slot = it->second.liveSlot;
+    live_[slot] = live_.back();
+    live_[slot]->liveSlot = slot;
+    live_.pop_back();
+    contacts_.erase(it);
+    ++contactErasures_;
 }
 
 void PhysicsWorld::NoteContactKey(Collider& c, uint64_t key) {
@@ -403,8 +419,7 @@ void PhysicsWorld::UpdateContacts() {
             if (k.told) toEnd_.push_back(k);
             --k.a->contactCount_;
             --k.b->contactCount_;
-            contacts_.erase(it);
-            ++contactErasures_;
+            EraseContact(it);
             it = contacts_.end();
         }
         if (it == contacts_.end()) {
@@ -418,17 +433,19 @@ void PhysicsWorld::UpdateContacts() {
         if (!trigger) k.point = ContactPointOf(a, b);
         toTell_.push_back({k.serial, it->first, Phase::Stay, &k});
     }
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        Contact& k = it->second;
+    // An erased contact's slot takes the last one, which is looked at next; the exits are
+    // sorted below, so the order of this walk tells nothing.
+    for (size_t i = 0; i < live_.size();) {
+        if (i + kFetchAhead < live_.size()) __builtin_prefetch(live_[i + kFetchAhead]);
+        Contact& k = *live_[i];
         if (k.lastStep == stepCount_) {
-            ++it;
+            ++i;
             continue;
         }
         if (k.told) toEnd_.push_back(k);
         --k.a->contactCount_;
         --k.b->contactCount_;
-        it = contacts_.erase(it);
-        ++contactErasures_;
+        EraseContact(contacts_.find(k.key));
     }
 
     // New contacts begin in the order their colliders were made.
@@ -458,9 +475,8 @@ void PhysicsWorld::UpdateContacts() {
         const uint64_t key = Key(a.id, b.id);
         NoteContactKey(*k.a, key);
         NoteContactKey(*k.b, key);
-        const uint64_t serial = k.serial;
-        Contact& stored = contacts_.emplace(key, std::move(k)).first->second;
-        toTell_.push_back({serial, key, Phase::Enter, &stored});
+        Contact& stored = AddContact(key, std::move(k));
+        toTell_.push_back({stored.serial, key, Phase::Enter, &stored});
     }
     TellContacts();
 }
