@@ -92,11 +92,27 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
             auto it = contacts_.find(key);
             --it->second.a->contactCount_;
             --it->second.b->contactCount_;
-            contacts_.erase(it);
-            ++contactErasures_;
+            EraseContact(it);
         }
     }
     c->contactKeys_.clear();
+}
+
+PhysicsWorld::Contact& PhysicsWorld::AddContact(uint64_t key, Contact contact) {
+    contact.key = key;
+    contact.liveSlot = live_.size();
+    Contact& stored = contacts_.emplace(key, std::move(contact)).first->second;
+    live_.push_back(&stored);
+    return stored;
+}
+
+void PhysicsWorld::EraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
+    const size_t slot = it->second.liveSlot;
+    live_[slot] = live_.back();
+    live_[slot]->liveSlot = slot;
+    live_.pop_back();
+    contacts_.erase(it);
+    ++contactErasures_;
 }
 
 void PhysicsWorld::NoteContactKey(Collider& c, uint64_t key) {
@@ -160,6 +176,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
+    // The pair search's table of bodies is filled on the way: the walk has each body in hand.
+    ClearBodyTable();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         if (i + 2 * kFetchAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < bodies_.size())
@@ -179,6 +197,7 @@ void PhysicsWorld::Integrate(float dt) {
         b->stepMove_ = (to - from).xy();
         b->acceleration_ = Vector3::zero();
         b->hasMoveTarget_ = false;
+        AddToBodyTable(t, b);
     }
 }
 
@@ -189,16 +208,18 @@ size_t PhysicsWorld::BodySlot(const Transform* t) const {
     return (h >> 20) & (bodyTable_.size() - 1);
 }
 
-void PhysicsWorld::BuildBodyTable() {
+void PhysicsWorld::ClearBodyTable() {
     size_t size = 16;
     while (size < bodies_.size() * 2) size *= 2;
     bodyTable_.assign(size, {nullptr, nullptr});
-    for (Rigidbody* b : bodies_) {
-        const Transform* t = b->transform();
-        size_t i = BodySlot(t);
-        while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & (size - 1);
-        if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
-    }
+}
+
+// The first body of an object holds its slot.
+void PhysicsWorld::AddToBodyTable(const Transform* t, Rigidbody* b) {
+    const size_t mask = bodyTable_.size() - 1;
+    size_t i = BodySlot(t);
+    while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & mask;
+    if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
 }
 
 Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
@@ -214,7 +235,6 @@ void PhysicsWorld::FindTouchingPairs() {
     swept_.clear();
     boxes_.clear();
     touching_.clear();
-    BuildBodyTable();
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
@@ -225,6 +245,9 @@ void PhysicsWorld::FindTouchingPairs() {
             __builtin_prefetch(colliders_[i + 2 * kFetchAhead]);
         if (i + kFetchAhead < colliders_.size())
             __builtin_prefetch(colliders_[i + kFetchAhead]->transform());
+        // The body table's slot depends on the transform's address alone: ask for it too.
+        if (i + kFetchAhead / 2 < colliders_.size())
+            __builtin_prefetch(&bodyTable_[BodySlot(colliders_[i + kFetchAhead / 2]->transform())]);
         Collider* c = colliders_[i];
         Entry& e = entries_[count];
         e.shape = c->WorldShape();
@@ -396,8 +419,7 @@ void PhysicsWorld::UpdateContacts() {
             if (k.told) toEnd_.push_back(k);
             --k.a->contactCount_;
             --k.b->contactCount_;
-            contacts_.erase(it);
-            ++contactErasures_;
+            EraseContact(it);
             it = contacts_.end();
         }
         if (it == contacts_.end()) {
@@ -411,17 +433,19 @@ void PhysicsWorld::UpdateContacts() {
         if (!trigger) k.point = ContactPointOf(a, b);
         toTell_.push_back({k.serial, it->first, Phase::Stay, &k});
     }
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        Contact& k = it->second;
+    // An erased contact's slot takes the last one, which is looked at next; the exits are
+    // sorted below, so the order of this walk tells nothing.
+    for (size_t i = 0; i < live_.size();) {
+        if (i + kFetchAhead < live_.size()) __builtin_prefetch(live_[i + kFetchAhead]);
+        Contact& k = *live_[i];
         if (k.lastStep == stepCount_) {
-            ++it;
+            ++i;
             continue;
         }
         if (k.told) toEnd_.push_back(k);
         --k.a->contactCount_;
         --k.b->contactCount_;
-        it = contacts_.erase(it);
-        ++contactErasures_;
+        EraseContact(contacts_.find(k.key));
     }
 
     // New contacts begin in the order their colliders were made.
@@ -451,9 +475,8 @@ void PhysicsWorld::UpdateContacts() {
         const uint64_t key = Key(a.id, b.id);
         NoteContactKey(*k.a, key);
         NoteContactKey(*k.b, key);
-        const uint64_t serial = k.serial;
-        Contact& stored = contacts_.emplace(key, std::move(k)).first->second;
-        toTell_.push_back({serial, key, Phase::Enter, &stored});
+        Contact& stored = AddContact(key, std::move(k));
+        toTell_.push_back({stored.serial, key, Phase::Enter, &stored});
     }
     TellContacts();
 }

@@ -93,6 +93,8 @@ private:
         bool told = false; // its Enter has gone out, so it owes an Exit
         uint64_t serial = 0;
         uint64_t lastStep = 0;
+        uint64_t key = 0;
+        size_t liveSlot = 0; // in live_
     };
     enum class Phase { Enter, Stay, Exit };
     struct Telling {
@@ -144,7 +146,8 @@ private:
 
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
-    void BuildBodyTable();
+    void ClearBodyTable();
+    void AddToBodyTable(const Transform* t, Rigidbody* b);
     Rigidbody* BodyOf(const Collider& c) const;
     void FindTouchingPairs();
     void BuildGrid();
@@ -161,6 +164,8 @@ private:
                     Rigidbody* selfBody, Rigidbody* otherBody, const Told& told, Phase phase);
     void FlushEndedContacts();
     static uint64_t Key(int32_t a, int32_t b);
+    Contact& AddContact(uint64_t key, Contact contact);
+    void EraseContact(std::unordered_map<uint64_t, Contact>::iterator it);
 
     Vector3 gravity_{0, -9.81f, 0};
     bool queriesHitTriggers_ = true;
@@ -169,6 +174,9 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::unordered_map<uint64_t, Contact> contacts_;
+    // Every contact of contacts_, packed: the step's look for ended contacts walks this, asking
+    // memory ahead, not the map's chain of nodes.
+    std::vector<Contact*> live_;
     uint64_t contactErasures_ = 0; // contacts erased so far: a change says pointers may be gone
     uint64_t stepCount_ = 0;
     uint64_t nextSerial_ = 1;

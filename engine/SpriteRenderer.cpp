@@ -1,6 +1,7 @@
 #include "engine/SpriteRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -129,6 +130,39 @@ void ForEachOutlinePoint(const SpriteRenderer& r, F&& f) {
     }
 }
 
+// The ellipse's outline points that can hold the least and the greatest world coordinate under
+// `m`, as bits by index (point 0 always among them), or 0 when only the whole outline can tell.
+// A row of the matrix maps point i to A cos(a_i) + B sin(a_i) + t, greatest at atan2(B, A) and
+// least half a turn on; the two points either side of that angle are the only ones that can hold
+// it, since the next ones out lie lower by a hundredth of the ellipse's reach, far beyond
+// rounding. The translation is added last, and adding one value to each keeps their order.
+uint32_t EllipseExtremePoints(const Matrix4x4& m, float hw, float hh) {
+    constexpr float kSegment = 2.0f * Mathf::PI / kEllipseSegments;
+    // Far from underflow and overflow, every product keeps its relative rounding.
+    const auto moderate = [](float v) {
+        const float a = std::fabs(v);
+        return a == 0 || (a >= 1e-10f && a <= 1e10f);
+    };
+    if (!moderate(hw) || !moderate(hh)) return 0;
+    uint32_t points = 1;
+    for (int row = 0; row < 3; ++row) {
+        if (!moderate(m.at(row, 0)) || !moderate(m.at(row, 1)) ||
+            !(std::fabs(m.at(row, 2)) <= 1e30f) || !(std::fabs(m.at(row, 3)) <= 1e30f))
+            return 0;
+        const double a = static_cast<double>(m.at(row, 0)) * hw;
+        const double b = static_cast<double>(m.at(row, 1)) * hh;
+        // Every point maps to the same value (a flat sprite's depth): the first point holds it.
+        if (a == 0 && b == 0) continue;
+        // The angle need only be within a few degrees: the points either side are checked.
+        const float turn = std::atan2(static_cast<float>(b), static_cast<float>(a));
+        const int below = static_cast<int>(std::floor(turn / kSegment));
+        for (int i :
+             {below, below + 1, below + kEllipseSegments / 2, below + kEllipseSegments / 2 + 1})
+            points |= 1u << ((i % kEllipseSegments + kEllipseSegments) % kEllipseSegments);
+    }
+    return points;
+}
+
 std::string ResolveAssetPath(const std::string& path) {
     const std::string& root = Application::streamingAssetsPath();
     if (path.starts_with('/') || root.empty()) return path;
@@ -202,6 +236,26 @@ std::vector<Vector2> SpriteRenderer::Outline() const {
 Bounds SpriteRenderer::bounds() const {
     // Straight from the outline's points: visibility tests ask every frame for every sprite.
     const Matrix4x4& m = transform()->localToWorldMatrix();
+    // An ellipse's extremes lie at known angles: a handful of its points give the same box.
+    if (shape_ == SpriteShape::Ellipse) {
+        const float hw = size_.x * 0.5f;
+        const float hh = size_.y * 0.5f;
+        uint32_t points = EllipseExtremePoints(m, flipX_ ? -hw : hw, flipY_ ? -hh : hh);
+        if (points != 0) {
+            // In the outline's order, so a tie keeps the point the whole walk would keep.
+            const auto& t = EllipseTurns();
+            const Vector3 first = m.MultiplyPoint(Flip(Vector2{hw * t.cos[0], hh * t.sin[0]}));
+            Vector3 lo = first;
+            Vector3 hi = first;
+            for (points &= points - 1; points != 0; points &= points - 1) {
+                const int i = std::countr_zero(points);
+                const Vector3 w = m.MultiplyPoint(Flip(Vector2{hw * t.cos[i], hh * t.sin[i]}));
+                lo = Vector3::Min(lo, w);
+                hi = Vector3::Max(hi, w);
+            }
+            return Bounds::FromMinMax(lo, hi);
+        }
+    }
     bool any = false;
     Vector3 lo, hi;
     ForEachOutlinePoint(*this, [&](Vector2 p) {

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "engine/Application.h"
@@ -219,6 +221,92 @@ TEST(SpriteBounds, HoldTheOutlineAsTheTransformPlacesIt) {
         EXPECT_NEAR(b.extents.y, c.extents.y, 1e-5f);
         EXPECT_NEAR(b.extents.z, c.extents.z, 1e-5f);
     }
+}
+
+// An ellipse's box must be the one its whole outline gives, to the last bit: visibility tests
+// and culling compare it against the view's edges. The reference is a polygon of the same 32
+// points, worked out as the outline works them out, whose box comes from every point.
+TEST(SpriteBoundsTest, AnEllipseGivesTheBoxOfItsWholeOutlineBitForBit) {
+    constexpr int kPoints = 32;
+    const auto sameBits = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    struct Case {
+        const char* name;
+        Vector2 size;
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    const float half = 360.0f / kPoints / 2; // half a segment: two points tie for the extreme
+    const std::vector<Case> cases = {
+        {"plain", {0.3f, 0.3f}, {0.5f, -2, 0}, {}, {1, 1, 1}},
+        {"at the origin", {1, 1}, {}, {}, {1, 1, 1}},
+        {"on a segment", {1, 0.5f}, {1, 1, 0}, {0, 0, 2 * half}, {1, 1, 1}},
+        {"between two points", {0.7f, 0.7f}, {3, -1, 0}, {0, 0, half}, {1, 1, 1}},
+        {"just past between", {0.7f, 0.4f}, {3, -1, 0}, {0, 0, half + 1e-4f}, {1, 1, 1}},
+        {"just before between", {0.7f, 0.4f}, {3, -1, 0}, {0, 0, 5 * half - 1e-4f}, {1, 1, 1}},
+        {"a quarter turn", {2, 1}, {}, {0, 0, 90}, {1, 1, 1}},
+        {"turned back", {2, 1}, {-4, 7, 0}, {0, 0, -33}, {1, 1, 1}},
+        {"mirrored by scale", {1, 2}, {0.25f, 0.5f, 0}, {0, 0, 17}, {-1, 2, 1}},
+        {"flipped", {1, 2}, {0.25f, 0.5f, 0}, {0, 0, 71}, {1, 1, 1}, true, true},
+        {"flat in x", {0, 1}, {1, 1, 1}, {0, 0, 30}, {1, 1, 1}},
+        {"squashed to a line", {1, 1}, {1, 1, 0}, {}, {0, 1, 1}},
+        {"a point", {0, 0}, {2, 3, 4}, {0, 0, 45}, {1, 1, 1}},
+        {"far away", {0.2f, 0.2f}, {123456.7f, -98765.4f, 0}, {0, 0, 3}, {1, 1, 1}},
+        {"tilted out of the plane", {1, 0.5f}, {0, 0, 0}, {30, 40, 50}, {1, 1, 1}},
+        {"tiny", {1e-6f, 1e-6f}, {1, 1, 0}, {0, 0, 10}, {1, 1, 1}},
+        {"beyond the reasoned range", {1e-12f, 1}, {}, {0, 0, 10}, {1e12f, 1, 1}},
+    };
+
+    engine::Engine engine;
+    const auto check = [&](const Case& c) {
+        auto* object = GameObject::Create("Sprite");
+        object->transform()->SetPosition(c.position);
+        object->transform()->SetLocalEulerAngles(c.euler);
+        object->transform()->SetLocalScale(c.scale);
+        auto* ellipse = object->AddComponent<SpriteRenderer>();
+        ellipse->SetShape(SpriteShape::Ellipse);
+        ellipse->SetSize(c.size);
+        ellipse->SetFlipX(c.flipX);
+        ellipse->SetFlipY(c.flipY);
+        std::vector<Vector2> outline;
+        for (int i = 0; i < kPoints; ++i) {
+            volatile float angle = 2.0f * engine::Mathf::PI * static_cast<float>(i) / kPoints;
+            outline.push_back(
+                {c.size.x * 0.5f * std::cos(angle), c.size.y * 0.5f * std::sin(angle)});
+        }
+        auto* polygon = object->AddComponent<SpriteRenderer>();
+        polygon->SetShape(SpriteShape::Polygon);
+        polygon->SetPolygon(outline);
+        polygon->SetFlipX(c.flipX);
+        polygon->SetFlipY(c.flipY);
+        const bool same = sameBits(ellipse->bounds(), polygon->bounds());
+        GameObject::DestroyImmediate(object);
+        return same;
+    };
+    for (const Case& c : cases) EXPECT_TRUE(check(c)) << c.name;
+
+    // Turns, scales and places of every kind, and turns near the ties between two points.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int differing = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Case c{"random", {}, {}, {}, {}};
+        c.size = {2 * std::fabs(unit(random)), 2 * std::fabs(unit(random))};
+        c.position = {100 * unit(random), 100 * unit(random), i % 3 == 0 ? unit(random) : 0};
+        const float turn =
+            i % 2 == 0 ? 180 * unit(random)
+                       : half * static_cast<float>(2 * (i % 64) - 63) + 1e-5f * unit(random);
+        c.euler = {i % 5 == 0 ? 90 * unit(random) : 0, 0, turn};
+        c.scale = {3 * unit(random), 3 * unit(random), 1};
+        c.flipX = i % 7 == 0;
+        c.flipY = i % 11 == 0;
+        if (!check(c)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RenderTest, SpritesFollowPositionRotationScaleAndParents) {
