@@ -74,7 +74,9 @@ void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
 }
 
 void RoutineScheduler::Resume(List& list, bool timeChecks) {
-    List batch;
+    // The batch takes the list's buffer and the list the spare one, so neither allocates in a
+    // steady frame.
+    List batch = std::move(spare_);
     batch.swap(list);
     const double realNow = clock_.realtime();
     constexpr double kTolerance = 1e-6;
@@ -104,11 +106,13 @@ void RoutineScheduler::Resume(List& list, bool timeChecks) {
         }
         if (s->finished) continue; // a condition may have stopped it
         if (!ready) {
-            list.push_back(s);
+            list.push_back(std::move(s));
             continue;
         }
         StepRoutine(s);
     }
+    batch.clear();
+    spare_ = std::move(batch);
 }
 
 void RoutineScheduler::Finish(const std::shared_ptr<detail::RoutineState>& s, bool completed) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -27,9 +29,40 @@ constexpr int kLayerStride = 65536;
 // Spacing of the hit sort keys of canvases with equal priority (floats stay exact well past it).
 constexpr int kGraphicsPerCanvas = 100'000;
 
+// What a component is to the canvas walks, learnt once for each exact type: every raycast and
+// every draw reads every component of every node.
+enum UiKind : uint8_t { kPlain = 0, kGraphic = 1, kMask = 2, kGroup = 4, kCanvas = 8 };
+
+uint8_t LearnKind(Component* c) {
+    uint8_t kind = kPlain;
+    if (ComponentAs<Graphic>(c) != nullptr) kind |= kGraphic;
+    if (ComponentAs<Mask>(c) != nullptr) kind |= kMask;
+    if (ComponentAs<CanvasGroup>(c) != nullptr) kind |= kGroup;
+    if (ComponentAs<Canvas>(c) != nullptr) kind |= kCanvas;
+    return kind;
+}
+
+uint8_t KindOf(Component* c) {
+    constexpr uint8_t kUnknown = 0xFF;
+    const int32_t type = c->typeIndex();
+    if (type < 0) return LearnKind(c);
+    static std::vector<uint8_t> kinds;
+    const auto slot = static_cast<size_t>(type);
+    if (slot >= kinds.size()) kinds.resize(slot + 1, kUnknown);
+    if (kinds[slot] == kUnknown) kinds[slot] = LearnKind(c);
+    return kinds[slot];
+}
+
+// The component as a T when its kind says it is one (all four derive from Component alone).
+template <class T>
+T* AsKind(Component* c, UiKind kind) {
+    return (KindOf(c) & kind) != 0 ? static_cast<T*>(c) : nullptr;
+}
+
 Mask* EnabledMask(const GameObject* go) {
     for (const auto& c : go->components())
-        if (auto* m = ComponentAs<Mask>(c.get()); m != nullptr && m->isActiveAndEnabled()) return m;
+        if (auto* m = AsKind<Mask>(c.get(), kMask); m != nullptr && m->isActiveAndEnabled())
+            return m;
     return nullptr;
 }
 
@@ -37,13 +70,15 @@ Mask* EnabledMask(const GameObject* go) {
 // is switched off, which hides its branch.
 bool ApplyNode(const GameObject* go, bool isRoot, float& alpha, bool& blocks) {
     for (const auto& c : go->components()) {
-        if (auto* group = ComponentAs<CanvasGroup>(c.get())) {
+        const uint8_t kind = KindOf(c.get());
+        if ((kind & kGroup) != 0) {
+            auto* group = static_cast<CanvasGroup*>(c.get());
             if (!group->isActiveAndEnabled()) continue;
             alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
             blocks = group->ignoreParentGroups() ? group->blocksRaycasts()
                                                  : blocks && group->blocksRaycasts();
-        } else if (auto* nested = ComponentAs<Canvas>(c.get())) {
-            if (!isRoot && !nested->enabled()) return false;
+        } else if ((kind & kCanvas) != 0) {
+            if (!isRoot && !static_cast<Canvas*>(c.get())->enabled()) return false;
         }
     }
     return true;
@@ -77,7 +112,7 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
 
     Mask* mask = EnabledMask(go);
     for (const auto& c : go->components()) {
-        auto* graphic = ComponentAs<Graphic>(c.get());
+        auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         if (mask != nullptr && !mask->showMaskGraphic()) continue;
         graphic->Draw(context);
@@ -112,7 +147,7 @@ struct RaycastWalk {
                                    mask->rectTransform(), point, camera))
             return;
         for (const auto& c : go->components()) {
-            auto* graphic = ComponentAs<Graphic>(c.get());
+            auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
             if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
             ++drawIndex;
             if (!blocks || !graphic->raycastTarget()) continue;
