@@ -42,15 +42,24 @@ uint8_t LearnKind(Component* c) {
     return kind;
 }
 
+std::vector<uint8_t> kinds; // by type index; kUnknown where not learnt yet
+
 uint8_t KindOf(Component* c) {
     constexpr uint8_t kUnknown = 0xFF;
     const int32_t type = c->typeIndex();
     if (type < 0) return LearnKind(c);
-    static std::vector<uint8_t> kinds;
     const auto slot = static_cast<size_t>(type);
     if (slot >= kinds.size()) kinds.resize(slot + 1, kUnknown);
     if (kinds[slot] == kUnknown) kinds[slot] = LearnKind(c);
     return kinds[slot];
+}
+
+// The kinds of all of a node's components: most nodes hold a graphic and nothing else the walks
+// look for.
+uint8_t NodeKinds(const GameObject* go) {
+    uint8_t all = kPlain;
+    for (const auto& c : go->components()) all |= KindOf(c.get());
+    return all;
 }
 
 // The component as a T when its kind says it is one (all four derive from Component alone).
@@ -107,12 +116,13 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
               bool isRoot) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    const uint8_t kinds = NodeKinds(go);
     bool blocks = true;
-    if (!ApplyNode(go, isRoot, context.alpha, blocks)) return;
+    if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, context.alpha, blocks)) return;
 
-    Mask* mask = EnabledMask(go);
+    Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
     for (const auto& c : go->components()) {
-        auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
+        auto* graphic = (kinds & kGraphic) != 0 ? AsKind<Graphic>(c.get(), kGraphic) : nullptr;
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         if (mask != nullptr && !mask->showMaskGraphic()) continue;
         graphic->Draw(context);
@@ -139,14 +149,16 @@ struct RaycastWalk {
     void Visit(Transform* t, bool blocks, bool isRoot) {
         GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
+        const uint8_t kinds = NodeKinds(go);
         float alpha = 1;
-        if (!ApplyNode(go, isRoot, alpha, blocks)) return;
+        if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, alpha, blocks)) return;
         // Outside a mask nothing of its branch can be hit, the mask's own graphic included.
-        if (Mask* mask = EnabledMask(go);
+        if (Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
             mask != nullptr && !RectTransformUtility::RectangleContainsScreenPoint(
                                    mask->rectTransform(), point, camera))
             return;
         for (const auto& c : go->components()) {
+            if ((kinds & kGraphic) == 0) break; // nothing to draw or hit here
             auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
             if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
             ++drawIndex;
