@@ -92,43 +92,45 @@ void Animator::OnDisable() {
 void Animator::Update(float deltaTime) {
     if (!controller_) return;
     const double dt = static_cast<double>(std::max(0.0f, deltaTime)) * speed_;
+    // Most layers wait many frames with nothing to decide: no transition under way, none open
+    // (what FindTransitionNow and FindNextExit found last still holds) and no event due. Such a
+    // step only moves the time on; false, with nothing changed, for any other layer.
+    auto stepQuietly = [this, dt](size_t layer) {
+        LayerState& l = layers_[layer];
+        Playing& p = l.current;
+        if (p.state < 0) return true;
+        if (l.next.state >= 0) return false;
+        if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
+            !(p.normalizedTime + kSlack < l.idleUntil))
+            return false;
+        if (l.noExitState != p.state || l.noExitParams != paramsVersion_) return false;
+        const AnimatorState& s =
+            controller_->data_.layers[layer].states[static_cast<size_t>(p.state)];
+        const double to = p.normalizedTime + dt * StateSpeed(layer, p.state) / s.length;
+        const bool fires = layer == 0 || l.weight > 0;
+        if (fires && !s.events.empty() &&
+            !ForEachDueEvent(s, p.normalizedTime, to, p.entered,
+                             [](const AnimatorStateEvent&) { return false; }))
+            return false; // an event is due: the full step fires it
+        p.normalizedTime = to;
+        p.entered = false;
+        return true;
+    };
     size_t i = 0;
-    while (i < layers_.size() && StepQuietly(i, dt)) ++i;
+    while (i < layers_.size() && stepQuietly(i)) ++i;
     if (i < layers_.size()) {
         // Handlers may swap the controller, reset or destroy this animator while it steps.
         const std::shared_ptr<const AnimatorController> keep = controller_;
         const Ref<Animator> self(this);
         const uint32_t resets = resets_;
         for (; i < layers_.size(); ++i) {
-            if (StepQuietly(i, dt)) continue;
+            if (stepQuietly(i)) continue;
             StepLayer(i, dt);
             if (self == nullptr) return;
             if (resets_ != resets) break;
         }
     }
     ApplyMotion();
-}
-
-bool Animator::StepQuietly(size_t layer, double deltaTime) {
-    LayerState& l = layers_[layer];
-    Playing& p = l.current;
-    if (p.state < 0) return true;
-    if (l.next.state >= 0) return false;
-    // What FindTransitionNow and FindNextExit found last still holds: no way out.
-    if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
-        !(p.normalizedTime + kSlack < l.idleUntil))
-        return false;
-    if (l.noExitState != p.state || l.noExitParams != paramsVersion_) return false;
-    const AnimatorState& s = controller_->data_.layers[layer].states[static_cast<size_t>(p.state)];
-    const double to = p.normalizedTime + deltaTime * StateSpeed(layer, p.state) / s.length;
-    const bool fires = layer == 0 || l.weight > 0;
-    if (fires && !s.events.empty() &&
-        !ForEachDueEvent(s, p.normalizedTime, to, p.entered,
-                         [](const AnimatorStateEvent&) { return false; }))
-        return false; // an event is due: the full step fires it
-    p.normalizedTime = to;
-    p.entered = false;
-    return true;
 }
 
 void Animator::ApplyMotion() {
@@ -602,8 +604,10 @@ void AnimatorSystem::Remove(Animator* animator) {
 }
 
 void AnimatorSystem::Step() {
-    // Animators enabled by an event start on the next frame; destroyed ones drop out.
-    std::vector<Ref<Animator>> snapshot = std::move(spare_);
+    // Animators enabled by an event start on the next frame; destroyed ones drop out. The
+    // snapshot's buffer is kept for the next frame (empty: it holds no animator between steps).
+    static std::vector<Ref<Animator>> spare;
+    std::vector<Ref<Animator>> snapshot = std::move(spare);
     snapshot.assign(animators_.begin(), animators_.end());
     for (const Ref<Animator>& ref : snapshot) {
         Animator* a = ref.get();
@@ -613,7 +617,7 @@ void AnimatorSystem::Step() {
     }
     std::erase_if(animators_, [](const Ref<Animator>& a) { return a == nullptr; });
     snapshot.clear();
-    spare_ = std::move(snapshot);
+    spare = std::move(snapshot);
 }
 
 } // namespace engine

@@ -162,10 +162,6 @@ private:
 
     void ResetToDefaults();
     void StepLayer(size_t layer, double deltaTime);
-    // The step of a layer with nothing to decide (no transition under way or open, no event
-    // due), which only moves its time on; false, with nothing changed, for any other layer.
-    // Most layers wait like this for many frames.
-    bool StepQuietly(size_t layer, double deltaTime);
     // Moves the object by the change in its states' motion since the last frame; withdrawing
     // takes back all of it.
     void ApplyMotion();
@@ -228,7 +224,6 @@ private:
     void Step();
 
     std::vector<Ref<Animator>> animators_;
-    std::vector<Ref<Animator>> spare_; // the step's snapshot, kept for its capacity
     Engine::HookId hook_ = 0;
 };
 

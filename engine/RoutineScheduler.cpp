@@ -74,9 +74,10 @@ void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
 }
 
 void RoutineScheduler::Resume(List& list, bool timeChecks) {
-    // The batch takes the list's buffer and the list the spare one, so neither allocates in a
-    // steady frame.
-    List batch = std::move(spare_);
+    // The batch takes the list's buffer and the list a spare one, so neither allocates in a
+    // steady frame. The spare is empty between batches; a batch run inside another takes none.
+    static List spare;
+    List batch = std::move(spare);
     batch.swap(list);
     const double realNow = clock_.realtime();
     constexpr double kTolerance = 1e-6;
@@ -112,7 +113,7 @@ void RoutineScheduler::Resume(List& list, bool timeChecks) {
         StepRoutine(s);
     }
     batch.clear();
-    spare_ = std::move(batch);
+    spare = std::move(batch);
 }
 
 void RoutineScheduler::Finish(const std::shared_ptr<detail::RoutineState>& s, bool completed) {

@@ -42,7 +42,6 @@ private:
     List waiting_;
     List endOfFrame_;
     List fixedWaiting_;
-    List spare_; // an empty list with room, for the next batch
     size_t live_ = 0;
 };
 
