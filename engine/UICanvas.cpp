@@ -42,16 +42,16 @@ uint8_t LearnKind(Component* c) {
     return kind;
 }
 
-std::vector<uint8_t> kinds; // by type index; kUnknown where not learnt yet
+std::vector<uint8_t> learntKinds; // by type index; kUnknown where not learnt yet
 
 uint8_t KindOf(Component* c) {
     constexpr uint8_t kUnknown = 0xFF;
     const int32_t type = c->typeIndex();
     if (type < 0) return LearnKind(c);
     const auto slot = static_cast<size_t>(type);
-    if (slot >= kinds.size()) kinds.resize(slot + 1, kUnknown);
-    if (kinds[slot] == kUnknown) kinds[slot] = LearnKind(c);
-    return kinds[slot];
+    if (slot >= learntKinds.size()) learntKinds.resize(slot + 1, kUnknown);
+    if (learntKinds[slot] == kUnknown) learntKinds[slot] = LearnKind(c);
+    return learntKinds[slot];
 }
 
 // The kinds of all of a node's components: most nodes hold a graphic and nothing else the walks
@@ -122,7 +122,8 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
 
     Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
     for (const auto& c : go->components()) {
-        auto* graphic = (kinds & kGraphic) != 0 ? AsKind<Graphic>(c.get(), kGraphic) : nullptr;
+        if ((kinds & kGraphic) == 0) break; // nothing to draw here
+        auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         if (mask != nullptr && !mask->showMaskGraphic()) continue;
         graphic->Draw(context);
@@ -158,7 +159,7 @@ struct RaycastWalk {
                                    mask->rectTransform(), point, camera))
             return;
         for (const auto& c : go->components()) {
-            if ((kinds & kGraphic) == 0) break; // nothing to draw or hit here
+            if ((kinds & kGraphic) == 0) break; // nothing to hit here
             auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
             if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
             ++drawIndex;
