@@ -19,6 +19,25 @@ constexpr double kSlack = 1e-6;
 // Transitions one layer may take in one step; more means a loop of zero-length hops in the data.
 constexpr int kMaxTransitionsPerStep = 8;
 
+// Calls `fire` for each event of `s` that a move from `from` to `to` passes, in order, while it
+// returns true; false when it returned false.
+template <class Fire>
+bool ForEachDueEvent(const AnimatorState& s, double from, double to, bool includeFrom,
+                     Fire&& fire) {
+    // Pass k of a loop fires its events at k + t; a one-shot state has only pass 0.
+    const double firstPass = s.loop ? std::max(0.0, std::floor(from) - 1) : 0;
+    const double lastPass = s.loop ? std::floor(to + kSlack) : 0;
+    for (double pass = firstPass; pass <= lastPass; ++pass) {
+        for (const AnimatorStateEvent& e : s.events) {
+            const double at = pass + e.normalizedTime;
+            const bool reached = includeFrom ? at >= from - kSlack : at > from + kSlack;
+            if (!reached || at > to + kSlack) continue;
+            if (!fire(e)) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Animator::Animator() = default;
@@ -73,20 +92,51 @@ void Animator::OnDisable() {
 void Animator::Update(float deltaTime) {
     if (!controller_) return;
     const double dt = static_cast<double>(std::max(0.0f, deltaTime)) * speed_;
-    // Handlers may swap the controller, reset or destroy this animator while it steps.
-    const std::shared_ptr<const AnimatorController> keep = controller_;
-    const Ref<Animator> self(this);
-    const uint32_t resets = resets_;
-    for (size_t i = 0; i < layers_.size(); ++i) {
-        StepLayer(i, dt);
-        if (self == nullptr) return;
-        if (resets_ != resets) break;
+    // Most layers wait many frames with nothing to decide: no transition under way, none open
+    // (what FindTransitionNow and FindNextExit found last still holds) and no event due. Such a
+    // step only moves the time on; false, with nothing changed, for any other layer.
+    auto stepQuietly = [this, dt](size_t layer) {
+        LayerState& l = layers_[layer];
+        Playing& p = l.current;
+        if (p.state < 0) return true;
+        if (l.next.state >= 0) return false;
+        if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
+            !(p.normalizedTime + kSlack < l.idleUntil))
+            return false;
+        if (l.noExitState != p.state || l.noExitParams != paramsVersion_) return false;
+        const AnimatorState& s =
+            controller_->data_.layers[layer].states[static_cast<size_t>(p.state)];
+        const double to = p.normalizedTime + dt * StateSpeed(layer, p.state) / s.length;
+        const bool fires = layer == 0 || l.weight > 0;
+        if (fires && !s.events.empty() &&
+            !ForEachDueEvent(s, p.normalizedTime, to, p.entered,
+                             [](const AnimatorStateEvent&) { return false; }))
+            return false; // an event is due: the full step fires it
+        p.normalizedTime = to;
+        p.entered = false;
+        return true;
+    };
+    size_t i = 0;
+    while (i < layers_.size() && stepQuietly(i)) ++i;
+    if (i < layers_.size()) {
+        // Handlers may swap the controller, reset or destroy this animator while it steps.
+        const std::shared_ptr<const AnimatorController> keep = controller_;
+        const Ref<Animator> self(this);
+        const uint32_t resets = resets_;
+        for (; i < layers_.size(); ++i) {
+            if (stepQuietly(i)) continue;
+            StepLayer(i, dt);
+            if (self == nullptr) return;
+            if (resets_ != resets) break;
+        }
     }
     ApplyMotion();
 }
 
 void Animator::ApplyMotion() {
     if (!running_) return; // switched off on the way: its motion is withdrawn
+    if ((controller_ == nullptr || !controller_->hasMotion_) && motionX_ == 0 && motionY_ == 0)
+        return;
     float x = 0, y = 0;
     for (size_t i = 0; controller_ && i < layers_.size(); ++i) {
         const LayerState& l = layers_[i];
@@ -197,19 +247,9 @@ bool Animator::FireEvents(size_t layer, int state, double from, double to, bool 
     if (s.events.empty()) return true;
 
     const uint32_t generation = layers_[layer].generation;
-    // Pass k of a loop fires its events at k + t; a one-shot state has only pass 0.
-    const double firstPass = s.loop ? std::max(0.0, std::floor(from) - 1) : 0;
-    const double lastPass = s.loop ? std::floor(to + kSlack) : 0;
-    for (double pass = firstPass; pass <= lastPass; ++pass) {
-        for (const AnimatorStateEvent& e : s.events) {
-            const double at = pass + e.normalizedTime;
-            const bool reached = includeFrom ? at >= from - kSlack : at > from + kSlack;
-            if (!reached || at > to + kSlack) continue;
-            if (!Dispatch(e.event)) return false;
-            if (layers_[layer].generation != generation) return false;
-        }
-    }
-    return true;
+    return ForEachDueEvent(s, from, to, includeFrom, [&](const AnimatorStateEvent& e) {
+        return Dispatch(e.event) && layers_[layer].generation == generation;
+    });
 }
 
 bool Animator::Dispatch(const AnimationEvent& event) {
@@ -564,8 +604,11 @@ void AnimatorSystem::Remove(Animator* animator) {
 }
 
 void AnimatorSystem::Step() {
-    // Animators enabled by an event start on the next frame; destroyed ones drop out.
-    const std::vector<Ref<Animator>> snapshot = animators_;
+    // Animators enabled by an event start on the next frame; destroyed ones drop out. The
+    // snapshot's buffer is kept for the next frame (empty: it holds no animator between steps).
+    static std::vector<Ref<Animator>> spare;
+    std::vector<Ref<Animator>> snapshot = std::move(spare);
+    snapshot.assign(animators_.begin(), animators_.end());
     for (const Ref<Animator>& ref : snapshot) {
         Animator* a = ref.get();
         if (a == nullptr || !a->isActiveAndEnabled()) continue;
@@ -573,6 +616,8 @@ void AnimatorSystem::Step() {
                                                                       : Time::deltaTime());
     }
     std::erase_if(animators_, [](const Ref<Animator>& a) { return a == nullptr; });
+    snapshot.clear();
+    spare = std::move(snapshot);
 }
 
 } // namespace engine

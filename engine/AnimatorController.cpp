@@ -54,6 +54,8 @@ AnimatorController::AnimatorController(Data data) : data_(std::move(data)) {
         AddStates(layerData, layer, where);
         PickDefaultState(layerData, layer, where);
         AddTransitions(layerData, layer, where);
+        for (const AnimatorState& state : layerData.states)
+            hasMotion_ = hasMotion_ || state.moveX.length() > 0 || state.moveY.length() > 0;
     }
 }
 

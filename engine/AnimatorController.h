@@ -152,6 +152,7 @@ private:
     Data data_; // events sorted by time
     std::vector<int> parameterHashes_;
     std::vector<Layer> layers_;
+    bool hasMotion_ = false; // some state moves its object
 };
 
 } // namespace engine

@@ -15,17 +15,19 @@ void FrameHooks::Remove(Id id) {
 }
 
 void FrameHooks::Run(FramePhase phase) {
-    // Walk a copy of the ids, so that changes made by the hooks are safe.
-    std::vector<Id> ids;
-    for (const Hook& h : hooks_)
-        if (h.phase == phase) ids.push_back(h.id);
-    for (Id id : ids) {
-        auto it =
-            std::find_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; });
-        if (it != hooks_.end()) {
-            auto fn = it->fn; // the hook may remove itself
-            fn();
-        }
+    // The hooks stay in the order of their ids, which rise as they are added. Each step looks up
+    // the first hook of the phase past the one that ran last, so the hooks may add and remove
+    // hooks; those added while the phase runs wait for its next run.
+    const Id last = nextId_ - 1;
+    Id ran = 0;
+    for (;;) {
+        auto it = std::upper_bound(hooks_.begin(), hooks_.end(), ran,
+                                   [](Id id, const Hook& h) { return id < h.id; });
+        while (it != hooks_.end() && it->phase != phase) ++it;
+        if (it == hooks_.end() || it->id > last) return;
+        ran = it->id;
+        auto fn = it->fn; // the hook may remove itself
+        fn();
     }
 }
 

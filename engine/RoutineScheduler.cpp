@@ -74,7 +74,10 @@ void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
 }
 
 void RoutineScheduler::Resume(List& list, bool timeChecks) {
-    List batch;
+    // The batch takes the list's buffer and the list a spare one, so neither allocates in a
+    // steady frame. The spare is empty between batches; a batch run inside another takes none.
+    static List spare;
+    List batch = std::move(spare);
     batch.swap(list);
     const double realNow = clock_.realtime();
     constexpr double kTolerance = 1e-6;
@@ -104,11 +107,13 @@ void RoutineScheduler::Resume(List& list, bool timeChecks) {
         }
         if (s->finished) continue; // a condition may have stopped it
         if (!ready) {
-            list.push_back(s);
+            list.push_back(std::move(s));
             continue;
         }
         StepRoutine(s);
     }
+    batch.clear();
+    spare = std::move(batch);
 }
 
 void RoutineScheduler::Finish(const std::shared_ptr<detail::RoutineState>& s, bool completed) {

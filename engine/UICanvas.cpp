@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -27,9 +29,49 @@ constexpr int kLayerStride = 65536;
 // Spacing of the hit sort keys of canvases with equal priority (floats stay exact well past it).
 constexpr int kGraphicsPerCanvas = 100'000;
 
+// What a component is to the canvas walks, learnt once for each exact type: every raycast and
+// every draw reads every component of every node.
+enum UiKind : uint8_t { kPlain = 0, kGraphic = 1, kMask = 2, kGroup = 4, kCanvas = 8 };
+
+uint8_t LearnKind(Component* c) {
+    uint8_t kind = kPlain;
+    if (ComponentAs<Graphic>(c) != nullptr) kind |= kGraphic;
+    if (ComponentAs<Mask>(c) != nullptr) kind |= kMask;
+    if (ComponentAs<CanvasGroup>(c) != nullptr) kind |= kGroup;
+    if (ComponentAs<Canvas>(c) != nullptr) kind |= kCanvas;
+    return kind;
+}
+
+std::vector<uint8_t> learntKinds; // by type index; kUnknown where not learnt yet
+
+uint8_t KindOf(Component* c) {
+    constexpr uint8_t kUnknown = 0xFF;
+    const int32_t type = c->typeIndex();
+    if (type < 0) return LearnKind(c);
+    const auto slot = static_cast<size_t>(type);
+    if (slot >= learntKinds.size()) learntKinds.resize(slot + 1, kUnknown);
+    if (learntKinds[slot] == kUnknown) learntKinds[slot] = LearnKind(c);
+    return learntKinds[slot];
+}
+
+// The kinds of all of a node's components: most nodes hold a graphic and nothing else the walks
+// look for.
+uint8_t NodeKinds(const GameObject* go) {
+    uint8_t all = kPlain;
+    for (const auto& c : go->components()) all |= KindOf(c.get());
+    return all;
+}
+
+// The component as a T when its kind says it is one (all four derive from Component alone).
+template <class T>
+T* AsKind(Component* c, UiKind kind) {
+    return (KindOf(c) & kind) != 0 ? static_cast<T*>(c) : nullptr;
+}
+
 Mask* EnabledMask(const GameObject* go) {
     for (const auto& c : go->components())
-        if (auto* m = ComponentAs<Mask>(c.get()); m != nullptr && m->isActiveAndEnabled()) return m;
+        if (auto* m = AsKind<Mask>(c.get(), kMask); m != nullptr && m->isActiveAndEnabled())
+            return m;
     return nullptr;
 }
 
@@ -37,13 +79,15 @@ Mask* EnabledMask(const GameObject* go) {
 // is switched off, which hides its branch.
 bool ApplyNode(const GameObject* go, bool isRoot, float& alpha, bool& blocks) {
     for (const auto& c : go->components()) {
-        if (auto* group = ComponentAs<CanvasGroup>(c.get())) {
+        const uint8_t kind = KindOf(c.get());
+        if ((kind & kGroup) != 0) {
+            auto* group = static_cast<CanvasGroup*>(c.get());
             if (!group->isActiveAndEnabled()) continue;
             alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
             blocks = group->ignoreParentGroups() ? group->blocksRaycasts()
                                                  : blocks && group->blocksRaycasts();
-        } else if (auto* nested = ComponentAs<Canvas>(c.get())) {
-            if (!isRoot && !nested->enabled()) return false;
+        } else if ((kind & kCanvas) != 0) {
+            if (!isRoot && !static_cast<Canvas*>(c.get())->enabled()) return false;
         }
     }
     return true;
@@ -72,12 +116,14 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
               bool isRoot) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    const uint8_t kinds = NodeKinds(go);
     bool blocks = true;
-    if (!ApplyNode(go, isRoot, context.alpha, blocks)) return;
+    if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, context.alpha, blocks)) return;
 
-    Mask* mask = EnabledMask(go);
+    Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
     for (const auto& c : go->components()) {
-        auto* graphic = ComponentAs<Graphic>(c.get());
+        if ((kinds & kGraphic) == 0) break; // nothing to draw here
+        auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
         if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
         if (mask != nullptr && !mask->showMaskGraphic()) continue;
         graphic->Draw(context);
@@ -104,15 +150,17 @@ struct RaycastWalk {
     void Visit(Transform* t, bool blocks, bool isRoot) {
         GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
+        const uint8_t kinds = NodeKinds(go);
         float alpha = 1;
-        if (!ApplyNode(go, isRoot, alpha, blocks)) return;
+        if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, alpha, blocks)) return;
         // Outside a mask nothing of its branch can be hit, the mask's own graphic included.
-        if (Mask* mask = EnabledMask(go);
+        if (Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
             mask != nullptr && !RectTransformUtility::RectangleContainsScreenPoint(
                                    mask->rectTransform(), point, camera))
             return;
         for (const auto& c : go->components()) {
-            auto* graphic = ComponentAs<Graphic>(c.get());
+            if ((kinds & kGraphic) == 0) break; // nothing to hit here
+            auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
             if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
             ++drawIndex;
             if (!blocks || !graphic->raycastTarget()) continue;

@@ -296,6 +296,29 @@ TEST_F(AnimatorFixture, AnExitTimeWaitingOnAParameterWrittenEveryFrameOpensOnIts
     }
 }
 
+// Layers that wait with nothing to decide still fire their events on time and wake on their
+// parameters, whichever of the two layers wakes and whichever waits on.
+TEST_F(AnimatorFixture, WaitingLayersFireTheirEventsAndWakeOnTimeBesideEachOther) {
+    AnimatorController::Data data = {
+        "Test",
+        {{"Go", AnimatorParameterType::Bool}},
+        {{"Base", 1, {{"Idle", 1.0f, true, 1, "", {At(0, "base0")}}}},
+         {"Top",
+          1,
+          {{"Wait", 1.0f, true}, {"Hit", 0.5f, false, 1, "", {At(1, "hitEnd")}}},
+          "",
+          {{.from = "Wait", .to = "Hit", .conditions = {{"Go"}}}}}}};
+    Make(std::move(data));
+    engine.RunFrames(100, kDt);
+    animator->SetBool("Go", true); // the top layer wakes while the base one waits on
+    engine.RunFrames(10, kDt);
+    EXPECT_EQ(Current(1), "Hit");
+    animator->Play("Idle", 0, 0); // the base layer restarts while the top one waits at its end
+    engine.RunFrames(70, kDt);
+    EXPECT_EQ(log, (Lines{"base0@1", "base0@60", "base0@111", "hitEnd@130", "base0@170"}));
+    EXPECT_NEAR(Normalized(1), 80 / 30.0f, 1e-4f);
+}
+
 TEST_F(AnimatorFixture, AnyStateTriggerLeavesEveryStateAndMayRestartItsTarget) {
     for (bool toSelf : {true, false}) {
         AnimatorController::Data data = {

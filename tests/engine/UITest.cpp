@@ -433,6 +433,35 @@ TEST_F(UIFixture, APointWithANanOrInfiniteCoordinateHitsNothing) {
     }
 }
 
+namespace {
+// A picture that takes its own taps, with the handler first among its bases: the graphic lies
+// past the start of the object.
+class TapImage : public IPointerClickHandler, public Image {
+public:
+    Lines* log = nullptr;
+    void OnPointerClick(PointerEventData&) override { log->push_back(name() + ".click"); }
+};
+} // namespace
+
+TEST_F(UIFixture, AGraphicWhoseClassHasOtherBasesFirstTakesItsTaps) {
+    Canvas* canvas = MakeCanvas("canvas");
+    MakeButton("back", canvas, {0, 0}, {300, 300});
+    for (const char* name : {"left", "right"}) {
+        RectTransform* rt = Box(name, canvas, {name[0] == 'l' ? -50.0f : 50.0f, 0}, {90, 90});
+        auto* image = rt->gameObject()->AddComponent<TapImage>();
+        image->log = &log;
+        image->SetRaycastTarget(name[0] == 'l');
+    }
+    Play("1 tap 225 480\n3 tap 315 480\n", 4);
+    EXPECT_EQ(log, (Lines{"left.click", "back.click"}));
+    std::vector<RaycastResult> hits;
+    canvas->GetComponent<GraphicRaycaster>()->Raycast({225, 480}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject->name(), "back"); // the walk's order; the pointer sorts them
+    EXPECT_EQ(hits[1].gameObject->name(), "left");
+    EXPECT_GT(hits[1].sortKey, hits[0].sortKey);
+}
+
 TEST_F(UIFixture, AMaskKeepsTapsOffTheHiddenPartOfItsChildren) {
     Canvas* canvas = MakeCanvas("canvas");
     RectTransform* window = Box("window", canvas, {0, 0}, {100, 100});
