@@ -213,7 +213,8 @@ TEST_F(CameraFixture, TheVisiblePointsFollowEveryChangeOfTheView) {
          [&] {
              camera->transform()->SetLocalPosition({1, 0, -10});
          }},
-        {"the rig turned", [&] { position->SetLocalRotation(Quaternion::Euler(0, 0, 20)); }},
+        {"the rig turned",
+         [&] { position->SetLocalRotation(engine::Quaternion::Euler(0, 0, 20)); }},
         {"the camera's size changed", [&] { camera->SetOrthographicSize(7); }},
         {"the camera's viewport changed",
          [&] {
