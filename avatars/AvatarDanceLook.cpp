@@ -7,8 +7,13 @@
 #include "engine/Math.h"
 
 void AvatarDanceLook::LateUpdate() {
-    auto* animator = GetComponent<engine::Animator>();
-    if (animator == nullptr) return;
+    engine::Animator* animator = animator_.get();
+    if (animator == nullptr) {
+        // Looked up again only once the one found is gone.
+        animator = GetComponent<engine::Animator>();
+        if (animator == nullptr) return;
+        animator_ = animator;
+    }
     const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     if (!state.IsName(DANCE_STATE)) {
         // Back to the plain pose once, so nothing else's pose is overwritten later.

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class Animator;
+}
 
 // The dance drawn: while the avatar's animator plays its dance, its art sways and bounces in time
 // with it (the animator itself computes no pose). Sits on the art, beside its animator.
@@ -17,4 +22,5 @@ protected:
 
 private:
     bool dancing_ = false;
+    engine::Ref<engine::Animator> animator_;
 };

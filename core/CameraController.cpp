@@ -116,9 +116,13 @@ void CameraController::SetOverlayColor(engine::Color color) {
 void CameraController::RefreshViewPoints() {
     engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) return;
-    float depth = -camera->transform()->position().z;
-    leftBot = camera->ViewportToWorldPoint({0, 0, depth});
-    rightTop = camera->ViewportToWorldPoint({1, 1, depth});
+    const engine::CameraView view = camera->View();
+    // The points follow from the view alone, and the camera rests most frames.
+    if (pointsView_ && view.SameAs(*pointsView_)) return;
+    pointsView_ = view;
+    float depth = -view.position.z;
+    leftBot = view.ViewportToWorldPoint({0, 0, depth});
+    rightTop = view.ViewportToWorldPoint({1, 1, depth});
     leftTop = {leftBot.x, rightTop.y, leftBot.z};
     rightBot = {rightTop.x, leftBot.y, leftBot.z};
     auto mid = [](engine::Vector3 a, engine::Vector3 b) { return (a + b) * 0.5f; };

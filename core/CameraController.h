@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/CameraMovement.h"
 #include "core/Singleton.h"
+#include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
@@ -66,4 +68,6 @@ private:
     std::unique_ptr<ICameraMovement> cameraMovement_;
     std::unique_ptr<CameraZoomMovement> zoomMovement_;
     std::vector<std::unique_ptr<ICameraModifier>> cameraModifiers_;
+    // The view the points were last worked out from.
+    std::optional<engine::CameraView> pointsView_;
 };

@@ -9,6 +9,7 @@ void CloudsMng::Start() {
     for (engine::Transform* t : below) {
         if (t != transform()) clouds_.emplace_back(t);
     }
+    checked_.assign(clouds_.size(), 0);
 }
 
 void CloudsMng::LateUpdate() {
@@ -20,9 +21,16 @@ void CloudsMng::LateUpdate() {
     const float left = Area.Left();
     const float top = Area.Top();
     const float bottom = Area.Bottom();
-    for (const engine::Ref<engine::Transform>& ref : clouds_) {
-        engine::Transform* cloud = ref.get();
+    // A cloud that has not moved since it was found inside the same box is inside it still.
+    const Box box{right, left, top, bottom, width, height};
+    const bool sameBox = box.SameAs(box_);
+    box_ = box;
+    for (size_t i = 0; i < clouds_.size(); ++i) {
+        engine::Transform* cloud = clouds_[i].get();
         if (cloud == nullptr) continue;
+        const uint64_t stamp = cloud->worldStamp();
+        if (sameBox && stamp == checked_[i]) continue;
+        checked_[i] = stamp;
         const engine::Vector3 was = cloud->position();
         engine::Vector3 p = was;
         if (p.x > right) p.x -= width;
@@ -32,4 +40,10 @@ void CloudsMng::LateUpdate() {
         // Most clouds stay inside the box; writing them back would only redo their matrices.
         if (!(p == was)) cloud->SetPosition(p);
     }
+}
+
+bool CloudsMng::Box::SameAs(const Box& other) const {
+    return engine::SameBits(right, other.right) && engine::SameBits(left, other.left) &&
+           engine::SameBits(top, other.top) && engine::SameBits(bottom, other.bottom) &&
+           engine::SameBits(width, other.width) && engine::SameBits(height, other.height);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Area3D.h"
@@ -22,5 +23,14 @@ protected:
     void LateUpdate() override;
 
 private:
+    // The box a pass checked the clouds against.
+    struct Box {
+        float right = 0, left = 0, top = 0, bottom = 0, width = 0, height = 0;
+        bool SameAs(const Box& other) const;
+    };
+
     std::vector<engine::Ref<engine::Transform>> clouds_;
+    // Each cloud's world stamp when it was last checked; 0 before its first check.
+    std::vector<uint64_t> checked_;
+    Box box_;
 };

@@ -28,14 +28,30 @@ void FollowIngameObject::LateUpdate() {
     Place();
 }
 
+bool FollowIngameObject::Placed::SameAs(const Placed& other) const {
+    return view.SameAs(other.view) && engine::SameBits(pixels, other.pixels) &&
+           targetStamp == other.targetStamp && parentStamp == other.parentStamp &&
+           engine::SameBits(ingameOffset, other.ingameOffset) &&
+           engine::SameBits(uiOffset, other.uiOffset) && engine::SameBits(local, other.local);
+}
+
 void FollowIngameObject::Place() {
     auto* camera = engine::Camera::main();
     engine::Canvas* canvas = CanvasAbove();
     if (camera == nullptr || canvas == nullptr) return;
-    const engine::Vector3 v = camera->WorldToViewportPoint(target_->position() + ingameOffset);
-    const engine::Rect pixels = canvas->pixelRect();
-    transform()->SetPosition(
-        {v.x * pixels.width + uiOffset.x, v.y * pixels.height + uiOffset.y, 0});
+    engine::Transform* own = transform();
+    const engine::Transform* parent = own->parent();
+    // Most frames neither the target nor the view moved: the place written last is still right.
+    Placed now{camera->View(),        canvas->pixelRect(),
+               target_->worldStamp(), parent != nullptr ? parent->worldStamp() : 0,
+               ingameOffset,          uiOffset,
+               own->localPosition()};
+    if (placed_ && now.SameAs(*placed_)) return;
+    const engine::Vector3 v = now.view.WorldToViewportPoint(target_->position() + ingameOffset);
+    own->SetPosition(
+        {v.x * now.pixels.width + uiOffset.x, v.y * now.pixels.height + uiOffset.y, 0});
+    now.local = own->localPosition();
+    placed_ = now;
 }
 
 engine::Canvas* FollowIngameObject::CanvasAbove() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -32,7 +33,21 @@ private:
     void Place();
     engine::Canvas* CanvasAbove();
 
+    // What the last placing read, and the local position it wrote.
+    struct Placed {
+        engine::CameraView view;
+        engine::Rect pixels;
+        uint64_t targetStamp = 0;
+        uint64_t parentStamp = 0;
+        engine::Vector3 ingameOffset;
+        engine::Vector2 uiOffset;
+        engine::Vector3 local;
+
+        bool SameAs(const Placed& other) const;
+    };
+
     engine::Ref<engine::Transform> target_;
+    std::optional<Placed> placed_;
     // The canvas above, kept while the hierarchy stays as it was when it was looked up.
     engine::Ref<engine::Canvas> canvas_;
     uint64_t canvasVersion_ = 0;

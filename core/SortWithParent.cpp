@@ -15,6 +15,10 @@ void SortWithParent::Awake() {
 
 void SortWithParent::LateUpdate() {
     if (own_ == nullptr || parent_ == nullptr) return;
-    own_->SetSortingLayerName(parent_->sortingLayerName());
-    own_->SetSortingOrder(parent_->sortingOrder());
+    engine::Renderer* own = own_.get();
+    const engine::Renderer* parent = parent_.get();
+    // The layer rarely changes: a string copy every frame would cost more than the compare.
+    if (own->sortingLayerName() != parent->sortingLayerName())
+        own->SetSortingLayerName(parent->sortingLayerName());
+    own->SetSortingOrder(parent->sortingOrder());
 }

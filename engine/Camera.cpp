@@ -79,6 +79,13 @@ Rect CameraView::ViewBounds() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+bool CameraView::SameAs(const CameraView& other) const {
+    return SameBits(position, other.position) && SameBits(rotation, other.rotation) &&
+           SameBits(orthographicSize, other.orthographicSize) &&
+           SameBits(pixelRect, other.pixelRect) && screenWidth == other.screenWidth &&
+           screenHeight == other.screenHeight;
+}
+
 // --- Camera ---
 
 void Camera::SetOrthographicSize(float size) {
@@ -107,8 +114,15 @@ CameraView Camera::ViewFor(int screenWidth, int screenHeight) const {
     float y1 = Mathf::Clamp01(rect_.y + rect_.height) * h;
 
     CameraView view;
-    view.position = transform()->position();
-    view.rotation = transform()->rotation();
+    const Transform* t = transform();
+    const uint64_t stamp = t->worldStamp();
+    if (stamp != placeStamp_) {
+        placePosition_ = t->position();
+        placeRotation_ = t->rotation();
+        placeStamp_ = stamp;
+    }
+    view.position = placePosition_;
+    view.rotation = placeRotation_;
     view.orthographicSize = orthographicSize_;
     view.pixelRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     view.screenWidth = screenWidth;

@@ -39,6 +39,8 @@ struct CameraView {
     Vector2 WorldToBackendPoint(Vector3 world) const;
     // Axis-aligned world rectangle covering what the camera sees.
     Rect ViewBounds() const;
+    // Bit for bit: every conversion of one view comes out as the other's.
+    bool SameAs(const CameraView& other) const;
 };
 
 // An orthographic camera looking along its transform's forward (+z); x and y are the game's plane.
@@ -101,6 +103,11 @@ private:
     uint32_t cullingMask_ = 0xFFFFFFFFu;
     CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
     Rect rect_{0, 0, 1, 1};
+    // Where the camera stands, kept while its transform's world stamp stays: views are asked
+    // for many times a frame, and the rotation walks the parent chain.
+    mutable uint64_t placeStamp_ = 0;
+    mutable Vector3 placePosition_;
+    mutable Quaternion placeRotation_;
 };
 
 } // namespace engine

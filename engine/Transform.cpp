@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Shared by all transforms, so stamps of two transforms never match.
+uint64_t lastWorldStamp = 0;
+} // namespace
+
 void Transform::MarkWorldDirty() {
     // A dirty transform's descendants are dirty too, so the walk stops at the first dirty one.
     if (worldDirty_) return;
@@ -31,15 +36,13 @@ void Transform::MarkLayoutDirty() {
         t->layoutDirty_ = true;
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
-        worldDirty_ = false;
-        inverseStale_ = true;
-        if (parent_ != nullptr) parent_->childrenStale_ = false;
-    }
-    return world_;
+void Transform::UpdateWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    worldDirty_ = false;
+    worldStamp_ = ++lastWorldStamp;
+    inverseStale_ = true;
+    if (parent_ != nullptr) parent_->childrenStale_ = false;
 }
 
 const Matrix4x4& Transform::worldToLocalMatrix() const {
@@ -52,6 +55,9 @@ const Matrix4x4& Transform::worldToLocalMatrix() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    // Many steps write the same place every frame: nothing below moves, and a layout that
+    // placed it would place it where it is.
+    if (SameBits(p, localPosition_)) return;
     // Member by member: a copy of the whole vector goes through the stack.
     localPosition_.x = p.x;
     localPosition_.y = p.y;
@@ -63,20 +69,18 @@ void Transform::SetLocalPosition(Vector3 p) {
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.normalized();
+    q = q.normalized();
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
     worldDirty_ = true;
     MarkChildrenWorldDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     worldDirty_ = true;
     MarkChildrenWorldDirty();
-}
-
-Vector3 Transform::position() const {
-    const Matrix4x4& m = localToWorldMatrix();
-    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
 }
 
 void Transform::SetPosition(Vector3 p) {

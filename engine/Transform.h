@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,10 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        const Matrix4x4& m = localToWorldMatrix();
+        return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    }
     void SetPosition(Vector3 p);
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
@@ -48,7 +52,18 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        if (worldDirty_) UpdateWorld();
+        return world_;
+    }
+    // Taken anew, from one count shared by every transform, each time the world matrix is worked
+    // out again (its own placement or an ancestor's changed, or it moved to another parent). A
+    // reader that kept the stamp knows its world placement is as it was while the stamp is the
+    // same, and a stamp kept from another transform never matches.
+    uint64_t worldStamp() const {
+        localToWorldMatrix();
+        return worldStamp_;
+    }
     // Kept until the transform moves: children placed in world space ask for it often.
     const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
@@ -88,6 +103,7 @@ private:
     friend class Engine;
     friend class RectTransform;
 
+    void UpdateWorld() const;
     void MarkWorldDirty();
     // Marks what lies under it; a transform moved again before anything read its children's
     // placement stops at once.
@@ -103,6 +119,7 @@ private:
     std::vector<Transform*> children_;
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
+    mutable uint64_t worldStamp_ = 0;
     // Every child's world_ is stale (true with no children): set by the walk that marks them,
     // cleared when a child works its matrix out.
     mutable bool childrenStale_ = true;

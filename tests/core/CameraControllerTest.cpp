@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/CameraBounds.h"
@@ -193,6 +194,44 @@ TEST_F(CameraFixture, TheVisiblePointsFollowTheCamera) {
     EXPECT_NEAR(quad.center.y, 2, 1e-3f);
     EXPECT_NEAR(quad.up.y, 1, 1e-4f);
     EXPECT_NEAR(quad.forward.z, 1, 1e-4f);
+}
+
+// The points are kept while the view stays; any change to it, through any transform above the
+// camera or the camera itself, shows in them the next frame.
+TEST_F(CameraFixture, TheVisiblePointsFollowEveryChangeOfTheView) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}},
+        {"the zoom transform moved",
+         [&] {
+             zoom->SetLocalPosition({0, 0, 2});
+         }},
+        {"the camera itself moved",
+         [&] {
+             camera->transform()->SetLocalPosition({1, 0, -10});
+         }},
+        {"the rig turned",
+         [&] { position->SetLocalRotation(engine::Quaternion::Euler(0, 0, 20)); }},
+        {"the camera's size changed", [&] { camera->SetOrthographicSize(7); }},
+        {"the camera's viewport changed",
+         [&] {
+             camera->SetRect({0, 0, 0.5f, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Frames(1);
+        const float depth = -camera->transform()->position().z;
+        const Vector3 leftBot = camera->ViewportToWorldPoint({0, 0, depth});
+        const Vector3 rightTop = camera->ViewportToWorldPoint({1, 1, depth});
+        EXPECT_EQ(rig->leftBot, leftBot);
+        EXPECT_EQ(rig->rightTop, rightTop);
+        EXPECT_EQ(rig->center.x, (leftBot.x + rightTop.x + leftBot.x + rightTop.x) * 0.25f);
+    }
 }
 
 // The capture's zoom on the flat camera: the view narrows as much as the push towards the scene

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -179,5 +180,68 @@ TEST(CloudsMngTest, ACloudLeavingTheBoxComesBackOnTheOtherSide) {
     engine.Step(kDt);
     EXPECT_FLOAT_EQ(cloud->transform()->position().x, 91) << "1 inside the left edge";
     EXPECT_FLOAT_EQ(cloud->transform()->position().y, -4);
+    engine.Shutdown();
+}
+
+// Clouds that were found inside the box are not looked at again until they or the box move: a
+// move made anywhere above a cloud, or a cloud far out that needs a wrap each frame, must still
+// bring it back.
+TEST(CloudsMngTest, EveryMoveOfACloudOrTheBoxIsCheckedAgain) {
+    engine::Engine engine;
+    auto* scenery = engine::GameObject::Create("Scenery")->transform();
+    auto* manager = engine::GameObject::Create("Clouds")->AddComponent<CloudsMng>();
+    manager->transform()->SetParent(scenery, false);
+    auto* reference = engine::GameObject::Create("Camera")->transform();
+    manager->AreaReference = reference;
+    manager->Area.size = {10, 10, 1}; // x and y within 5 of the reference
+    auto* layer = engine::GameObject::Create("Layer")->transform();
+    layer->SetParent(manager->transform(), false);
+    auto* a = engine::GameObject::Create("A")->transform();
+    a->SetParent(layer, false);
+    a->SetLocalPosition({1, 1, 0});
+    auto* b = engine::GameObject::Create("B")->transform();
+    b->SetParent(manager->transform(), false);
+    b->SetLocalPosition({-2, 0, 0});
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float layerX, aX, bX; // world x after the frame
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}, 0, 1, -2},
+        {"the scenery above moved a cloud out",
+         [&] {
+             scenery->SetPosition({4.5f, 0, 0});
+         },
+         4.5f, -4.5f, 2.5f},
+        {"a cloud was moved by something else",
+         [&] {
+             b->SetPosition({-7, 0, 0});
+         },
+         4.5f, -4.5f, 3},
+        {"the box moved",
+         [&] {
+             reference->SetPosition({-3, 0, 0});
+         },
+         -5.5f, -4.5f, -7},
+        {"a cloud far out",
+         [&] {
+             b->SetPosition({-29, 0, 0});
+         },
+         -5.5f, -4.5f, -19},
+        {"it comes back a box a frame", [] {}, -5.5f, -4.5f, -9},
+        {"until it is inside", [] {}, -5.5f, -4.5f, 1},
+        {"and stays", [] {}, -5.5f, -4.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine.Step(kDt);
+        EXPECT_FLOAT_EQ(layer->position().x, c.layerX);
+        EXPECT_FLOAT_EQ(a->position().x, c.aX);
+        EXPECT_FLOAT_EQ(b->position().x, c.bX);
+        EXPECT_FLOAT_EQ(a->position().y, 1);
+    }
     engine.Shutdown();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,70 @@ TEST_F(VisibilityFixture, FollowIngameObjectPlacesOverTheTargetOnlyOnceSetUp) {
     engine.Step(kDt);
     engine.Step(kDt);
     EXPECT_FALSE(follow->enabled());
+}
+
+// The follower keeps its place while nothing it reads moved; whatever moves, however far up the
+// hierarchy, it must be over its target again by the end of the next frame.
+TEST_F(VisibilityFixture, FollowIngameObjectCatchesUpWithWhateverMoved) {
+    engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
+    canvasObject->AddComponent<engine::Canvas>();
+    engine::GameObject* element = engine::GameObject::Create("tag");
+    element->transform()->SetParent(canvasObject->transform(), false);
+    auto* follow = element->AddComponent<FollowIngameObject>();
+    engine::Transform* holder = engine::GameObject::Create("holder")->transform();
+    engine::Transform* target = engine::GameObject::Create("target")->transform();
+    target->SetParent(holder, false);
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::Transform* rig = engine::GameObject::Create("rig")->transform();
+    camera->transform()->SetParent(rig, true);
+    follow->Setup(target, engine::Vector3{0, 0.5f, 0}, engine::Vector2{5, 7});
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}},
+        {"the target's holder moved",
+         [&] {
+             holder->SetPosition({1, -2, 0});
+         }},
+        {"the target moved",
+         [&] {
+             target->SetLocalPosition({0.5f, 0.25f, 0});
+         }},
+        {"the camera's rig moved",
+         [&] {
+             rig->SetPosition({-1, 1, 0});
+         }},
+        {"the camera turned through its rig",
+         [&] { rig->SetLocalRotation(engine::Quaternion::Euler(0, 0, 10)); }},
+        {"the canvas moved",
+         [&] {
+             canvasObject->transform()->SetPosition({3, 3, 0});
+         }},
+        {"the tag was moved by something else",
+         [&] {
+             element->transform()->SetPosition({-50, -50, 0});
+         }},
+        {"the offsets changed",
+         [&] {
+             follow->uiOffset = {-4, 2};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine.Step(kDt);
+        const engine::Vector3 v =
+            camera->WorldToViewportPoint(target->position() + follow->ingameOffset);
+        const engine::Rect pixels = canvasObject->GetComponent<engine::Canvas>()->pixelRect();
+        EXPECT_NEAR(element->transform()->position().x, v.x * pixels.width + follow->uiOffset.x,
+                    1e-3);
+        EXPECT_NEAR(element->transform()->position().y, v.y * pixels.height + follow->uiOffset.y,
+                    1e-3);
+    }
 }
 
 // --- AutoDestroy -------------------------------------------------------------------------

@@ -390,6 +390,71 @@ TEST_F(ObjectFixture, ChildrenFollowEveryMoveWhateverWasReadInBetween) {
     }
 }
 
+// Readers skip their work while a transform's world stamp stays: it must change with every move
+// that reaches the transform, however far up it was made, and with nothing else.
+TEST_F(ObjectFixture, TheWorldStampChangesWithEveryMoveThatReachesIt) {
+    enum class Op { Move, SameMove, SignedZero, Turn, SameTurn, Scale, Reparent, MoveOther };
+    struct Case {
+        const char* name;
+        Op op;
+        int node; // 0 root, 1 under root, 2 under 1 (the one watched), 3 another root
+        bool changes;
+    };
+    const Case cases[] = {
+        {"its own move", Op::Move, 2, true},
+        {"its parent's parent moved", Op::Move, 0, true},
+        {"its parent turned", Op::Turn, 1, true},
+        {"its parent's parent scaled", Op::Scale, 0, true},
+        {"moved under another parent", Op::Reparent, 2, true},
+        {"its parent moved under another root", Op::Reparent, 1, true},
+        {"its parent written where it is", Op::SameMove, 1, false},
+        {"its parent's parent turned as it is", Op::SameTurn, 0, false},
+        {"a zero written with the other sign", Op::SignedZero, 2, true},
+        {"another root moved", Op::MoveOther, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* t[4];
+        for (Transform*& node : t) node = GameObject::Create("node")->transform();
+        t[1]->SetParent(t[0], false);
+        t[2]->SetParent(t[1], false);
+        t[0]->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+        t[1]->SetLocalPosition({1, 2, 0});
+        t[2]->SetLocalPosition({0, 1, 0});
+        const uint64_t before = t[2]->worldStamp();
+        EXPECT_EQ(t[2]->worldStamp(), before) << "read twice";
+        EXPECT_NE(t[1]->worldStamp(), before) << "stamps of two transforms never match";
+        Transform* node = t[c.node];
+        switch (c.op) {
+        case Op::Move:
+        case Op::MoveOther:
+            node->SetPosition({3, 4, 5});
+            break;
+        case Op::SameMove:
+            node->SetLocalPosition(node->localPosition());
+            break;
+        case Op::SignedZero:
+            node->SetLocalPosition({0, 1, -0.0f});
+            break;
+        case Op::Turn:
+            node->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+            break;
+        case Op::SameTurn:
+            node->SetLocalRotation(node->localRotation());
+            break;
+        case Op::Scale:
+            node->SetLocalScale({2, 2, 1});
+            break;
+        case Op::Reparent:
+            node->SetParent(t[3], false);
+            break;
+        }
+        EXPECT_EQ(t[2]->worldStamp() != before, c.changes);
+        const Matrix4x4 expected = FreshWorld(t[2]);
+        for (int e = 0; e < 16; ++e) EXPECT_EQ(t[2]->localToWorldMatrix().m[e], expected.m[e]);
+    }
+}
+
 TEST_F(ObjectFixture, SiblingOrderAndPathLookups) {
     GameObject* root = GameObject::Create("root");
     std::vector<GameObject*> kids;
