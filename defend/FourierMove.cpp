@@ -1,6 +1,8 @@
 #include "defend/FourierMove.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Random.h"
 
@@ -29,10 +31,41 @@ engine::Vector3 FourierMove::PositionAt(float t) const {
     return {SineAverage(xParams, speed, t) * scale.x, SineAverage(yParams, speed, t) * scale.y, 0};
 }
 
+// Bit for bit: the same inputs give the same place, and -0 is not taken for 0.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool FourierMove::Remembers(float t) const {
+    if (!memo_.valid || !SameBits(memo_.time, t) || !SameBits(memo_.speed, speed) ||
+        !SameBits(memo_.scale, scale) || memo_.xCount != xParams.size() ||
+        memo_.yCount != yParams.size())
+        return false;
+    return std::memcmp(memo_.x, xParams.data(), xParams.size() * sizeof(engine::Vector2)) == 0 &&
+           std::memcmp(memo_.y, yParams.data(), yParams.size() * sizeof(engine::Vector2)) == 0;
+}
+
+void FourierMove::Remember(float t, engine::Vector3 position) {
+    memo_.valid = xParams.size() <= Memo::kMaxParams && yParams.size() <= Memo::kMaxParams;
+    if (!memo_.valid) return;
+    memo_.time = t;
+    memo_.speed = speed;
+    memo_.scale = scale;
+    memo_.xCount = static_cast<uint8_t>(xParams.size());
+    memo_.yCount = static_cast<uint8_t>(yParams.size());
+    std::copy(xParams.begin(), xParams.end(), memo_.x);
+    std::copy(yParams.begin(), yParams.end(), memo_.y);
+    memo_.position = position;
+}
+
 engine::Vector3 FourierMove::Move(float deltaTime, float /*blending*/) {
-    const engine::Vector3 result = PositionAt(totalTime + deltaTime) - PositionAt(totalTime);
+    const float end = totalTime + deltaTime;
+    const engine::Vector3 from = Remembers(totalTime) ? memo_.position : PositionAt(totalTime);
+    const engine::Vector3 to = PositionAt(end);
+    Remember(end, to);
     totalTime += deltaTime;
-    return result;
+    return to - from;
 }
 
 void FourierMove::PoolStart(bool /*firstTime*/) {
