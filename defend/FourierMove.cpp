@@ -1,8 +1,9 @@
 #include "defend/FourierMove.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/Random.h"
 
@@ -31,19 +32,28 @@ engine::Vector3 FourierMove::PositionAt(float t) const {
     return {SineAverage(xParams, speed, t) * scale.x, SineAverage(yParams, speed, t) * scale.y, 0};
 }
 
-// Bit for bit: the same inputs give the same place, and -0 is not taken for 0.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+namespace {
+
+// Bit for bit: the same inputs give the same place, and -0 is not taken for 0. Inline, since a
+// library call for a few floats cost more than the sines it saves.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(engine::Vector2 a, engine::Vector2 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
 }
+bool SameParams(const engine::Vector2* remembered, const std::vector<engine::Vector2>& params) {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!SameBits(remembered[i], params[i])) return false;
+    return true;
+}
+
+} // namespace
 
 bool FourierMove::Remembers(float t) const {
     if (!memo_.valid || !SameBits(memo_.time, t) || !SameBits(memo_.speed, speed) ||
         !SameBits(memo_.scale, scale) || memo_.xCount != xParams.size() ||
         memo_.yCount != yParams.size())
         return false;
-    return std::memcmp(memo_.x, xParams.data(), xParams.size() * sizeof(engine::Vector2)) == 0 &&
-           std::memcmp(memo_.y, yParams.data(), yParams.size() * sizeof(engine::Vector2)) == 0;
+    return SameParams(memo_.x, xParams) && SameParams(memo_.y, yParams);
 }
 
 void FourierMove::Remember(float t, engine::Vector3 position) {
