@@ -70,8 +70,10 @@ void BirdRndAttackStrategy::RoamToNextPoint() {
 
 void BirdRndAttackStrategy::Update() {
     if (aborted || !enabledAttack || attacking) return;
-    if (capturer != nullptr && capturer->GetAvatar() != nullptr) return;
+    // The shared cooldown first: it runs most of the time in a crowd, and reads nothing of the
+    // capturer, a cache miss a bird.
     if (!CooldownOver()) return;
+    if (capturer != nullptr && capturer->GetAvatar() != nullptr) return;
     timer += engine::Time::deltaTime();
     if (timer < 1) return;
     timer = 0;

@@ -1,6 +1,9 @@
 #include "defend/FourierMove.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Random.h"
 
@@ -29,10 +32,50 @@ engine::Vector3 FourierMove::PositionAt(float t) const {
     return {SineAverage(xParams, speed, t) * scale.x, SineAverage(yParams, speed, t) * scale.y, 0};
 }
 
+namespace {
+
+// Bit for bit: the same inputs give the same place, and -0 is not taken for 0. Inline, since a
+// library call for a few floats cost more than the sines it saves.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(engine::Vector2 a, engine::Vector2 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+bool SameParams(const engine::Vector2* remembered, const std::vector<engine::Vector2>& params) {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!SameBits(remembered[i], params[i])) return false;
+    return true;
+}
+
+} // namespace
+
+bool FourierMove::Remembers(float t) const {
+    if (!memo_.valid || !SameBits(memo_.time, t) || !SameBits(memo_.speed, speed) ||
+        !SameBits(memo_.scale, scale) || memo_.xCount != xParams.size() ||
+        memo_.yCount != yParams.size())
+        return false;
+    return SameParams(memo_.x, xParams) && SameParams(memo_.y, yParams);
+}
+
+void FourierMove::Remember(float t, engine::Vector3 position) {
+    memo_.valid = xParams.size() <= Memo::kMaxParams && yParams.size() <= Memo::kMaxParams;
+    if (!memo_.valid) return;
+    memo_.time = t;
+    memo_.speed = speed;
+    memo_.scale = scale;
+    memo_.xCount = static_cast<uint8_t>(xParams.size());
+    memo_.yCount = static_cast<uint8_t>(yParams.size());
+    std::copy(xParams.begin(), xParams.end(), memo_.x);
+    std::copy(yParams.begin(), yParams.end(), memo_.y);
+    memo_.position = position;
+}
+
 engine::Vector3 FourierMove::Move(float deltaTime, float /*blending*/) {
-    const engine::Vector3 result = PositionAt(totalTime + deltaTime) - PositionAt(totalTime);
+    const float end = totalTime + deltaTime;
+    const engine::Vector3 from = Remembers(totalTime) ? memo_.position : PositionAt(totalTime);
+    const engine::Vector3 to = PositionAt(end);
+    Remember(end, to);
     totalTime += deltaTime;
-    return result;
+    return to - from;
 }
 
 void FourierMove::PoolStart(bool /*firstTime*/) {

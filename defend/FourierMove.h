@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Pool.h"
@@ -27,4 +29,21 @@ public:
     void PoolAwake(bool /*firstTime*/) override {}
     void PoolStart(bool firstTime) override;
     void PoolOnDestroy() override { totalTime = 0; }
+
+private:
+    // Where the last frame ended, with everything it was worked out from: the next frame starts
+    // there, so while nothing changed only the frame's end takes sines.
+    struct Memo {
+        static constexpr size_t kMaxParams = 4;
+        bool valid = false;
+        float time = 0;
+        float speed = 0;
+        engine::Vector2 scale;
+        uint8_t xCount = 0, yCount = 0;
+        engine::Vector2 x[kMaxParams], y[kMaxParams];
+        engine::Vector3 position;
+    };
+    bool Remembers(float t) const;
+    void Remember(float t, engine::Vector3 position);
+    Memo memo_;
 };

@@ -52,7 +52,7 @@ public:
     HandlerId AddListener(std::function<void(Args...)> fn, const Object* owner = nullptr) {
         Handler h;
         h.listenerId = ++NextListenerId();
-        if (owner != nullptr) h.liveness = owner->liveness();
+        if (owner != nullptr) h.liveness = detail::LiveToken(owner->liveness());
         h.call = std::move(fn);
         HandlerId id = h.listenerId;
         Push(std::move(h));
@@ -86,12 +86,12 @@ private:
         const std::type_info* methodType = nullptr;
         std::array<unsigned char, 2 * sizeof(void*)> method{};
         HandlerId listenerId = 0;
-        std::shared_ptr<detail::Liveness> liveness;
+        detail::LiveToken liveness; // of the owner, when it is an object
         std::weak_ptr<RoutineOwner> plainOwner;
         bool hasPlainOwner = false;
 
         bool Alive() const {
-            if (liveness && liveness->target == nullptr) return false;
+            if (liveness.slot != nullptr && !liveness.alive()) return false;
             if (hasPlainOwner && plainOwner.expired()) return false;
             return true;
         }
@@ -114,7 +114,7 @@ private:
         h.methodType = &typeid(M);
         std::memcpy(h.method.data(), &method, sizeof(M));
         if constexpr (std::is_base_of_v<Object, C>) {
-            if (owner != nullptr) h.liveness = owner->liveness();
+            if (owner != nullptr) h.liveness = detail::LiveToken(owner->liveness());
         } else if constexpr (std::is_base_of_v<RoutineOwner, C>) {
             if (owner != nullptr) {
                 h.plainOwner = owner->weak_from_this();

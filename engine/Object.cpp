@@ -1,5 +1,9 @@
 #include "engine/Object.h"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 
@@ -7,6 +11,37 @@ namespace engine {
 
 namespace {
 int32_t g_nextInstanceId = 0;
+
+// The liveness slots, in blocks that never move or go (a reference may outlive everything), and
+// the slots of freed objects, reused last freed first.
+class LivenessTable {
+public:
+    detail::Liveness* Take() {
+        if (!free_.empty()) {
+            detail::Liveness* slot = free_.back();
+            free_.pop_back();
+            return slot;
+        }
+        if (used_ == kBlockSize) {
+            blocks_.push_back(std::make_unique<detail::Liveness[]>(kBlockSize));
+            used_ = 0;
+        }
+        return &blocks_.back()[used_++];
+    }
+    void Give(detail::Liveness* slot) { free_.push_back(slot); }
+
+private:
+    static constexpr size_t kBlockSize = 4096;
+    std::vector<std::unique_ptr<detail::Liveness[]>> blocks_;
+    size_t used_ = kBlockSize;
+    std::vector<detail::Liveness*> free_;
+};
+
+LivenessTable& Table() {
+    // Never destroyed: objects that die during the program's exit still give their slots back.
+    static auto* table = new LivenessTable();
+    return *table;
+}
 } // namespace
 
 int32_t Object::NextInstanceId() {
@@ -15,11 +50,18 @@ int32_t Object::NextInstanceId() {
     return g_nextInstanceId;
 }
 
-Object::Object() : instanceId_(NextInstanceId()), liveness_(std::make_shared<detail::Liveness>()) {
+void* Object::operator new(std::size_t size) { return ::operator new(size); }
+
+void Object::operator delete(void* p, std::size_t size) { ::operator delete(p, size); }
+
+Object::Object() : instanceId_(NextInstanceId()), liveness_(Table().Take()) {
     liveness_->target = this;
 }
 
-Object::~Object() { liveness_->target = nullptr; }
+Object::~Object() {
+    MarkDead();
+    Table().Give(liveness_);
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (obj == nullptr || obj->liveness_->target == nullptr) return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -10,10 +10,28 @@ class Object;
 class Component;
 
 namespace detail {
-// Shared by an object and every reference to it; the target turns null when the object dies,
-// so a stale reference compares equal to none instead of dangling.
+// An object's slot in the engine's dense table of liveness: references check it instead of the
+// object, and the slots of objects made together lie together, so a walk over a crowd's
+// references touches few cache lines. The slot outlives its object: it is handed to another
+// object only once the first is freed, with a new generation.
 struct Liveness {
-    Object* target;
+    Object* target;      // the object while it lives, then null until the slot is reused
+    uint32_t generation; // rises when the object dies, so older tokens no longer match
+};
+// What a reference keeps: the slot and the generation its object had.
+struct LiveToken {
+    const Liveness* slot = nullptr;
+    uint32_t generation = 0;
+
+    LiveToken() = default;
+    // The slot's object; a token of one already dead never matches.
+    explicit LiveToken(const Liveness* s)
+        : slot(s), generation(s->target != nullptr ? s->generation : s->generation - 1) {}
+    // Null for no token and for one whose object died.
+    Object* target() const {
+        return slot != nullptr && slot->generation == generation ? slot->target : nullptr;
+    }
+    bool alive() const { return slot != nullptr && slot->generation == generation; }
 };
 } // namespace detail
 
@@ -31,7 +49,8 @@ public:
     // True once Destroy was asked for, before the object is actually gone at the end of the frame.
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    const std::shared_ptr<detail::Liveness>& liveness() const { return liveness_; }
+    // Its slot, whose target is this object until it dies (and null after, while it is kept).
+    const detail::Liveness* liveness() const { return liveness_; }
 
     // This object as a component, or null for a game object: cheaper than RTTI on hot paths.
     virtual Component* ToComponent() { return nullptr; }
@@ -45,6 +64,11 @@ public:
     // Next id from the engine-wide counter (templates draw from it too).
     static int32_t NextInstanceId();
 
+    // Every scene object's memory passes through here, so where crowds of one kind lie can be
+    // decided in one place; for now it is the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
 protected:
     Object();
 
@@ -53,11 +77,15 @@ private:
     friend class GameObject;
     friend class Component;
 
-    void MarkDead() { liveness_->target = nullptr; }
+    void MarkDead() {
+        if (liveness_->target == nullptr) return;
+        liveness_->target = nullptr;
+        ++liveness_->generation;
+    }
 
     int32_t instanceId_;
     bool destroyRequested_ = false;
-    std::shared_ptr<detail::Liveness> liveness_;
+    detail::Liveness* liveness_;
 };
 
 // Convenience spellings used throughout the game code.

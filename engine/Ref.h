@@ -29,7 +29,7 @@ public:
             obj = dynamic_cast<const Object*>(p);
         }
         if (obj != nullptr && obj->liveness()->target != nullptr) {
-            token_ = obj->liveness();
+            token_ = detail::LiveToken(obj->liveness());
         } else {
             ptr_ = nullptr;
         }
@@ -37,7 +37,7 @@ public:
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
     Ref(const Ref<U>& other) : Ref(other.get()) {} // NOLINT(google-explicit-constructor)
 
-    T* get() const { return (token_ && token_->target != nullptr) ? ptr_ : nullptr; }
+    T* get() const { return token_.alive() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -55,30 +55,30 @@ public:
     template <class U>
     Ref<U> As() const {
         if (get() == nullptr) return nullptr;
-        Object* obj = token_->target;
+        Object* obj = token_.slot->target;
         if (Component* c = obj->ToComponent()) return Ref<U>(ComponentAs<U>(c));
         return Ref<U>(dynamic_cast<U*>(obj));
     }
 
     void Reset() {
-        token_.reset();
+        token_ = {};
         ptr_ = nullptr;
     }
 
-    // Stable identity for hashing: the liveness token outlives the target.
-    const void* Key() const { return token_.get(); }
+    // Stable identity for hashing: the liveness slot outlives the target.
+    const void* Key() const { return token_.slot; }
 
     // Address of the whole object, for identity across interface views.
     const Object* Addr() const {
         if (get() == nullptr) return nullptr;
-        return token_->target;
+        return token_.slot->target;
     }
 
 private:
     template <class U>
     friend class Ref;
 
-    std::shared_ptr<detail::Liveness> token_;
+    detail::LiveToken token_;
     T* ptr_ = nullptr;
 };
 

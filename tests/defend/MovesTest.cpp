@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -398,6 +399,47 @@ TEST_F(MovesFixture, AWobbleAddsUpToThePositionFunction) {
     move->PoolStart(false);
     EXPECT_EQ(move->xParams.size(), 3u);
     EXPECT_EQ(move->yParams.size(), 2u);
+}
+
+// Each frame's step is the change of the position function over it, bit for bit, whatever was
+// changed between two frames (a frame starts where the last ended only while nothing did).
+TEST_F(MovesFixture, AWobblesStepIsTheChangeOverTheFrameWhateverChangedBetweenFrames) {
+    struct Case {
+        const char* name;
+        std::function<void(FourierMove&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](FourierMove&) {}},
+        {"speed", [](FourierMove& m) { m.speed = 2.5f; }},
+        {"scale", [](FourierMove& m) { m.scale.y = -0.5f; }},
+        {"a frequency", [](FourierMove& m) { m.xParams[1].x = 0.7f; }},
+        {"a phase to minus zero", [](FourierMove& m) { m.yParams[0].y = -0.0f; }},
+        {"a sine more",
+         [](FourierMove& m) {
+             m.yParams.push_back({4, 1});
+         }},
+        {"many sines",
+         [](FourierMove& m) {
+             m.xParams.assign(6, {1.3f, 0.2f});
+         }},
+        {"back to the pool", [](FourierMove& m) { m.PoolOnDestroy(); }},
+        {"time set back", [](FourierMove& m) { m.totalTime -= 2 * kDt; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* move = Make<FourierMove>();
+        move->speed = 1.5f;
+        move->scale = {2, 1};
+        move->xParams = {{1, 0.3f}, {3, 1}};
+        move->yParams = {{2, 0}};
+        for (int frame = 0; frame < 4; ++frame) {
+            if (frame == 2) c.change(*move);
+            const float t = move->totalTime;
+            const Vector3 expected = move->PositionAt(t + kDt) - move->PositionAt(t);
+            const Vector3 step = move->Move(kDt, 0);
+            EXPECT_EQ(std::memcmp(&step, &expected, sizeof(Vector3)), 0) << "frame " << frame;
+        }
+    }
 }
 
 TEST_F(MovesFixture, LateralHopsCrossTowardTheFarSideAroundTheStartingHeight) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
@@ -597,6 +598,49 @@ TEST(ObjectSearchTest, ANewEngineStartsWithNoneOfTheLastOnesFruitlessSearches) {
     auto* fresh = GameObject::Create("fresh")->AddComponent<Lookup>();
     EXPECT_EQ(FindObjectOfType<Lookup>(), fresh);
     next.Shutdown();
+}
+
+// A freed object's memory and liveness slot go to the objects made after it: what referred to the
+// old one stays none, and a reference or listener taken while it was dying is never live.
+TEST_F(ObjectFixture, ReferencesToAFreedObjectStayNoneWhenItsMemoryAndSlotAreReused) {
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "destroyed at once" : "destroyed at the end of the frame");
+        Recorder* old = MakeRecorder("old");
+        GameObject* oldObject = old->gameObject();
+        const Ref<GameObject> objectRef(oldObject);
+        const Ref<Recorder> componentRef(old);
+        const Ref<Component> copied = componentRef;
+        const Ref<Transform> transformRef(oldObject->transform());
+        int heard = 0;
+        Event<> event;
+        event.AddListener([&] { ++heard; }, old);
+        if (immediate) {
+            DestroyImmediate(oldObject);
+            // Still allocated until the frame ends, and already none.
+            EXPECT_EQ(Ref<GameObject>(oldObject), nullptr);
+            event.AddListener([&] { ++heard; }, oldObject);
+        } else {
+            Destroy(oldObject);
+        }
+        engine.Step(kDt);
+        // Enough of the same kinds that the old memory and slots are handed out again.
+        std::vector<Recorder*> made;
+        for (int i = 0; i < 32; ++i) made.push_back(MakeRecorder("new"));
+        EXPECT_EQ(objectRef, nullptr);
+        EXPECT_EQ(componentRef, nullptr);
+        EXPECT_EQ(copied, nullptr);
+        EXPECT_EQ(transformRef, nullptr);
+        event.Raise();
+        EXPECT_EQ(heard, 0);
+        for (Recorder* r : made) {
+            const Ref<Recorder> ref(r);
+            EXPECT_EQ(ref.get(), r);
+            EXPECT_NE(ref, componentRef);
+            EXPECT_EQ(Ref<GameObject>(r->gameObject()).get(), r->gameObject());
+        }
+        for (Recorder* r : made) DestroyImmediate(r->gameObject());
+        engine.Step(kDt);
+    }
 }
 
 TEST_F(ObjectFixture, InstanceIdsAreUniqueAndNonZero) {
