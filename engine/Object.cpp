@@ -50,10 +50,6 @@ int32_t Object::NextInstanceId() {
     return g_nextInstanceId;
 }
 
-void* Object::operator new(std::size_t size) { return ::operator new(size); }
-
-void Object::operator delete(void* p, std::size_t size) { ::operator delete(p, size); }
-
 Object::Object() : instanceId_(NextInstanceId()), liveness_(Table().Take()) {
     liveness_->target = this;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,10 +26,6 @@ struct LiveToken {
     // The slot's object; a token of one already dead never matches.
     explicit LiveToken(const Liveness* s)
         : slot(s), generation(s->target != nullptr ? s->generation : s->generation - 1) {}
-    // Null for no token and for one whose object died.
-    Object* target() const {
-        return slot != nullptr && slot->generation == generation ? slot->target : nullptr;
-    }
     bool alive() const { return slot != nullptr && slot->generation == generation; }
 };
 } // namespace detail
@@ -63,11 +58,6 @@ public:
 
     // Next id from the engine-wide counter (templates draw from it too).
     static int32_t NextInstanceId();
-
-    // Every scene object's memory passes through here, so where crowds of one kind lie can be
-    // decided in one place; for now it is the general heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size);
 
 protected:
     Object();
