@@ -1,10 +1,9 @@
 #include "defend/FourierMove.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
+#include "engine/Math.h"
 #include "engine/Random.h"
 
 namespace {
@@ -34,12 +33,9 @@ engine::Vector3 FourierMove::PositionAt(float t) const {
 
 namespace {
 
-// Bit for bit: the same inputs give the same place, and -0 is not taken for 0. Inline, since a
-// library call for a few floats cost more than the sines it saves.
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(engine::Vector2 a, engine::Vector2 b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
-}
+using engine::SameBits;
+
+// Bit for bit: the same inputs give the same place, and -0 is not taken for 0.
 bool SameParams(const engine::Vector2* remembered, const std::vector<engine::Vector2>& params) {
     for (size_t i = 0; i < params.size(); ++i)
         if (!SameBits(remembered[i], params[i])) return false;
