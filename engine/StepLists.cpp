@@ -13,6 +13,9 @@ namespace {
 
 constexpr FrameStep kSteps[] = {FrameStep::Fixed, FrameStep::Update, FrameStep::Late};
 constexpr size_t kPrefetchAhead = 16;
+// Shorter lists' components stay in the cache from frame to frame, so asking for them only costs
+// instructions; a crowd's do not.
+constexpr size_t kPrefetchFrom = 256;
 // The cache lines asked for a component: the heap aligns it to 16 bytes only, so its flags often
 // lie in its second line, and its own fields follow.
 constexpr size_t kPrefetchLines = 3;
@@ -113,37 +116,42 @@ void StepLists::Run(FrameStep step) {
     const uint8_t bit = StepBit(step);
     Join(step);
     ++iterating_;
-    const size_t n = lists_[list].items.size();
-    for (size_t i = 0; i < n; ++i) {
-        // A crowd's components lie all over the heap, and reading each one's flags waits on
-        // memory: asking for one a few steps ahead hides most of that wait. A pointer read ahead
-        // is only a hint, so one that leaves the list meanwhile does no harm.
-        if (i + kPrefetchAhead < n) {
-            const char* ahead =
-                reinterpret_cast<const char*>(lists_[list].items[i + kPrefetchAhead]);
-            if (ahead != nullptr)
-                for (size_t line = 0; line < kPrefetchLines; ++line)
-                    __builtin_prefetch(ahead + kCacheLine * line);
+    // One loop for each step, so that the walk doesn't pick the step anew for every component.
+    const auto walk = [this, list, bit](auto takeStep) {
+        const size_t n = lists_[list].items.size();
+        const size_t prefetchEnd = n >= kPrefetchFrom ? n - kPrefetchAhead : 0;
+        for (size_t i = 0; i < n; ++i) {
+            // A crowd's components lie all over the heap, and reading each one's flags waits on
+            // memory: asking for one a few steps ahead hides most of that wait. A pointer read
+            // ahead is only a hint, so one that leaves the list meanwhile does no harm.
+            if (i < prefetchEnd) {
+                const char* ahead =
+                    reinterpret_cast<const char*>(lists_[list].items[i + kPrefetchAhead]);
+                if (ahead != nullptr)
+                    for (size_t line = 0; line < kPrefetchLines; ++line)
+                        __builtin_prefetch(ahead + kCacheLine * line);
+            }
+            Component* c = lists_[list].items[i];
+            if (c == nullptr || !c->started_) continue;
+            takeStep(c);
+            // Only the default step sets the bit, and it does nothing else. A step that destroyed
+            // or disabled its component left a hole here, and `c` may be gone: look no further.
+            if (lists_[list].items[i] == c && (c->idleSteps_ & bit) != 0) {
+                Remove(list, c);
+                LearnIdleSteps(*c, c->idleSteps_);
+            }
         }
-        Component* c = lists_[list].items[i];
-        if (c == nullptr || !c->started_) continue;
-        switch (step) {
-        case FrameStep::Fixed:
-            c->FixedUpdate();
-            break;
-        case FrameStep::Update:
-            c->Update();
-            break;
-        case FrameStep::Late:
-            c->LateUpdate();
-            break;
-        }
-        // Only the default step sets the bit, and it does nothing else. A step that destroyed or
-        // disabled its component left a hole here, and `c` may be gone: look no further.
-        if (lists_[list].items[i] == c && (c->idleSteps_ & bit) != 0) {
-            Remove(list, c);
-            LearnIdleSteps(*c, c->idleSteps_);
-        }
+    };
+    switch (step) {
+    case FrameStep::Fixed:
+        walk([](Component* c) { c->FixedUpdate(); });
+        break;
+    case FrameStep::Update:
+        walk([](Component* c) { c->Update(); });
+        break;
+    case FrameStep::Late:
+        walk([](Component* c) { c->LateUpdate(); });
+        break;
     }
     --iterating_;
     Compact(list);

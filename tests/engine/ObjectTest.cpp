@@ -793,3 +793,97 @@ TEST_F(ObjectFixture, ARendererSwitchedOnWhileItsObjectDiesLeavesTheDrawList) {
     engine.Step(kDt);
     EXPECT_EQ(Renderer::allRenderers().size(), before);
 }
+
+namespace {
+
+// Logs its number in each step it takes; one of them may change the crowd mid-walk.
+class CrowdStepper : public Component {
+public:
+    CrowdStepper(std::vector<int>* log, int id) : log_(log), id_(id) {}
+    std::function<void()> onUpdate;
+
+protected:
+    void Update() override {
+        log_->push_back(id_);
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { log_->push_back(-1 - id_); }
+
+private:
+    std::vector<int>* log_;
+    int id_;
+};
+
+} // namespace
+
+// A crowd long enough that the walk asks memory ahead, with every kind of change made to it
+// between frames and mid-walk: each step must keep the order in which its components were
+// enabled.
+TEST_F(ObjectFixture, ACrowdKeepsItsStepOrderThroughChangesBetweenFramesAndMidWalk) {
+    constexpr int kCrowd = 1200;
+    std::vector<int> log;
+    GameObject* parent = GameObject::Create("parent");
+    std::vector<CrowdStepper*> steppers;
+    for (int i = 0; i < kCrowd; ++i) {
+        GameObject* go = GameObject::Create("c" + std::to_string(i));
+        // A block in the middle hangs below one parent.
+        if (i >= 100 && i < 110) go->transform()->SetParent(parent->transform(), false);
+        steppers.push_back(go->AddComponent<CrowdStepper>(&log, i));
+    }
+    engine.Step(kDt);
+
+    // Every step of one frame: the Update order, then the late steps in theirs.
+    const auto frame = [](const std::vector<int>& order, const std::vector<int>& late) {
+        std::vector<int> out = order;
+        for (int id : late) out.push_back(-1 - id);
+        return out;
+    };
+    std::vector<int> order;
+    for (int i = 0; i < kCrowd; ++i) order.push_back(i);
+
+    // The parent switched off and on: its children come back after everyone else, in order.
+    parent->SetActive(false);
+    parent->SetActive(true);
+    order.erase(order.begin() + 100, order.begin() + 110);
+    for (int i = 100; i < 110; ++i) order.push_back(i);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, frame(order, order));
+
+    // Mid-walk, from the fifth: one ahead destroyed at once, one ahead disabled, one ahead
+    // switched off and on, one behind switched off and on, and a new one added.
+    CrowdStepper* added = nullptr;
+    bool changed = false;
+    steppers[5]->onUpdate = [&] {
+        if (changed) return;
+        changed = true;
+        DestroyImmediate(steppers[700]->gameObject());
+        steppers[800]->SetEnabled(false);
+        steppers[900]->SetEnabled(false);
+        steppers[900]->SetEnabled(true);
+        steppers[2]->SetEnabled(false);
+        steppers[2]->SetEnabled(true);
+        added = steppers[10]->gameObject()->AddComponent<CrowdStepper>(&log, kCrowd);
+    };
+    std::vector<int> updated, late;
+    for (int id : order)
+        if (id != 700 && id != 800 && id != 900) updated.push_back(id);
+    // Those switched on again join the late steps at the end, in the order they came back; the
+    // new one waits for its Start.
+    for (int id : updated)
+        if (id != 2) late.push_back(id);
+    late.push_back(900);
+    late.push_back(2);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, frame(updated, late));
+    ASSERT_NE(added, nullptr);
+
+    // The next frame: every step in the new order, the new one last.
+    late.push_back(kCrowd);
+    for (int i = 0; i < 2; ++i) {
+        log.clear();
+        engine.Step(kDt);
+        ASSERT_EQ(log, frame(late, late)) << "frame " << i;
+    }
+}
