@@ -1,6 +1,7 @@
 #include "core/CloudsMng.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Transform.h"
 
 void CloudsMng::Start() {
@@ -25,6 +26,16 @@ void CloudsMng::LateUpdate() {
     const Box box{right, left, top, bottom, width, height};
     const bool sameBox = box.SameAs(box_);
     box_ = box;
+    // Nothing moved under this transform, nor it: every cloud is where the last pass left it. A
+    // cloud taken elsewhere would move without telling, so then each is looked at.
+    const engine::Transform* own = transform();
+    const uint64_t ownStamp = own->worldStamp();
+    const uint64_t belowStamp = own->subtreeStamp();
+    const bool nothingMoved = ownStamp == ownStamp_ && belowStamp == belowStamp_;
+    ownStamp_ = ownStamp;
+    belowStamp_ = belowStamp;
+    if (!nothingMoved && !AllCloudsBelow()) allBelow_ = false;
+    if (sameBox && nothingMoved && allBelow_) return;
     for (size_t i = 0; i < clouds_.size(); ++i) {
         engine::Transform* cloud = clouds_[i].get();
         if (cloud == nullptr) continue;
@@ -40,6 +51,16 @@ void CloudsMng::LateUpdate() {
         // Most clouds stay inside the box; writing them back would only redo their matrices.
         if (!(p == was)) cloud->SetPosition(p);
     }
+}
+
+bool CloudsMng::AllCloudsBelow() {
+    const uint64_t version = engine::HierarchyVersion();
+    if (version == hierarchyVersion_) return true;
+    hierarchyVersion_ = version;
+    for (const engine::Ref<engine::Transform>& cloud : clouds_) {
+        if (cloud != nullptr && !cloud->IsChildOf(transform())) return false;
+    }
+    return true;
 }
 
 bool CloudsMng::Box::SameAs(const Box& other) const {

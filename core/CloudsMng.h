@@ -29,8 +29,17 @@ private:
         bool SameAs(const Box& other) const;
     };
 
+    // Whether every cloud still alive lies below this transform, looked at again when the
+    // hierarchy changed and something below moved.
+    bool AllCloudsBelow();
+
     std::vector<engine::Ref<engine::Transform>> clouds_;
     // Each cloud's world stamp when it was last checked; 0 before its first check.
     std::vector<uint64_t> checked_;
     Box box_;
+    // This transform's world and subtree stamps at the last pass.
+    uint64_t ownStamp_ = 0;
+    uint64_t belowStamp_ = 0;
+    bool allBelow_ = true;
+    uint64_t hierarchyVersion_ = 0;
 };

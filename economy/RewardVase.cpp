@@ -263,10 +263,13 @@ void RewardVase::Update() {
             UpdatePrice();
             if (vaseTag != nullptr && vaseTag->gameObject()->activeSelf()) {
                 const auto total = static_cast<int64_t>(rewardTimer->RemainingTime().count());
-                timerSB.clear();
-                Utils::AddTimeToStringBuilder(&timerSB, static_cast<int>(total / 3600),
-                                              static_cast<int>(total / 60 % 60),
-                                              static_cast<int>(total % 60));
+                if (total != timerSBSeconds_) {
+                    timerSB.clear();
+                    Utils::AddTimeToStringBuilder(&timerSB, static_cast<int>(total / 3600),
+                                                  static_cast<int>(total / 60 % 60),
+                                                  static_cast<int>(total % 60));
+                    timerSBSeconds_ = total;
+                }
                 vaseTag->SetTimer(timerSB);
             }
             return;

@@ -171,6 +171,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The remaining seconds timerSB was last written for: the text changes once a second.
+    int64_t timerSBSeconds_ = -1;
+
     void OnJarTapped();
     void ReplaceClick(ClickAction from, ClickAction to);
     void RemoveClick(ClickAction action);

@@ -90,7 +90,7 @@ double Vase::GetPrice() const {
     const std::string sku = GetCurrentSku();
     MarrowgateUtils::IStore* store = Store();
     if (sku.empty() || store == nullptr) return 0;
-    return store->GetProductListing(sku).price;
+    return store->GetProductPrice(sku);
 }
 
 void Vase::Open() {
@@ -236,16 +236,16 @@ void Vase::UpdatePrice() {
     if (!showVaseTag || openings >= maxOpenings || !IsAvailable() || vaseTag == nullptr) return;
     const std::string sku = GetCurrentSku();
     MarrowgateUtils::IStore* store = Store();
-    // One listing a frame: this runs every frame while a jar's timer waits.
-    const MarrowgateUtils::ProductListing listing = sku.empty() || store == nullptr
-                                                        ? MarrowgateUtils::ProductListing{}
-                                                        : store->GetProductListing(sku);
-    if (listing.price == 0) {
+    // This runs every frame while a jar's timer waits: the price alone tells whether the row
+    // needs writing, and the listing's texts are built only when it does.
+    const double price = sku.empty() || store == nullptr ? 0 : store->GetProductPrice(sku);
+    if (price == 0) {
         vaseTag->HidePrice();
         return;
     }
     // A row that was hidden shows whatever it held before: write the price again.
-    if (listing.price == lastPrice && vaseTag->IsPriceShown()) return;
+    if (price == lastPrice && vaseTag->IsPriceShown()) return;
+    const MarrowgateUtils::ProductListing listing = store->GetProductListing(sku);
     const std::string currency = listing.currency.value_or("");
     const std::string text = listing.displayPrice.value_or("");
     if (currency == "coins")

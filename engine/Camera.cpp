@@ -95,6 +95,7 @@ void Camera::SetOrthographicSize(float size) {
         return;
     }
     orthographicSize_ = size;
+    viewStale_ = true;
 }
 
 Rect Camera::pixelRect() const { return ViewFor(Screen::width(), Screen::height()).pixelRect; }
@@ -105,6 +106,10 @@ float Camera::aspect() const { return View().aspect(); }
 CameraView Camera::View() const { return ViewFor(Screen::width(), Screen::height()); }
 
 CameraView Camera::ViewFor(int screenWidth, int screenHeight) const {
+    const uint64_t stamp = transform()->worldStamp();
+    if (!viewStale_ && stamp == viewStamp_ && screenWidth == view_.screenWidth &&
+        screenHeight == view_.screenHeight)
+        return view_;
     // Like the mobile engine, a viewport reaching off the screen is cut to it.
     float w = static_cast<float>(screenWidth);
     float h = static_cast<float>(screenHeight);
@@ -115,18 +120,15 @@ CameraView Camera::ViewFor(int screenWidth, int screenHeight) const {
 
     CameraView view;
     const Transform* t = transform();
-    const uint64_t stamp = t->worldStamp();
-    if (stamp != placeStamp_) {
-        placePosition_ = t->position();
-        placeRotation_ = t->rotation();
-        placeStamp_ = stamp;
-    }
-    view.position = placePosition_;
-    view.rotation = placeRotation_;
+    view.position = t->position();
+    view.rotation = t->rotation();
     view.orthographicSize = orthographicSize_;
     view.pixelRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     view.screenWidth = screenWidth;
     view.screenHeight = screenHeight;
+    view_ = view;
+    viewStamp_ = stamp;
+    viewStale_ = false;
     return view;
 }
 

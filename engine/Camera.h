@@ -61,7 +61,10 @@ public:
     void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
     // The viewport as a fraction of the screen (bottom left origin).
     Rect rect() const { return rect_; }
-    void SetRect(Rect rect) { rect_ = rect; }
+    void SetRect(Rect rect) {
+        rect_ = rect;
+        viewStale_ = true;
+    }
 
     Rect pixelRect() const;
     int pixelWidth() const;
@@ -103,11 +106,12 @@ private:
     uint32_t cullingMask_ = 0xFFFFFFFFu;
     CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
     Rect rect_{0, 0, 1, 1};
-    // Where the camera stands, kept while its transform's world stamp stays: views are asked
-    // for many times a frame, and the rotation walks the parent chain.
-    mutable uint64_t placeStamp_ = 0;
-    mutable Vector3 placePosition_;
-    mutable Quaternion placeRotation_;
+    // The last view worked out, kept while its transform's world stamp, the screen size asked
+    // for and the camera's own settings stay: views are asked for many times a frame, and the
+    // rotation walks the parent chain.
+    mutable CameraView view_;
+    mutable uint64_t viewStamp_ = 0;
+    mutable bool viewStale_ = true;
 };
 
 } // namespace engine

@@ -12,7 +12,21 @@ namespace engine {
 namespace {
 // Shared by all transforms, so stamps of two transforms never match.
 uint64_t lastWorldStamp = 0;
+// What a change below a transform stamps it with. It rises only once a reader has taken it, so
+// changes between two reads stop their walk up at the first transform stamped already.
+uint64_t changeEpoch = 1;
 } // namespace
+
+void Transform::NoteSubtreeChange() {
+    for (Transform* t = this; t != nullptr && t->subtreeStamp_ != changeEpoch; t = t->parent_)
+        t->subtreeStamp_ = changeEpoch;
+}
+
+uint64_t Transform::subtreeStamp() const {
+    // Whoever keeps this value must see any later change as new.
+    if (subtreeStamp_ == changeEpoch) ++changeEpoch;
+    return subtreeStamp_;
+}
 
 void Transform::MarkWorldDirty() {
     // A dirty transform's descendants are dirty too, so the walk stops at the first dirty one.
@@ -62,6 +76,7 @@ void Transform::SetLocalPosition(Vector3 p) {
     localPosition_.x = p.x;
     localPosition_.y = p.y;
     localPosition_.z = p.z;
+    NoteSubtreeChange();
     // Already dirty, its ancestors are too (or it lies outside any layout); moves happen often.
     if (!layoutDirty_) MarkLayoutDirty();
     worldDirty_ = true;
@@ -72,6 +87,7 @@ void Transform::SetLocalRotation(Quaternion q) {
     q = q.normalized();
     if (SameBits(q, localRotation_)) return;
     localRotation_ = q;
+    NoteSubtreeChange();
     worldDirty_ = true;
     MarkChildrenWorldDirty();
 }
@@ -79,6 +95,7 @@ void Transform::SetLocalRotation(Quaternion q) {
 void Transform::SetLocalScale(Vector3 s) {
     if (SameBits(s, localScale_)) return;
     localScale_ = s;
+    NoteSubtreeChange();
     worldDirty_ = true;
     MarkChildrenWorldDirty();
 }
@@ -147,16 +164,21 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Engine& engine = Engine::Get();
     Scene* scene = go->scene();
 
-    if (parent_ != nullptr)
+    if (parent_ != nullptr) {
         detail::EraseSibling(parent_->children_, this);
-    else
+        parent_->NoteSubtreeChange();
+    } else {
         engine.RemoveRoot(go);
+    }
 
     parent_ = newParent;
     if (newParent != nullptr)
         newParent->children_.push_back(this);
     else
         engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
+    // Its own stamp may be current while the new parent's is not.
+    subtreeStamp_ = changeEpoch;
+    if (newParent != nullptr) newParent->NoteSubtreeChange();
 
     engine.HierarchyChanged();
     Selectable::GroupsChangedAbove(this);

@@ -64,6 +64,10 @@ public:
         localToWorldMatrix();
         return worldStamp_;
     }
+    // Rises with every change of the local placement or the parent of the transform or of
+    // anything under it. A reader that kept it (with the transform's own world stamp, for what
+    // lies above) knows that nothing below moved while it stays the same.
+    uint64_t subtreeStamp() const;
     // Kept until the transform moves: children placed in world space ask for it often.
     const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
@@ -111,6 +115,8 @@ private:
     // Its local position, parent or components changed: the UI layout must look at it, and so
     // at every transform above it.
     void MarkLayoutDirty();
+    // Its placement or children changed: raises the subtree stamp here and above.
+    void NoteSubtreeChange();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -125,6 +131,8 @@ private:
     mutable bool childrenStale_ = true;
     mutable Matrix4x4 worldInverse_;
     mutable bool inverseStale_ = true; // world_ changed since worldInverse_ was taken
+    // Never above its parent's, so the walk that raises it stops at the first that has it.
+    uint64_t subtreeStamp_ = 0;
     // It or something under it changed since the canvas above last laid it out.
     bool layoutDirty_ = true;
 };

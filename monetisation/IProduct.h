@@ -35,6 +35,8 @@ public:
     virtual bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) = 0;
     virtual void UpdateListing(const MessageProductListing& msg) = 0;
     virtual ProductListing GetListing() const = 0;
+    // The listing's price alone: asked for every frame, when the listing's texts are not.
+    virtual double GetPrice() const { return GetListing().price; }
     virtual void SetOnSale(double salePrice) = 0;
     virtual void ResetPriceFactor(float factor) = 0;
     virtual float GetPriceFactor() const = 0;

@@ -43,6 +43,10 @@ public:
     virtual void RestorePurchases() = 0;
     virtual void RequestReview() = 0;
     virtual ProductListing GetProductListing(const std::string& sku) const = 0;
+    // The listing's price alone, without building its texts.
+    virtual double GetProductPrice(const std::string& sku) const {
+        return GetProductListing(sku).price;
+    }
     // Not const: both refill the gift budget when it is due.
     virtual bool CanGiftVC(const std::string& type, int count) = 0;
     virtual int GetGiftVCCount(const std::string& type) = 0;

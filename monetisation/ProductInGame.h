@@ -27,6 +27,7 @@ public:
     bool purchaseIntent(Store& store, IStoreImpl& storeDelegate) override;
     void UpdateListing(const MessageProductListing&) override {}
     ProductListing GetListing() const override;
+    double GetPrice() const override { return CalcPayCount(); }
     void SetOnSale(double salePrice) override;
     void ResetPriceFactor(float) override {}
     float GetPriceFactor() const override { return 1; }

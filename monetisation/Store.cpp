@@ -209,6 +209,12 @@ ProductListing Store::GetProductListing(const std::string& sku) const {
     return none;
 }
 
+double Store::GetProductPrice(const std::string& sku) const {
+    if (IProduct* p = FindProduct(sku)) return p->GetPrice();
+    Log::w("Invalid product sku {0}", sku);
+    return 0;
+}
+
 void Store::ResetProductPriceFactor(const std::string& sku, float factor) {
     if (IProduct* p = FindProduct(sku))
         p->ResetPriceFactor(factor);

@@ -82,6 +82,7 @@ public:
     void RestorePurchases() override { impl_->RestorePurchases(); }
     void RequestReview() override { impl_->RequestReview(); }
     ProductListing GetProductListing(const std::string& sku) const override;
+    double GetProductPrice(const std::string& sku) const override;
     bool CanGiftVC(const std::string& type, int count) override;
     int GetGiftVCCount(const std::string& type) override;
     bool GiftVC(const std::string& type, int count, const std::string& location) override;

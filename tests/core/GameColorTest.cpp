@@ -184,8 +184,8 @@ TEST(CloudsMngTest, ACloudLeavingTheBoxComesBackOnTheOtherSide) {
 }
 
 // Clouds that were found inside the box are not looked at again until they or the box move: a
-// move made anywhere above a cloud, or a cloud far out that needs a wrap each frame, must still
-// bring it back.
+// move made anywhere above a cloud or below the manager, a cloud far out that needs a wrap each
+// frame, or one taken elsewhere and moved there, must still bring it back.
 TEST(CloudsMngTest, EveryMoveOfACloudOrTheBoxIsCheckedAgain) {
     engine::Engine engine;
     auto* scenery = engine::GameObject::Create("Scenery")->transform();
@@ -202,6 +202,7 @@ TEST(CloudsMngTest, EveryMoveOfACloudOrTheBoxIsCheckedAgain) {
     auto* b = engine::GameObject::Create("B")->transform();
     b->SetParent(manager->transform(), false);
     b->SetLocalPosition({-2, 0, 0});
+    auto* away = engine::GameObject::Create("Away")->transform();
 
     struct Case {
         const char* name;
@@ -233,6 +234,22 @@ TEST(CloudsMngTest, EveryMoveOfACloudOrTheBoxIsCheckedAgain) {
         {"it comes back a box a frame", [] {}, -5.5f, -4.5f, -9},
         {"until it is inside", [] {}, -5.5f, -4.5f, 1},
         {"and stays", [] {}, -5.5f, -4.5f, 1},
+        {"a cloud under a layer moved out",
+         [&] {
+             a->SetLocalPosition({-3, 1, 0});
+         },
+         -5.5f, 1.5f, 1},
+        {"the layer moved out, its cloud with it",
+         [&] {
+             layer->SetPosition({-9.5f, 0, 0});
+         },
+         0.5f, -2.5f, 1},
+        {"a cloud taken under another root", [&] { a->SetParent(away, true); }, 0.5f, -2.5f, 1},
+        {"which moves it out",
+         [&] {
+             away->SetPosition({-10, 0, 0});
+         },
+         0.5f, -2.5f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -153,4 +155,55 @@ TEST(Camera, RejectsANonPositiveSize) {
     cam->SetOrthographicSize(0);
     EXPECT_FLOAT_EQ(cam->orthographicSize(), 5);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// The view is kept between asks while nothing it reads changed: each of those changes must show
+// in the very next view, a move of the parent as much as the camera's own settings.
+TEST(Camera, AKeptViewFollowsEveryChangeItReads) {
+    engine::Engine e;
+    GameObject* rig = GameObject::Create("Rig");
+    Camera* cam = MakeCamera({0, 0, -10});
+    cam->transform()->SetParent(rig->transform(), false);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int width = 540, height = 960;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}},
+        {"it moved",
+         [&] {
+             cam->transform()->SetLocalPosition({1, 2, -10});
+         }},
+        {"its parent moved",
+         [&] {
+             rig->transform()->SetPosition({-3, 4, 0});
+         }},
+        {"its parent turned",
+         [&] {
+             rig->transform()->SetEulerAngles({0, 0, 30});
+         }},
+        {"zoomed", [&] { cam->SetOrthographicSize(7); }},
+        {"a smaller viewport",
+         [&] {
+             cam->SetRect({0.25f, 0, 0.5f, 1});
+         }},
+        {"another screen size", [] {}, 1080, 1920},
+        {"back to the screen", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const engine::CameraView view = cam->ViewFor(c.width, c.height);
+        const engine::Transform* t = cam->transform();
+        EXPECT_TRUE(engine::SameBits(view.position, t->position()));
+        EXPECT_TRUE(engine::SameBits(view.rotation, t->rotation()));
+        EXPECT_EQ(view.orthographicSize, cam->orthographicSize());
+        const Rect r = cam->rect();
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        EXPECT_EQ(view.pixelRect, (Rect{r.x * w, r.y * h, r.width * w, r.height * h}));
+        EXPECT_EQ(view.screenWidth, c.width);
+        EXPECT_EQ(view.screenHeight, c.height);
+        EXPECT_TRUE(view.SameAs(cam->ViewFor(c.width, c.height))) << "asked again";
+    }
 }

@@ -393,6 +393,89 @@ TEST_F(ObjectFixture, ChildrenFollowEveryMoveWhateverWasReadInBetween) {
 
 // Readers skip their work while a transform's world stamp stays: it must change with every move
 // that reaches the transform, however far up it was made, and with nothing else.
+// A reader keeps a transform's subtree stamp to skip what lies below while nothing there moved;
+// every change below must raise it, however many changes came between two reads.
+TEST_F(ObjectFixture, TheSubtreeStampRisesWithEveryChangeBelowAndOnlyThen) {
+    enum class Op { Move, SameMove, Turn, Scale, ReparentTo3, Adopt3, MoveOther };
+    struct Case {
+        const char* name;
+        Op op;
+        int node;        // 0 root, 1 under 0, 2 under 1, 3 another root
+        bool changes[4]; // whose stamps change
+    };
+    const Case cases[] = {
+        {"the deepest moved", Op::Move, 2, {true, true, true, false}},
+        {"the middle moved", Op::Move, 1, {true, true, false, false}},
+        {"the root moved", Op::Move, 0, {true, false, false, false}},
+        {"the deepest written where it is", Op::SameMove, 2, {false, false, false, false}},
+        {"the deepest turned", Op::Turn, 2, {true, true, true, false}},
+        {"the middle scaled", Op::Scale, 1, {true, true, false, false}},
+        {"the deepest taken under the other root", Op::ReparentTo3, 2, {true, true, true, true}},
+        {"the other root taken under the deepest", Op::Adopt3, 2, {true, true, true, true}},
+        {"the other root moved", Op::MoveOther, 3, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* t[4];
+        for (Transform*& node : t) node = GameObject::Create("node")->transform();
+        t[1]->SetParent(t[0], false);
+        t[2]->SetParent(t[1], false);
+        t[2]->SetLocalPosition({0, 1, 0});
+        uint64_t before[4];
+        for (int i = 0; i < 4; ++i) before[i] = t[i]->subtreeStamp();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(t[i]->subtreeStamp(), before[i]) << "read twice";
+        // Two changes before the next read: the second must not stop at what the first marked.
+        for (int round = 0; round < 2; ++round) {
+            Transform* node = t[c.node];
+            const float x = 3.0f + static_cast<float>(round);
+            switch (c.op) {
+            case Op::Move:
+            case Op::MoveOther:
+                node->SetLocalPosition({x, 0, 0});
+                break;
+            case Op::SameMove:
+                node->SetLocalPosition(node->localPosition());
+                break;
+            case Op::Turn:
+                node->SetLocalRotation(Quaternion::Euler(0, 0, 10 * x));
+                break;
+            case Op::Scale:
+                node->SetLocalScale({x, x, 1});
+                break;
+            case Op::ReparentTo3:
+                if (round == 0) node->SetParent(t[3], false);
+                break;
+            case Op::Adopt3:
+                if (round == 0) t[3]->SetParent(node, false);
+                break;
+            }
+            // A move to another parent is made once; the second round changes nothing.
+            const bool acted = round == 0 || (c.op != Op::ReparentTo3 && c.op != Op::Adopt3);
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                const uint64_t now = t[i]->subtreeStamp();
+                EXPECT_EQ(now != before[i], acted && c.changes[i]);
+                before[i] = now;
+            }
+        }
+    }
+}
+
+// Changes below that nobody read yet leave their chain stamped; a transform moved from there
+// under another parent must still raise the new parent's stamp.
+TEST_F(ObjectFixture, TheSubtreeStampOfANewParentRisesWhateverTheChildCarried) {
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* child = GameObject::Create("child")->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    child->SetParent(root, false);
+    const uint64_t otherBefore = other->subtreeStamp();
+    const uint64_t rootBefore = root->subtreeStamp();
+    child->SetLocalPosition({1, 0, 0}); // not read
+    child->SetParent(other, false);
+    EXPECT_NE(other->subtreeStamp(), otherBefore);
+    EXPECT_NE(root->subtreeStamp(), rootBefore);
+}
+
 TEST_F(ObjectFixture, TheWorldStampChangesWithEveryMoveThatReachesIt) {
     enum class Op { Move, SameMove, SignedZero, Turn, SameTurn, Scale, Reparent, MoveOther };
     struct Case {

@@ -18,6 +18,7 @@ struct ProductsFixture : StoreFixture {
         std::vector<double> out;
         for (int i = 0; i < n; ++i) {
             out.push_back(store->GetProductListing(sku).price);
+            EXPECT_EQ(store->GetProductPrice(sku), out.back()) << "the price alone";
             store->StartPurchase(sku);
         }
         return out;
@@ -171,6 +172,28 @@ TEST_F(ProductsFixture, ADecrementingTimerResetCostsLessAsTheCooldownRunsOut) {
     EXPECT_EQ(store->GetProductListing("timer.t").price, 8); // 7.5 rounded up
     store->StartPurchase("timer.t");
     EXPECT_FALSE(store->GetTimer("t")->IsWaitting());
+}
+
+// Jars ask for the price alone every frame: it must be the listing's at every moment, also
+// for a price that falls as its timer runs, and nothing for a product the store lacks.
+TEST_F(ProductsFixture, ThePriceAloneIsTheListingsWhileItsTimerRuns) {
+    One("ingame_timers_reset",
+        {{"sku", "timer.t"},
+         {"timer", "t"},
+         {"pay_gem", "coins"},
+         {"pay_count", 10},
+         {"decrement_price", true},
+         {"base_factor", 0.5}},
+        {{"game_timers", {{{"timer", "t"}, {"cooldown", 600}}}}});
+    store->GetTimer("t")->ConsumeRound();
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(store->GetProductPrice("timer.t"), store->GetProductListing("timer.t").price);
+        Advance(seconds(150));
+    }
+    EXPECT_EQ(store->GetProductPrice("timer.t"), 5);
+    EXPECT_EQ(store->GetProductPrice("no.such"), 0);
+    EXPECT_TRUE(Warned("Invalid product sku no.such"));
 }
 
 TEST_F(ProductsFixture, PayingTheWholeBalanceWorksAndOneMoreFails) {
