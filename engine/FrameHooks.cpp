@@ -6,29 +6,50 @@ namespace engine {
 
 FrameHooks::Id FrameHooks::Add(FramePhase phase, std::function<void()> hook) {
     Id id = nextId_++;
-    hooks_.push_back(Hook{id, phase, std::move(hook)});
+    phases_[static_cast<size_t>(phase)].push_back(Hook{id, std::move(hook)});
     return id;
 }
 
 void FrameHooks::Remove(Id id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (std::deque<Hook>& hooks : phases_) {
+        auto it = std::lower_bound(hooks.begin(), hooks.end(), id,
+                                   [](const Hook& h, Id wanted) { return h.id < wanted; });
+        if (it == hooks.end() || it->id != id) continue;
+        if (running_ > 0) {
+            it->removed = true; // it may be the hook running now
+            marked_ = true;
+        } else {
+            hooks.erase(it);
+        }
+        return;
+    }
+}
+
+void FrameHooks::Clear() {
+    if (running_ == 0) {
+        for (std::deque<Hook>& hooks : phases_) hooks.clear();
+        return;
+    }
+    for (std::deque<Hook>& hooks : phases_)
+        for (Hook& h : hooks) h.removed = true;
+    marked_ = true;
 }
 
 void FrameHooks::Run(FramePhase phase) {
-    // The hooks stay in the order of their ids, which rise as they are added. Each step looks up
-    // the first hook of the phase past the one that ran last, so the hooks may add and remove
-    // hooks; those added while the phase runs wait for its next run.
+    // Hooks added while the phase runs have later ids and wait for its next run. Nothing leaves
+    // the list while any phase runs, so the places stay put.
+    std::deque<Hook>& hooks = phases_[static_cast<size_t>(phase)];
     const Id last = nextId_ - 1;
-    Id ran = 0;
-    for (;;) {
-        auto it = std::upper_bound(hooks_.begin(), hooks_.end(), ran,
-                                   [](Id id, const Hook& h) { return id < h.id; });
-        while (it != hooks_.end() && it->phase != phase) ++it;
-        if (it == hooks_.end() || it->id > last) return;
-        ran = it->id;
-        auto fn = it->fn; // the hook may remove itself
-        fn();
+    ++running_;
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        Hook& h = hooks[i];
+        if (h.id > last) break;
+        if (!h.removed) h.fn();
     }
+    if (--running_ > 0 || !marked_) return;
+    marked_ = false;
+    for (std::deque<Hook>& list : phases_)
+        std::erase_if(list, [](const Hook& h) { return h.removed; });
 }
 
 } // namespace engine

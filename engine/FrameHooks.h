@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace engine {
 
@@ -41,16 +42,22 @@ public:
     void Remove(Id id);
     // Hooks may add or remove hooks, themselves included, while they run.
     void Run(FramePhase phase);
-    void Clear() { hooks_.clear(); }
+    void Clear();
 
 private:
     struct Hook {
         Id id;
-        FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
-    std::vector<Hook> hooks_;
+    static constexpr size_t kPhases = static_cast<size_t>(FramePhase::SceneLoad) + 1;
+    // Each phase's hooks in the order of their ids. A deque keeps a running hook where it is
+    // while others are added; hooks removed during a run are only marked, and leave once no
+    // phase runs.
+    std::deque<Hook> phases_[kPhases];
     Id nextId_ = 1;
+    int running_ = 0;
+    bool marked_ = false;
 };
 
 } // namespace engine

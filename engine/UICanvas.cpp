@@ -43,15 +43,22 @@ uint8_t LearnKind(Component* c) {
 }
 
 std::vector<uint8_t> learntKinds; // by type index; kUnknown where not learnt yet
+constexpr uint8_t kUnknown = 0xFF;
 
-uint8_t KindOf(Component* c) {
-    constexpr uint8_t kUnknown = 0xFF;
+[[gnu::noinline]] uint8_t LearnKindOf(Component* c) {
     const int32_t type = c->typeIndex();
     if (type < 0) return LearnKind(c);
     const auto slot = static_cast<size_t>(type);
     if (slot >= learntKinds.size()) learntKinds.resize(slot + 1, kUnknown);
     if (learntKinds[slot] == kUnknown) learntKinds[slot] = LearnKind(c);
     return learntKinds[slot];
+}
+
+// Asked for every component of every node a walk visits: the known kinds are read in place.
+inline uint8_t KindOf(Component* c) {
+    const auto slot = static_cast<size_t>(c->typeIndex());
+    if (slot < learntKinds.size() && learntKinds[slot] != kUnknown) return learntKinds[slot];
+    return LearnKindOf(c);
 }
 
 // The kinds of all of a node's components: most nodes hold a graphic and nothing else the walks

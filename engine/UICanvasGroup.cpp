@@ -4,9 +4,15 @@
 
 namespace engine {
 
-void CanvasGroup::OnEnable() { Selectable::GroupsChangedAbove(transform()); }
+void CanvasGroup::OnEnable() {
+    applies_ = true;
+    Selectable::GroupsChangedAbove(transform());
+}
 
-void CanvasGroup::OnDisable() { Selectable::GroupsChangedAbove(transform()); }
+void CanvasGroup::OnDisable() {
+    applies_ = false;
+    Selectable::GroupsChangedAbove(transform());
+}
 
 void CanvasGroup::Change(bool& flag, bool value) {
     if (flag == value) return;

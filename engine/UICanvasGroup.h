@@ -28,7 +28,7 @@ public:
             bool stop = false;
             for (const auto& c : t->gameObject()->components()) {
                 auto* group = ComponentAs<CanvasGroup>(c.get());
-                if (group == nullptr || !group->isActiveAndEnabled()) continue;
+                if (group == nullptr || !group->applies_ || !group->isActiveAndEnabled()) continue;
                 if (!group->interactable_) return false;
                 stop = stop || group->ignoreParentGroups_;
             }
@@ -43,6 +43,9 @@ private:
     void OnDisable() override;
     void Change(bool& flag, bool value);
 
+    // Between its OnEnable and its OnDisable: a group being destroyed still reads as enabled
+    // while it tells its controls.
+    bool applies_ = false;
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

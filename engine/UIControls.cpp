@@ -38,8 +38,13 @@ bool Selectable::GroupsAllowInteraction() const {
 }
 
 void Selectable::GroupsChangedAbove(Transform* branch) {
-    for (const auto& c : branch->gameObject()->components())
-        if (auto* s = ComponentAs<Selectable>(c.get())) s->groupsKnown_ = false;
+    for (const auto& c : branch->gameObject()->components()) {
+        auto* s = ComponentAs<Selectable>(c.get());
+        if (s == nullptr) continue;
+        s->groupsKnown_ = false;
+        // A disabled control shows nothing until its OnEnable, which asks again.
+        if (s->shown_) s->ApplyState(false);
+    }
     for (Transform* child : branch->children()) GroupsChangedAbove(child);
 }
 
@@ -118,8 +123,6 @@ void Selectable::OnDisable() {
     pressed_ = false;
     shown_.reset();
 }
-
-void Selectable::LateUpdate() { ApplyState(false); }
 
 // --- Button ---
 

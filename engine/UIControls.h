@@ -43,8 +43,8 @@ struct SpriteState {
 
 // The base of the controls: whether it responds, and how its target graphic shows the normal,
 // pressed and disabled states. A control responds only while it is interactable and every canvas
-// group above it allows interaction. Subclasses overriding OnEnable, OnDisable or LateUpdate call
-// these.
+// group above it allows interaction. Every change of these shows at once, so a control at rest
+// takes no per-frame step. Subclasses overriding OnEnable or OnDisable call these.
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     enum class Transition { None, ColorTint, SpriteSwap };
@@ -53,8 +53,8 @@ public:
     void SetInteractable(bool value);
     // Interactable, and allowed by every canvas group above.
     bool IsInteractable() const;
-    // Makes the controls on `branch` and below ask the canvas groups above them again: a group
-    // there changed, or the branch moved.
+    // Makes the controls on `branch` and below ask the canvas groups above them again, and show
+    // what they answer: a group there changed, or the branch moved.
     static void GroupsChangedAbove(Transform* branch);
 
     Transition transition() const { return transition_; }
@@ -75,8 +75,6 @@ protected:
     bool IsPressed() const { return pressed_; }
     void OnEnable() override;
     void OnDisable() override;
-    // Picks up changes of canvas groups above, which don't tell their controls.
-    void LateUpdate() override;
 
 private:
     enum class State { Normal, Pressed, Disabled };
@@ -92,8 +90,7 @@ private:
     bool pressed_ = false;
     std::optional<State> shown_;
     // What the canvas groups above answered, until a change above this control (see
-    // GroupsChangedAbove): walking up the hierarchy every frame for every control is most of an
-    // idle frame's cost.
+    // GroupsChangedAbove): walking up the hierarchy for every look is most of a tap's cost.
     mutable bool groupsAllow_ = true;
     mutable bool groupsKnown_ = false;
 };

@@ -58,6 +58,9 @@ void RectTransform::Sync(const Rect& parentRect) {
     Vector3 wanted{anchor.x + anchored_.x, anchor.y + anchored_.y, anchored_.z};
     if (!(wanted == local)) t->SetLocalPosition(wanted);
     written_ = wanted;
+    // Laid out in another rectangle than its parent's last layout gave it (a setter read the
+    // parent's rectangle afresh): the next layout visits it again.
+    if (!(parentRect == laidOutIn_) && !t->layoutDirty_) t->MarkLayoutDirty();
     laidOutIn_ = parentRect;
 }
 
@@ -73,8 +76,14 @@ void RectTransform::SyncChanged(const Rect& parentRect) {
     if (!t->layoutDirty_ && parentRect == laidOutIn_) return;
     Sync(parentRect);
     const Rect own = RectIn(parentRect);
-    for (Transform* child : t->children())
+    // Children left clean since they were laid out in this very rectangle need no look: most
+    // frames something moves in one branch only, and finding every sibling's rectangle costs.
+    const bool sameRect = own == childrenLaidOutIn_;
+    for (Transform* child : t->children()) {
+        if (sameRect && !child->layoutDirty_) continue;
         if (RectTransform* rt = RectOf(child)) rt->SyncChanged(own);
+    }
+    childrenLaidOutIn_ = own;
     // Cleared last: writing this element's position above marks it (and its parents) again.
     t->layoutDirty_ = false;
 }

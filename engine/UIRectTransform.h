@@ -90,6 +90,8 @@ private:
     Vector3 written_{kUnset, kUnset, kUnset};
     // The parent rectangle of the last layout.
     Rect laidOutIn_{kUnset, kUnset, kUnset, kUnset};
+    // The rectangle the last layout walk gave the children.
+    Rect childrenLaidOutIn_{kUnset, kUnset, kUnset, kUnset};
 };
 
 // Conversions between screen points and UI rectangles. `camera` is the canvas's event camera:

@@ -1,7 +1,9 @@
 #include "services/Crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <zlib.h>
 
 namespace MarrowgateUtils::Crypto {
@@ -19,8 +21,65 @@ std::string Sha256Hex(std::string_view data) {
     return text;
 }
 
+namespace {
+
+// One keyed HMAC state per thread: the one-shot HMAC looks its algorithms up and keys itself on
+// every call, several times the cost of signing a record. Restarting a keyed state reuses the
+// key's pads, so a signature costs its hashing only.
+class HmacSha256Signer {
+public:
+    HmacSha256Signer() : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)) {
+        if (mac_ != nullptr) ctx_ = EVP_MAC_CTX_new(mac_);
+    }
+    ~HmacSha256Signer() {
+        EVP_MAC_CTX_free(ctx_);
+        EVP_MAC_free(mac_);
+    }
+    HmacSha256Signer(const HmacSha256Signer&) = delete;
+    HmacSha256Signer& operator=(const HmacSha256Signer&) = delete;
+
+    // False when the library can't do it this way; nothing is written then.
+    bool Sign(std::string_view key, std::string_view data, Bytes& out) {
+        if (ctx_ == nullptr || !Start(key)) return false;
+        size_t len = 0;
+        if (EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(data.data()),
+                           data.size()) != 1 ||
+            EVP_MAC_final(ctx_, out.data(), &len, out.size()) != 1) {
+            keyed_ = false;
+            return false;
+        }
+        out.resize(len);
+        return true;
+    }
+
+private:
+    bool Start(std::string_view key) {
+        if (keyed_ && key == key_) return EVP_MAC_init(ctx_, nullptr, 0, nullptr) == 1;
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+            OSSL_PARAM_construct_end()};
+        // Never a null key: that would restart with the key set before.
+        static constexpr unsigned char kNoKey[1] = {0};
+        const auto* bytes =
+            key.empty() ? kNoKey : reinterpret_cast<const unsigned char*>(key.data());
+        keyed_ = EVP_MAC_init(ctx_, bytes, key.size(), params) == 1;
+        key_ = key;
+        return keyed_;
+    }
+
+    EVP_MAC* mac_ = nullptr;
+    EVP_MAC_CTX* ctx_ = nullptr;
+    std::string key_;
+    bool keyed_ = false;
+};
+
+} // namespace
+
 Bytes HmacSha256(std::string_view key, std::string_view data) {
     Bytes out(32);
+    thread_local HmacSha256Signer signer;
+    if (signer.Sign(key, data, out)) return out;
     unsigned int len = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data(), &len);

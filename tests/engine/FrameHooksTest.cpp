@@ -47,3 +47,31 @@ TEST(FrameHooksTest, AHookThatClearsEveryHookEndsItsPhase) {
     hooks.Run(FramePhase::Input);
     EXPECT_EQ(log, (Lines{"clears"}));
 }
+
+// A hook removing itself, or clearing every hook, goes on to its end with what it holds; a hook
+// of another phase removed meanwhile is gone from that phase's next run.
+TEST(FrameHooksTest, AHookThatRemovesItselfRunsToItsEndWithWhatItHolds) {
+    FrameHooks hooks;
+    Lines log;
+    FrameHooks::Id self = 0, other = 0, clearer = 0;
+    other = hooks.Add(FramePhase::Render, [&] { log.push_back("render"); });
+    self = hooks.Add(FramePhase::Update, [&, held = std::string("held by the hook")] {
+        hooks.Remove(self);
+        hooks.Remove(other);
+        // Hooks added meanwhile move nothing that runs.
+        for (int i = 0; i < 100; ++i) hooks.Add(FramePhase::Update, [] {});
+        log.push_back(held);
+    });
+    clearer = hooks.Add(FramePhase::Destroy, [&, held = std::string("held while clearing")] {
+        hooks.Clear();
+        hooks.Add(FramePhase::Destroy, [&] { log.push_back("added after the clear"); });
+        log.push_back(held);
+    });
+    hooks.Run(FramePhase::Update);
+    hooks.Run(FramePhase::Update);
+    hooks.Run(FramePhase::Render);
+    hooks.Run(FramePhase::Destroy);
+    hooks.Run(FramePhase::Destroy);
+    hooks.Remove(clearer); // long gone: no effect
+    EXPECT_EQ(log, (Lines{"held by the hook", "held while clearing", "added after the clear"}));
+}

@@ -197,6 +197,75 @@ TEST_F(UIFixture, TransformMovesAreTakenOverAndReparentingKeepsTheLayout) {
     ExpectCorners(badge, {410, 880}, {430, 900}); // right spans x 240..440
 }
 
+// Read straight from the Transforms: corners would lay the element out themselves.
+TEST_F(UIFixture, EachFrameLaysOutWhatMovedOrChangedRectangleBesideSiblingsAtRest) {
+    Canvas* canvas = MakeCanvas("canvas");
+    RectTransform* panel = Box("panel", canvas, {0, 0}, {200, 100});
+    RectTransform* other = Box("other", canvas, {0, 0}, {400, 300});
+    RectTransform* a = Element("a", panel, {1, 1}, {1, 1}, {-10, -10}, {20, 20});
+    RectTransform* b = Element("b", panel, {0, 0}, {0, 0}, {10, 10}, {20, 20});
+    RectTransform* deep = Element("deep", b, {1, 1}, {1, 1}, {0, 0}, {4, 4});
+    GameObject* late = GameObject::Create("late");
+    late->transform()->SetParent(panel->transform(), false);
+    engine.Step(enginetest::kDt);
+    auto local = [](RectTransform* rt) { return rt->transform()->localPosition().xy(); };
+    ASSERT_EQ(local(a), (Vector2{90, 40}));
+    ASSERT_EQ(local(deep), (Vector2{10, 10}));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        RectTransform* element;
+        Vector2 expected;
+        Vector2 anchored;
+    };
+    const Case cases[] = {
+        // Taken over as its anchored position, the siblings where they were.
+        {"a tween moves a deep element",
+         [&] {
+             deep->transform()->SetLocalPosition({12, 7, 0});
+         },
+         deep,
+         {12, 7},
+         {2, -3}},
+        {"its sibling stays", [] {}, a, {90, 40}, {-10, -10}},
+        {"the parent grows",
+         [&] {
+             panel->SetSizeDelta({300, 200});
+         },
+         a,
+         {140, 90},
+         {-10, -10}},
+        {"moved out keeping its local values, it takes the new parent's corner",
+         [&] { a->transform()->SetParent(other->transform(), false); },
+         a,
+         {190, 140},
+         {-10, -10}},
+        {"a rectangle added to a laid-out child",
+         [&] {
+             RectTransform* rt = RectTransform::Require(late);
+             rt->SetAnchorMin({0, 0});
+             rt->SetAnchorMax({0, 0});
+         },
+         nullptr,
+         {-150, -100},
+         {0, 0}},
+        {"a child under a parent that moved back",
+         [&] { a->transform()->SetParent(panel->transform(), false); },
+         a,
+         {140, 90},
+         {-10, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine.Step(enginetest::kDt);
+        RectTransform* rt = c.element != nullptr ? c.element : late->GetComponent<RectTransform>();
+        EXPECT_EQ(local(rt), c.expected);
+        EXPECT_EQ(rt->anchoredPosition(), c.anchored);
+    }
+}
+
 TEST(UICanvasScalerTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
     CanvasScaler scaler;
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
@@ -376,6 +445,58 @@ TEST_F(UIFixture, ACanvasGroupChangeShowsOnItsControlsInTheSameFrame) {
         SCOPED_TRACE(c.name);
         changer->change = c.change;
         engine.Step(enginetest::kDt);
+        EXPECT_EQ(button->IsInteractable(), c.interactable);
+        EXPECT_EQ(button->targetGraphic()->canvasRenderer().GetColor(),
+                  c.interactable ? button->colors().normalColor : button->colors().disabledColor);
+    }
+}
+
+// Within a frame, before any step: a change anywhere above shows on the control at once, and a
+// control switched off meanwhile shows what holds when it comes back.
+TEST_F(UIFixture, AControlShowsEveryChangeOfWhetherItRespondsAtOnce) {
+    Canvas* canvas = MakeCanvas("canvas");
+    RectTransform* outer = Box("outer", canvas, {0, 0}, {400, 400});
+    RectTransform* elsewhere = Box("elsewhere", canvas, {0, 0}, {300, 300});
+    Button* button = MakeButton("button", outer, {0, 0}, {100, 100});
+    auto* group = outer->gameObject()->AddComponent<CanvasGroup>();
+    engine.Step(enginetest::kDt);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool interactable;
+    };
+    const Case cases[] = {
+        {"the group turns off", [&] { group->SetInteractable(false); }, false},
+        {"the control is made interactable again", [&] { button->SetInteractable(true); }, false},
+        {"the group turns on", [&] { group->SetInteractable(true); }, true},
+        {"the control turns off", [&] { button->SetInteractable(false); }, false},
+        {"and on", [&] { button->SetInteractable(true); }, true},
+        {"switched off, the group turns off meanwhile, back on",
+         [&] {
+             button->SetEnabled(false);
+             group->SetInteractable(false);
+             button->SetEnabled(true);
+         },
+         false},
+        {"switched off, the group turns on meanwhile, back on",
+         [&] {
+             button->SetEnabled(false);
+             group->SetInteractable(true);
+             button->SetEnabled(true);
+         },
+         true},
+        {"the group turns off, the control moves out",
+         [&] {
+             group->SetInteractable(false);
+             button->transform()->SetParent(elsewhere->transform());
+         },
+         true},
+        {"it moves back", [&] { button->transform()->SetParent(outer->transform()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
         EXPECT_EQ(button->IsInteractable(), c.interactable);
         EXPECT_EQ(button->targetGraphic()->canvasRenderer().GetColor(),
                   c.interactable ? button->colors().normalColor : button->colors().disabledColor);
