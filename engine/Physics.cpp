@@ -248,6 +248,11 @@ void PhysicsWorld::FindTouchingPairs() {
     swept_.clear();
     boxes_.clear();
     touching_.clear();
+    // Only colliders with a body look for partners: without bodies nothing touches.
+    if (bodies_.empty()) {
+        entries_.clear();
+        return;
+    }
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
@@ -546,6 +551,18 @@ void PhysicsWorld::TellContacts() {
                 __builtin_prefetch(ahead->objectA);
                 __builtin_prefetch(ahead->objectB);
             }
+            // Then their lists of components, and nearer still the components themselves,
+            // which telling looks through on both sides.
+            if (i + kFetchAhead * 3 / 4 < toTell_.size()) {
+                const Contact* ahead = toTell_[i + kFetchAhead * 3 / 4].contact;
+                __builtin_prefetch(ahead->objectA->components().data());
+                __builtin_prefetch(ahead->objectB->components().data());
+            }
+            if (i + kFetchAhead / 2 < toTell_.size()) {
+                const Contact* ahead = toTell_[i + kFetchAhead / 2].contact;
+                PrefetchComponents(*ahead->objectA);
+                PrefetchComponents(*ahead->objectB);
+            }
         }
         Contact* k = t.contact;
         if (contactErasures_ != erasures) {
@@ -561,6 +578,13 @@ void PhysicsWorld::TellContacts() {
         FlushEndedContacts();
     }
     --telling_;
+}
+
+void PhysicsWorld::PrefetchComponents(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        __builtin_prefetch(c.get());
+        __builtin_prefetch(&c->idleSteps_);
+    }
 }
 
 void PhysicsWorld::FlushEndedContacts() {

@@ -163,6 +163,7 @@ private:
     void Tell(const Contact& contact, Phase phase);
     void TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
                     Rigidbody* selfBody, Rigidbody* otherBody, const Told& told, Phase phase);
+    static void PrefetchComponents(const GameObject& o);
     void FlushEndedContacts();
     static uint64_t Key(int32_t a, int32_t b);
     Contact& AddContact(uint64_t key, Contact contact);
