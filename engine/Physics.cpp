@@ -16,6 +16,8 @@ namespace {
 // How many places ahead the step's walks over colliders and contacts ask memory for what they
 // will read.
 constexpr size_t kFetchAhead = 8;
+// Up to this many tests of a body against a collider, the pair search tries every pair.
+constexpr size_t kFewPairs = 2048;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
@@ -89,10 +91,10 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
         for (uint64_t key : c->contactKeys_) {
-            auto it = contacts_.find(key);
-            --it->second.a->contactCount_;
-            --it->second.b->contactCount_;
-            EraseContact(it);
+            Contact& k = *contacts_.Find(key);
+            --k.a->contactCount_;
+            --k.b->contactCount_;
+            EraseContact(k);
         }
     }
     c->contactKeys_.clear();
@@ -101,17 +103,28 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
 PhysicsWorld::Contact& PhysicsWorld::AddContact(uint64_t key, Contact contact) {
     contact.key = key;
     contact.liveSlot = live_.size();
-    Contact& stored = contacts_.emplace(key, std::move(contact)).first->second;
-    live_.push_back(&stored);
-    return stored;
+    Contact* stored = nullptr;
+    if (freeContacts_.empty()) {
+        stored = &contactStore_.emplace_back(std::move(contact));
+    } else {
+        stored = freeContacts_.back();
+        freeContacts_.pop_back();
+        *stored = std::move(contact);
+    }
+    contacts_.Insert(key, stored);
+    live_.push_back(stored);
+    return *stored;
 }
 
-void PhysicsWorld::EraseContact(std::unordered_map<uint64_t, Contact>::iterator it) {
-    const size_t slot = it->second.liveSlot;
+void PhysicsWorld::EraseContact(Contact& contact) {
+    const size_t slot = contact.liveSlot;
     live_[slot] = live_.back();
     live_[slot]->liveSlot = slot;
     live_.pop_back();
-    contacts_.erase(it);
+    contacts_.Erase(contact.key);
+    // The bodies' references go now, as the contact's would have.
+    contact = Contact{};
+    freeContacts_.push_back(&contact);
     ++contactErasures_;
 }
 
@@ -126,7 +139,7 @@ void PhysicsWorld::TidyContactKeys(Collider& c) {
     std::vector<uint64_t>& keys = c.contactKeys_;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::erase_if(keys, [this](uint64_t key) { return !contacts_.contains(key); });
+    std::erase_if(keys, [this](uint64_t key) { return contacts_.Find(key) == nullptr; });
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -136,7 +149,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
         for (uint64_t key : c->contactKeys_) {
-            const Contact& k = contacts_.find(key)->second;
+            const Contact& k = *contacts_.Find(key);
             if (k.told) endedContacts_.push_back(k);
         }
     }
@@ -235,6 +248,11 @@ void PhysicsWorld::FindTouchingPairs() {
     swept_.clear();
     boxes_.clear();
     touching_.clear();
+    // Only colliders with a body look for partners: without bodies nothing touches.
+    if (bodies_.empty()) {
+        entries_.clear();
+        return;
+    }
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
@@ -272,10 +290,40 @@ void PhysicsWorld::FindTouchingPairs() {
     }
     entries_.resize(count);
     if (entries_.empty()) return;
-    BuildGrid();
 
     // Only colliders with a body look for partners: two still colliders never touch.
     const auto n = static_cast<int32_t>(entries_.size());
+    auto consider = [this](int32_t i, const Box& a, const Entry& ea, int32_t j) {
+        const Box& b = boxes_[static_cast<size_t>(j)];
+        if (b.hasBody && j < i) return; // found from j's side
+        if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y) return;
+        const Entry& eb = entries_[static_cast<size_t>(j)];
+        if (!PairTouches(ea, eb)) return;
+        if (ea.id < eb.id)
+            touching_.push_back({i, j, Key(ea.id, eb.id)});
+        else
+            touching_.push_back({j, i, Key(eb.id, ea.id)});
+    };
+    // With few bodies, each looks at every collider: cheaper than laying out a grid, which costs
+    // in proportion to its cells. The pairs found are the same; their order tells nothing, as
+    // what is told is sorted by contact.
+    size_t looking = 0;
+    for (const Box& b : boxes_) looking += b.hasBody ? 1 : 0;
+    if (looking * entries_.size() <= kFewPairs) {
+        for (int32_t i = 0; i < n; ++i) {
+            const Box& a = boxes_[static_cast<size_t>(i)];
+            if (!a.hasBody) continue;
+            const Entry& ea = entries_[static_cast<size_t>(i)];
+            const uint32_t ignored = ignoredLayers_[static_cast<size_t>(ea.layer)];
+            for (int32_t j = 0; j < n; ++j) {
+                if (j == i || ((ignored >> entries_[static_cast<size_t>(j)].layer) & 1u)) continue;
+                consider(i, a, ea, j);
+            }
+        }
+        return;
+    }
+
+    BuildGrid();
     const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
     stamps_.assign(entries_.size(), -1);
     for (int32_t i = 0; i < n; ++i) {
@@ -296,17 +344,7 @@ void PhysicsWorld::FindTouchingPairs() {
                         int32_t& stamp = stamps_[static_cast<size_t>(j)];
                         if (j == i || stamp == i) continue;
                         stamp = i;
-                        const Box& b = boxes_[static_cast<size_t>(j)];
-                        if (b.hasBody && j < i) continue; // found from j's side
-                        if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y ||
-                            b.hi.y < a.lo.y)
-                            continue;
-                        const Entry& eb = entries_[static_cast<size_t>(j)];
-                        if (!PairTouches(ea, eb)) continue;
-                        if (ea.id < eb.id)
-                            touching_.emplace_back(i, j);
-                        else
-                            touching_.emplace_back(j, i);
+                        consider(i, a, ea, j);
                     }
                 }
             }
@@ -408,30 +446,40 @@ void PhysicsWorld::UpdateContacts() {
     toTell_.clear();
     toEnd_.clear();
     fresh_.clear();
-    for (const auto& [ia, ib] : touching_) {
+    // Memory is asked for each pair's table slot ahead, then for the contact it names.
+    for (size_t p = 0; p < kFetchAhead && p < touching_.size(); ++p)
+        contacts_.Prefetch(touching_[p].key);
+    for (size_t p = 0; p < touching_.size(); ++p) {
+        if (p + kFetchAhead < touching_.size()) contacts_.Prefetch(touching_[p + kFetchAhead].key);
+        if (p + kFetchAhead / 2 < touching_.size())
+            if (const Contact* ahead = contacts_.Find(touching_[p + kFetchAhead / 2].key)) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->lastStep);
+            }
+        const auto [ia, ib, key] = touching_[p];
         const Entry& a = entries_[static_cast<size_t>(ia)];
         const Entry& b = entries_[static_cast<size_t>(ib)];
         const bool trigger = a.trigger || b.trigger;
-        auto it = contacts_.find(Key(a.id, b.id));
-        if (it != contacts_.end() && it->second.trigger != trigger) {
+        Contact* found = contacts_.Find(key);
+        if (found != nullptr && found->trigger != trigger) {
             // A collider turned trigger (or back): the old kind of contact ends, a new begins.
-            Contact& k = it->second;
+            Contact& k = *found;
             if (k.told) toEnd_.push_back(k);
             --k.a->contactCount_;
             --k.b->contactCount_;
-            EraseContact(it);
-            it = contacts_.end();
+            EraseContact(k);
+            found = nullptr;
         }
-        if (it == contacts_.end()) {
+        if (found == nullptr) {
             fresh_.emplace_back(ia, ib);
             continue;
         }
-        Contact& k = it->second;
+        Contact& k = *found;
         k.lastStep = stepCount_;
         if (k.bodyA.get() != a.body) k.bodyA = a.body;
         if (k.bodyB.get() != b.body) k.bodyB = b.body;
         if (!trigger) k.point = ContactPointOf(a, b);
-        toTell_.push_back({k.serial, it->first, Phase::Stay, &k});
+        toTell_.push_back({k.serial, key, Phase::Stay, &k});
     }
     // An erased contact's slot takes the last one, which is looked at next; the exits are
     // sorted below, so the order of this walk tells nothing.
@@ -445,7 +493,7 @@ void PhysicsWorld::UpdateContacts() {
         if (k.told) toEnd_.push_back(k);
         --k.a->contactCount_;
         --k.b->contactCount_;
-        EraseContact(contacts_.find(k.key));
+        EraseContact(k);
     }
 
     // New contacts begin in the order their colliders were made.
@@ -503,12 +551,23 @@ void PhysicsWorld::TellContacts() {
                 __builtin_prefetch(ahead->objectA);
                 __builtin_prefetch(ahead->objectB);
             }
+            // Then their lists of components, and nearer still the components themselves,
+            // which telling looks through on both sides.
+            if (i + kFetchAhead * 3 / 4 < toTell_.size()) {
+                const Contact* ahead = toTell_[i + kFetchAhead * 3 / 4].contact;
+                __builtin_prefetch(ahead->objectA->components().data());
+                __builtin_prefetch(ahead->objectB->components().data());
+            }
+            if (i + kFetchAhead / 2 < toTell_.size()) {
+                const Contact* ahead = toTell_[i + kFetchAhead / 2].contact;
+                PrefetchComponents(*ahead->objectA);
+                PrefetchComponents(*ahead->objectB);
+            }
         }
         Contact* k = t.contact;
         if (contactErasures_ != erasures) {
-            auto it = contacts_.find(t.key);
-            if (it == contacts_.end() || it->second.serial != t.serial) continue;
-            k = &it->second;
+            k = contacts_.Find(t.key);
+            if (k == nullptr || k->serial != t.serial) continue;
         }
         if (t.phase == Phase::Enter) k->told = true;
         Tell(*k, t.phase);
@@ -519,6 +578,13 @@ void PhysicsWorld::TellContacts() {
         FlushEndedContacts();
     }
     --telling_;
+}
+
+void PhysicsWorld::PrefetchComponents(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        __builtin_prefetch(c.get());
+        __builtin_prefetch(&c->idleSteps_);
+    }
 }
 
 void PhysicsWorld::FlushEndedContacts() {

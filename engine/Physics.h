@@ -2,14 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Math.h"
+#include "engine/PhysicsPairTable.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -162,10 +163,11 @@ private:
     void Tell(const Contact& contact, Phase phase);
     void TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
                     Rigidbody* selfBody, Rigidbody* otherBody, const Told& told, Phase phase);
+    static void PrefetchComponents(const GameObject& o);
     void FlushEndedContacts();
     static uint64_t Key(int32_t a, int32_t b);
     Contact& AddContact(uint64_t key, Contact contact);
-    void EraseContact(std::unordered_map<uint64_t, Contact>::iterator it);
+    void EraseContact(Contact& contact);
 
     Vector3 gravity_{0, -9.81f, 0};
     bool queriesHitTriggers_ = true;
@@ -173,9 +175,13 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::unordered_map<uint64_t, Contact> contacts_;
-    // Every contact of contacts_, packed: the step's look for ended contacts walks this, asking
-    // memory ahead, not the map's chain of nodes.
+    // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
+    // deque never moves its elements); places freed go to later contacts.
+    PhysicsPairTable<Contact> contacts_;
+    std::deque<Contact> contactStore_;
+    std::vector<Contact*> freeContacts_;
+    // Every live contact, packed: the step's look for ended contacts walks this, asking memory
+    // ahead.
     std::vector<Contact*> live_;
     uint64_t contactErasures_ = 0; // contacts erased so far: a change says pointers may be gone
     uint64_t stepCount_ = 0;
@@ -197,7 +203,11 @@ private:
     std::array<int32_t, 32> layerSlot_{}; // of each layer in the step, -1 for none
     std::vector<int32_t> slotLayers_;
     std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_; // slot by slot, cell by cell
-    std::vector<std::pair<int32_t, int32_t>> touching_; // entry indices, lower id first
+    struct Touching {
+        int32_t a, b; // entry indices, lower id first
+        uint64_t key;
+    };
+    std::vector<Touching> touching_;
     std::vector<std::pair<int32_t, int32_t>> fresh_;
     std::vector<Telling> toTell_;
     std::vector<Contact> toEnd_;

@@ -786,3 +786,103 @@ TEST_F(PhysicsFixture, PointerRaycastsHitTheNearestColliderInFront) {
 }
 
 } // namespace
+
+// The pair search tries every pair when few bodies look, and lays out a grid for crowds: the same
+// scene heard through both must be the same, step by step. The far crowd only tips the search
+// over to the grid; it touches nothing.
+TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
+    auto play = [&](int farBodies) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* go = Make(("m" + std::to_string(i)).c_str(),
+                                  {static_cast<float>(i) * 0.7f - 2, 0, 0}, Body::Dynamic);
+            go->GetComponent<Rigidbody>()->SetVelocity({i % 2 == 0 ? 20.0f : -15.0f, 0, 0});
+            Circle(go, 0.3f, i % 3 == 0);
+            go->SetLayer(i % 2 == 0 ? 8 : 9);
+            made.push_back(go);
+        }
+        for (int i = 0; i < 4; ++i) {
+            GameObject* go = Make(("w" + std::to_string(i)).c_str(),
+                                  {static_cast<float>(i) * 1.3f - 1.5f, 0.1f, 0});
+            Box(go, {0.4f, 1}, i == 2);
+            made.push_back(go);
+        }
+        for (int i = 0; i < farBodies; ++i) {
+            GameObject* go = Make("far", {1000 + 10 * static_cast<float>(i), 0, 0}, Body::Dynamic);
+            Circle(go, 0.5f);
+            made.push_back(go);
+        }
+        Lines heard;
+        for (int s = 0; s < 12; ++s) heard.push_back(Step());
+        for (GameObject* go : made) DestroyImmediate(go);
+        return heard;
+    };
+    Physics::IgnoreLayerCollision(8, 8);
+    const Lines few = play(0);
+    const Lines crowd = play(100);
+    EXPECT_EQ(few, crowd);
+    // The scene does meet: passes through walls, a trigger and each other.
+    size_t heard = 0;
+    for (const std::string& line : few) heard += line.size();
+    EXPECT_GT(heard, 1000u);
+}
+
+// Hundreds of contacts begin together, stay, and end a few at a time while the contact table
+// grows under them and empties again; one leaves the world mid-contact. Every mover hears one
+// enter, a stay each step and one exit, and each step tells them in the order the movers were made.
+TEST_F(PhysicsFixture, ManyContactsBeginStayAndEndInOrderAsTheirTableGrows) {
+    constexpr int kMovers = 300;
+    GameObject* zone = GameObject::Create("zone");
+    Box(zone, {1000, 1}, true);
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < kMovers; ++i) {
+        // The later a mover is made, the slower it leaves the zone.
+        GameObject* go = Make(("m" + std::to_string(i)).c_str(),
+                              {static_cast<float>(i) * 2 - 300, 0, 0}, Body::Dynamic);
+        go->GetComponent<Rigidbody>()->SetVelocity(
+            {0, 1.0f / (kStep * static_cast<float>(i / 30 + 2)), 0});
+        Circle(go, 0.01f);
+        movers.push_back(go);
+    }
+    std::vector<Lines> heard(kMovers);
+    std::vector<int> lastToldAt(kMovers, -1);
+    for (int s = 0; s < 14; ++s) {
+        Step();
+        if (s == 3) movers[280]->GetComponent<Collider>()->SetEnabled(false);
+        int previous = -1;
+        for (const std::string& line : log) {
+            const size_t dot = line.find('.');
+            const int i = std::stoi(line.substr(1, dot - 1));
+            heard[static_cast<size_t>(i)].push_back(std::to_string(s) + line.substr(dot));
+            // Enters and stays in the order the movers were made, then the exits in theirs.
+            if (line.find("Exit") == std::string::npos) {
+                EXPECT_LT(previous, i) << "step " << s;
+                previous = i;
+            }
+            lastToldAt[static_cast<size_t>(i)] = s;
+        }
+    }
+    std::vector<int> exitAt(kMovers, -1);
+    for (int i = 0; i < kMovers; ++i) {
+        SCOPED_TRACE("mover " + std::to_string(i));
+        const auto& mine = heard[static_cast<size_t>(i)];
+        ASSERT_GE(mine.size(), 2u);
+        const int last = lastToldAt[static_cast<size_t>(i)];
+        Lines expected{"0.TriggerEnter(zone)"};
+        // Switched off after its stay of step 3, it hears the exit in the same step.
+        const int staysUntil = i == 280 ? last : last - 1;
+        for (int s = 1; s <= staysUntil; ++s)
+            expected.push_back(std::to_string(s) + ".TriggerStay(zone)");
+        expected.push_back(std::to_string(last) + ".TriggerExit(zone)");
+        EXPECT_EQ(mine, expected);
+        exitAt[static_cast<size_t>(i)] = last;
+    }
+    // The slower movers leave later, a group of 30 at a time, and the one switched off at once.
+    EXPECT_EQ(exitAt[280], 3);
+    for (int i = 30; i < kMovers; ++i)
+        if (i != 280 && i - 1 != 280) {
+            EXPECT_LE(exitAt[static_cast<size_t>(i - 1)], exitAt[static_cast<size_t>(i)]);
+        }
+    EXPECT_GT(exitAt[kMovers - 1], exitAt[0] + 3);
+    EXPECT_EQ(PhysicsWorld::Get().contactCount(), 0u);
+}
