@@ -13,6 +13,18 @@ struct ProductsFixture : StoreFixture {
         store->AddVC("coins", 1000000, "test");
         return *store;
     }
+    // A store whose one product resets timer "t" (600 s) for 10 coins, half that while it is not
+    // waiting, and less as its cooldown runs out.
+    Store& DecrementingTimerReset() {
+        return One("ingame_timers_reset",
+                   {{"sku", "timer.t"},
+                    {"timer", "t"},
+                    {"pay_gem", "coins"},
+                    {"pay_count", 10},
+                    {"decrement_price", true},
+                    {"base_factor", 0.5}},
+                   {{"game_timers", {{{"timer", "t"}, {"cooldown", 600}}}}});
+    }
     // The prices of `n` purchases in a row.
     std::vector<double> Prices(const std::string& sku, int n) {
         std::vector<double> out;
@@ -157,14 +169,7 @@ TEST_F(ProductsFixture, TimerResetPricesFollowTheTimersFactorAndCooldown) {
 }
 
 TEST_F(ProductsFixture, ADecrementingTimerResetCostsLessAsTheCooldownRunsOut) {
-    One("ingame_timers_reset",
-        {{"sku", "timer.t"},
-         {"timer", "t"},
-         {"pay_gem", "coins"},
-         {"pay_count", 10},
-         {"decrement_price", true},
-         {"base_factor", 0.5}},
-        {{"game_timers", {{{"timer", "t"}, {"cooldown", 600}}}}});
+    DecrementingTimerReset();
     EXPECT_EQ(store->GetProductListing("timer.t").price, 5); // not waiting
     store->GetTimer("t")->ConsumeRound();
     EXPECT_EQ(store->GetProductListing("timer.t").price, 10); // the whole cooldown left
@@ -177,14 +182,7 @@ TEST_F(ProductsFixture, ADecrementingTimerResetCostsLessAsTheCooldownRunsOut) {
 // Jars ask for the price alone every frame: it must be the listing's at every moment, also
 // for a price that falls as its timer runs, and nothing for a product the store lacks.
 TEST_F(ProductsFixture, ThePriceAloneIsTheListingsWhileItsTimerRuns) {
-    One("ingame_timers_reset",
-        {{"sku", "timer.t"},
-         {"timer", "t"},
-         {"pay_gem", "coins"},
-         {"pay_count", 10},
-         {"decrement_price", true},
-         {"base_factor", 0.5}},
-        {{"game_timers", {{{"timer", "t"}, {"cooldown", 600}}}}});
+    DecrementingTimerReset();
     store->GetTimer("t")->ConsumeRound();
     for (int step = 0; step < 5; ++step) {
         SCOPED_TRACE(step);
