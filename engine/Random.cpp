@@ -69,21 +69,72 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(offset));
 }
 
-RandomGenerator::RandomGenerator() {
-    if (Engine::Exists()) {
-        engine_.seed(Random::source().NextBits());
-    } else {
-        std::random_device device;
-        engine_.seed(device());
-    }
+namespace {
+
+// The twister's seeding step: word i + 1 of its state from word i.
+uint32_t NextSeedingWord(uint32_t word, uint32_t i) {
+    return 1812433253u * (word ^ (word >> 30)) + (i + 1);
 }
 
-RandomGenerator::RandomGenerator(int32_t seed) : engine_(static_cast<uint32_t>(seed)) {}
+uint32_t Temper(uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    return y ^ (y >> 18);
+}
+
+} // namespace
+
+RandomGenerator::RandomGenerator() {
+    if (Engine::Exists()) {
+        seed_ = Random::source().NextBits();
+    } else {
+        std::random_device device;
+        seed_ = device();
+    }
+    word_ = seed_;
+}
+
+RandomGenerator::RandomGenerator(int32_t seed)
+    : seed_(static_cast<uint32_t>(seed)), word_(static_cast<uint32_t>(seed)) {}
+
+RandomGenerator::RandomGenerator(const RandomGenerator& other)
+    : seed_(other.seed_), drawn_(other.drawn_), word_(other.word_), ahead_(other.ahead_),
+      full_(other.full_ ? std::make_unique<std::mt19937>(*other.full_) : nullptr) {}
+
+RandomGenerator& RandomGenerator::operator=(const RandomGenerator& other) {
+    if (this != &other) *this = RandomGenerator(other);
+    return *this;
+}
+
+RandomGenerator::~RandomGenerator() = default;
+
+uint32_t RandomGenerator::NextBits() {
+    if (full_) return static_cast<uint32_t>((*full_)());
+    if (drawn_ >= kShortRun) {
+        // Past the short run the twister reads words it has already rewritten: from here on it
+        // runs as itself, caught up to where the short run left it.
+        full_ = std::make_unique<std::mt19937>(seed_);
+        full_->discard(kShortRun);
+        return static_cast<uint32_t>((*full_)());
+    }
+    if (drawn_ == 0) {
+        ahead_ = seed_;
+        for (uint32_t i = 0; i < 397; ++i) ahead_ = NextSeedingWord(ahead_, i);
+    }
+    const uint32_t next = NextSeedingWord(word_, drawn_);
+    const uint32_t y = (word_ & 0x80000000u) | (next & 0x7fffffffu);
+    const uint32_t twisted = ahead_ ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908b0dfu : 0u);
+    ahead_ = NextSeedingWord(ahead_, drawn_ + 397);
+    word_ = next;
+    ++drawn_;
+    return Temper(twisted);
+}
 
 double RandomGenerator::NextDouble() {
     // 53 random bits, the whole precision of a double.
-    const uint32_t high = engine_() >> 5;
-    const uint32_t low = engine_() >> 6;
+    const uint32_t high = NextBits() >> 5;
+    const uint32_t low = NextBits() >> 6;
     return (high * 67108864.0 + low) / 9007199254740992.0;
 }
 

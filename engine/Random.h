@@ -51,13 +51,18 @@ public:
 
 // A generator of its own, for code that must make the same choices from the same seed whatever
 // else draws from the global source (birds of one formation share a seed). Like the managed
-// runtime's System.Random, but not its sequence.
+// runtime's System.Random, but not its sequence: its bits are std::mt19937's from the same seed.
 class RandomGenerator {
 public:
     // Seeded from the global source when an engine runs (so a seeded run still repeats), from the
     // operating system otherwise.
     RandomGenerator();
     explicit RandomGenerator(int32_t seed);
+    RandomGenerator(const RandomGenerator& other);
+    RandomGenerator& operator=(const RandomGenerator& other);
+    RandomGenerator(RandomGenerator&&) noexcept = default;
+    RandomGenerator& operator=(RandomGenerator&&) noexcept = default;
+    ~RandomGenerator();
 
     // In [0, 2^31 - 1).
     int32_t Next();
@@ -69,7 +74,19 @@ public:
     double NextDouble();
 
 private:
-    std::mt19937 engine_;
+    // The twister's next 32 bits.
+    uint32_t NextBits();
+
+    // Every bird carries a few generators and most draw only a few dozen numbers in their life, so
+    // the twister's 5 KB state is made only for a long run. Until then each draw is worked out
+    // from the seeding sequence itself: the first kShortRun outputs of the twister depend only on
+    // seeding words i, i + 1 and i + 397, which follow one another by a one-word step.
+    static constexpr uint32_t kShortRun = 624 - 397;
+    uint32_t seed_ = 0;
+    uint32_t drawn_ = 0; // outputs so far while no full state exists
+    uint32_t word_ = 0;  // seeding word drawn_, then ...
+    uint32_t ahead_ = 0; // ... seeding word drawn_ + 397, once the first draw was made
+    std::unique_ptr<std::mt19937> full_;
 };
 
 } // namespace engine

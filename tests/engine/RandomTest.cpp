@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -140,4 +141,35 @@ TEST(RandomTest, UnseededGeneratorsFollowTheGlobalSeed) {
     Random::InitState(99);
     RandomGenerator second;
     EXPECT_EQ(second.Next(), a);
+}
+
+// The generator keeps the twister's state only once a long run needs it; its doubles must be the
+// ones the twister gives from the same seed, across that switch and through copies on either side.
+TEST(RandomTest, GeneratorDrawsWhatTheTwisterDrawsFromTheSameSeed) {
+    const auto twisterDouble = [](std::mt19937& twister) {
+        const auto high = static_cast<uint32_t>(twister() >> 5);
+        const auto low = static_cast<uint32_t>(twister() >> 6);
+        return (high * 67108864.0 + low) / 9007199254740992.0;
+    };
+    for (const int32_t seed : {0, 1, 7, 5489, -1, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max()}) {
+        std::mt19937 twister(static_cast<uint32_t>(seed));
+        RandomGenerator g(seed);
+        std::vector<RandomGenerator> copies;
+        std::vector<std::mt19937> copiedTwisters;
+        // 1,000 doubles take 2,000 draws: the short run ends at 227, the twister's first block at
+        // 624.
+        for (int i = 0; i < 1000; ++i) {
+            if (i == 1 || i == 113 || i == 114 || i == 400) {
+                copies.push_back(g);
+                copiedTwisters.push_back(twister);
+            }
+            ASSERT_EQ(g.NextDouble(), twisterDouble(twister))
+                << "seed " << seed << ", double " << i;
+        }
+        for (size_t c = 0; c < copies.size(); ++c)
+            for (int i = 0; i < 400; ++i)
+                ASSERT_EQ(copies[c].NextDouble(), twisterDouble(copiedTwisters[c]))
+                    << "seed " << seed << ", copy " << c << ", double " << i;
+    }
 }
