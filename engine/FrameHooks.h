@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -51,10 +52,10 @@ private:
         bool removed = false;
     };
     static constexpr size_t kPhases = static_cast<size_t>(FramePhase::SceneLoad) + 1;
-    // Each phase's hooks in the order of their ids. A deque keeps a running hook where it is
-    // while others are added; hooks removed during a run are only marked, and leave once no
-    // phase runs.
-    std::deque<Hook> phases_[kPhases];
+    // Each phase's hooks in the order of their ids. Each hook has a place of its own, so a
+    // running hook stays where it is while others are added; hooks removed during a run are
+    // only marked, and leave once no phase runs.
+    std::vector<std::unique_ptr<Hook>> phases_[kPhases];
     Id nextId_ = 1;
     int running_ = 0;
     bool marked_ = false;

@@ -60,7 +60,14 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 void PlayerPrefs::SetInt(const std::string& key, int value) { Module().Set(key, value); }
 void PlayerPrefs::SetFloat(const std::string& key, float value) { Module().Set(key, value); }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Module().Set(key, value);
+    PrefsModule& m = Module();
+    // Compared before it is copied: saves set records of kilobytes that are mostly unchanged.
+    auto it = m.values.find(key);
+    if (it != m.values.end()) {
+        const std::string* now = std::get_if<std::string>(&it->second);
+        if (now != nullptr && *now == value) return;
+    }
+    m.Set(key, value);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Module().values.contains(key); }

@@ -8,12 +8,14 @@
 namespace MarrowgateUtils {
 
 // How the save store handles one record class without knowing it: make a fresh one, write it as
-// XML, read it back.
+// XML, read it back, take its fingerprint.
 struct RecordType {
     const char* name;
     std::shared_ptr<void> (*make)();
     std::string (*toXml)(const void* record);
     std::shared_ptr<void> (*fromXml)(std::string_view xml); // null when the text is not one
+    // Appends the record's fingerprint (xml::AppendFingerprint).
+    void (*fingerprint)(const void* record, std::string& out);
 };
 
 template <Record T>
@@ -25,6 +27,9 @@ const RecordType& RecordTypeOf() {
         [](std::string_view text) -> std::shared_ptr<void> {
             auto r = RecordFromXml<T>(text);
             return r ? std::make_shared<T>(std::move(*r)) : nullptr;
+        },
+        [](const void* r, std::string& out) {
+            xml::AppendFingerprint(out, *static_cast<const T*>(r));
         },
     };
     return type;

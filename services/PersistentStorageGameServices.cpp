@@ -33,6 +33,9 @@ const RecordType CLOUD_RECORD{
         return std::static_pointer_cast<void>(
             std::make_shared<CloudRecord>(CloudRecord{std::string(text)}));
     },
+    [](const void* r, std::string& out) {
+        xml::AppendFingerprint(out, static_cast<const CloudRecord*>(r)->xml);
+    },
 };
 
 std::string CloudSignature(std::string_view payload) {

@@ -34,9 +34,10 @@ void PersistentStorageLocal::RegisterRecord(const std::string& key, RecordRef re
     if (MementoRef* m = Find(key)) {
         m->version = version;
         m->obj = std::move(record);
+        m->fingerprint.reset();
         return;
     }
-    mementos_.push_back({key, version, std::move(record), {}, std::nullopt});
+    mementos_.push_back({key, version, std::move(record), {}, std::nullopt, std::nullopt});
 }
 
 MementoBundle PersistentStorageLocal::EncodeXml(const std::string& xml, int version) {
@@ -44,6 +45,24 @@ MementoBundle PersistentStorageLocal::EncodeXml(const std::string& xml, int vers
     bundle.data = Crypto::Base64Encode(Crypto::Gzip(xml));
     bundle.hash = Signature(bundle.data);
     bundle.version = MakeFullVersion(version);
+    return bundle;
+}
+
+MementoBundle PersistentStorageLocal::EncodeKept(const std::string& xml, int version) {
+    // Small and bounded: a few dozen records of a few kilobytes each.
+    constexpr size_t kKeptTexts = 64;
+    constexpr size_t kKeptTextSize = 64 * 1024;
+    auto it = kept_.find(xml);
+    if (it != kept_.end()) {
+        MementoBundle bundle = it->second;
+        bundle.version = MakeFullVersion(version);
+        return bundle;
+    }
+    MementoBundle bundle = EncodeXml(xml, version);
+    if (xml.size() <= kKeptTextSize) {
+        if (kept_.size() >= kKeptTexts) kept_.clear();
+        kept_.emplace(xml, bundle);
+    }
     return bundle;
 }
 
@@ -70,17 +89,24 @@ void PersistentStorageLocal::Save(const std::string& key, const RecordRef& recor
 
 void PersistentStorageLocal::SaveAll() {
     // A record that can't be encoded is skipped; the others still reach the device. Most saves
-    // change one record or none: a record whose text and version are what was last encoded
-    // keeps that encoding, and the preferences store writes only what differs.
+    // change one record or none: a record whose fingerprint and version are what they were at
+    // its last save keeps its encoding without writing its text, one whose text is what was
+    // last encoded keeps that encoding, and the preferences store writes only what differs.
     for (MementoRef& m : mementos_) {
         if (!m.obj) {
             Log::e("Record {0} could not be encoded; it was not saved", m.key);
             continue;
         }
-        std::string xml = m.obj.type->toXml(m.obj.obj.get());
-        if (!m.encoded || m.encoded->version != MakeFullVersion(m.version) || xml != m.encodedXml) {
-            m.encoded = EncodeXml(xml, m.version);
-            m.encodedXml = std::move(xml);
+        const int32_t full = MakeFullVersion(m.version);
+        fingerprint_.clear();
+        m.obj.type->fingerprint(m.obj.obj.get(), fingerprint_);
+        if (!m.encoded || m.encoded->version != full || m.fingerprint != fingerprint_) {
+            std::string xml = m.obj.type->toXml(m.obj.obj.get());
+            if (!m.encoded || m.encoded->version != full || xml != m.encodedXml) {
+                m.encoded = EncodeKept(xml, m.version);
+                m.encodedXml = std::move(xml);
+            }
+            m.fingerprint = fingerprint_;
         }
         Write(m.key, *m.encoded);
     }

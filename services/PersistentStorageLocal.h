@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "services/IPersistentStorage.h"
@@ -78,12 +79,22 @@ private:
         // The record's text when it was last encoded, and that encoding.
         std::string encodedXml;
         std::optional<MementoBundle> encoded;
+        // The record's fingerprint when its text was last written; none for a record replaced
+        // since.
+        std::optional<std::string> fingerprint;
     };
     MementoRef* Find(const std::string& key);
     static MementoBundle EncodeXml(const std::string& xml, int version);
+    // The encoding of `xml`, taken from the texts encoded lately when it is one of them.
+    MementoBundle EncodeKept(const std::string& xml, int version);
     static void Write(const std::string& key, const MementoBundle& bundle);
 
     std::vector<MementoRef> mementos_;
+    // Texts encoded lately and their encoding (the same text always encodes to the same bytes):
+    // records alike, such as the avatars' fresh ones, and a record back to an earlier text are
+    // not compressed and signed again.
+    std::unordered_map<std::string, MementoBundle> kept_;
+    std::string fingerprint_; // taken on each save; kept for its buffer
 };
 
 } // namespace MarrowgateUtils

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/Parse.h"
 
@@ -106,9 +105,15 @@ bool Parse(std::string_view text, pugi::xml_document& doc) {
 }
 
 std::string Print(const pugi::xml_document& doc) {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return out.str();
+    // Straight into the string: a stream costs more to set up than a record costs to print.
+    struct StringWriter final : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(writer.text);
 }
 
 } // namespace MarrowgateUtils::xml

@@ -167,6 +167,68 @@ bool ReadContent(pugi::xml_node node, T& value) {
 bool Parse(std::string_view text, pugi::xml_document& doc);
 std::string Print(const pugi::xml_document& doc);
 
+// A value's fingerprint: its content in a compact binary form, in the order its XML writes it.
+// Two values of one type with the same fingerprint have the same XML, at a small part of the
+// cost of writing it, so a save can tell that a record did not change.
+template <class T>
+void AppendFingerprint(std::string& out, const T& value);
+
+// Maps list their own entries, in the order they write them.
+template <class T>
+concept CustomFingerprint = requires(const T& c, std::string& out) {
+    c.AppendFingerprint(out);
+};
+
+inline void AppendBytes(std::string& out, const void* bytes, size_t size) {
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+class FingerprintWriter {
+public:
+    explicit FingerprintWriter(std::string& out) : out_(out) {}
+    template <class T>
+    void operator()(const char* /*name*/, const T& value) {
+        AppendFingerprint(out_, value);
+    }
+
+private:
+    std::string& out_;
+};
+
+template <class T>
+void AppendFingerprint(std::string& out, const T& value) {
+    if constexpr (CustomFingerprint<T>) {
+        value.AppendFingerprint(out);
+    } else if constexpr (CustomXml<T>) {
+        // A class that only writes itself: its XML is its fingerprint.
+        pugi::xml_document doc;
+        value.WriteXml(doc.append_child("v"));
+        AppendFingerprint(out, Print(doc));
+    } else if constexpr (Record<T>) {
+        FingerprintWriter w(out);
+        const_cast<T&>(value).Visit(w);
+    } else if constexpr (IsVector<T>::value) {
+        const size_t size = value.size();
+        AppendBytes(out, &size, sizeof size);
+        for (const auto& item : value) AppendFingerprint(out, item);
+    } else if constexpr (std::is_same_v<T, BoxedValue>) {
+        out.push_back(static_cast<char>(value.index()));
+        std::visit(
+            [&out](const auto& v) {
+                if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(v)>, std::monostate>)
+                    AppendFingerprint(out, v);
+            },
+            value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        const size_t size = value.size();
+        AppendBytes(out, &size, sizeof size);
+        out.append(value);
+    } else {
+        static_assert(std::is_arithmetic_v<T>, "a record field of a type its XML can't write");
+        AppendBytes(out, &value, sizeof value);
+    }
+}
+
 } // namespace xml
 
 // A whole record as XML text: a root element named after the record class holding its fields.

@@ -30,6 +30,15 @@ public:
         }
     }
 
+    void AppendFingerprint(std::string& out) const {
+        const size_t size = this->size();
+        xml::AppendBytes(out, &size, sizeof size);
+        for (const auto& [k, v] : *this) {
+            xml::AppendFingerprint(out, k);
+            xml::AppendFingerprint(out, v);
+        }
+    }
+
     bool ReadXml(pugi::xml_node node) {
         this->clear();
         for (pugi::xml_node item : node.children()) {

@@ -75,3 +75,25 @@ TEST(FrameHooksTest, AHookThatRemovesItselfRunsToItsEndWithWhatItHolds) {
     hooks.Remove(clearer); // long gone: no effect
     EXPECT_EQ(log, (Lines{"held by the hook", "held while clearing", "added after the clear"}));
 }
+
+// A phase run from inside a hook of another, empty or not: what the inner run removes is gone
+// once the outer run ends, and nothing else is lost.
+TEST(FrameHooksTest, APhaseRunFromInsideAHookLeavesTheOuterRunWhole) {
+    FrameHooks hooks;
+    Lines log;
+    FrameHooks::Id outer = 0;
+    outer = hooks.Add(FramePhase::Update, [&] {
+        log.push_back("outer");
+        hooks.Run(FramePhase::Input); // no hooks
+        hooks.Run(FramePhase::Render);
+        log.push_back("outer ends");
+    });
+    hooks.Add(FramePhase::Update, [&] { log.push_back("next"); });
+    hooks.Add(FramePhase::Render, [&] {
+        log.push_back("inner");
+        hooks.Remove(outer);
+    });
+    hooks.Run(FramePhase::Update);
+    hooks.Run(FramePhase::Update);
+    EXPECT_EQ(log, (Lines{"outer", "inner", "outer ends", "next", "next"}));
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,16 @@ struct GameRecord {
 
 struct OtherRecord {
     static constexpr const char* RECORD_NAME = "Other";
+    int32_t n = 0;
+    template <class V>
+    void Visit(V& v) {
+        v("n", n);
+    }
+};
+
+// Alike in content to OtherRecord.
+struct Renamed {
+    static constexpr const char* RECORD_NAME = "Renamed";
     int32_t n = 0;
     template <class V>
     void Visit(V& v) {
@@ -291,6 +302,74 @@ TEST_F(StorageFixture, ASaveThatChangesNothingWritesNothing) {
     storage->SaveAll();
     EXPECT_EQ(device.saveCount(), written + 1);
     EXPECT_EQ(Make()->Load<OtherRecord>("GAMEDATA", false)->n, 5);
+}
+
+// Saves skip the text of a record that did not change: every kind of field changed in place must
+// still reach the device, and changed back it is written as it was before.
+TEST_F(StorageFixture, EveryChangeInPlaceIsSavedAndAChangeBackWritesTheEarlierBytes) {
+    struct Case {
+        const char* what;
+        std::function<void(GameRecord&)> change, undo;
+    };
+    const Case cases[] = {
+        {"int", [](GameRecord& r) { r.height = 43; }, [](GameRecord& r) { r.height = 42; }},
+        {"float", [](GameRecord& r) { r.score = 0.2f; }, [](GameRecord& r) { r.score = 0.1f; }},
+        {"bool", [](GameRecord& r) { r.tutorialDone = false; },
+         [](GameRecord& r) { r.tutorialDone = true; }},
+        {"nested string", [](GameRecord& r) { r.inner.label += "d"; },
+         [](GameRecord& r) { r.inner.label.pop_back(); }},
+        {"list item", [](GameRecord& r) { r.inner.numbers[1] = 1; },
+         [](GameRecord& r) { r.inner.numbers[1] = -1; }},
+        {"list length", [](GameRecord& r) { r.inner.numbers.push_back(0); },
+         [](GameRecord& r) { r.inner.numbers.pop_back(); }},
+        {"map value", [](GameRecord& r) { r.counts["coins"] = 11; },
+         [](GameRecord& r) { r.counts["coins"] = 10; }},
+        {"map key", [](GameRecord& r) { r.counts["stars"] = 0; },
+         [](GameRecord& r) { r.counts.erase("stars"); }},
+        {"boxed type, same number", [](GameRecord& r) { r.anything["small"] = int64_t{-5}; },
+         [](GameRecord& r) { r.anything["small"] = int32_t{-5}; }},
+        {"boxed none to false", [](GameRecord& r) { r.anything["none"] = false; },
+         [](GameRecord& r) { r.anything["none"] = std::monostate{}; }},
+    };
+    auto record = Sample();
+    storage->Register("GAMEDATA", record, 8, false);
+    storage->SaveAll();
+    const std::string before = PlayerPrefs::GetString("GAMEDATA");
+    const std::string beforeXml = RecordToXml(*record);
+    // The text on the device (a record read back may list its maps in another order).
+    auto stored = [] {
+        auto bytes = Crypto::Base64Decode(PlayerPrefs::GetString("GAMEDATA"));
+        return Crypto::Gunzip(bytes.value_or(Crypto::Bytes{}), 1 << 20).value_or("unreadable");
+    };
+    for (const Case& c : cases) {
+        c.change(*record);
+        storage->SaveAll();
+        EXPECT_NE(PlayerPrefs::GetString("GAMEDATA"), before) << c.what;
+        EXPECT_EQ(stored(), RecordToXml(*record)) << c.what;
+        c.undo(*record);
+        storage->SaveAll();
+        EXPECT_EQ(stored(), RecordToXml(*record)) << c.what << ", changed back";
+        // A map may list its entries in another order after a change and its undoing.
+        if (RecordToXml(*record) == beforeXml) {
+            EXPECT_EQ(PlayerPrefs::GetString("GAMEDATA"), before) << c.what << ", changed back";
+        }
+    }
+}
+
+// Another class registered under a key is written as itself even where its content is the same.
+TEST_F(StorageFixture, ARecordReplacedByOneOfAnotherClassAlikeInContentIsWrittenAnew) {
+    auto first = std::make_shared<OtherRecord>();
+    first->n = 5;
+    storage->Register("K", first, 1, false);
+    storage->SaveAll();
+    auto second = std::make_shared<Renamed>();
+    second->n = 5;
+    storage->Register("K", second, 1, false);
+    storage->SaveAll();
+    auto loaded = Make()->Load<Renamed>("K", false);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->n, 5);
+    EXPECT_EQ(RecordToXml(*loaded), "<Renamed><n>5</n></Renamed>");
 }
 
 TEST(SavedRecordsOnDisk, ARecordSavedByOneRunIsReadBackByTheNext) {
