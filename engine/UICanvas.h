@@ -130,10 +130,15 @@ public:
     int priority() const override;
     bool raycasterEnabled() const override { return isActiveAndEnabled(); }
     void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) override;
+    // Walks from the graphic drawn last and stops at the first hit.
+    void RaycastFront(Vector2 screenPosition, std::vector<RaycastResult>& out) override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    void Cast(Vector2 screenPosition, std::vector<RaycastResult>& out, bool frontOnly);
 };
 
 // The engine's enabled canvases; refreshes their layout at the start of every frame.
@@ -151,6 +156,7 @@ public:
 private:
     friend class Canvas;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> roots_;
     Engine::HookId hook_ = 0;
 };
 
