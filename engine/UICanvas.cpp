@@ -150,8 +150,8 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
 
 // Where a node's walk stands before its graphics and children: false when nothing of its branch
 // can be hit.
-bool EnterNode(Transform* t, bool isRoot, uint8_t& kinds, bool& blocks, Vector2 point,
-               const Camera* camera) {
+[[gnu::always_inline]] inline bool EnterNode(Transform* t, bool isRoot, uint8_t& kinds,
+                                             bool& blocks, Vector2 point, const Camera* camera) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return false;
     kinds = NodeKinds(go);
@@ -192,8 +192,12 @@ struct RaycastWalk {
         uint8_t kinds = kPlain;
         if (!EnterNode(t, isRoot, kinds, blocks, point, camera)) return false;
         const std::vector<Transform*>& children = t->children();
-        for (size_t i = children.size(); i-- > 0;)
-            if (VisitBackToFront(children[i], blocks, false)) return true;
+        for (size_t i = children.size(); i-- > 0;) {
+            Transform* child = children[i];
+            // Hidden screens and pooled pieces end here, without a call.
+            if (!child->gameObject()->activeInHierarchy()) continue;
+            if (VisitBackToFront(child, blocks, false)) return true;
+        }
         if ((kinds & kGraphic) == 0 || !blocks) return false;
         const auto& components = t->gameObject()->components();
         for (size_t i = components.size(); i-- > 0;) {
@@ -294,7 +298,11 @@ void Canvas::UpdateLayout() {
     }
     RectTransform* rt = rect_.get();
     const RenderMode mode = effectiveRenderMode();
-    if (mode != RenderMode::WorldSpace) {
+    // An overlay whose screen, scaler, placement and rectangles are all as it left them is
+    // already placed; a camera canvas follows its camera and is placed every time.
+    const bool placed =
+        mode == RenderMode::ScreenSpaceOverlay && placed_ && placed_->SameAs(ReadPlacement());
+    if (mode != RenderMode::WorldSpace && !placed) {
         const Rect px = pixelRect();
         if (const CanvasScaler* scaler = scaler_.get();
             scaler != nullptr && scaler->isActiveAndEnabled()) {
@@ -321,8 +329,29 @@ void Canvas::UpdateLayout() {
         if (!(rt->pivot() == Vector2{0.5f, 0.5f})) rt->SetPivot({0.5f, 0.5f});
         Vector2 size{px.width / scaleFactor_, px.height / scaleFactor_};
         if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
+        placed_.reset();
+        // Read after the writes: what is read next time is compared with the placed state.
+        if (mode == RenderMode::ScreenSpaceOverlay) placed_ = ReadPlacement();
     }
     rt->SyncChanged(RectTransform::ParentRectOf(transform()));
+}
+
+bool Canvas::Placement::SameAs(const Placement& other) const {
+    return SameBits(pixels, other.pixels) && parts == other.parts && scalerOn == other.scalerOn &&
+           scalerChanges == other.scalerChanges && SameBits(scaleFactor, other.scaleFactor) &&
+           worldStamp == other.worldStamp && shapes == other.shapes;
+}
+
+Canvas::Placement Canvas::ReadPlacement() const {
+    const CanvasScaler* scaler = scaler_.get();
+    const bool scalerOn = scaler != nullptr && scaler->isActiveAndEnabled();
+    return {pixelRect(),
+            partsVersion_,
+            scalerOn,
+            scalerOn ? scaler->changes() : 0,
+            scaleFactor_,
+            transform()->worldStamp(),
+            RectTransform::shapeGeneration_};
 }
 
 void Canvas::ForceUpdateCanvases() {

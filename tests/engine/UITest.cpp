@@ -401,6 +401,88 @@ TEST(UICanvasScalerTest, AScalerAddedOrChangedLaterDecidesTheNextFrame) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f) << "switched off";
 }
 
+// An overlay skips its placement while nothing it reads changed: each change must still place it.
+TEST(UICanvasScalerTest, APlacedOverlayFollowsEveryChangeItReads) {
+    Engine engine(Engine::Options{1080, 1920});
+    GameObject* go = GameObject::Create("canvas");
+    auto* rt = go->AddComponent<RectTransform>();
+    CanvasScaler* scaler = go->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({540, 960});
+    auto* canvas = go->AddComponent<Canvas>();
+    Transform* t = go->transform();
+    engine.Step(1.0f / 60.0f);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float factor;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"as it was", [] {}, 2, {540, 960}},
+        {"moved by hand",
+         [&] {
+             t->SetPosition({3, 4, 5});
+         },
+         2,
+         {540, 960}},
+        {"scaled by hand", [&] { t->SetLocalScale(Vector3::one()); }, 2, {540, 960}},
+        {"turned by hand", [&] { t->SetRotation(Quaternion::Euler(0, 0, 30)); }, 2, {540, 960}},
+        {"sized by hand",
+         [&] {
+             rt->SetSizeDelta({10, 10});
+         },
+         2,
+         {540, 960}},
+        {"anchored by hand",
+         [&] {
+             rt->SetAnchorMax({1, 1});
+         },
+         2,
+         {540, 960}},
+        {"another reference",
+         [&] {
+             scaler->SetReferenceResolution({270, 480});
+         },
+         4,
+         {270, 480}},
+        {"a constant size",
+         [&] { scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize); },
+         1,
+         {1080, 1920}},
+        {"the scaler's factor", [&] { scaler->SetScaleFactor(3); }, 3, {360, 640}},
+        {"the scaler off, the canvas's own factor",
+         [&] {
+             scaler->SetEnabled(false);
+             canvas->SetScaleFactor(1.5f);
+         },
+         1.5f,
+         {720, 1280}},
+        {"the canvas's factor again", [&] { canvas->SetScaleFactor(2); }, 2, {540, 960}},
+        {"the scaler on again", [&] { scaler->SetEnabled(true); }, 3, {360, 640}},
+        {"another scaler in its place",
+         [&] {
+             DestroyImmediate(scaler);
+             auto* other = go->AddComponent<CanvasScaler>();
+             other->SetScaleFactor(4);
+         },
+         4,
+         {270, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine.Step(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.factor);
+        EXPECT_EQ(t->localScale(), (Vector3{c.factor, c.factor, c.factor}));
+        EXPECT_EQ(t->position(), (Vector3{540, 960, 0}));
+        EXPECT_EQ(t->rotation(), Quaternion::identity());
+        EXPECT_EQ(rt->sizeDelta(), c.size);
+        EXPECT_EQ(rt->anchorMax(), Vector2::zero());
+    }
+}
+
 // --- Taps ---
 
 TEST_F(UIFixture, ATapOnAButtonCallsItsListenersAndTintsItWhilePressed) {
