@@ -1,5 +1,8 @@
 #include "core/SortWithParent.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -17,8 +20,12 @@ void SortWithParent::LateUpdate() {
     if (own_ == nullptr || parent_ == nullptr) return;
     engine::Renderer* own = own_.get();
     const engine::Renderer* parent = parent_.get();
-    // The layer rarely changes: a string copy every frame would cost more than the compare.
-    if (own->sortingLayerName() != parent->sortingLayerName())
-        own->SetSortingLayerName(parent->sortingLayerName());
+    // The layer rarely changes: a string copy every frame would cost more than the compare, which
+    // is written out so that it stays inline.
+    const std::string& ownLayer = own->sortingLayerName();
+    const std::string& layer = parent->sortingLayerName();
+    if (ownLayer.size() != layer.size() ||
+        std::memcmp(ownLayer.data(), layer.data(), layer.size()) != 0)
+        own->SetSortingLayerName(layer);
     own->SetSortingOrder(parent->sortingOrder());
 }

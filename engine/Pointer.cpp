@@ -65,22 +65,51 @@ void PointerEvents::RemoveRaycaster(IPointerRaycaster* raycaster) {
     std::erase(raycasters_, raycaster);
 }
 
+namespace {
+
+// Best first: the raycaster's priority, then drawn on top, then nearer.
+bool ComesBefore(const RaycastResult& a, const RaycastResult& b) {
+    if (a.priority != b.priority) return a.priority > b.priority;
+    if (a.sortKey != b.sortKey) return a.sortKey > b.sortKey;
+    return a.distance < b.distance;
+}
+
+// A point with a nan or infinite coordinate is on no screen and hits nothing.
+bool OnAScreen(Vector2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+} // namespace
+
 std::vector<RaycastResult> PointerEvents::RaycastAll(Vector2 screenPosition) const {
     std::vector<RaycastResult> hits;
-    // A point with a nan or infinite coordinate is on no screen and hits nothing.
-    if (!std::isfinite(screenPosition.x) || !std::isfinite(screenPosition.y)) return hits;
+    if (!OnAScreen(screenPosition)) return hits;
     for (IPointerRaycaster* r : std::vector<IPointerRaycaster*>(raycasters_)) {
         if (!r->raycasterEnabled()) continue;
         size_t first = hits.size();
         r->Raycast(screenPosition, hits);
         for (size_t i = first; i < hits.size(); ++i) hits[i].priority = r->priority();
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.priority != b.priority) return a.priority > b.priority;
-        if (a.sortKey != b.sortKey) return a.sortKey > b.sortKey;
-        return a.distance < b.distance;
-    });
+    std::stable_sort(hits.begin(), hits.end(), ComesBefore);
     return hits;
+}
+
+std::optional<RaycastResult> PointerEvents::RaycastFront(Vector2 screenPosition) const {
+    if (!OnAScreen(screenPosition)) return std::nullopt;
+    std::optional<RaycastResult> front;
+    std::vector<RaycastResult> hits;
+    // Every raycaster is still asked, in the same order: a raycast brings its canvas's layout up
+    // to date. Of equal hits the earliest stays first, as in the stable sort.
+    for (IPointerRaycaster* r : std::vector<IPointerRaycaster*>(raycasters_)) {
+        if (!r->raycasterEnabled()) continue;
+        hits.clear();
+        r->RaycastFront(screenPosition, hits);
+        if (hits.empty()) continue;
+        const int priority = r->priority();
+        for (RaycastResult& hit : hits) {
+            hit.priority = priority;
+            if (!front || ComesBefore(hit, *front)) front = hit;
+        }
+    }
+    return front;
 }
 
 PointerEvents::Pointer& PointerEvents::PointerFor(int fingerId) {
@@ -99,10 +128,10 @@ void PointerEvents::Process() {
         d.delta = touch.phase == TouchPhase::Began ? Vector2::zero() : touch.position - d.position;
         d.position = touch.position;
 
-        std::vector<RaycastResult> hits = RaycastAll(touch.position);
-        GameObject* over = hits.empty() ? nullptr : hits.front().gameObject;
+        const std::optional<RaycastResult> hit = RaycastFront(touch.position);
+        GameObject* over = hit ? hit->gameObject : nullptr;
         d.pointerCurrentRaycast = over;
-        if (!hits.empty()) d.worldPosition = hits.front().worldPosition;
+        if (hit) d.worldPosition = hit->worldPosition;
 
         if (touch.phase == TouchPhase::Began) {
             p.active = true;

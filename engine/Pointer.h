@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -43,6 +44,12 @@ public:
     virtual int priority() const = 0;
     virtual bool raycasterEnabled() const = 0;
     virtual void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) = 0;
+    // Like Raycast, but it may leave out every hit that cannot come first among its own: the
+    // pointer events use only the front hit. Its `sortKey` need only order it as before against
+    // other raycasters' hits.
+    virtual void RaycastFront(Vector2 screenPosition, std::vector<RaycastResult>& out) {
+        Raycast(screenPosition, out);
+    }
 };
 
 // Handler interfaces for components. The handler is looked for on the hit object and then up its
@@ -94,6 +101,8 @@ public:
 
     // Every hit under a screen point, best first.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
+    // The first of RaycastAll, found without listing the hits behind it.
+    std::optional<RaycastResult> RaycastFront(Vector2 screenPosition) const;
 
     // Pixels a finger must move before a press becomes a drag.
     float dragThreshold = 10.0f;

@@ -148,6 +148,23 @@ void DrawNode(Transform* t, CanvasDrawContext context, const std::optional<Rect>
     if (mask != nullptr) context.backend->SetClipRect(clip);
 }
 
+// Where a node's walk stands before its graphics and children: false when nothing of its branch
+// can be hit.
+[[gnu::always_inline]] inline bool EnterNode(Transform* t, bool isRoot, uint8_t& kinds,
+                                             bool& blocks, Vector2 point, const Camera* camera) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return false;
+    kinds = NodeKinds(go);
+    float alpha = 1;
+    if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, alpha, blocks)) return false;
+    // Outside a mask nothing of its branch can be hit, the mask's own graphic included.
+    if (Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
+        mask != nullptr &&
+        !RectTransformUtility::RectangleContainsScreenPoint(mask->rectTransform(), point, camera))
+        return false;
+    return true;
+}
+
 struct RaycastWalk {
     Vector2 point;
     const Camera* camera;
@@ -155,16 +172,9 @@ struct RaycastWalk {
     std::vector<RaycastResult>* out;
 
     void Visit(Transform* t, bool blocks, bool isRoot) {
+        uint8_t kinds = kPlain;
+        if (!EnterNode(t, isRoot, kinds, blocks, point, camera)) return;
         GameObject* go = t->gameObject();
-        if (!go->activeInHierarchy()) return;
-        const uint8_t kinds = NodeKinds(go);
-        float alpha = 1;
-        if ((kinds & (kGroup | kCanvas)) != 0 && !ApplyNode(go, isRoot, alpha, blocks)) return;
-        // Outside a mask nothing of its branch can be hit, the mask's own graphic included.
-        if (Mask* mask = (kinds & kMask) != 0 ? EnabledMask(go) : nullptr;
-            mask != nullptr && !RectTransformUtility::RectangleContainsScreenPoint(
-                                   mask->rectTransform(), point, camera))
-            return;
         for (const auto& c : go->components()) {
             if ((kinds & kGraphic) == 0) break; // nothing to hit here
             auto* graphic = AsKind<Graphic>(c.get(), kGraphic);
@@ -174,6 +184,31 @@ struct RaycastWalk {
             Hit(graphic);
         }
         for (Transform* child : t->children()) Visit(child, blocks, false);
+    }
+
+    // Visit in reverse drawing order, up to the first hit: the one drawn last comes first. True
+    // once it has a hit.
+    bool VisitBackToFront(Transform* t, bool blocks, bool isRoot) {
+        uint8_t kinds = kPlain;
+        if (!EnterNode(t, isRoot, kinds, blocks, point, camera)) return false;
+        const std::vector<Transform*>& children = t->children();
+        for (size_t i = children.size(); i-- > 0;) {
+            Transform* child = children[i];
+            // Hidden screens and pooled pieces end here, without a call.
+            if (!child->gameObject()->activeInHierarchy()) continue;
+            if (VisitBackToFront(child, blocks, false)) return true;
+        }
+        if ((kinds & kGraphic) == 0 || !blocks) return false;
+        const auto& components = t->gameObject()->components();
+        for (size_t i = components.size(); i-- > 0;) {
+            auto* graphic = AsKind<Graphic>(components[i].get(), kGraphic);
+            if (graphic == nullptr || !graphic->isActiveAndEnabled() || !graphic->raycastTarget())
+                continue;
+            const size_t before = out->size();
+            Hit(graphic);
+            if (out->size() != before) return true;
+        }
+        return false;
     }
 
     void Hit(Graphic* graphic) {
@@ -263,7 +298,11 @@ void Canvas::UpdateLayout() {
     }
     RectTransform* rt = rect_.get();
     const RenderMode mode = effectiveRenderMode();
-    if (mode != RenderMode::WorldSpace) {
+    // An overlay whose screen, scaler, placement and rectangles are all as it left them is
+    // already placed; a camera canvas follows its camera and is placed every time.
+    const bool placed =
+        mode == RenderMode::ScreenSpaceOverlay && placed_ && placed_->SameAs(ReadPlacement());
+    if (mode != RenderMode::WorldSpace && !placed) {
         const Rect px = pixelRect();
         if (const CanvasScaler* scaler = scaler_.get();
             scaler != nullptr && scaler->isActiveAndEnabled()) {
@@ -290,8 +329,29 @@ void Canvas::UpdateLayout() {
         if (!(rt->pivot() == Vector2{0.5f, 0.5f})) rt->SetPivot({0.5f, 0.5f});
         Vector2 size{px.width / scaleFactor_, px.height / scaleFactor_};
         if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
+        placed_.reset();
+        // Read after the writes: what is read next time is compared with the placed state.
+        if (mode == RenderMode::ScreenSpaceOverlay) placed_ = ReadPlacement();
     }
     rt->SyncChanged(RectTransform::ParentRectOf(transform()));
+}
+
+bool Canvas::Placement::SameAs(const Placement& other) const {
+    return SameBits(pixels, other.pixels) && parts == other.parts && scalerOn == other.scalerOn &&
+           scalerChanges == other.scalerChanges && SameBits(scaleFactor, other.scaleFactor) &&
+           worldStamp == other.worldStamp && shapes == other.shapes;
+}
+
+Canvas::Placement Canvas::ReadPlacement() const {
+    const CanvasScaler* scaler = scaler_.get();
+    const bool scalerOn = scaler != nullptr && scaler->isActiveAndEnabled();
+    return {pixelRect(),
+            partsVersion_,
+            scalerOn,
+            scalerOn ? scaler->changes() : 0,
+            scaleFactor_,
+            transform()->worldStamp(),
+            RectTransform::shapeGeneration_};
 }
 
 void Canvas::ForceUpdateCanvases() {
@@ -342,6 +402,15 @@ int GraphicRaycaster::priority() const {
 }
 
 void GraphicRaycaster::Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) {
+    Cast(screenPosition, out, false);
+}
+
+void GraphicRaycaster::RaycastFront(Vector2 screenPosition, std::vector<RaycastResult>& out) {
+    Cast(screenPosition, out, true);
+}
+
+void GraphicRaycaster::Cast(Vector2 screenPosition, std::vector<RaycastResult>& out,
+                            bool frontOnly) {
     Canvas* canvas = GetComponent<Canvas>();
     if (canvas == nullptr || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
     canvas->UpdateLayout();
@@ -354,7 +423,14 @@ void GraphicRaycaster::Raycast(Vector2 screenPosition, std::vector<RaycastResult
     std::vector<Canvas*> roots = CanvasRegistry::Get().RootCanvases();
     auto place = std::find(roots.begin(), roots.end(), canvas) - roots.begin();
     RaycastWalk walk{screenPosition, camera, static_cast<int>(place) * kGraphicsPerCanvas, &out};
-    walk.Visit(canvas->transform(), true, true);
+    if (!frontOnly) {
+        walk.Visit(canvas->transform(), true, true);
+        return;
+    }
+    // The front hit's own draw index is not counted: placed at the end of its canvas's span, it
+    // orders against other canvases' hits as its index did.
+    walk.drawIndex += kGraphicsPerCanvas - 1;
+    walk.VisitBackToFront(canvas->transform(), true, true);
 }
 
 void GraphicRaycaster::OnEnable() { PointerEvents::Get().AddRaycaster(this); }
@@ -379,7 +455,14 @@ std::vector<Canvas*> CanvasRegistry::RootCanvases() const {
 }
 
 void CanvasRegistry::UpdateAll() {
-    for (Canvas* c : RootCanvases()) c->UpdateLayout();
+    // The list of roots is kept between frames so a frame's layout allocates nothing; a layout
+    // that asks for another one meanwhile gets a list of its own.
+    std::vector<Canvas*> roots = std::move(roots_);
+    roots.clear();
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    for (Canvas* c : roots) c->UpdateLayout();
+    roots_ = std::move(roots);
 }
 
 // --- Drawing ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,21 @@ private:
     Ref<RectTransform> rect_;
     Ref<CanvasScaler> scaler_;
     uint64_t partsVersion_ = 0;
+    // What the last placement of a screen overlay read. While all of it stays the same the
+    // placement would write nothing, so it is skipped.
+    struct Placement {
+        Rect pixels;
+        uint64_t parts = 0;
+        bool scalerOn = false;
+        uint64_t scalerChanges = 0;
+        float scaleFactor = 0;
+        uint64_t worldStamp = 0;
+        uint64_t shapes = 0;
+
+        bool SameAs(const Placement& other) const;
+    };
+    Placement ReadPlacement() const;
+    std::optional<Placement> placed_;
 };
 
 // Sizes a screen-space canvas for the screen it is on.
@@ -98,15 +114,17 @@ public:
     };
 
     ScaleMode uiScaleMode() const { return uiScaleMode_; }
-    void SetUiScaleMode(ScaleMode mode) { uiScaleMode_ = mode; }
+    void SetUiScaleMode(ScaleMode mode) { Change(uiScaleMode_, mode); }
     float scaleFactor() const { return scaleFactor_; }
-    void SetScaleFactor(float factor) { scaleFactor_ = factor; }
+    void SetScaleFactor(float factor) { Change(scaleFactor_, factor); }
     Vector2 referenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vector2 resolution) { referenceResolution_ = resolution; }
+    void SetReferenceResolution(Vector2 resolution) { Change(referenceResolution_, resolution); }
     ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatchMode_ = mode; }
+    void SetScreenMatchMode(ScreenMatchMode mode) { Change(screenMatchMode_, mode); }
     float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-    void SetMatchWidthOrHeight(float match) { matchWidthOrHeight_ = Mathf::Clamp01(match); }
+    void SetMatchWidthOrHeight(float match) { Change(matchWidthOrHeight_, Mathf::Clamp01(match)); }
+    // Rises with every setting changed, so a canvas can tell its factor is as it was.
+    uint64_t changes() const { return changes_; }
 
     // The canvas scale factor for a screen (or camera view) of this many pixels.
     float ScaleFactorFor(Vector2 screenSize) const;
@@ -117,6 +135,13 @@ private:
     Vector2 referenceResolution_{800, 600};
     ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight_ = 0;
+    uint64_t changes_ = 0;
+
+    template <class T>
+    void Change(T& field, T value) {
+        field = value;
+        ++changes_;
+    }
 };
 
 // Finds the graphics of its canvas under a screen point for the pointer events. Canvases answer
@@ -130,10 +155,15 @@ public:
     int priority() const override;
     bool raycasterEnabled() const override { return isActiveAndEnabled(); }
     void Raycast(Vector2 screenPosition, std::vector<RaycastResult>& out) override;
+    // Walks from the graphic drawn last and stops at the first hit.
+    void RaycastFront(Vector2 screenPosition, std::vector<RaycastResult>& out) override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    void Cast(Vector2 screenPosition, std::vector<RaycastResult>& out, bool frontOnly);
 };
 
 // The engine's enabled canvases; refreshes their layout at the start of every frame.
@@ -151,6 +181,7 @@ public:
 private:
     friend class Canvas;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> roots_;
     Engine::HookId hook_ = 0;
 };
 

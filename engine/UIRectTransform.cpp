@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -41,7 +42,14 @@ Vector2 RectTransform::AnchorPoint(const Rect& parentRect) const {
            Scale({parentRect.width, parentRect.height}, anchor);
 }
 
-Rect RectTransform::rect() const { return RectIn(ParentRectOf(transform())); }
+Rect RectTransform::rect() const {
+    const uint64_t hierarchy = HierarchyVersion();
+    if (keptShape_ == shapeGeneration_ && keptHierarchy_ == hierarchy) return keptRect_;
+    keptRect_ = RectIn(ParentRectOf(transform()));
+    keptShape_ = shapeGeneration_;
+    keptHierarchy_ = hierarchy;
+    return keptRect_;
+}
 
 Vector3 RectTransform::anchoredPosition3D() const {
     Vector3 local = transform()->localPosition();
@@ -94,6 +102,7 @@ void RectTransform::Relayout(F&& change) {
     const Rect parentRect = ParentRectOf(transform());
     SyncTree(parentRect);
     change();
+    ++shapeGeneration_;
     SyncTree(parentRect);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 #include "engine/Component.h"
@@ -50,7 +51,9 @@ public:
     // Sets the width or height while keeping the anchors and the pivot's place.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
-    // The rectangle in local space: its origin is the pivot.
+    // The rectangle in local space: its origin is the pivot. Kept from the last look-up while no
+    // rectangle anywhere changed shape and the hierarchy stayed the same, so a look-up does not
+    // walk up the parents each time.
     Rect rect() const;
     // Corners in order bottom left, top left, top right, bottom right.
     void GetLocalCorners(std::array<Vector3, 4>& corners) const;
@@ -92,6 +95,13 @@ private:
     Rect laidOutIn_{kUnset, kUnset, kUnset, kUnset};
     // The rectangle the last layout walk gave the children.
     Rect childrenLaidOutIn_{kUnset, kUnset, kUnset, kUnset};
+    // rect() as last found, and the shape generation and hierarchy version it was found at.
+    mutable Rect keptRect_;
+    mutable uint64_t keptShape_ = 0;
+    mutable uint64_t keptHierarchy_ = 0;
+    // Raised by every change of any rectangle's anchors, pivot or size: a rectangle depends on
+    // all of its parents' shapes.
+    static inline uint64_t shapeGeneration_ = 1;
 };
 
 // Conversions between screen points and UI rectangles. `camera` is the canvas's event camera:

@@ -266,6 +266,65 @@ TEST_F(UIFixture, EachFrameLaysOutWhatMovedOrChangedRectangleBesideSiblingsAtRes
     }
 }
 
+TEST_F(UIFixture, ARectangleFollowsEveryChangeAboveIt) {
+    Canvas* canvas = MakeCanvas("canvas");
+    RectTransform* outer = Box("outer", canvas, {0, 0}, {200, 100});
+    RectTransform* inner = Element("inner", outer, {0, 0}, {1, 1}, {0, 0}, {-20, -10});
+    RectTransform* leaf = Element("leaf", inner, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+    RectTransform* wide = Box("wide", canvas, {0, 0}, {400, 40});
+    GameObject* bare = GameObject::Create("bare");
+    bare->transform()->SetParent(canvas->transform(), false);
+    engine.Step(enginetest::kDt);
+    ASSERT_EQ(leaf->rect().width, 90);
+    ASSERT_EQ(leaf->rect().height, 90);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float width;
+        float height;
+    };
+    const Case cases[] = {
+        {"the grandparent grows",
+         [&] {
+             outer->SetSizeDelta({300, 50});
+         },
+         140, 40},
+        {"the parent's anchors close",
+         [&] {
+             inner->SetAnchorMax({0.5f, 1});
+         },
+         65, 40},
+        {"the parent's offsets move",
+         [&] {
+             inner->SetOffsetMax({-30, 0});
+         },
+         55, 45},
+        {"moved under another parent",
+         [&] { leaf->transform()->SetParent(wide->transform(), false); }, 200, 40},
+        {"the new parent's width set",
+         [&] { wide->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100); }, 50, 40},
+        {"under a parent with no rectangle",
+         [&] { leaf->transform()->SetParent(bare->transform(), false); }, 0, 0},
+        {"that parent is given one",
+         [&] {
+             RectTransform* rt = RectTransform::Require(bare);
+             rt->SetSizeDelta({80, 30});
+         },
+         40, 30},
+        {"its rectangle is taken away",
+         [&] { Object::DestroyImmediate(bare->GetComponent<RectTransform>()); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(leaf->rect().width, c.width);
+        EXPECT_EQ(leaf->rect().height, c.height);
+        engine.Step(enginetest::kDt);
+        EXPECT_EQ(leaf->rect().width, c.width) << "after a frame's layout";
+    }
+}
+
 TEST(UICanvasScalerTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
     CanvasScaler scaler;
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
@@ -340,6 +399,88 @@ TEST(UICanvasScalerTest, AScalerAddedOrChangedLaterDecidesTheNextFrame) {
     canvas->SetScaleFactor(1.5f);
     engine.Step(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f) << "switched off";
+}
+
+// An overlay skips its placement while nothing it reads changed: each change must still place it.
+TEST(UICanvasScalerTest, APlacedOverlayFollowsEveryChangeItReads) {
+    Engine engine(Engine::Options{1080, 1920});
+    GameObject* go = GameObject::Create("canvas");
+    auto* rt = go->AddComponent<RectTransform>();
+    CanvasScaler* scaler = go->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({540, 960});
+    auto* canvas = go->AddComponent<Canvas>();
+    Transform* t = go->transform();
+    engine.Step(1.0f / 60.0f);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float factor;
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"as it was", [] {}, 2, {540, 960}},
+        {"moved by hand",
+         [&] {
+             t->SetPosition({3, 4, 5});
+         },
+         2,
+         {540, 960}},
+        {"scaled by hand", [&] { t->SetLocalScale(Vector3::one()); }, 2, {540, 960}},
+        {"turned by hand", [&] { t->SetRotation(Quaternion::Euler(0, 0, 30)); }, 2, {540, 960}},
+        {"sized by hand",
+         [&] {
+             rt->SetSizeDelta({10, 10});
+         },
+         2,
+         {540, 960}},
+        {"anchored by hand",
+         [&] {
+             rt->SetAnchorMax({1, 1});
+         },
+         2,
+         {540, 960}},
+        {"another reference",
+         [&] {
+             scaler->SetReferenceResolution({270, 480});
+         },
+         4,
+         {270, 480}},
+        {"a constant size",
+         [&] { scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize); },
+         1,
+         {1080, 1920}},
+        {"the scaler's factor", [&] { scaler->SetScaleFactor(3); }, 3, {360, 640}},
+        {"the scaler off, the canvas's own factor",
+         [&] {
+             scaler->SetEnabled(false);
+             canvas->SetScaleFactor(1.5f);
+         },
+         1.5f,
+         {720, 1280}},
+        {"the canvas's factor again", [&] { canvas->SetScaleFactor(2); }, 2, {540, 960}},
+        {"the scaler on again", [&] { scaler->SetEnabled(true); }, 3, {360, 640}},
+        {"another scaler in its place",
+         [&] {
+             DestroyImmediate(scaler);
+             auto* other = go->AddComponent<CanvasScaler>();
+             other->SetScaleFactor(4);
+         },
+         4,
+         {270, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        engine.Step(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.factor);
+        EXPECT_EQ(t->localScale(), (Vector3{c.factor, c.factor, c.factor}));
+        EXPECT_EQ(t->position(), (Vector3{540, 960, 0}));
+        EXPECT_EQ(t->rotation(), Quaternion::identity());
+        EXPECT_EQ(rt->sizeDelta(), c.size);
+        EXPECT_EQ(rt->anchorMax(), Vector2::zero());
+    }
 }
 
 // --- Taps ---
@@ -534,6 +675,99 @@ TEST_F(UIFixture, UIOverTheWorldTakesTheTapAndTheRestGoesToTheWorld) {
         ->SetRaycastTarget(false);
     Play("1 tap 270 480\n3 tap 20 20\n5 tap 270 780\n", 6);
     EXPECT_EQ(log, (Lines{"ui.click", "world.click", "world.click"}));
+}
+
+TEST_F(UIFixture, TheFrontHitIsTheFirstOfAllHitsThroughEveryChange) {
+    GameObject::Create("world")->AddComponent<WorldRaycaster>()->log = &log;
+    Canvas* top = MakeCanvas("top", 3);
+    Canvas* left = MakeCanvas("left", 1);
+    Canvas* right = MakeCanvas("right", 1); // ties with "left": enabled later, it comes first
+    Button* back = MakeButton("back", left, {0, 0}, {400, 400});
+    RectTransform* panel = Box("panel", left, {-50, 0}, {200, 200});
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    Button* a = MakeButton("a", panel, {-40, 0}, {100, 100});
+    Button* b = MakeButton("b", panel, {40, 0}, {100, 100});
+    RectTransform* free = Box("free", panel, {0, 60}, {60, 60});
+    auto* freeGroup = free->gameObject()->AddComponent<CanvasGroup>();
+    freeGroup->SetIgnoreParentGroups(true);
+    free->gameObject()->AddComponent<Image>();
+    RectTransform* window = Box("window", right, {100, 0}, {100, 100});
+    window->gameObject()->AddComponent<Mask>();
+    Button* masked = MakeButton("masked", window, {0, 0}, {300, 60});
+    RectTransform* nested = Box("nested", right, {0, -150}, {100, 100});
+    auto* inner = nested->gameObject()->AddComponent<Canvas>();
+    MakeButton("in nested", nested, {0, 0}, {80, 80});
+    Button* over = MakeButton("over", top, {0, 200}, {100, 100});
+    engine.Step(enginetest::kDt);
+
+    std::vector<Vector2> points;
+    for (float x = 40; x <= 500; x += 20)
+        for (float y = 200; y <= 760; y += 20) points.push_back({x, y});
+    auto expectSame = [&] {
+        int onUI = 0;
+        for (Vector2 p : points) {
+            std::vector<RaycastResult> all = PointerEvents::Get().RaycastAll(p);
+            std::optional<RaycastResult> front = PointerEvents::Get().RaycastFront(p);
+            ASSERT_EQ(front.has_value(), !all.empty());
+            if (!front) continue;
+            SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+            ASSERT_EQ(front->gameObject, all.front().gameObject) << all.front().gameObject->name();
+            EXPECT_EQ(front->priority, all.front().priority);
+            EXPECT_EQ(front->distance, all.front().distance);
+            EXPECT_EQ(front->worldPosition, all.front().worldPosition);
+            if (front->priority != 0) ++onUI;
+        }
+        EXPECT_GT(onUI, 10) << "the points cover the canvases";
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"as built", [] {}},
+        {"a button switched off", [&] { a->gameObject()->SetActive(false); }},
+        {"and on again", [&] { a->gameObject()->SetActive(true); }},
+        {"a picture's component disabled", [&] { b->GetComponent<Image>()->SetEnabled(false); }},
+        {"a picture that takes no taps",
+         [&] { back->GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"a button moved",
+         [&] {
+             b->transform()->SetLocalPosition({-30, 20, 0});
+         }},
+        {"siblings reordered", [&] { a->transform()->SetAsLastSibling(); }},
+        {"a group that lets taps through", [&] { group->SetBlocksRaycasts(false); }},
+        {"a group switched off", [&] { group->SetEnabled(false); }},
+        {"the group back on, its child's group off",
+         [&] {
+             group->SetEnabled(true);
+             group->SetBlocksRaycasts(true);
+             freeGroup->SetEnabled(false);
+         }},
+        {"the panel resized",
+         [&] {
+             panel->SetSizeDelta({60, 60});
+         }},
+        {"the mask widened",
+         [&] {
+             window->SetSizeDelta({300, 100});
+         }},
+        {"the masked button moved",
+         [&] {
+             masked->transform()->SetLocalPosition({-80, 10, 0});
+         }},
+        {"the nested canvas switched off", [&] { inner->SetEnabled(false); }},
+        {"the top canvas lowered below the tie", [&] { top->SetSortingOrder(0); }},
+        {"a whole canvas switched off", [&] { right->gameObject()->SetActive(false); }},
+        {"the top button gone", [&] { Object::DestroyImmediate(over->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        expectSame();
+        engine.Step(enginetest::kDt);
+        expectSame();
+    }
 }
 
 TEST_F(UIFixture, APointWithANanOrInfiniteCoordinateHitsNothing) {
