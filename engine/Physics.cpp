@@ -476,9 +476,11 @@ void PhysicsWorld::UpdateContacts() {
         }
         Contact& k = *found;
         k.lastStep = stepCount_;
-        if (k.bodyA.get() != a.body) k.bodyA = a.body;
-        if (k.bodyB.get() != b.body) k.bodyB = b.body;
-        if (!trigger) k.point = ContactPointOf(a, b);
+        if (!trigger) {
+            if (k.bodyA.get() != a.body) k.bodyA = a.body;
+            if (k.bodyB.get() != b.body) k.bodyB = b.body;
+            k.point = ContactPointOf(a, b);
+        }
         toTell_.push_back({k.serial, key, Phase::Stay, &k});
     }
     // An erased contact's slot takes the last one, which is looked at next; the exits are
@@ -512,10 +514,12 @@ void PhysicsWorld::UpdateContacts() {
         k.b = b.collider;
         k.objectA = a.collider->gameObject();
         k.objectB = b.collider->gameObject();
-        k.bodyA = a.body;
-        k.bodyB = b.body;
         k.trigger = a.trigger || b.trigger;
-        if (!k.trigger) k.point = ContactPointOf(a, b);
+        if (!k.trigger) {
+            k.bodyA = a.body;
+            k.bodyB = b.body;
+            k.point = ContactPointOf(a, b);
+        }
         k.serial = nextSerial_++;
         k.lastStep = stepCount_;
         ++k.a->contactCount_;
@@ -548,17 +552,25 @@ void PhysicsWorld::TellContacts() {
                 __builtin_prefetch(toTell_[i + 2 * kFetchAhead].contact);
             if (i + kFetchAhead < toTell_.size()) {
                 const Contact* ahead = toTell_[i + kFetchAhead].contact;
+                __builtin_prefetch(ahead->a);
+                __builtin_prefetch(ahead->b);
                 __builtin_prefetch(ahead->objectA);
                 __builtin_prefetch(ahead->objectB);
             }
             // Then their lists of components, and nearer still the components themselves,
-            // which telling looks through on both sides.
-            if (i + kFetchAhead * 3 / 4 < toTell_.size()) {
+            // which telling looks through on both sides; a stay that tells neither side needs
+            // neither.
+            auto quiet = [](const Telling& ahead) {
+                return QuietStay(*ahead.contact->a, ahead.contact->trigger, ahead.phase) &&
+                       QuietStay(*ahead.contact->b, ahead.contact->trigger, ahead.phase);
+            };
+            if (i + kFetchAhead * 3 / 4 < toTell_.size() &&
+                !quiet(toTell_[i + kFetchAhead * 3 / 4])) {
                 const Contact* ahead = toTell_[i + kFetchAhead * 3 / 4].contact;
                 __builtin_prefetch(ahead->objectA->components().data());
                 __builtin_prefetch(ahead->objectB->components().data());
             }
-            if (i + kFetchAhead / 2 < toTell_.size()) {
+            if (i + kFetchAhead / 2 < toTell_.size() && !quiet(toTell_[i + kFetchAhead / 2])) {
                 const Contact* ahead = toTell_[i + kFetchAhead / 2].contact;
                 PrefetchComponents(*ahead->objectA);
                 PrefetchComponents(*ahead->objectB);
@@ -610,28 +622,42 @@ void PhysicsWorld::Tell(const Contact& contact, Phase phase) {
     t.b = contact.b;
     t.objectA = contact.objectA;
     t.objectB = contact.objectB;
-    t.bodyA = contact.bodyA.get();
-    t.bodyB = contact.bodyB.get();
+    t.bodyA = contact.trigger ? nullptr : contact.bodyA.get();
+    t.bodyB = contact.trigger ? nullptr : contact.bodyB.get();
     t.point = contact.point;
     t.trigger = contact.trigger;
     // A collider destroyed inside a callback takes its side out of the rest of the telling.
-    if (Alive(t.a)) TellObject(t.objectA, t.b, t.objectB, t.bodyA, t.bodyB, t, phase);
-    if (Alive(t.b)) TellObject(t.objectB, t.a, t.objectA, t.bodyB, t.bodyA, t, phase);
+    if (!QuietStay(*t.a, t.trigger, phase) && Alive(t.a))
+        TellObject(*t.a, t.objectA, t.b, t.objectB, t.bodyA, t.bodyB, t, phase);
+    if (!QuietStay(*t.b, t.trigger, phase) && Alive(t.b))
+        TellObject(*t.b, t.objectB, t.a, t.objectA, t.bodyB, t.bodyA, t, phase);
 }
 
-void PhysicsWorld::TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
-                              Rigidbody* selfBody, Rigidbody* otherBody, const Told& t,
-                              Phase phase) {
-    if (!receiver->activeInHierarchy()) return;
+// A collider's object found with nothing to tell of a stay keeps that answer while the hierarchy
+// version stands: a component only comes to take stays by being added or switched on (or its
+// object coming active), which raises the version; one that stops taking them makes the answer
+// truer. Colliders destroyed in this frame are still allocated, so the look is safe.
+bool PhysicsWorld::QuietStay(const Collider& self, bool trigger, Phase phase) {
+    return phase == Phase::Stay &&
+           self.quietStays_[trigger ? 1 : 0] == Engine::Get().hierarchyVersion();
+}
+
+void PhysicsWorld::TellObject(Collider& self, GameObject* receiver, Collider* other,
+                              GameObject* otherObject, Rigidbody* selfBody, Rigidbody* otherBody,
+                              const Told& t, Phase phase) {
     // Most contacts stand for many steps and nearly no component takes stays: an object with
-    // none to tell costs no snapshot.
+    // none to tell costs no snapshot, and is not looked through again while nothing changes.
     const uint8_t noStay = phase != Phase::Stay ? 0 : t.trigger ? kNoTriggerStay : kNoCollisionStay;
     auto told = [noStay](const Component* c) {
         return c->onEnableCalled_ && (c->idleSteps_ & noStay) == 0;
     };
-    if (noStay != 0 && std::none_of(receiver->components().begin(), receiver->components().end(),
-                                    [&told](const auto& c) { return told(c.get()); }))
+    if (noStay != 0 && (!receiver->activeInHierarchy() ||
+                        std::none_of(receiver->components().begin(), receiver->components().end(),
+                                     [&told](const auto& c) { return told(c.get()); }))) {
+        self.quietStays_[t.trigger ? 1 : 0] = Engine::Get().hierarchyVersion();
         return;
+    }
+    if (!receiver->activeInHierarchy()) return;
     Collision collision;
     if (!t.trigger) {
         collision.collider = other;
