@@ -21,6 +21,18 @@ constexpr size_t kFewPairs = 2048;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
+// Asks memory for every line of an object the step reads all through (a transform's placement,
+// matrix and stamps span most of it).
+void PrefetchBytes(const void* p, size_t bytes) {
+    const char* first = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+template <class T>
+void PrefetchWhole(const T* p) {
+    PrefetchBytes(p, sizeof(T));
+}
+
 // Out-of-range layers behave as the default layer.
 int LayerOf(const Collider& c) {
     int layer = c.gameObject()->layer();
@@ -79,6 +91,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->worldIndex_ >= 0) return;
     c->worldIndex_ = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(c);
+    colliderTransforms_.push_back(c->transform());
 }
 
 void PhysicsWorld::ForgetCollider(Collider* c) {
@@ -87,6 +100,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->worldIndex_ = static_cast<int32_t>(i);
     colliders_.pop_back();
+    colliderTransforms_[i] = colliderTransforms_.back();
+    colliderTransforms_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -164,6 +179,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->worldIndex_ = static_cast<int32_t>(bodies_.size());
     b->stepMove_ = Vector2::zero();
     bodies_.push_back(b);
+    bodyTransforms_.push_back(b->transform());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -172,6 +188,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_[i] = bodies_.back();
     bodies_[i]->worldIndex_ = static_cast<int32_t>(i);
     bodies_.pop_back();
+    bodyTransforms_[i] = bodyTransforms_.back();
+    bodyTransforms_.pop_back();
     b->worldIndex_ = -1;
 }
 
@@ -192,11 +210,14 @@ void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + 2 * kFetchAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < bodies_.size())
-            __builtin_prefetch(bodies_[i + kFetchAhead]->transform());
+        // The transforms are listed beside the bodies, so both are asked for without waiting
+        // on either.
+        if (i + 2 * kFetchAhead < bodies_.size()) {
+            PrefetchWhole(bodies_[i + 2 * kFetchAhead]);
+            PrefetchWhole(bodyTransforms_[i + 2 * kFetchAhead]);
+        }
         Rigidbody* b = bodies_[i];
-        Transform* t = b->transform();
+        Transform* t = bodyTransforms_[i];
         const Vector3 from = t->position();
         Vector3 to = b->hasMoveTarget_ ? b->moveTarget_ : from;
         if (!b->isKinematic_) {
@@ -257,15 +278,18 @@ void PhysicsWorld::FindTouchingPairs() {
     entries_.resize(colliders_.size());
     size_t count = 0;
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for colliders ahead, and for the transforms
-        // of those nearer, which their shapes and bodies are found from.
-        if (i + 2 * kFetchAhead < colliders_.size())
-            __builtin_prefetch(colliders_[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < colliders_.size())
-            __builtin_prefetch(colliders_[i + kFetchAhead]->transform());
-        // The body table's slot depends on the transform's address alone: ask for it too.
-        if (i + kFetchAhead / 2 < colliders_.size())
-            __builtin_prefetch(&bodyTable_[BodySlot(colliders_[i + kFetchAhead / 2]->transform())]);
+        // The walk waits on memory, not work: ask for colliders and their transforms ahead
+        // (listed side by side, so neither waits on the other), then for the objects, whose
+        // layers are read, and the body table's slots, which hang on the transform's address
+        // alone.
+        if (i + 2 * kFetchAhead < colliders_.size()) {
+            PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
+            PrefetchWhole(colliderTransforms_[i + 2 * kFetchAhead]);
+        }
+        if (i + kFetchAhead < colliders_.size()) {
+            __builtin_prefetch(colliders_[i + kFetchAhead]->gameObject());
+            __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
+        }
         Collider* c = colliders_[i];
         Entry& e = entries_[count];
         e.shape = c->WorldShape();

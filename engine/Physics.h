@@ -178,6 +178,9 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // The transform of each, place for place: a component's transform is its object's for life.
+    std::vector<const Transform*> colliderTransforms_;
+    std::vector<Transform*> bodyTransforms_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
     PhysicsPairTable<Contact> contacts_;
