@@ -81,14 +81,21 @@ void EffectDealersController::MakeKillLabel(engine::GameObject* target) {
     anchor->AddComponent<AutoDestroy>()->time = KILL_LABEL_TIME + 0.01f;
 }
 
-void EffectDealersController::PoolAwake(bool /*firstTime*/) {
-    effectChain = std::make_shared<EffectChain>();
+// A chain no one else holds is as good as a new one once cleared, and spares an allocation
+// for every projectile handed out and returned.
+void EffectDealersController::RenewChain() {
+    if (effectChain != nullptr && effectChain.use_count() == 1)
+        *effectChain = EffectChain{};
+    else
+        effectChain = std::make_shared<EffectChain>();
 }
+
+void EffectDealersController::PoolAwake(bool /*firstTime*/) { RenewChain(); }
 
 void EffectDealersController::PoolOnDestroy() {
     effectsDelivered_ = false;
     // Objects linked to the old chain go on using it.
-    effectChain = std::make_shared<EffectChain>();
+    RenewChain();
     enterReceivers.clear();
     exitReceivers.clear();
 }

@@ -59,5 +59,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // A new, empty chain of this controller's own.
+    void RenewChain();
+
     bool effectsDelivered_ = false;
 };

@@ -80,6 +80,9 @@ private:
     // Keys of its contacts, so leaving the world needn't search them all; keys of contacts that
     // ended stay until the list is tidied.
     std::vector<uint64_t> contactKeys_;
+    // The hierarchy version at which its object was last found with nothing to tell of a
+    // collision stay [0] or a trigger stay [1]; 0 for not known.
+    uint64_t quietStays_[2] = {0, 0};
 };
 
 // A circle of `radius` around the centre; the larger of the x and y world scales applies.

@@ -21,6 +21,18 @@ constexpr size_t kFewPairs = 2048;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
+// Asks memory for every line of an object the step reads all through (a transform's placement,
+// matrix and stamps span most of it).
+void PrefetchBytes(const void* p, size_t bytes) {
+    const char* first = static_cast<const char*>(p);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes - 1);
+}
+template <class T>
+void PrefetchWhole(const T* p) {
+    PrefetchBytes(p, sizeof(T));
+}
+
 // Out-of-range layers behave as the default layer.
 int LayerOf(const Collider& c) {
     int layer = c.gameObject()->layer();
@@ -79,6 +91,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->worldIndex_ >= 0) return;
     c->worldIndex_ = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(c);
+    colliderTransforms_.push_back(c->transform());
 }
 
 void PhysicsWorld::ForgetCollider(Collider* c) {
@@ -87,6 +100,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->worldIndex_ = static_cast<int32_t>(i);
     colliders_.pop_back();
+    colliderTransforms_[i] = colliderTransforms_.back();
+    colliderTransforms_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -164,6 +179,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->worldIndex_ = static_cast<int32_t>(bodies_.size());
     b->stepMove_ = Vector2::zero();
     bodies_.push_back(b);
+    bodyTransforms_.push_back(b->transform());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -172,6 +188,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_[i] = bodies_.back();
     bodies_[i]->worldIndex_ = static_cast<int32_t>(i);
     bodies_.pop_back();
+    bodyTransforms_[i] = bodyTransforms_.back();
+    bodyTransforms_.pop_back();
     b->worldIndex_ = -1;
 }
 
@@ -192,11 +210,14 @@ void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + 2 * kFetchAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < bodies_.size())
-            __builtin_prefetch(bodies_[i + kFetchAhead]->transform());
+        // The transforms are listed beside the bodies, so both are asked for without waiting
+        // on either.
+        if (i + 2 * kFetchAhead < bodies_.size()) {
+            PrefetchWhole(bodies_[i + 2 * kFetchAhead]);
+            PrefetchWhole(bodyTransforms_[i + 2 * kFetchAhead]);
+        }
         Rigidbody* b = bodies_[i];
-        Transform* t = b->transform();
+        Transform* t = bodyTransforms_[i];
         const Vector3 from = t->position();
         Vector3 to = b->hasMoveTarget_ ? b->moveTarget_ : from;
         if (!b->isKinematic_) {
@@ -257,15 +278,18 @@ void PhysicsWorld::FindTouchingPairs() {
     entries_.resize(colliders_.size());
     size_t count = 0;
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for colliders ahead, and for the transforms
-        // of those nearer, which their shapes and bodies are found from.
-        if (i + 2 * kFetchAhead < colliders_.size())
-            __builtin_prefetch(colliders_[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < colliders_.size())
-            __builtin_prefetch(colliders_[i + kFetchAhead]->transform());
-        // The body table's slot depends on the transform's address alone: ask for it too.
-        if (i + kFetchAhead / 2 < colliders_.size())
-            __builtin_prefetch(&bodyTable_[BodySlot(colliders_[i + kFetchAhead / 2]->transform())]);
+        // The walk waits on memory, not work: ask for colliders and their transforms ahead
+        // (listed side by side, so neither waits on the other), then for the objects, whose
+        // layers are read, and the body table's slots, which hang on the transform's address
+        // alone.
+        if (i + 2 * kFetchAhead < colliders_.size()) {
+            PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
+            PrefetchWhole(colliderTransforms_[i + 2 * kFetchAhead]);
+        }
+        if (i + kFetchAhead < colliders_.size()) {
+            __builtin_prefetch(colliders_[i + kFetchAhead]->gameObject());
+            __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
+        }
         Collider* c = colliders_[i];
         Entry& e = entries_[count];
         e.shape = c->WorldShape();
@@ -476,9 +500,11 @@ void PhysicsWorld::UpdateContacts() {
         }
         Contact& k = *found;
         k.lastStep = stepCount_;
-        if (k.bodyA.get() != a.body) k.bodyA = a.body;
-        if (k.bodyB.get() != b.body) k.bodyB = b.body;
-        if (!trigger) k.point = ContactPointOf(a, b);
+        if (!trigger) {
+            if (k.bodyA.get() != a.body) k.bodyA = a.body;
+            if (k.bodyB.get() != b.body) k.bodyB = b.body;
+            k.point = ContactPointOf(a, b);
+        }
         toTell_.push_back({k.serial, key, Phase::Stay, &k});
     }
     // An erased contact's slot takes the last one, which is looked at next; the exits are
@@ -512,10 +538,12 @@ void PhysicsWorld::UpdateContacts() {
         k.b = b.collider;
         k.objectA = a.collider->gameObject();
         k.objectB = b.collider->gameObject();
-        k.bodyA = a.body;
-        k.bodyB = b.body;
         k.trigger = a.trigger || b.trigger;
-        if (!k.trigger) k.point = ContactPointOf(a, b);
+        if (!k.trigger) {
+            k.bodyA = a.body;
+            k.bodyB = b.body;
+            k.point = ContactPointOf(a, b);
+        }
         k.serial = nextSerial_++;
         k.lastStep = stepCount_;
         ++k.a->contactCount_;
@@ -548,17 +576,25 @@ void PhysicsWorld::TellContacts() {
                 __builtin_prefetch(toTell_[i + 2 * kFetchAhead].contact);
             if (i + kFetchAhead < toTell_.size()) {
                 const Contact* ahead = toTell_[i + kFetchAhead].contact;
+                __builtin_prefetch(ahead->a);
+                __builtin_prefetch(ahead->b);
                 __builtin_prefetch(ahead->objectA);
                 __builtin_prefetch(ahead->objectB);
             }
             // Then their lists of components, and nearer still the components themselves,
-            // which telling looks through on both sides.
-            if (i + kFetchAhead * 3 / 4 < toTell_.size()) {
+            // which telling looks through on both sides; a stay that tells neither side needs
+            // neither.
+            auto quiet = [](const Telling& ahead) {
+                return QuietStay(*ahead.contact->a, ahead.contact->trigger, ahead.phase) &&
+                       QuietStay(*ahead.contact->b, ahead.contact->trigger, ahead.phase);
+            };
+            if (i + kFetchAhead * 3 / 4 < toTell_.size() &&
+                !quiet(toTell_[i + kFetchAhead * 3 / 4])) {
                 const Contact* ahead = toTell_[i + kFetchAhead * 3 / 4].contact;
                 __builtin_prefetch(ahead->objectA->components().data());
                 __builtin_prefetch(ahead->objectB->components().data());
             }
-            if (i + kFetchAhead / 2 < toTell_.size()) {
+            if (i + kFetchAhead / 2 < toTell_.size() && !quiet(toTell_[i + kFetchAhead / 2])) {
                 const Contact* ahead = toTell_[i + kFetchAhead / 2].contact;
                 PrefetchComponents(*ahead->objectA);
                 PrefetchComponents(*ahead->objectB);
@@ -610,28 +646,42 @@ void PhysicsWorld::Tell(const Contact& contact, Phase phase) {
     t.b = contact.b;
     t.objectA = contact.objectA;
     t.objectB = contact.objectB;
-    t.bodyA = contact.bodyA.get();
-    t.bodyB = contact.bodyB.get();
+    t.bodyA = contact.trigger ? nullptr : contact.bodyA.get();
+    t.bodyB = contact.trigger ? nullptr : contact.bodyB.get();
     t.point = contact.point;
     t.trigger = contact.trigger;
     // A collider destroyed inside a callback takes its side out of the rest of the telling.
-    if (Alive(t.a)) TellObject(t.objectA, t.b, t.objectB, t.bodyA, t.bodyB, t, phase);
-    if (Alive(t.b)) TellObject(t.objectB, t.a, t.objectA, t.bodyB, t.bodyA, t, phase);
+    if (!QuietStay(*t.a, t.trigger, phase) && Alive(t.a))
+        TellObject(*t.a, t.objectA, t.b, t.objectB, t.bodyA, t.bodyB, t, phase);
+    if (!QuietStay(*t.b, t.trigger, phase) && Alive(t.b))
+        TellObject(*t.b, t.objectB, t.a, t.objectA, t.bodyB, t.bodyA, t, phase);
 }
 
-void PhysicsWorld::TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
-                              Rigidbody* selfBody, Rigidbody* otherBody, const Told& t,
-                              Phase phase) {
-    if (!receiver->activeInHierarchy()) return;
+// A collider's object found with nothing to tell of a stay keeps that answer while the hierarchy
+// version stands: a component only comes to take stays by being added or switched on (or its
+// object coming active), which raises the version; one that stops taking them makes the answer
+// truer. Colliders destroyed in this frame are still allocated, so the look is safe.
+bool PhysicsWorld::QuietStay(const Collider& self, bool trigger, Phase phase) {
+    return phase == Phase::Stay &&
+           self.quietStays_[trigger ? 1 : 0] == Engine::Get().hierarchyVersion();
+}
+
+void PhysicsWorld::TellObject(Collider& self, GameObject* receiver, Collider* other,
+                              GameObject* otherObject, Rigidbody* selfBody, Rigidbody* otherBody,
+                              const Told& t, Phase phase) {
     // Most contacts stand for many steps and nearly no component takes stays: an object with
-    // none to tell costs no snapshot.
+    // none to tell costs no snapshot, and is not looked through again while nothing changes.
     const uint8_t noStay = phase != Phase::Stay ? 0 : t.trigger ? kNoTriggerStay : kNoCollisionStay;
     auto told = [noStay](const Component* c) {
         return c->onEnableCalled_ && (c->idleSteps_ & noStay) == 0;
     };
-    if (noStay != 0 && std::none_of(receiver->components().begin(), receiver->components().end(),
-                                    [&told](const auto& c) { return told(c.get()); }))
+    if (noStay != 0 && (!receiver->activeInHierarchy() ||
+                        std::none_of(receiver->components().begin(), receiver->components().end(),
+                                     [&told](const auto& c) { return told(c.get()); }))) {
+        self.quietStays_[t.trigger ? 1 : 0] = Engine::Get().hierarchyVersion();
         return;
+    }
+    if (!receiver->activeInHierarchy()) return;
     Collision collision;
     if (!t.trigger) {
         collision.collider = other;

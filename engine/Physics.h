@@ -88,6 +88,8 @@ private:
         Collider* b = nullptr;
         GameObject* objectA = nullptr;
         GameObject* objectB = nullptr;
+        // Only collisions tell bodies: a trigger contact holds none, which spares a look at
+        // each body's liveness every step.
         Ref<Rigidbody> bodyA, bodyB;
         Vector3 point;
         bool trigger = false;
@@ -161,7 +163,8 @@ private:
     void UpdateContacts();
     void TellContacts();
     void Tell(const Contact& contact, Phase phase);
-    void TellObject(GameObject* receiver, Collider* other, GameObject* otherObject,
+    static bool QuietStay(const Collider& self, bool trigger, Phase phase);
+    void TellObject(Collider& self, GameObject* receiver, Collider* other, GameObject* otherObject,
                     Rigidbody* selfBody, Rigidbody* otherBody, const Told& told, Phase phase);
     static void PrefetchComponents(const GameObject& o);
     void FlushEndedContacts();
@@ -175,6 +178,9 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // The transform of each, place for place: a component's transform is its object's for life.
+    std::vector<const Transform*> colliderTransforms_;
+    std::vector<Transform*> bodyTransforms_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
     PhysicsPairTable<Contact> contacts_;

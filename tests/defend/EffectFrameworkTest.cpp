@@ -229,6 +229,33 @@ TEST_F(ChainFixture, KillsOfSpawnedObjectsAddToTheChainOfTheShotThatSpawnedThem)
     EXPECT_EQ(chain->kills, 2);
 }
 
+// A shot handed out again starts from no kills and no weapon, whether or not anyone kept its
+// last chain; one that was kept goes on as it was and is not the new one.
+TEST_F(ChainFixture, AShotBackFromThePoolStartsAnEmptyChainOfItsOwn) {
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "old chain kept" : "old chain held by the shot alone");
+        auto* shot = Place(piercingShot, {});
+        auto* controller = shot->GetComponent<EffectDealersController>();
+        controller->effectChain->origin = shot;
+        controller->Enter(Place(DefendTemplates::YellowBird(), {0, 2, 0}));
+        ASSERT_EQ(controller->effectChain->kills, 1);
+        std::shared_ptr<EffectDealersController::EffectChain> old;
+        if (kept) old = controller->effectChain;
+        Pool::Destroy(shot);
+        auto* again = Place(piercingShot, {})->GetComponent<EffectDealersController>();
+        ASSERT_EQ(again, controller); // the pool hands the same shot out
+        EXPECT_EQ(again->effectChain->kills, 0);
+        EXPECT_EQ(again->effectChain->origin.get(), nullptr);
+        EXPECT_EQ(again->effectChain.use_count(), 1);
+        if (kept) {
+            EXPECT_NE(again->effectChain, old);
+            EXPECT_EQ(old->kills, 1);
+            EXPECT_EQ(old->origin.get(), shot);
+        }
+        Pool::Destroy(again->gameObject());
+    }
+}
+
 // The bird's flash answers a death dealer too; the bird still counts once.
 TEST_F(ChainFixture, ADeathDealerKillsOnceAndCountsOnlyWithItsKillFlag) {
     for (const bool kill : {true, false}) {

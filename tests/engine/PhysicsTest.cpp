@@ -45,7 +45,10 @@ protected:
         Add("CollisionEnter", c.collider);
         if (onEnter) onEnter(c.collider);
     }
-    void OnCollisionStay(const Collision& c) override { Add("CollisionStay", c.collider); }
+    void OnCollisionStay(const Collision& c) override {
+        lastCollision = c;
+        Add("CollisionStay", c.collider);
+    }
     void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c.collider); }
 
 private:
@@ -390,6 +393,97 @@ TEST_F(PhysicsFixture, StaysReachJustTheComponentsThatTakeThem) {
                   "a." + k + "Exit(b) a." + k + "Exit(b) b." + k + "Exit(a) b." + k + "Exit(a)");
         DestroyImmediate(a);
         DestroyImmediate(b);
+    }
+}
+
+// Takes collision stays and nothing else.
+class CollisionStayLog : public Component {
+public:
+    Lines* log = nullptr;
+
+protected:
+    void OnCollisionStay(const Collision& c) override {
+        log->push_back(name() + ".OnlyCollisionStay(" + c.collider->name() + ")");
+    }
+};
+
+// An object that had no stay to hear is not looked through again while nothing changes, so
+// every way it can come to hear one mid-contact must show on the next stays: a taker switched
+// on, one added inside a batch, and a contact turning from trigger to collision, which changes
+// nothing on the objects (quiet for one kind is not quiet for the other).
+TEST_F(PhysicsFixture, AQuietObjectHearsTheNextStayOnceItCanTakeOne) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        std::function<void(GameObject* b, ContactLog* taker)> change;
+        std::string after; // the two steps after the change, " | " between them
+    };
+    const Case cases[] = {
+        {"taker switched on", true, [](GameObject*, ContactLog* taker) { taker->SetEnabled(true); },
+         "a.TriggerStay(b) b.TriggerStay(a) | a.TriggerStay(b) b.TriggerStay(a)"},
+        {"taker switched on, collision", false,
+         [](GameObject*, ContactLog* taker) { taker->SetEnabled(true); },
+         "a.CollisionStay(b) b.CollisionStay(a) | a.CollisionStay(b) b.CollisionStay(a)"},
+        {"taker added in a batch", true,
+         [this](GameObject* b, ContactLog*) {
+             Engine::Get().BuildBatch([&] { b->AddComponent<ContactLog>()->log = &log; });
+         },
+         "a.TriggerStay(b) b.TriggerStay(a) | a.TriggerStay(b) b.TriggerStay(a)"},
+        {"trigger turned collision", true,
+         [](GameObject* b, ContactLog*) { b->GetComponent<Collider>()->SetIsTrigger(false); },
+         "a.CollisionEnter(b) b.CollisionEnter(a) a.TriggerExit(b) b.TriggerExit(a) | "
+         "a.CollisionStay(b) b.OnlyCollisionStay(a)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string k = c.trigger ? "Trigger" : "Collision";
+        GameObject* a = Make("a", {0, 0, 0});
+        Box(a, {1, 1});
+        GameObject* b = GameObject::Create("b");
+        b->transform()->SetPosition({0.3f, 0, 0});
+        b->AddComponent<EnterExitLog>()->log = &log;
+        auto* taker = b->AddComponent<ContactLog>();
+        taker->log = &log;
+        taker->SetEnabled(false);
+        // A taker of collision stays leaves "b" quiet for trigger stays alone.
+        if (c.trigger) b->AddComponent<CollisionStayLog>()->log = &log;
+        b->AddComponent<Rigidbody>()->SetUseGravity(false);
+        Circle(b, 0.5f, c.trigger);
+        EXPECT_EQ(Step(), "a." + k + "Enter(b) b." + k + "Enter(a)");
+        const std::string quiet = "a." + k + "Stay(b)";
+        EXPECT_EQ(Step(), quiet);
+        EXPECT_EQ(Step(), quiet);
+        c.change(b, taker);
+        const std::string first = Step();
+        EXPECT_EQ(first + " | " + Step(), c.after);
+        DestroyImmediate(a);
+        DestroyImmediate(b);
+    }
+}
+
+// Bodies may go while their colliders stay in touch: a collision's side then reads as having
+// none, and a trigger contact, which holds no body, goes on or ends as the pair now asks.
+TEST_F(PhysicsFixture, ABodyDestroyedMidContactIsSeenGone) {
+    for (bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger" : "collision");
+        const std::string k = trigger ? "Trigger" : "Collision";
+        GameObject* wall = Make("wall", {0, 0, 0}, Body::Dynamic);
+        Box(wall, {1, 1}, trigger);
+        GameObject* m = Make("m", {0.3f, 0, 0}, Body::Dynamic);
+        Circle(m, 0.5f);
+        EXPECT_EQ(Step(), "wall." + k + "Enter(m) m." + k + "Enter(wall)");
+        DestroyImmediate(m->GetComponent<Rigidbody>());
+        EXPECT_EQ(Step(), "wall." + k + "Stay(m) m." + k + "Stay(wall)");
+        if (!trigger) {
+            EXPECT_EQ(wall->GetComponent<ContactLog>()->lastCollision.rigidbody, nullptr);
+            EXPECT_EQ(m->GetComponent<ContactLog>()->lastCollision.rigidbody,
+                      wall->GetComponent<Rigidbody>());
+        }
+        // With neither body left the pair makes no contact.
+        DestroyImmediate(wall->GetComponent<Rigidbody>());
+        EXPECT_EQ(Step(), "wall." + k + "Exit(m) m." + k + "Exit(wall)");
+        DestroyImmediate(wall);
+        DestroyImmediate(m);
     }
 }
 
