@@ -15,7 +15,8 @@ void AvatarDanceLook::LateUpdate() {
         animator_ = animator;
     }
     const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-    if (!state.IsName(DANCE_STATE)) {
+    static constexpr int DANCE_HASH = engine::Animator::StringToHash(DANCE_STATE);
+    if (state.nameHash != DANCE_HASH) {
         // Back to the plain pose once, so nothing else's pose is overwritten later.
         if (dancing_) {
             transform()->SetLocalScale(engine::Vector3::one());

@@ -13,6 +13,14 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 
+namespace {
+// Written every frame: their ids are worked out once.
+constexpr engine::Animator::Name CHARGE{"Charge"};
+constexpr engine::Animator::Name COOLDOWN{"Cooldown"};
+constexpr engine::Animator::Name HOP{"Hop"};
+constexpr engine::Animator::Name SHOOT{"Shoot"};
+} // namespace
+
 void Weapon::Start() { FirstFrame(); }
 
 void Weapon::FirstFrame() {
@@ -35,11 +43,11 @@ void Weapon::SetShootLayerWeight(float weight) {
     if (layer >= 0) animator->SetLayerWeight(layer, weight);
 }
 
-void Weapon::SetBool(const char* name, bool value) {
+void Weapon::SetBool(const engine::Animator::Name& name, bool value) {
     if (animator != nullptr) animator->SetBool(name, value);
 }
 
-void Weapon::SetTrigger(const char* name) {
+void Weapon::SetTrigger(const engine::Animator::Name& name) {
     if (animator != nullptr) animator->SetTrigger(name);
 }
 
@@ -54,16 +62,16 @@ void Weapon::OnAnimationEvent(const engine::AnimationEvent& event) {
 void Weapon::Charge() {
     chargeCompleted = false;
     inCharge = true;
-    if (!Blocked()) SetBool("Charge", true);
+    if (!Blocked()) SetBool(CHARGE, true);
 }
 
 void Weapon::Shoot(engine::Vector2 direction, float magnitude) {
     const bool wasCharging = inCharge;
     inCharge = false;
-    SetBool("Charge", false);
+    SetBool(CHARGE, false);
     if (!wasCharging || !enabled()) return;
     if (Blocked()) {
-        SetTrigger("Hop");
+        SetTrigger(HOP);
         if (tiredShootFX != nullptr)
             Pool::Instantiate(*tiredShootFX, transform()->position(),
                               engine::Quaternion::identity());
@@ -75,10 +83,10 @@ void Weapon::Shoot(engine::Vector2 direction, float magnitude) {
     const engine::Template* fired = bulletTemplate;
     // A swipe too short costs no stamina.
     if (!SpawnBullet(direction, magnitude)) return;
-    SetTrigger("Shoot");
+    SetTrigger(SHOOT);
     cooldownCount -= shootCoolCost;
     if (cooldownCount <= 0) {
-        SetBool("Cooldown", true);
+        SetBool(COOLDOWN, true);
         cooldownWaiting = shootCoolWait;
     }
     DefendTrace::Shot(*this, fired);
@@ -118,15 +126,15 @@ void Weapon::LookAt(engine::Vector3 position) {
 void Weapon::TakeFatigue(float /*amount*/) {
     cooldownCount = 0;
     inCharge = false;
-    SetBool("Charge", false);
-    SetBool("Cooldown", true);
+    SetBool(CHARGE, false);
+    SetBool(COOLDOWN, true);
     cooldownWaiting = shootCoolWait;
 }
 
 void Weapon::FullRest() {
     cooldownWaiting = 0;
     cooldownCount = shootCoolMax;
-    SetBool("Cooldown", false);
+    SetBool(COOLDOWN, false);
 }
 
 void Weapon::Update() {
@@ -141,7 +149,7 @@ void Weapon::Update() {
                                   engine::Quaternion::identity());
         }
     }
-    if (animator != nullptr && animator->isInitialized() && !Blocked()) SetBool("Cooldown", false);
+    if (animator != nullptr && animator->isInitialized() && !Blocked()) SetBool(COOLDOWN, false);
     // Also during the block, which ends with a full refill whatever was regained.
     cooldownCount = std::min(shootCoolMax, cooldownCount + shootCoolRegen * dt);
 }

@@ -101,8 +101,8 @@ protected:
 
 private:
     void SetShootLayerWeight(float weight);
-    void SetBool(const char* name, bool value);
-    void SetTrigger(const char* name);
+    void SetBool(const engine::Animator::Name& name, bool value);
+    void SetTrigger(const engine::Animator::Name& name);
     engine::Vector3 Muzzle() const;
 };
 

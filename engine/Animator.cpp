@@ -43,16 +43,6 @@ bool ForEachDueEvent(const AnimatorState& s, double from, double to, bool includ
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
-int Animator::StringToHash(std::string_view name) {
-    // FNV-1a: stable across runs, so hashes may be kept in statics.
-    uint32_t hash = 2166136261u;
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return static_cast<int>(hash);
-}
-
 void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorController> controller) {
     if (controller == controller_) return;
     controller_ = std::move(controller);
@@ -62,6 +52,8 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
 void Animator::ResetToDefaults() {
     ++resets_;
     ++paramsVersion_;
+    lastParamIndex_ = -2;
+    motionStill_ = false;
     params_.clear();
     layers_.clear();
     if (!controller_) return;
@@ -92,39 +84,15 @@ void Animator::OnDisable() {
 void Animator::Update(float deltaTime) {
     if (!controller_) return;
     const double dt = static_cast<double>(std::max(0.0f, deltaTime)) * speed_;
-    // Most layers wait many frames with nothing to decide: no transition under way, none open
-    // (what FindTransitionNow and FindNextExit found last still holds) and no event due. Such a
-    // step only moves the time on; false, with nothing changed, for any other layer.
-    auto stepQuietly = [this, dt](size_t layer) {
-        LayerState& l = layers_[layer];
-        Playing& p = l.current;
-        if (p.state < 0) return true;
-        if (l.next.state >= 0) return false;
-        if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
-            !(p.normalizedTime + kSlack < l.idleUntil))
-            return false;
-        if (l.noExitState != p.state || l.noExitParams != paramsVersion_) return false;
-        const AnimatorState& s =
-            controller_->data_.layers[layer].states[static_cast<size_t>(p.state)];
-        const double to = p.normalizedTime + dt * StateSpeed(layer, p.state) / s.length;
-        const bool fires = layer == 0 || l.weight > 0;
-        if (fires && !s.events.empty() &&
-            !ForEachDueEvent(s, p.normalizedTime, to, p.entered,
-                             [](const AnimatorStateEvent&) { return false; }))
-            return false; // an event is due: the full step fires it
-        p.normalizedTime = to;
-        p.entered = false;
-        return true;
-    };
     size_t i = 0;
-    while (i < layers_.size() && stepQuietly(i)) ++i;
+    while (i < layers_.size() && StepQuietly(i, dt)) ++i;
     if (i < layers_.size()) {
         // Handlers may swap the controller, reset or destroy this animator while it steps.
         const std::shared_ptr<const AnimatorController> keep = controller_;
         const Ref<Animator> self(this);
         const uint32_t resets = resets_;
         for (; i < layers_.size(); ++i) {
-            if (stepQuietly(i)) continue;
+            if (StepQuietly(i, dt)) continue;
             StepLayer(i, dt);
             if (self == nullptr) return;
             if (resets_ != resets) break;
@@ -133,10 +101,75 @@ void Animator::Update(float deltaTime) {
     ApplyMotion();
 }
 
+bool Animator::StepQuietly(size_t layer, double deltaTime) {
+    // Most layers wait many frames with nothing to decide: no transition under way, none open
+    // (what FindTransitionNow and FindNextExit found last still holds) and no event due. Such a
+    // step only moves the time on.
+    LayerState& l = layers_[layer];
+    Playing& p = l.current;
+    // What was learnt for this entry of the state under these parameters holds: the ways out
+    // found shut stay shut until the time they wait for.
+    if (l.quietGeneration == l.generation && l.quietParams == paramsVersion_ &&
+        p.normalizedTime + kSlack < l.idleUntil) {
+        const double to = p.normalizedTime + deltaTime * l.quietSpeed / l.quietLength;
+        if (to + kSlack < l.quietNextEvent) {
+            p.normalizedTime = to;
+            p.entered = false;
+            return true;
+        }
+    }
+    if (p.state < 0) return true;
+    if (l.next.state >= 0) return false;
+    if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
+        !(p.normalizedTime + kSlack < l.idleUntil))
+        return false;
+    if (l.noExitState != p.state || l.noExitParams != paramsVersion_) return false;
+    const bool fires = layer == 0 || l.weight > 0;
+    // A full step may have fired the event kept as next.
+    if (l.quietGeneration != l.generation || l.quietParams != paramsVersion_ ||
+        !(l.quietNextEvent > p.normalizedTime + kSlack))
+        LearnQuiet(layer, fires);
+    const double to = p.normalizedTime + deltaTime * l.quietSpeed / l.quietLength;
+    if (l.quietNextEvent <= to + kSlack) return false; // an event is due: the full step fires it
+    p.normalizedTime = to;
+    p.entered = false;
+    return true;
+}
+
+void Animator::LearnQuiet(size_t layer, bool fires) {
+    LayerState& l = layers_[layer];
+    const Playing& p = l.current;
+    const AnimatorState& s = controller_->data_.layers[layer].states[static_cast<size_t>(p.state)];
+    l.quietGeneration = l.generation;
+    l.quietParams = paramsVersion_;
+    l.quietSpeed = StateSpeed(layer, p.state);
+    l.quietLength = s.length;
+    // The first event a step from now on would fire: what ForEachDueEvent would find first on
+    // its way from the state's time now to anywhere ahead.
+    l.quietNextEvent = std::numeric_limits<double>::infinity();
+    if (!fires || s.events.empty()) return;
+    const double from = p.normalizedTime;
+    const double firstPass = s.loop ? std::max(0.0, std::floor(from) - 1) : 0;
+    const double lastPass = s.loop ? std::floor(from) + 2 : 0;
+    for (double pass = firstPass; pass <= lastPass; ++pass) {
+        for (const AnimatorStateEvent& e : s.events) {
+            const double at = pass + e.normalizedTime;
+            if (p.entered ? at >= from - kSlack : at > from + kSlack) {
+                l.quietNextEvent = at;
+                return;
+            }
+        }
+    }
+}
+
 void Animator::ApplyMotion() {
     if (!running_) return; // switched off on the way: its motion is withdrawn
     if ((controller_ == nullptr || !controller_->hasMotion_) && motionX_ == 0 && motionY_ == 0)
         return;
+    // Most frames no weighted layer plays a state that moves, and none will until a layer's
+    // state or weight changes.
+    if (motionStill_ && motionX_ == 0 && motionY_ == 0) return;
+    motionStill_ = true;
     float x = 0, y = 0;
     for (size_t i = 0; controller_ && i < layers_.size(); ++i) {
         const LayerState& l = layers_[i];
@@ -144,6 +177,7 @@ void Animator::ApplyMotion() {
         const AnimatorState& s =
             controller_->data_.layers[i].states[static_cast<size_t>(l.current.state)];
         if (s.moveX.length() == 0 && s.moveY.length() == 0) continue;
+        motionStill_ = false;
         const double n = l.current.normalizedTime;
         const auto t = static_cast<float>(s.loop ? n - std::floor(n) : std::clamp(n, 0.0, 1.0));
         x += s.moveX.Evaluate(t) * l.weight;
@@ -185,6 +219,7 @@ void Animator::StepLayer(size_t layer, double deltaTime) {
             remaining -= span;
             if (after.transitionLeft > 0) return;
             after.current = after.next;
+            motionStill_ = false;
             after.next = Playing{};
             after.transitionLeft = 0;
             if (remaining <= 0) return;
@@ -391,6 +426,7 @@ void Animator::TakeTransition(size_t layer, int transition) {
 
 void Animator::Enter(size_t layer, int state, double normalizedTime) {
     LayerState& l = layers_[layer];
+    motionStill_ = false;
     l.current = Playing{state, normalizedTime, true};
     l.next = Playing{};
     l.transitionLeft = 0;
@@ -410,7 +446,11 @@ int Animator::ParameterIndex(int id, std::string_view name, AnimatorParameterTyp
         WarnOnce(0, "Animator on '" + this->name() + "' has no controller");
         return -1;
     }
-    const int index = controller_->FindParameter(id);
+    if (lastParamIndex_ == -2 || lastParamId_ != id) {
+        lastParamId_ = id;
+        lastParamIndex_ = controller_->FindParameter(id);
+    }
+    const int index = lastParamIndex_;
     if (index >= 0) {
         const AnimatorParameterType actual =
             controller_->data_.parameters[static_cast<size_t>(index)].type;
@@ -478,6 +518,12 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 void Animator::SetBool(int id, bool value) {
     WriteBool(id, {}, AnimatorParameterType::Bool, value);
+}
+void Animator::SetBool(const Name& name, bool value) {
+    WriteBool(name.id, name.text, AnimatorParameterType::Bool, value);
+}
+void Animator::SetTrigger(const Name& name) {
+    WriteBool(name.id, name.text, AnimatorParameterType::Trigger, true);
 }
 void Animator::SetTrigger(std::string_view name) {
     WriteBool(StringToHash(name), name, AnimatorParameterType::Trigger, true);
@@ -578,7 +624,10 @@ float Animator::GetLayerWeight(int layer) const {
 void Animator::SetLayerWeight(int layer, float weight) {
     if (!ValidLayer(layer, "SetLayerWeight")) return;
     if (layer == 0) return; // the base layer always plays in full
-    layers_[static_cast<size_t>(layer)].weight = weight;
+    LayerState& l = layers_[static_cast<size_t>(layer)];
+    l.weight = weight;
+    l.quietGeneration = kNothingLearnt; // whether its events fire may have changed
+    motionStill_ = false;
 }
 
 // --- The engine's pass ---
@@ -592,32 +641,36 @@ AnimatorSystem::~AnimatorSystem() {
 }
 
 void AnimatorSystem::Add(Animator* animator) {
-    for (const Ref<Animator>& a : animators_)
-        if (a.get() == animator) return;
-    animators_.emplace_back(animator);
+    for (const Entry& e : animators_)
+        if (!e.removed && e.animator.get() == animator) return;
+    animators_.push_back({Ref<Animator>(animator)});
 }
 
 void AnimatorSystem::Remove(Animator* animator) {
-    std::erase_if(animators_, [animator](const Ref<Animator>& a) {
-        return a == nullptr || a.get() == animator;
+    if (stepping_) {
+        for (Entry& e : animators_)
+            if (e.animator.get() == animator) e.removed = true;
+        return;
+    }
+    std::erase_if(animators_, [animator](const Entry& e) {
+        return e.animator == nullptr || e.animator.get() == animator;
     });
 }
 
 void AnimatorSystem::Step() {
-    // Animators enabled by an event start on the next frame; destroyed ones drop out. The
-    // snapshot's buffer is kept for the next frame (empty: it holds no animator between steps).
-    static std::vector<Ref<Animator>> spare;
-    std::vector<Ref<Animator>> snapshot = std::move(spare);
-    snapshot.assign(animators_.begin(), animators_.end());
-    for (const Ref<Animator>& ref : snapshot) {
-        Animator* a = ref.get();
+    // Animators enabled by an event start on the next frame; destroyed ones drop out. The frame's
+    // times hold for the whole phase.
+    const float scaled = Time::deltaTime();
+    const float unscaled = Time::unscaledDeltaTime();
+    stepping_ = true;
+    const size_t count = animators_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Animator* a = animators_[i].animator.get();
         if (a == nullptr || !a->isActiveAndEnabled()) continue;
-        a->Update(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
-                                                                      : Time::deltaTime());
+        a->Update(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
     }
-    std::erase_if(animators_, [](const Ref<Animator>& a) { return a == nullptr; });
-    snapshot.clear();
-    spare = std::move(snapshot);
+    stepping_ = false;
+    std::erase_if(animators_, [](const Entry& e) { return e.removed || e.animator == nullptr; });
 }
 
 } // namespace engine

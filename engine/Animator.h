@@ -27,7 +27,8 @@ struct AnimationEvent {
 };
 
 struct AnimatorStateInfo {
-    std::string name;
+    // The controller's own text: valid while the animator keeps that controller.
+    std::string_view name;
     int nameHash = 0;
     // Whole loops plus the fraction of the current one: it keeps growing past 1, for one-shot
     // states as well (they hold their last pose).
@@ -63,7 +64,22 @@ public:
     ~Animator() override;
 
     // Id of a state, parameter or layer name, for callers that keep them in statics.
-    static int StringToHash(std::string_view name);
+    static constexpr int StringToHash(std::string_view name) {
+        // FNV-1a: stable across runs, so hashes may be kept in statics.
+        uint32_t hash = 2166136261u;
+        for (char c : name) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619u;
+        }
+        return static_cast<int>(hash);
+    }
+    // A parameter's name with its id worked out once, for callers that write it every frame:
+    // as quick as the id, and a warning still names it.
+    struct Name {
+        constexpr explicit Name(std::string_view text) : text(text), id(StringToHash(text)) {}
+        std::string_view text;
+        int id;
+    };
 
     const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const {
         return controller_;
@@ -88,9 +104,11 @@ public:
     bool GetBool(int id) const;
     void SetBool(std::string_view name, bool value);
     void SetBool(int id, bool value);
+    void SetBool(const Name& name, bool value);
     // A trigger stays set until a transition it satisfies is taken, or until reset.
     void SetTrigger(std::string_view name);
     void SetTrigger(int id);
+    void SetTrigger(const Name& name);
     void ResetTrigger(std::string_view name);
     void ResetTrigger(int id);
 
@@ -142,6 +160,7 @@ private:
         int i = 0;
         bool b = false; // bools and triggers
     };
+    static constexpr uint32_t kNothingLearnt = UINT32_MAX; // no layer reaches this generation
     struct LayerState {
         float weight = 1;
         Playing current;
@@ -158,9 +177,23 @@ private:
         // under `noExitParams`: none opens, whatever the state's time, until a parameter changes.
         int noExitState = -1;
         uint32_t noExitParams = 0;
+        // What a quiet step reads, kept while the layer stays in the state it entered (same
+        // `generation`; a new weight forgets it), and the parameters stay (`quietParams`: the
+        // speed may hang on one): the state's speed and length, and the first event time still
+        // ahead (infinity: none), since time only moves forward within one entry. Learnt only
+        // while the ways out found shut (above) hold for the same state and parameters.
+        uint32_t quietGeneration = kNothingLearnt;
+        uint32_t quietParams = 0;
+        double quietSpeed = 0;
+        double quietLength = 1;
+        double quietNextEvent = 0;
     };
 
     void ResetToDefaults();
+    // Moves a layer that has nothing to decide on by `deltaTime`; false, with nothing changed,
+    // when it has (a transition under way or open, an event due).
+    bool StepQuietly(size_t layer, double deltaTime);
+    void LearnQuiet(size_t layer, bool fires);
     void StepLayer(size_t layer, double deltaTime);
     // Moves the object by the change in its states' motion since the last frame; withdrawing
     // takes back all of it.
@@ -205,8 +238,15 @@ private:
     // The motion offset the object carries now, on local x and y.
     float motionX_ = 0;
     float motionY_ = 0;
+    // The last motion worked out found no weighted layer playing a state that moves, and no
+    // layer's current state or weight changed since.
+    bool motionStill_ = false;
     uint32_t resets_ = 0; // changes whenever everything is started afresh
     mutable std::unordered_set<int> warned_;
+    // The last parameter id looked up in the controller and where it was found (-1: nowhere):
+    // most animators are written one parameter each frame.
+    mutable int lastParamId_ = 0;
+    mutable int lastParamIndex_ = -2; // -2: nothing looked up since the controller was set
 };
 
 // Advances every enabled animator on an active object once per frame, in the order they were
@@ -223,7 +263,14 @@ public:
 private:
     void Step();
 
-    std::vector<Ref<Animator>> animators_;
+    struct Entry {
+        Ref<Animator> animator;
+        bool removed = false; // taken out during a step: dropped once it ends
+    };
+    // Walked in place: a step visits what the list held when it began, entries taken out on the
+    // way included (each is still stepped if it runs again by its turn), as a snapshot would.
+    std::vector<Entry> animators_;
+    bool stepping_ = false;
     Engine::HookId hook_ = 0;
 };
 

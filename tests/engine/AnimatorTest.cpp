@@ -58,7 +58,7 @@ struct AnimatorFixture : ::testing::Test {
         return r;
     }
     std::string Current(int layer = 0) const {
-        return animator->GetCurrentAnimatorStateInfo(layer).name;
+        return std::string(animator->GetCurrentAnimatorStateInfo(layer).name);
     }
     float Normalized(int layer = 0) const {
         return animator->GetCurrentAnimatorStateInfo(layer).normalizedTime;
@@ -470,6 +470,120 @@ TEST_F(AnimatorFixture, DisablingStartsAfresh) {
     EXPECT_TRUE(animator->isInitialized());
 }
 
+// A loop whose speed hangs on a parameter, a way out on a bool, and a second layer without weight.
+AnimatorController::Data Flyer() {
+    return {
+        "Flyer",
+        {{"VisualSpeed", AnimatorParameterType::Float, 1}, {"Land", AnimatorParameterType::Bool}},
+        {{"Base",
+          1,
+          {{"Fly", 1.0f, true, 1, "VisualSpeed", {At(0.25f, "Q"), At(0.75f, "T")}},
+           {"Ground", 1.0f, false, 1, "", {At(0, "G")}}},
+          "",
+          {{.from = "Fly", .to = "Ground", .conditions = {{"Land"}}}}},
+         {"Shoot", 0, {{"Aim", 1.0f, true, 1, "", {At(0.5f, "Tick")}}}}}};
+}
+
+TEST_F(AnimatorFixture, AWaitingLayerSeesEveryChangeOfWhatItReadsBetweenTwoFrames) {
+    struct Case {
+        const char* change; // made after frame 20, when Fly is a third of the way through
+        std::function<void(Animator&)> make;
+        Lines expected; // events by frame 80
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Animator&) {}, {"Q@15", "T@45", "Q@75"}},
+        {"the speed to 0 and back",
+         [](Animator& a) {
+             a.SetFloat("VisualSpeed", 0);
+             a.SetFloat("VisualSpeed", 1);
+         },
+         {"Q@15", "T@45", "Q@75"}},
+        {"the way out opened and shut",
+         [](Animator& a) {
+             a.SetBool("Land", true);
+             a.SetBool("Land", false);
+         },
+         {"Q@15", "T@45", "Q@75"}},
+        {"the way out opened", [](Animator& a) { a.SetBool("Land", true); }, {"Q@15", "G@21"}},
+        {"the speed doubled",
+         [](Animator& a) { a.SetFloat("VisualSpeed", 2); },
+         {"Q@15", "T@33", "Q@48", "T@63", "Q@78"}},
+        {"the same state again, earlier",
+         [](Animator& a) { a.Play("Fly", 0, 0.1f); },
+         {"Q@15", "Q@29", "T@59"}},
+        {"the second layer's weight",
+         [](Animator& a) { a.SetLayerWeight(1, 1); },
+         {"Q@15", "Tick@30", "T@45", "Q@75"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        Make(Flyer());
+        engine.RunFrames(20, kDt);
+        c.make(*animator);
+        engine.RunFrames(60, kDt);
+        EXPECT_EQ(log, c.expected) << c.change;
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(AnimatorFixture, AStepVisitsTheAnimatorsItBeganWithWhateverAHandlerDoesToThem) {
+    // Enabled in this order; the second one's event at frame 30 destroys one, switches two off
+    // and on again (one already stepped this frame, one not yet) and adds one.
+    GameObject* before = Make(OneState(true, {}))->gameObject();
+    Make(OneState(true, {At(0.5f, "Boom")}));
+    GameObject* gone = GameObject::Create("Gone");
+    gone->AddComponent<Animator>()->SetRuntimeAnimatorController(
+        AnimatorController::Create(OneState(true, {})));
+    GameObject* after = GameObject::Create("After");
+    after->AddComponent<Animator>()->SetRuntimeAnimatorController(
+        AnimatorController::Create(OneState(true, {})));
+    Animator* added = nullptr;
+    receiver->onEvent = [&](const AnimationEvent&) {
+        DestroyImmediate(gone);
+        for (GameObject* g : {before, after}) {
+            g->SetActive(false);
+            g->SetActive(true);
+        }
+        GameObject* late = GameObject::Create("Late");
+        added = late->AddComponent<Animator>();
+        added->SetRuntimeAnimatorController(AnimatorController::Create(OneState(true, {})));
+    };
+    auto time = [](GameObject* g) {
+        return g->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    };
+    engine.RunFrames(30, kDt);
+    ASSERT_EQ(log, (Lines{"Boom@30"}));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(time(before), 0.0f) << "stepped before it started afresh";
+    EXPECT_NEAR(time(after), 1 / 60.0f, 1e-6f) << "started afresh and stepped at its turn";
+    EXPECT_EQ(added->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    engine.Step(kDt);
+    EXPECT_NEAR(time(before), 1 / 60.0f, 1e-6f);
+    EXPECT_NEAR(time(after), 2 / 60.0f, 1e-6f) << "once a frame";
+    EXPECT_NEAR(added->GetCurrentAnimatorStateInfo(0).normalizedTime, 1 / 60.0f, 1e-6f);
+    EXPECT_EQ(engine.GetModule<AnimatorSystem>().count(), 4u);
+}
+
+TEST_F(AnimatorFixture, AParameterWrittenByIdFindsItsPlaceInEveryControllerItPlays) {
+    using T = AnimatorParameterType;
+    const auto xy = AnimatorController::Create({"XY", {{"x", T::Float}, {"y", T::Float}}, {}});
+    const auto yx = AnimatorController::Create({"YX", {{"y", T::Float}, {"x", T::Float}}, {}});
+    const auto yOnly = AnimatorController::Create({"Y", {{"y", T::Float}}, {}});
+    const int x = Animator::StringToHash("x");
+    const int y = Animator::StringToHash("y");
+    enginetest::LogCapture logs;
+    Make(OneState(true, {}));
+    for (const auto& controller : {xy, yx, yOnly, xy}) {
+        animator->SetRuntimeAnimatorController(controller);
+        animator->SetFloat(x, 1);
+        animator->SetFloat(y, 2);
+        animator->SetFloat(x, 3);
+        EXPECT_EQ(animator->GetFloat("y"), 2.0f) << controller->name();
+        EXPECT_EQ(animator->GetFloat("x"), controller == yOnly ? 0.0f : 3.0f) << controller->name();
+    }
+    EXPECT_EQ(logs.warnings.size(), 1u); // "x" in the controller that has none
+}
+
 TEST_F(AnimatorFixture, UnknownNamesWarnOnce) {
     enginetest::LogCapture logs;
     Make(Jumper());
@@ -478,6 +592,12 @@ TEST_F(AnimatorFixture, UnknownNamesWarnOnce) {
     animator->SetBool("Jump", true); // a trigger, not a bool
     animator->Play("Nowhere");
     EXPECT_EQ(logs.warnings.size(), 3u);
+    // A name kept with its id warns as the name does, once for both.
+    static constexpr Animator::Name kept{"Nope"};
+    animator->SetBool(kept, true);
+    animator->SetTrigger(Animator::Name{"Missing"});
+    ASSERT_EQ(logs.warnings.size(), 4u);
+    EXPECT_EQ(logs.warnings.back(), "Animator on 'Bird' has no trigger parameter 'Missing'");
     EXPECT_FALSE(animator->GetBool("Nope"));
     EXPECT_EQ(Current(), "Busy");
 }

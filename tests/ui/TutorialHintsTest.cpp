@@ -312,7 +312,7 @@ protected:
         engine.Step(DT);
     }
     std::string AnimatorState() const {
-        return hands->animator->GetCurrentAnimatorStateInfo(0).name;
+        return std::string(hands->animator->GetCurrentAnimatorStateInfo(0).name);
     }
     // The slot whose hand shows, or -1.
     int Selected() const {
