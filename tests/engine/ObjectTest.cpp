@@ -391,8 +391,6 @@ TEST_F(ObjectFixture, ChildrenFollowEveryMoveWhateverWasReadInBetween) {
     }
 }
 
-// Readers skip their work while a transform's world stamp stays: it must change with every move
-// that reaches the transform, however far up it was made, and with nothing else.
 // A reader keeps a transform's subtree stamp to skip what lies below while nothing there moved;
 // every change below must raise it, however many changes came between two reads.
 TEST_F(ObjectFixture, TheSubtreeStampRisesWithEveryChangeBelowAndOnlyThen) {
@@ -476,6 +474,8 @@ TEST_F(ObjectFixture, TheSubtreeStampOfANewParentRisesWhateverTheChildCarried) {
     EXPECT_NE(root->subtreeStamp(), rootBefore);
 }
 
+// Readers skip their work while a transform's world stamp stays: it must change with every move
+// that reaches the transform, however far up it was made, and with nothing else.
 TEST_F(ObjectFixture, TheWorldStampChangesWithEveryMoveThatReachesIt) {
     enum class Op { Move, SameMove, SignedZero, Turn, SameTurn, Scale, Reparent, MoveOther };
     struct Case {
