@@ -1,5 +1,6 @@
 #include "engine/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -107,10 +108,18 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         error = "can't read " + path;
         return std::nullopt;
     }
-    // Read no more than the limit, even if the file grew since it was measured.
-    std::string text(MAX_FILE_SIZE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read no more than the limit, even if the file grew since it was measured: its measured
+    // size and a byte more, then the rest in steps while there is more, so a small script takes
+    // no buffer of the limit's size.
+    std::string text;
+    for (size_t want = static_cast<size_t>(size) + 1; want > 0;) {
+        const size_t had = text.size();
+        text.resize(had + want);
+        in.read(text.data() + had, static_cast<std::streamsize>(want));
+        text.resize(had + static_cast<size_t>(in.gcount()));
+        if (!in) break; // its end, or a failure
+        want = std::min<size_t>(64 * 1024, MAX_FILE_SIZE + 1 - text.size());
+    }
     if (text.size() > MAX_FILE_SIZE) {
         error = path + " is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes";
         return std::nullopt;
