@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -130,8 +131,12 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 }
 
 InputFrame InputScript::Poll(int64_t frame) {
-    auto it = frames_.find(frame);
-    return it == frames_.end() ? InputFrame{} : it->second;
+    if (frame >= emptyFrom_ && frame < emptyTo_) return {};
+    const auto it = frames_.lower_bound(frame);
+    if (it != frames_.end() && it->first == frame) return it->second;
+    emptyFrom_ = frame;
+    emptyTo_ = it != frames_.end() ? it->first : std::numeric_limits<int64_t>::max();
+    return {};
 }
 
 } // namespace engine
