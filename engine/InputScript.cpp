@@ -1,8 +1,10 @@
 #include "engine/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -107,10 +109,18 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
         error = "can't read " + path;
         return std::nullopt;
     }
-    // Read no more than the limit, even if the file grew since it was measured.
-    std::string text(MAX_FILE_SIZE + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // Read no more than the limit, even if the file grew since it was measured: its measured
+    // size and a byte more, then the rest in steps while there is more, so a small script takes
+    // no buffer of the limit's size.
+    std::string text;
+    for (size_t want = static_cast<size_t>(size) + 1; want > 0;) {
+        const size_t had = text.size();
+        text.resize(had + want);
+        in.read(text.data() + had, static_cast<std::streamsize>(want));
+        text.resize(had + static_cast<size_t>(in.gcount()));
+        if (!in) break; // its end, or a failure
+        want = std::min<size_t>(64 * 1024, MAX_FILE_SIZE + 1 - text.size());
+    }
     if (text.size() > MAX_FILE_SIZE) {
         error = path + " is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes";
         return std::nullopt;
@@ -121,8 +131,12 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 }
 
 InputFrame InputScript::Poll(int64_t frame) {
-    auto it = frames_.find(frame);
-    return it == frames_.end() ? InputFrame{} : it->second;
+    if (frame >= emptyFrom_ && frame < emptyTo_) return {};
+    const auto it = frames_.lower_bound(frame);
+    if (it != frames_.end() && it->first == frame) return it->second;
+    emptyFrom_ = frame;
+    emptyTo_ = it != frames_.end() ? it->first : std::numeric_limits<int64_t>::max();
+    return {};
 }
 
 } // namespace engine

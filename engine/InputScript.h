@@ -43,6 +43,10 @@ public:
 private:
     std::map<int64_t, InputFrame> frames_;
     size_t events_ = 0;
+    // Frames from `emptyFrom_` up to, not including, `emptyTo_` have no input: the last look-up
+    // that found none learnt it, so the frames after it, asked in order, need no look-up.
+    int64_t emptyFrom_ = 0;
+    int64_t emptyTo_ = 0;
 };
 
 } // namespace engine

@@ -15,7 +15,7 @@ Color Material::GetColor(std::string_view property) const {
 }
 
 void Material::SetColor(std::string_view property, Color color) {
-    values_.insert_or_assign(std::string(property), Vector4{color.r, color.g, color.b, color.a});
+    SetVector(property, Vector4{color.r, color.g, color.b, color.a});
 }
 
 Vector4 Material::GetVector(std::string_view property) const {
@@ -26,7 +26,12 @@ Vector4 Material::GetVector(std::string_view property) const {
 }
 
 void Material::SetVector(std::string_view property, Vector4 value) {
-    values_.insert_or_assign(std::string(property), value);
+    // Fades write a property the material has every frame: it is found without making a key.
+    if (auto it = values_.find(property); it != values_.end()) {
+        it->second = value;
+        return;
+    }
+    values_.emplace(std::string(property), value);
 }
 
 Color Material::Shade(Color fill) const {

@@ -36,6 +36,29 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
+// A statement of the save's, prepared into `kept` on its first use; none when it can't be.
+sqlite3_stmt* Kept(sqlite3* db, sqlite3_stmt*& kept, const char* sql) {
+    if (kept == nullptr) sqlite3_prepare_v2(db, sql, -1, &kept, nullptr);
+    return kept;
+}
+
+// Steps a kept statement to its end and readies it for the next use, its values unbound so it
+// never points at text that is gone; false (with `error`) when it failed.
+bool StepToEnd(sqlite3* db, sqlite3_stmt* s, std::string& error) {
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    if (!done) error = sqlite3_errmsg(db);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return done;
+}
+
+// Runs a kept statement that takes no values.
+bool RunKept(sqlite3* db, sqlite3_stmt*& kept, const char* sql, std::string& error) {
+    if (Kept(db, kept, sql) != nullptr) return StepToEnd(db, kept, error);
+    error = sqlite3_errmsg(db);
+    return false;
+}
+
 enum class OpenResult { Ok, NotOurs, Unavailable };
 
 // Only SQLite's own verdict that the file is damaged or no database says the save is gone; any
@@ -228,7 +251,10 @@ std::optional<PrefMap> SqlitePrefsStore::LoadReadOnly(const std::string& path) {
     return std::nullopt;
 }
 
-SqlitePrefsStore::~SqlitePrefsStore() { sqlite3_close_v2(db_); }
+SqlitePrefsStore::~SqlitePrefsStore() {
+    for (sqlite3_stmt* kept : {begin_, commit_, insert_, erase_}) sqlite3_finalize(kept);
+    sqlite3_close_v2(db_);
+}
 
 PrefMap SqlitePrefsStore::Load() {
     PrefMap values;
@@ -244,62 +270,66 @@ PrefMap SqlitePrefsStore::Load() {
 
 bool SqlitePrefsStore::Save(const PrefMap& values) {
     std::string error;
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) {
+    if (!RunKept(db_, begin_, "BEGIN IMMEDIATE", error)) {
         Debug::LogError("Preferences: can't save to " + path_ + ": " + error);
         return false;
     }
     // Most saves change a few values of many: when what the database holds is known, only the
-    // rows that differ are written, in the same one transaction.
+    // rows that differ are written, in the same one transaction, and only they are copied into
+    // what the store knows.
     bool ok = true;
-    if (!saved_) ok = Exec(db_, "DELETE FROM prefs", error);
-    if (ok) {
-        Statement insert(db_,
-                         "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
-        Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
-        ok = insert.stmt != nullptr && erase.stmt != nullptr;
-        auto write = [&](const std::string& key, const PrefValue& value) {
-            sqlite3_stmt* s = insert.stmt;
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (const auto* i = std::get_if<int32_t>(&value)) {
-                sqlite3_bind_int(s, 2, kInt);
-                sqlite3_bind_int64(s, 3, *i);
-            } else if (const auto* f = std::get_if<float>(&value)) {
-                sqlite3_bind_int(s, 2, kFloat);
-                sqlite3_bind_double(s, 3, *f);
-            } else {
-                const std::string& text = std::get<std::string>(value);
-                sqlite3_bind_int(s, 2, kString);
-                sqlite3_bind_blob(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            }
-            ok = sqlite3_step(s) == SQLITE_DONE;
-            sqlite3_reset(s);
-        };
-        auto remove = [&](const std::string& key) {
-            sqlite3_stmt* s = erase.stmt;
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            ok = sqlite3_step(s) == SQLITE_DONE;
-            sqlite3_reset(s);
-        };
-        // Both maps are sorted by key: one walk finds what was added, changed and removed.
-        auto it = values.begin();
-        auto was = saved_ ? saved_->begin() : PrefMap::const_iterator{};
-        const auto wasEnd = saved_ ? saved_->end() : PrefMap::const_iterator{};
-        while (ok && (it != values.end() || was != wasEnd)) {
-            if (was == wasEnd || (it != values.end() && it->first < was->first)) {
-                write(it->first, it->second);
-                ++it;
-            } else if (it == values.end() || was->first < it->first) {
-                remove(was->first);
-                ++was;
-            } else {
-                if (!(it->second == was->second)) write(it->first, it->second);
-                ++it;
-                ++was;
-            }
-        }
-        if (!ok) error = sqlite3_errmsg(db_);
+    if (!saved_) {
+        ok = Exec(db_, "DELETE FROM prefs", error);
+        saved_.emplace();
     }
-    if (ok) ok = Exec(db_, "COMMIT", error);
+    sqlite3_stmt* insert =
+        Kept(db_, insert_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+    sqlite3_stmt* erase = Kept(db_, erase_, "DELETE FROM prefs WHERE key = ?1");
+    if (ok && (insert == nullptr || erase == nullptr)) {
+        error = sqlite3_errmsg(db_);
+        ok = false;
+    }
+    auto write = [&](const std::string& key, const PrefValue& value) {
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            sqlite3_bind_int(insert, 2, kInt);
+            sqlite3_bind_int64(insert, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(insert, 2, kFloat);
+            sqlite3_bind_double(insert, 3, *f);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_int(insert, 2, kString);
+            sqlite3_bind_blob(insert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        return StepToEnd(db_, insert, error);
+    };
+    auto remove = [&](const std::string& key) {
+        sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        return StepToEnd(db_, erase, error);
+    };
+    // Both maps are sorted by key: one walk finds what was added, changed and removed.
+    PrefMap& known = *saved_;
+    auto it = values.begin();
+    auto was = known.begin();
+    while (ok && (it != values.end() || was != known.end())) {
+        if (was == known.end() || (it != values.end() && it->first < was->first)) {
+            ok = write(it->first, it->second);
+            known.emplace_hint(was, it->first, it->second);
+            ++it;
+        } else if (it == values.end() || was->first < it->first) {
+            ok = remove(was->first);
+            was = known.erase(was);
+        } else {
+            if (!(it->second == was->second)) {
+                ok = write(it->first, it->second);
+                was->second = it->second;
+            }
+            ++it;
+            ++was;
+        }
+    }
+    if (ok) ok = RunKept(db_, commit_, "COMMIT", error);
     if (!ok) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
@@ -310,7 +340,6 @@ bool SqlitePrefsStore::Save(const PrefMap& values) {
                         "); the previous save stays");
         return false;
     }
-    saved_ = values;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -76,6 +77,12 @@ private:
 
     sqlite3* db_;
     std::string path_;
+    // The save's statements, each prepared on its first use and kept: preparing them anew was a
+    // large part of a save that changes a few rows.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
     // What the database holds, once read or saved; none when unknown (a failed save).
     std::optional<PrefMap> saved_;
 };

@@ -74,6 +74,7 @@ void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
 }
 
 void RoutineScheduler::Resume(List& list, bool timeChecks) {
+    if (list.empty()) return; // most frames, for the end-of-frame and fixed-step waits
     // The batch takes the list's buffer and the list a spare one, so neither allocates in a
     // steady frame. The spare is empty between batches; a batch run inside another takes none.
     static List spare;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,33 @@ TEST(InputScript, AReplayedScriptGivesTouchPhasesAndKeysFrameByFrame) {
                                "escape-up ",
                                "",
                            }));
+}
+
+// A script remembers the run of frames without input that its last miss found: frames asked in
+// order, back again, far ahead or twice each get exactly their own input.
+TEST(InputScript, EachFrameGetsItsOwnInputInAnyOrderOfAsking) {
+    std::string error;
+    auto script = InputScript::Parse("3 down 10 10\n"
+                                     "7 move 20 20\n"
+                                     "8 up 20 20\n",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    const std::map<int64_t, InputFrame::Pointer::Kind> scripted = {
+        {3, InputFrame::Pointer::Kind::Down},
+        {7, InputFrame::Pointer::Kind::Move},
+        {8, InputFrame::Pointer::Kind::Up},
+    };
+    std::vector<int64_t> asked;
+    for (int64_t frame = 1; frame <= 10; ++frame) asked.push_back(frame);
+    for (int64_t frame : {5, 3, 2, 7, 6, 8, 100, 1, 4, 4, 3, 9, 7}) asked.push_back(frame);
+    for (int64_t frame : asked) {
+        const InputFrame got = script->Poll(frame);
+        const auto it = scripted.find(frame);
+        ASSERT_EQ(got.pointers.size(), it != scripted.end() ? 1u : 0u) << "frame " << frame;
+        if (it != scripted.end()) {
+            EXPECT_EQ(got.pointers[0].kind, it->second) << "frame " << frame;
+        }
+    }
 }
 
 TEST(InputScript, MalformedLinesAreNamedWithTheirLineNumber) {

@@ -542,6 +542,42 @@ TEST(SqlitePrefsStoreTest, TheSaveAfterAFailedOneWritesTheWholeSet) {
     EXPECT_EQ(WhatTheNextStartReads(path), next);
 }
 
+// A store keeps its statements from one save to the next: a save refused while another
+// connection holds the database fails whole, and the saves after it, by the same store, each
+// reach the file exactly.
+TEST(SqlitePrefsStoreTest, SavesAfterOneThatWasLockedOutReachTheFile) {
+    TempDir folder{"prefs-test"};
+    const std::string path = folder.File("prefs.sqlite");
+    const PrefMap first = {{"a", 1}, {"b", std::string("bee")}};
+    auto store = SqlitePrefsStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Save(first));
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store->Save({{"a", 2}}));
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(WhatTheNextStartReads(path), first);
+
+    // A value changed and then changed back, a row removed and added again.
+    const PrefMap later[] = {
+        {{"a", 2}, {"c", 0.5f}},
+        {{"a", 1}, {"c", 0.5f}},
+        {{"a", 1}, {"b", std::string("bee")}, {"c", 0.25f}},
+        {{"b", 3}},
+    };
+    for (const PrefMap& values : later) {
+        ASSERT_TRUE(store->Save(values));
+        EXPECT_EQ(WhatTheNextStartReads(path), values);
+    }
+}
+
 TEST(SqlitePrefsStoreTest, AFolderThatCantHoldTheStoreGivesNone) {
     LogCapture log;
     EXPECT_EQ(SqlitePrefsStore::Open("/nonexistent-folder/prefs.sqlite"), nullptr);
