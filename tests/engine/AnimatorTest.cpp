@@ -58,7 +58,13 @@ struct AnimatorFixture : ::testing::Test {
         return r;
     }
     std::string Current(int layer = 0) const {
-        return std::string(animator->GetCurrentAnimatorStateInfo(layer).name);
+        const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(layer);
+        // The hash alone must name the state the full info does, through every change.
+        EXPECT_EQ(animator->GetCurrentStateHash(layer), info.nameHash) << info.name;
+        if (!info.name.empty()) {
+            EXPECT_EQ(info.nameHash, Animator::StringToHash(info.name));
+        }
+        return std::string(info.name);
     }
     float Normalized(int layer = 0) const {
         return animator->GetCurrentAnimatorStateInfo(layer).normalizedTime;
