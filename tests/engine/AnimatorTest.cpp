@@ -570,6 +570,25 @@ TEST_F(AnimatorFixture, AStepVisitsTheAnimatorsItBeganWithWhateverAHandlerDoesTo
     EXPECT_EQ(engine.GetModule<AnimatorSystem>().count(), 4u);
 }
 
+// Switched off and on by a handler, and nothing destroyed on the way: the entry it left must
+// still go, or it steps twice a frame from then on.
+TEST_F(AnimatorFixture, AnAnimatorSwitchedOffAndOnByAHandlerStepsOnceAFrameAfter) {
+    Make(OneState(true, {At(0.5f, "Flip")}));
+    GameObject* other = GameObject::Create("Other");
+    Animator* flipped = other->AddComponent<Animator>();
+    flipped->SetRuntimeAnimatorController(AnimatorController::Create(OneState(true, {})));
+    receiver->onEvent = [&](const AnimationEvent&) {
+        other->SetActive(false);
+        other->SetActive(true);
+    };
+    engine.RunFrames(30, kDt);
+    ASSERT_EQ(log, (Lines{"Flip@30"}));
+    const float from = flipped->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    engine.RunFrames(3, kDt);
+    EXPECT_NEAR(flipped->GetCurrentAnimatorStateInfo(0).normalizedTime - from, 3 / 60.0f, 1e-6f);
+    EXPECT_EQ(engine.GetModule<AnimatorSystem>().count(), 2u);
+}
+
 TEST_F(AnimatorFixture, AParameterWrittenByIdFindsItsPlaceInEveryControllerItPlays) {
     using T = AnimatorParameterType;
     const auto xy = AnimatorController::Create({"XY", {{"x", T::Float}, {"y", T::Float}}, {}});
