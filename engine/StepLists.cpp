@@ -72,8 +72,7 @@ void StepLists::CloseHoles(int list) {
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
     }
-    // Keeps the order.
-    // The enabled list's join points move down with the components before them.
+    // Keeps the order; the enabled list's join points move down with the components before them.
     size_t joined[std::size(kSteps)];
     size_t out = 0;
     for (size_t i = 0; i < l.items.size(); ++i) {
