@@ -14,9 +14,8 @@ void AvatarDanceLook::LateUpdate() {
         if (animator == nullptr) return;
         animator_ = animator;
     }
-    const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     static constexpr int DANCE_HASH = engine::Animator::StringToHash(DANCE_STATE);
-    if (state.nameHash != DANCE_HASH) {
+    if (animator->GetCurrentStateHash(0) != DANCE_HASH) {
         // Back to the plain pose once, so nothing else's pose is overwritten later.
         if (dancing_) {
             transform()->SetLocalScale(engine::Vector3::one());
@@ -26,6 +25,7 @@ void AvatarDanceLook::LateUpdate() {
         return;
     }
     dancing_ = true;
+    const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     // One beat a loop of the dance state: a squash on the beat, a sway over two beats.
     const float beat = std::sin(state.normalizedTime * 2 * engine::Mathf::PI);
     const float sway = std::sin(state.normalizedTime * engine::Mathf::PI);

@@ -116,10 +116,10 @@ void CameraController::SetOverlayColor(engine::Color color) {
 void CameraController::RefreshViewPoints() {
     engine::Camera* camera = engine::Camera::main();
     if (camera == nullptr) return;
-    const engine::CameraView view = camera->View();
+    const engine::CameraView& view = camera->CurrentView();
     // The points follow from the view alone, and the camera rests most frames.
-    if (pointsView_ && view.SameAs(*pointsView_)) return;
-    pointsView_ = view;
+    if (camera->viewVersion() == pointsVersion_) return;
+    pointsVersion_ = camera->viewVersion();
     float depth = -view.position.z;
     leftBot = view.ViewportToWorldPoint({0, 0, depth});
     rightTop = view.ViewportToWorldPoint({1, 1, depth});

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "core/CameraMovement.h"
@@ -68,6 +68,6 @@ private:
     std::unique_ptr<ICameraMovement> cameraMovement_;
     std::unique_ptr<CameraZoomMovement> zoomMovement_;
     std::vector<std::unique_ptr<ICameraModifier>> cameraModifiers_;
-    // The view the points were last worked out from.
-    std::optional<engine::CameraView> pointsView_;
+    // The version of the view the points were last worked out from.
+    uint64_t pointsVersion_ = 0;
 };

@@ -29,7 +29,7 @@ void FollowIngameObject::LateUpdate() {
 }
 
 bool FollowIngameObject::Placed::SameAs(const Placed& other) const {
-    return view.SameAs(other.view) && engine::SameBits(pixels, other.pixels) &&
+    return viewVersion == other.viewVersion && engine::SameBits(pixels, other.pixels) &&
            targetStamp == other.targetStamp && parentStamp == other.parentStamp &&
            engine::SameBits(ingameOffset, other.ingameOffset) &&
            engine::SameBits(uiOffset, other.uiOffset) && engine::SameBits(local, other.local);
@@ -42,12 +42,13 @@ void FollowIngameObject::Place() {
     engine::Transform* own = transform();
     const engine::Transform* parent = own->parent();
     // Most frames neither the target nor the view moved: the place written last is still right.
-    Placed now{camera->View(),        canvas->pixelRect(),
+    const engine::CameraView& view = camera->CurrentView();
+    Placed now{camera->viewVersion(), canvas->pixelRect(),
                target_->worldStamp(), parent != nullptr ? parent->worldStamp() : 0,
                ingameOffset,          uiOffset,
                own->localPosition()};
     if (placed_ && now.SameAs(*placed_)) return;
-    const engine::Vector3 v = now.view.WorldToViewportPoint(target_->position() + ingameOffset);
+    const engine::Vector3 v = view.WorldToViewportPoint(target_->position() + ingameOffset);
     own->SetPosition(
         {v.x * now.pixels.width + uiOffset.x, v.y * now.pixels.height + uiOffset.y, 0});
     now.local = own->localPosition();

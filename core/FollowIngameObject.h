@@ -35,7 +35,7 @@ private:
 
     // What the last placing read, and the local position it wrote.
     struct Placed {
-        engine::CameraView view;
+        uint64_t viewVersion = 0;
         engine::Rect pixels;
         uint64_t targetStamp = 0;
         uint64_t parentStamp = 0;

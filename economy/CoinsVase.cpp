@@ -69,15 +69,15 @@ void CoinsVase::OnDestroy() {
     Vase::OnDestroy();
 }
 
-std::string CoinsVase::GetCurrentSku() const {
+const std::string& CoinsVase::GetCurrentSku() const {
     if (inContinue)
-        return gameOverTimer != nullptr && gameOverTimer->IsWaitting() ? gameOverSku : "";
+        return gameOverTimer != nullptr && gameOverTimer->IsWaitting() ? gameOverSku : NO_SKU;
     if (inGameOver) return continueSku;
-    if (openings <= 0) return "";
+    if (openings <= 0) return NO_SKU;
     const UnlockManager* unlocks = UnlockManager::Instance();
     const bool fixedUnlocks = unlocks != nullptr && unlocks->IsThereFixedUnlocks();
     const int32_t index = fixedUnlocks ? openings - 1 : openings;
-    if (index >= SkusLength()) return "";
+    if (index >= SkusLength()) return NO_SKU;
     return skus[static_cast<size_t>(index)];
 }
 

@@ -102,7 +102,7 @@ public:
     // Free cloud slots for the most clouds the next opening can release.
     bool HasRoomForOpening() const override;
     std::string_view JarName() const override { return "CoinsVase"; }
-    std::string GetCurrentSku() const override;
+    const std::string& GetCurrentSku() const override;
     void Close() override;
     void BuyVase(const std::string& sku) override;
 

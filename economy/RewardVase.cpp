@@ -146,10 +146,10 @@ std::string RewardVase::GetCurrency() const {
     return vaseCurrency;
 }
 
-std::string RewardVase::GetCurrentSku() const {
+const std::string& RewardVase::GetCurrentSku() const {
     // The store prices a timer's reset alike whether it waits or not: a run-out timer opens free.
-    if (rewardTimer == nullptr || !rewardTimer->IsWaitting()) return "";
-    if (jarLevel < 0 || jarLevel >= SkusLength()) return "";
+    if (rewardTimer == nullptr || !rewardTimer->IsWaitting()) return NO_SKU;
+    if (jarLevel < 0 || jarLevel >= SkusLength()) return NO_SKU;
     return skus[static_cast<size_t>(jarLevel)];
 }
 

@@ -140,7 +140,9 @@ public:
     bool CanCheckout() const override { return true; }
     std::string_view JarName() const override { return "RewardVase"; }
     // The level's product while its timer waits; once it has run out the opening is free.
-    std::string GetCurrentSku() const override;
+    const std::string& GetCurrentSku() const override;
+    // Open to anyone, whatever the crew.
+    bool IsAvailable() const override { return true; }
 
     void SetJarLevel(int32_t level) { jarLevel = level; }
     void SetTimer();

@@ -73,7 +73,6 @@ void Vase::OnPointerClick(engine::PointerEventData& /*data*/) {
 }
 
 bool Vase::IsAvailable() const {
-    if (dynamic_cast<const RewardVase*>(this) != nullptr) return true;
     if (openings == 0 && GetCurrency() != "gems") return true;
     // A jar paid in gems sells spare copies of avatars won by unlock gems: the starting crew
     // alone does not open it.
@@ -81,13 +80,13 @@ bool Vase::IsAvailable() const {
     return UnlockManager::GetUnlockedAvatarsCount() > 0;
 }
 
-std::string Vase::GetCurrentSku() const {
-    if (openings < 0 || openings >= SkusLength()) return "";
+const std::string& Vase::GetCurrentSku() const {
+    if (openings < 0 || openings >= SkusLength()) return NO_SKU;
     return skus[static_cast<size_t>(openings)];
 }
 
 double Vase::GetPrice() const {
-    const std::string sku = GetCurrentSku();
+    const std::string& sku = GetCurrentSku();
     MarrowgateUtils::IStore* store = Store();
     if (sku.empty() || store == nullptr) return 0;
     return store->GetProductPrice(sku);
@@ -234,7 +233,7 @@ void Vase::Refuse(std::string_view reason) const {
 
 void Vase::UpdatePrice() {
     if (!showVaseTag || openings >= maxOpenings || !IsAvailable() || vaseTag == nullptr) return;
-    const std::string sku = GetCurrentSku();
+    const std::string& sku = GetCurrentSku();
     MarrowgateUtils::IStore* store = Store();
     // This runs every frame while a jar's timer waits: the price alone tells whether the row
     // needs writing, and the listing's texts are built only when it does.

@@ -71,7 +71,9 @@ public:
     // The kind's name in trace lines.
     virtual std::string_view JarName() const = 0;
 
-    virtual std::string GetCurrentSku() const;
+    // The product the next opening is paid with, or an empty name when it is free; valid until
+    // the jar changes.
+    virtual const std::string& GetCurrentSku() const;
     virtual void Open();
     virtual void Close();
     virtual void FadeAway();
@@ -79,7 +81,7 @@ public:
     virtual void BuyVase(const std::string& sku);
     virtual void ShowVaseTag(bool active);
 
-    bool IsAvailable() const;
+    virtual bool IsAvailable() const;
     // What an opening releases has somewhere to go; checked before a paid opening is charged.
     virtual bool HasRoomForOpening() const { return true; }
     double GetPrice() const;
@@ -92,6 +94,9 @@ public:
     void OnCoinsScreenReady(bool success);
 
 protected:
+    // The name GetCurrentSku gives a free opening.
+    static inline const std::string NO_SKU;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

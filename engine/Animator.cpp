@@ -598,6 +598,13 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     return Info(static_cast<size_t>(layer), layers_[static_cast<size_t>(layer)].current);
 }
 
+int Animator::GetCurrentStateHash(int layer) const {
+    if (!ValidLayer(layer, "GetCurrentStateHash")) return 0;
+    const auto l = static_cast<size_t>(layer);
+    const int state = layers_[l].current.state;
+    return state < 0 ? 0 : controller_->layers_[l].states[static_cast<size_t>(state)].nameHash;
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     if (!ValidLayer(layer, "GetNextAnimatorStateInfo")) return {};
     return Info(static_cast<size_t>(layer), layers_[static_cast<size_t>(layer)].next);
@@ -648,8 +655,11 @@ void AnimatorSystem::Add(Animator* animator) {
 
 void AnimatorSystem::Remove(Animator* animator) {
     if (stepping_) {
-        for (Entry& e : animators_)
-            if (e.animator.get() == animator) e.removed = true;
+        for (Entry& e : animators_) {
+            if (e.animator.get() != animator) continue;
+            e.removed = true;
+            sweep_ = true;
+        }
         return;
     }
     std::erase_if(animators_, [animator](const Entry& e) {
@@ -666,10 +676,17 @@ void AnimatorSystem::Step() {
     const size_t count = animators_.size();
     for (size_t i = 0; i < count; ++i) {
         Animator* a = animators_[i].animator.get();
-        if (a == nullptr || !a->isActiveAndEnabled()) continue;
+        if (a == nullptr) {
+            sweep_ = true;
+            continue;
+        }
+        if (!a->isActiveAndEnabled()) continue;
         a->Update(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
     }
     stepping_ = false;
+    // Most frames nothing left; one destroyed after its turn leaves by the next frame's walk.
+    if (!sweep_) return;
+    sweep_ = false;
     std::erase_if(animators_, [](const Entry& e) { return e.removed || e.animator == nullptr; });
 }
 

@@ -120,6 +120,9 @@ public:
     // During a transition the current state is the one being left; the next is where it goes.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    // The current state's name hash alone, as GetCurrentAnimatorStateInfo gives it (0 with no
+    // state): for a per-frame test that reads the rest only in that state.
+    int GetCurrentStateHash(int layer) const;
     bool IsInTransition(int layer) const;
 
     int layerCount() const { return static_cast<int>(layers_.size()); }
@@ -271,6 +274,8 @@ private:
     // way included (each is still stepped if it runs again by its turn), as a snapshot would.
     std::vector<Entry> animators_;
     bool stepping_ = false;
+    // An entry was taken out during the step: the list is swept once it ends.
+    bool sweep_ = false;
     Engine::HookId hook_ = 0;
 };
 

@@ -16,6 +16,20 @@ std::vector<Camera*>& Registry() {
     return cameras;
 }
 
+// The main camera found last, and what it was found under.
+struct MainCamera {
+    Camera* camera = nullptr;
+    bool known = false;
+    uint64_t tagChanges = 0;
+};
+
+MainCamera& KeptMain() {
+    static MainCamera kept;
+    return kept;
+}
+
+uint64_t gViewVersions = 0;
+
 // Keeps a degenerate (empty) viewport from dividing by zero; such a camera draws nothing anyway.
 float SafeSize(float v) { return std::max(v, 1e-6f); }
 
@@ -103,9 +117,15 @@ int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
 int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
 float Camera::aspect() const { return View().aspect(); }
 
-CameraView Camera::View() const { return ViewFor(Screen::width(), Screen::height()); }
+CameraView Camera::View() const { return Refresh(Screen::width(), Screen::height()); }
 
 CameraView Camera::ViewFor(int screenWidth, int screenHeight) const {
+    return Refresh(screenWidth, screenHeight);
+}
+
+const CameraView& Camera::CurrentView() const { return Refresh(Screen::width(), Screen::height()); }
+
+const CameraView& Camera::Refresh(int screenWidth, int screenHeight) const {
     const uint64_t stamp = transform()->worldStamp();
     if (!viewStale_ && stamp == viewStamp_ && screenWidth == view_.screenWidth &&
         screenHeight == view_.screenHeight)
@@ -126,22 +146,44 @@ CameraView Camera::ViewFor(int screenWidth, int screenHeight) const {
     view.pixelRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     view.screenWidth = screenWidth;
     view.screenHeight = screenHeight;
+    if (viewVersion_ == 0 || !view.SameAs(view_)) viewVersion_ = ++gViewVersions;
     view_ = view;
     viewStamp_ = stamp;
     viewStale_ = false;
-    return view;
+    return view_;
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Registry())
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
-    return nullptr;
+    MainCamera& kept = KeptMain();
+    if (kept.known && kept.tagChanges == GameObject::tagChanges()) return kept.camera;
+    kept.camera = nullptr;
+    for (Camera* c : Registry()) {
+        if (c->gameObject()->CompareTag("MainCamera")) {
+            kept.camera = c;
+            break;
+        }
+    }
+    kept.known = true;
+    kept.tagChanges = GameObject::tagChanges();
+    return kept.camera;
 }
 
 const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
 
-void Camera::OnEnable() { Registry().push_back(this); }
+Camera::~Camera() {
+    // Normally out of the registry since OnDisable; this covers a teardown that skipped it.
+    std::erase(Registry(), this);
+    KeptMain().known = false;
+}
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnEnable() {
+    Registry().push_back(this);
+    KeptMain().known = false;
+}
+
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+    KeptMain().known = false;
+}
 
 } // namespace engine

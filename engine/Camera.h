@@ -89,17 +89,29 @@ public:
     // back end's, which may lead the screen by a frame after a resize).
     CameraView View() const;
     CameraView ViewFor(int screenWidth, int screenHeight) const;
+    // The view for the current screen, as View() gives it, without the copy: valid until the
+    // next view is asked of this camera.
+    const CameraView& CurrentView() const;
+    // Rises whenever a view worked out differs from this camera's last one, bit for bit, from one
+    // count shared by all cameras: a reader that kept it after asking for the view knows the
+    // view is as it was while it stays, whichever camera it came from.
+    uint64_t viewVersion() const { return viewVersion_; }
 
-    // The first enabled camera tagged "MainCamera" on an active object, or null.
+    // The first enabled camera tagged "MainCamera" on an active object, or null. Kept until a
+    // camera is enabled, disabled or destroyed or any object's tag is set.
     static Camera* main();
     // Enabled cameras on active objects, in the order they were enabled.
     static const std::vector<Camera*>& allCameras();
+
+    ~Camera() override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    const CameraView& Refresh(int screenWidth, int screenHeight) const;
+
     float orthographicSize_ = 5;
     Color backgroundColor_ = Color::FromRgb(0x314D79);
     float depth_ = 0;
@@ -112,6 +124,7 @@ private:
     mutable CameraView view_;
     mutable uint64_t viewStamp_ = 0;
     mutable bool viewStale_ = true;
+    mutable uint64_t viewVersion_ = 0;
 };
 
 } // namespace engine

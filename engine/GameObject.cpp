@@ -10,6 +10,11 @@ GameObject* GameObject::Create(std::string name) {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++tagChanges_;
+}
+
 GameObject::~GameObject() {
     // Components go before the object's own liveness token is cleared by ~Object.
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,7 +34,9 @@ public:
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
+    // Rises with every tag set on any object, for look-ups by tag that keep what they found.
+    static uint64_t tagChanges() { return tagChanges_; }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
 
     Scene* scene() const;
@@ -124,6 +127,7 @@ private:
 
     std::string name_;
     std::string tag_ = "Untagged";
+    static inline uint64_t tagChanges_ = 0;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -64,19 +64,15 @@ void StepLists::Join(FrameStep step) {
     }
 }
 
-void StepLists::Compact(int list) {
+void StepLists::CloseHoles(int list) {
     Sequence& l = lists_[list];
-    if (iterating_ > 0 || l.holes == 0) return;
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
         l.holes = 0;
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
     }
-    // Keeps the order; worth it only once holes are a good part of the list, so that a long list
-    // isn't walked again for every few components that leave it.
-    if (l.holes * 4 < l.items.size()) return;
-    // The enabled list's join points move down with the components before them.
+    // Keeps the order; the enabled list's join points move down with the components before them.
     size_t joined[std::size(kSteps)];
     size_t out = 0;
     for (size_t i = 0; i < l.items.size(); ++i) {
@@ -118,29 +114,34 @@ void StepLists::Run(FrameStep step) {
     ++iterating_;
     // One loop for each step, so that the walk doesn't pick the step anew for every component.
     const auto walk = [this, list, bit](auto takeStep) {
-        const size_t n = lists_[list].items.size();
-        const size_t prefetchEnd = n >= kPrefetchFrom ? n - kPrefetchAhead : 0;
-        for (size_t i = 0; i < n; ++i) {
-            // A crowd's components lie all over the heap, and reading each one's flags waits on
-            // memory: asking for one a few steps ahead hides most of that wait. A pointer read
-            // ahead is only a hint, so one that leaves the list meanwhile does no harm.
-            if (i < prefetchEnd) {
-                const char* ahead =
-                    reinterpret_cast<const char*>(lists_[list].items[i + kPrefetchAhead]);
-                if (ahead != nullptr)
-                    for (size_t line = 0; line < kPrefetchLines; ++line)
-                        __builtin_prefetch(ahead + kCacheLine * line);
-            }
-            Component* c = lists_[list].items[i];
-            if (c == nullptr || !c->started_) continue;
+        std::vector<Component*>& items = lists_[list].items;
+        const auto visit = [this, &items, list, bit, takeStep](size_t i) {
+            Component* c = items[i];
+            if (c == nullptr || !c->started_) return;
             takeStep(c);
             // Only the default step sets the bit, and it does nothing else. A step that destroyed
             // or disabled its component left a hole here, and `c` may be gone: look no further.
-            if (lists_[list].items[i] == c && (c->idleSteps_ & bit) != 0) {
+            if (items[i] == c && (c->idleSteps_ & bit) != 0) {
                 Remove(list, c);
                 LearnIdleSteps(*c, c->idleSteps_);
             }
+        };
+        const size_t n = items.size();
+        size_t i = 0;
+        // A crowd's components lie all over the heap, and reading each one's flags waits on
+        // memory: asking for one a few steps ahead hides most of that wait. A pointer read ahead
+        // is only a hint, so one that leaves the list meanwhile does no harm. A shorter list
+        // walks without it, in a loop of its own.
+        if (n >= kPrefetchFrom) {
+            for (; i < n - kPrefetchAhead; ++i) {
+                const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
+                if (ahead != nullptr)
+                    for (size_t line = 0; line < kPrefetchLines; ++line)
+                        __builtin_prefetch(ahead + kCacheLine * line);
+                visit(i);
+            }
         }
+        for (; i < n; ++i) visit(i);
     };
     switch (step) {
     case FrameStep::Fixed:

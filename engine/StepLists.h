@@ -52,7 +52,16 @@ private:
         slot = -1;
         ++lists_[list].holes;
     }
-    void Compact(int list);
+    // Closing holes is worth it only once they are a good part of the list, so that a long list
+    // isn't walked again for every few components that leave it; the test is inline, since the
+    // walk asks after each pass and most passes find too few holes.
+    void Compact(int list) {
+        const Sequence& l = lists_[list];
+        if (iterating_ > 0 || l.holes == 0) return;
+        if (l.holes != l.items.size() && l.holes * 4 < l.items.size()) return;
+        CloseHoles(list);
+    }
+    void CloseHoles(int list);
     // Brings the step's list up to the end of the enabled list.
     void Join(FrameStep step);
 

@@ -20,9 +20,9 @@ void ColorOverride::LateUpdate() {
             Rebuild();
             return;
         }
-        if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r)) {
+        if (auto* sprite = engine::ComponentAs<engine::SpriteRenderer>(r)) {
             sprite->SetColor(color);
-        } else if (auto* text = dynamic_cast<engine::TextRenderer*>(r)) {
+        } else if (auto* text = engine::ComponentAs<engine::TextRenderer>(r)) {
             text->SetColor(color);
         }
     }

@@ -42,11 +42,11 @@ void Fader::Apply() {
             missing = true;
             break;
         }
-        if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r)) {
+        if (auto* sprite = engine::ComponentAs<engine::SpriteRenderer>(r)) {
             engine::Color c = sprite->color();
             c.a = alpha_;
             sprite->SetColor(c);
-        } else if (auto* text = dynamic_cast<engine::TextRenderer*>(r)) {
+        } else if (auto* text = engine::ComponentAs<engine::TextRenderer>(r)) {
             // A text's colour is what its material colour is elsewhere.
             engine::Color c = text->color();
             c.a = alpha_;

@@ -103,6 +103,9 @@ void RankingHUDPrize::GivePrize(int32_t rank, int32_t score) {
 
 bool RankingHUDPrize::IsDisplaying() const {
     if (!animator || !animator->isInitialized()) return false;
+    // A state with another hash has another name: on most frames that is all this needs.
+    static constexpr int PRIZE_HASH = engine::Animator::StringToHash(GIVE_PRIZE);
+    if (animator->GetCurrentStateHash(0) != PRIZE_HASH) return false;
     const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     return state.IsName(GIVE_PRIZE) && state.normalizedTime < 1;
 }

@@ -356,6 +356,16 @@ TEST_F(VisibilityFixture, FollowIngameObjectCatchesUpWithWhateverMoved) {
          [&] {
              follow->uiOffset = {-4, 2};
          }},
+        {"the camera zoomed", [&] { camera->SetOrthographicSize(camera->orthographicSize() * 2); }},
+        {"another camera became the main one",
+         [&] {
+             engine::GameObject* other = engine::GameObject::Create("other camera");
+             other->transform()->SetPosition({4, 3, -10});
+             engine::Camera* next = other->AddComponent<engine::Camera>();
+             other->SetTag("MainCamera");
+             camera->gameObject()->SetTag("Untagged");
+             camera = next;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,13 @@ struct AnimatorFixture : ::testing::Test {
         return r;
     }
     std::string Current(int layer = 0) const {
-        return std::string(animator->GetCurrentAnimatorStateInfo(layer).name);
+        const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(layer);
+        // The hash alone must name the state the full info does, through every change.
+        EXPECT_EQ(animator->GetCurrentStateHash(layer), info.nameHash) << info.name;
+        if (!info.name.empty()) {
+            EXPECT_EQ(info.nameHash, Animator::StringToHash(info.name));
+        }
+        return std::string(info.name);
     }
     float Normalized(int layer = 0) const {
         return animator->GetCurrentAnimatorStateInfo(layer).normalizedTime;
@@ -562,6 +568,25 @@ TEST_F(AnimatorFixture, AStepVisitsTheAnimatorsItBeganWithWhateverAHandlerDoesTo
     EXPECT_NEAR(time(after), 2 / 60.0f, 1e-6f) << "once a frame";
     EXPECT_NEAR(added->GetCurrentAnimatorStateInfo(0).normalizedTime, 1 / 60.0f, 1e-6f);
     EXPECT_EQ(engine.GetModule<AnimatorSystem>().count(), 4u);
+}
+
+// Switched off and on by a handler, and nothing destroyed on the way: the entry it left must
+// still go, or it steps twice a frame from then on.
+TEST_F(AnimatorFixture, AnAnimatorSwitchedOffAndOnByAHandlerStepsOnceAFrameAfter) {
+    Make(OneState(true, {At(0.5f, "Flip")}));
+    GameObject* other = GameObject::Create("Other");
+    Animator* flipped = other->AddComponent<Animator>();
+    flipped->SetRuntimeAnimatorController(AnimatorController::Create(OneState(true, {})));
+    receiver->onEvent = [&](const AnimationEvent&) {
+        other->SetActive(false);
+        other->SetActive(true);
+    };
+    engine.RunFrames(30, kDt);
+    ASSERT_EQ(log, (Lines{"Flip@30"}));
+    const float from = flipped->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    engine.RunFrames(3, kDt);
+    EXPECT_NEAR(flipped->GetCurrentAnimatorStateInfo(0).normalizedTime - from, 3 / 60.0f, 1e-6f);
+    EXPECT_EQ(engine.GetModule<AnimatorSystem>().count(), 2u);
 }
 
 TEST_F(AnimatorFixture, AParameterWrittenByIdFindsItsPlaceInEveryControllerItPlays) {

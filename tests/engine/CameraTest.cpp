@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/Camera.h"
@@ -125,6 +126,14 @@ TEST(Camera, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
 
     first->SetEnabled(false);
     EXPECT_EQ(Camera::main(), second);
+    // Tags set after a look-up count at the next one.
+    second->gameObject()->SetTag("Untagged");
+    EXPECT_EQ(Camera::main(), nullptr);
+    untagged->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), untagged);
+    untagged->gameObject()->SetTag("Untagged");
+    second->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), second);
     second->gameObject()->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
     EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{untagged}));
@@ -191,10 +200,16 @@ TEST(Camera, AKeptViewFollowsEveryChangeItReads) {
         {"another screen size", [] {}, 1080, 1920},
         {"back to the screen", [] {}},
     };
+    engine::CameraView last = cam->View();
+    uint64_t lastVersion = cam->viewVersion();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
         const engine::CameraView view = cam->ViewFor(c.width, c.height);
+        // The version rises exactly when the view differs from the last one.
+        EXPECT_EQ(cam->viewVersion() != lastVersion, !view.SameAs(last));
+        last = view;
+        lastVersion = cam->viewVersion();
         const engine::Transform* t = cam->transform();
         EXPECT_TRUE(engine::SameBits(view.position, t->position()));
         EXPECT_TRUE(engine::SameBits(view.rotation, t->rotation()));
@@ -205,5 +220,15 @@ TEST(Camera, AKeptViewFollowsEveryChangeItReads) {
         EXPECT_EQ(view.screenWidth, c.width);
         EXPECT_EQ(view.screenHeight, c.height);
         EXPECT_TRUE(view.SameAs(cam->ViewFor(c.width, c.height))) << "asked again";
+        EXPECT_EQ(cam->viewVersion(), lastVersion) << "asked again";
     }
+    // A view worked out anew that comes out the same, bit for bit, keeps its version.
+    cam->SetOrthographicSize(cam->orthographicSize());
+    cam->ViewFor(540, 960);
+    EXPECT_EQ(cam->viewVersion(), lastVersion);
+    EXPECT_TRUE(cam->CurrentView().SameAs(cam->View()));
+    // Versions come from one count: another camera's never match this one's.
+    Camera* other = MakeCamera({0, 0, -10});
+    other->View();
+    EXPECT_NE(other->viewVersion(), lastVersion);
 }
