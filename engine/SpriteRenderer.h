@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -128,6 +129,15 @@ private:
     mutable bool warnedNoImage_ = false;
     std::shared_ptr<Material> sharedMaterial_;
     bool ownsMaterial_ = false;
+    // An ellipse's box before its translation, for the turn, scale, size and flips it was found
+    // with (see bounds).
+    struct EllipseBox {
+        std::array<float, 11> key{};
+        Vector3 lo, hi;
+        bool flipX = false, flipY = false;
+        bool valid = false;
+    };
+    mutable EllipseBox ellipseBox_;
 };
 
 } // namespace engine
