@@ -137,10 +137,10 @@ void PhysicsWorld::EraseContact(Contact& contact) {
     live_[slot]->liveSlot = slot;
     live_.pop_back();
     contacts_.Erase(contact.key);
-    // The bodies' references go now, as the contact's would have.
+    // The bodies' references go now, as the contact's would have; the cleared serial tells a
+    // telling under way that the contact is gone.
     contact = Contact{};
     freeContacts_.push_back(&contact);
-    ++contactErasures_;
 }
 
 void PhysicsWorld::NoteContactKey(Collider& c, uint64_t key) {
@@ -245,22 +245,22 @@ size_t PhysicsWorld::BodySlot(const Transform* t) const {
 void PhysicsWorld::ClearBodyTable() {
     size_t size = 16;
     while (size < bodies_.size() * 2) size *= 2;
-    bodyTable_.assign(size, {nullptr, nullptr});
+    bodyTable_.assign(size, BodyEntry{});
 }
 
-// The first body of an object holds its slot.
+// The first body of an object holds its slot, with what the pair search reads of it.
 void PhysicsWorld::AddToBodyTable(const Transform* t, Rigidbody* b) {
     const size_t mask = bodyTable_.size() - 1;
     size_t i = BodySlot(t);
-    while (bodyTable_[i].first != nullptr && bodyTable_[i].first != t) i = (i + 1) & mask;
-    if (bodyTable_[i].first == nullptr) bodyTable_[i] = {t, b};
+    while (bodyTable_[i].transform != nullptr && bodyTable_[i].transform != t) i = (i + 1) & mask;
+    if (bodyTable_[i].transform == nullptr) bodyTable_[i] = {t, b, b->stepMove_, b->isKinematic_};
 }
 
-Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
+const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Collider& c) const {
     for (const Transform* t = c.transform(); t != nullptr; t = t->parent()) {
-        for (size_t i = BodySlot(t); bodyTable_[i].first != nullptr;
+        for (size_t i = BodySlot(t); bodyTable_[i].transform != nullptr;
              i = (i + 1) & (bodyTable_.size() - 1))
-            if (bodyTable_[i].first == t) return bodyTable_[i].second;
+            if (bodyTable_[i].transform == t) return &bodyTable_[i];
     }
     return nullptr;
 }
@@ -297,13 +297,14 @@ void PhysicsWorld::FindTouchingPairs() {
             continue; // lost far away: out of the step
         ++count;
         e.collider = c;
-        e.body = BodyOf(*c);
+        const BodyEntry* body = BodyOf(*c);
+        e.body = body != nullptr ? body->body : nullptr;
         e.swept = -1;
-        e.move = e.body != nullptr ? e.body->stepMove_ : Vector2::zero();
+        e.move = body != nullptr ? body->move : Vector2::zero();
         e.id = c->GetInstanceID();
         e.layer = LayerOf(*c);
         e.trigger = c->isTrigger();
-        e.simulated = e.body != nullptr && !e.body->isKinematic();
+        e.simulated = body != nullptr && !body->kinematic;
         if (e.move == Vector2::zero()) {
             boxes_.push_back({e.shape.lo, e.shape.hi, e.body != nullptr});
         } else {
@@ -558,55 +559,54 @@ void PhysicsWorld::UpdateContacts() {
 }
 
 void PhysicsWorld::TellContacts() {
-    // Told in the order the contacts began; callbacks may end contacts or add colliders, so
-    // once a contact has been erased every contact is looked up again before it is told (the
-    // map keeps its elements in place otherwise, so the pointers taken stay good).
+    // Told in the order the contacts began. Callbacks may end contacts but make none (a step
+    // never runs inside one), and an ended contact is cleared where it lies (serial 0, no
+    // colliders or objects), so a contact taken for telling is still its own exactly while its
+    // serial stands; a cleared one is passed over.
     std::sort(toTell_.begin(), toTell_.end(),
               [](const Telling& x, const Telling& y) { return x.serial < y.serial; });
     std::sort(toEnd_.begin(), toEnd_.end(),
               [](const Contact& x, const Contact& y) { return x.serial < y.serial; });
     ++telling_;
-    const uint64_t erasures = contactErasures_;
+    auto standing = [](const Telling& t) { return t.contact->serial == t.serial; };
+    // A stay that tells neither side needs neither side's components.
+    auto quiet = [](const Telling& t) {
+        return QuietStay(*t.contact->a, t.contact->trigger, t.phase) &&
+               QuietStay(*t.contact->b, t.contact->trigger, t.phase);
+    };
     for (size_t i = 0; i < toTell_.size(); ++i) {
+        // As in the pair search: contacts ahead, then the colliders and objects of those nearer,
+        // then the colliders' liveness and the objects' lists of components, and nearer still
+        // the components themselves, which telling looks through on both sides.
+        if (i + 2 * kFetchAhead < toTell_.size())
+            __builtin_prefetch(toTell_[i + 2 * kFetchAhead].contact);
+        if (i + kFetchAhead < toTell_.size() && standing(toTell_[i + kFetchAhead])) {
+            const Contact* ahead = toTell_[i + kFetchAhead].contact;
+            __builtin_prefetch(ahead->a);
+            __builtin_prefetch(ahead->b);
+            __builtin_prefetch(ahead->objectA);
+            __builtin_prefetch(ahead->objectB);
+        }
+        if (i + kFetchAhead * 3 / 4 < toTell_.size()) {
+            const Telling& ahead = toTell_[i + kFetchAhead * 3 / 4];
+            if (standing(ahead) && !quiet(ahead)) {
+                __builtin_prefetch(ahead.contact->a->liveness());
+                __builtin_prefetch(ahead.contact->b->liveness());
+                __builtin_prefetch(ahead.contact->objectA->components().data());
+                __builtin_prefetch(ahead.contact->objectB->components().data());
+            }
+        }
+        if (i + kFetchAhead / 2 < toTell_.size()) {
+            const Telling& ahead = toTell_[i + kFetchAhead / 2];
+            if (standing(ahead) && !quiet(ahead)) {
+                PrefetchComponents(*ahead.contact->objectA);
+                PrefetchComponents(*ahead.contact->objectB);
+            }
+        }
         const Telling& t = toTell_[i];
-        // As in the pair search: contacts ahead, and the objects of those nearer. Only read
-        // while no contact has been erased, so every pointer taken is still good.
-        if (contactErasures_ == erasures) {
-            if (i + 2 * kFetchAhead < toTell_.size())
-                __builtin_prefetch(toTell_[i + 2 * kFetchAhead].contact);
-            if (i + kFetchAhead < toTell_.size()) {
-                const Contact* ahead = toTell_[i + kFetchAhead].contact;
-                __builtin_prefetch(ahead->a);
-                __builtin_prefetch(ahead->b);
-                __builtin_prefetch(ahead->objectA);
-                __builtin_prefetch(ahead->objectB);
-            }
-            // Then their lists of components, and nearer still the components themselves,
-            // which telling looks through on both sides; a stay that tells neither side needs
-            // neither.
-            auto quiet = [](const Telling& ahead) {
-                return QuietStay(*ahead.contact->a, ahead.contact->trigger, ahead.phase) &&
-                       QuietStay(*ahead.contact->b, ahead.contact->trigger, ahead.phase);
-            };
-            if (i + kFetchAhead * 3 / 4 < toTell_.size() &&
-                !quiet(toTell_[i + kFetchAhead * 3 / 4])) {
-                const Contact* ahead = toTell_[i + kFetchAhead * 3 / 4].contact;
-                __builtin_prefetch(ahead->objectA->components().data());
-                __builtin_prefetch(ahead->objectB->components().data());
-            }
-            if (i + kFetchAhead / 2 < toTell_.size() && !quiet(toTell_[i + kFetchAhead / 2])) {
-                const Contact* ahead = toTell_[i + kFetchAhead / 2].contact;
-                PrefetchComponents(*ahead->objectA);
-                PrefetchComponents(*ahead->objectB);
-            }
-        }
-        Contact* k = t.contact;
-        if (contactErasures_ != erasures) {
-            k = contacts_.Find(t.key);
-            if (k == nullptr || k->serial != t.serial) continue;
-        }
-        if (t.phase == Phase::Enter) k->told = true;
-        Tell(*k, t.phase);
+        if (!standing(t)) continue;
+        if (t.phase == Phase::Enter) t.contact->told = true;
+        Tell(*t.contact, t.phase);
         FlushEndedContacts();
     }
     for (const Contact& k : toEnd_) {

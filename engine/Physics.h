@@ -104,7 +104,7 @@ private:
         uint64_t serial;
         uint64_t key;
         Phase phase;
-        Contact* contact; // good while no contact has been erased since it was taken
+        Contact* contact; // still this contact while its serial matches (see TellContacts)
     };
     // What telling a contact needs, copied out of it before any callback runs.
     struct Told {
@@ -151,7 +151,8 @@ private:
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();
     void AddToBodyTable(const Transform* t, Rigidbody* b);
-    Rigidbody* BodyOf(const Collider& c) const;
+    struct BodyEntry;
+    const BodyEntry* BodyOf(const Collider& c) const;
     void FindTouchingPairs();
     void BuildGrid();
     CellRange CellsOf(Vector2 lo, Vector2 hi) const;
@@ -189,7 +190,6 @@ private:
     // Every live contact, packed: the step's look for ended contacts walks this, asking memory
     // ahead.
     std::vector<Contact*> live_;
-    uint64_t contactErasures_ = 0; // contacts erased so far: a change says pointers may be gone
     uint64_t stepCount_ = 0;
     uint64_t nextSerial_ = 1;
     int telling_ = 0;                    // > 0 while contact callbacks run
@@ -199,7 +199,14 @@ private:
     std::vector<Entry> entries_;
     std::vector<detail::PlaneShape> swept_;
     std::vector<Box> boxes_;
-    std::vector<std::pair<const Transform*, Rigidbody*>> bodyTable_;
+    // The step's bodies by transform, with their move and kind, so the pair search reads no body.
+    struct BodyEntry {
+        const Transform* transform = nullptr;
+        Rigidbody* body = nullptr;
+        Vector2 move;
+        bool kinematic = false;
+    };
+    std::vector<BodyEntry> bodyTable_;
     Vector2 gridOrigin_;
     float cellSize_ = 1;
     int gridWidth_ = 1, gridHeight_ = 1;

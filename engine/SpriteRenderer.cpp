@@ -1,8 +1,10 @@
 #include "engine/SpriteRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/Application.h"
@@ -240,20 +242,35 @@ Bounds SpriteRenderer::bounds() const {
     if (shape_ == SpriteShape::Ellipse) {
         const float hw = size_.x * 0.5f;
         const float hh = size_.y * 0.5f;
+        // A point's place is its turned and scaled offset plus the translation, added last, and
+        // adding one number to each keeps their order: the box is the offsets' box moved, to the
+        // bit. So the offsets' box is kept while the turn, scale, size and flips stand.
+        const std::array<float, 11> key = {m.at(0, 0), m.at(0, 1), m.at(0, 2), m.at(1, 0),
+                                           m.at(1, 1), m.at(1, 2), m.at(2, 0), m.at(2, 1),
+                                           m.at(2, 2), hw,         hh};
+        const Vector3 move{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+        // Past this the extreme points are not trusted (see EllipseExtremePoints).
+        const bool near =
+            std::fabs(move.x) <= 1e30f && std::fabs(move.y) <= 1e30f && std::fabs(move.z) <= 1e30f;
+        EllipseBox& kept = ellipseBox_;
+        if (near && kept.valid && kept.flipX == flipX_ && kept.flipY == flipY_ &&
+            std::memcmp(kept.key.data(), key.data(), sizeof key) == 0)
+            return Bounds::FromMinMax(kept.lo + move, kept.hi + move);
         uint32_t points = EllipseExtremePoints(m, flipX_ ? -hw : hw, flipY_ ? -hh : hh);
         if (points != 0) {
             // In the outline's order, so a tie keeps the point the whole walk would keep.
             const auto& t = EllipseTurns();
-            const Vector3 first = m.MultiplyPoint(Flip(Vector2{hw * t.cos[0], hh * t.sin[0]}));
+            const Vector3 first = m.MultiplyVector(Flip(Vector2{hw * t.cos[0], hh * t.sin[0]}));
             Vector3 lo = first;
             Vector3 hi = first;
             for (points &= points - 1; points != 0; points &= points - 1) {
                 const int i = std::countr_zero(points);
-                const Vector3 w = m.MultiplyPoint(Flip(Vector2{hw * t.cos[i], hh * t.sin[i]}));
+                const Vector3 w = m.MultiplyVector(Flip(Vector2{hw * t.cos[i], hh * t.sin[i]}));
                 lo = Vector3::Min(lo, w);
                 hi = Vector3::Max(hi, w);
             }
-            return Bounds::FromMinMax(lo, hi);
+            kept = {key, lo, hi, flipX_, flipY_, true};
+            return Bounds::FromMinMax(lo + move, hi + move);
         }
     }
     bool any = false;

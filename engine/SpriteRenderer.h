@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,15 +117,25 @@ private:
     std::vector<Vector2> Outline() const;
     Vector2 Flip(Vector2 p) const { return {flipX_ ? -p.x : p.x, flipY_ ? -p.y : p.y}; }
 
+    // What bounds reads lies together, on the lines it reads anyway.
     SpriteShape shape_ = SpriteShape::Rectangle;
     Vector2 size_ = Vector2::one();
+    bool flipX_ = false;
+    bool flipY_ = false;
+    // An ellipse's box before its translation, for the turn, scale, size and flips it was found
+    // with (see bounds).
+    struct EllipseBox {
+        std::array<float, 11> key{};
+        Vector3 lo, hi;
+        bool flipX = false, flipY = false;
+        bool valid = false;
+    };
+    mutable EllipseBox ellipseBox_;
     float cornerRadius_ = 0.1f;
     std::vector<Vector2> polygon_;
     std::string imagePath_;
     int sprite_ = 0;
     Color color_ = Color::white();
-    bool flipX_ = false;
-    bool flipY_ = false;
     mutable bool warnedNoImage_ = false;
     std::shared_ptr<Material> sharedMaterial_;
     bool ownsMaterial_ = false;

@@ -349,6 +349,30 @@ TEST_F(PhysicsFixture, AContactEndedByAnEarlierStayIsNotToldItsOwn) {
                       "b3.TriggerStay(bird)");
 }
 
+// The first enter of a crowd's step switches off every other mover: the contacts it ended, each
+// still waiting its turn, go untold, and the rest are told as listed, on through the crowd.
+TEST_F(PhysicsFixture, ContactsEndedEarlyInACrowdsStepAreLeftOutOfItsTelling) {
+    GameObject* zone = Make("zone", {0, 0, 0}, Body::Kinematic);
+    Box(zone, {100, 1}, true);
+    std::vector<Collider*> movers;
+    for (int i = 0; i < 40; ++i)
+        movers.push_back(Circle(Make(("m" + std::to_string(i)).c_str(),
+                                     {static_cast<float>(i) * 2 - 40, 0, 0}, Body::Dynamic),
+                                0.2f));
+    zone->GetComponent<ContactLog>()->onEnter = [&movers](Collider* other) {
+        if (other != movers[0]) return;
+        for (size_t i = 1; i < movers.size(); i += 2) movers[i]->SetEnabled(false);
+    };
+    std::string expected;
+    for (int i = 0; i < 40; i += 2) {
+        const std::string m = "m" + std::to_string(i);
+        expected +=
+            (i == 0 ? "" : " ") + ("zone.TriggerEnter(" + m + ") " + m) + ".TriggerEnter(zone)";
+    }
+    EXPECT_EQ(Step(), expected);
+    EXPECT_EQ(PhysicsWorld::Get().contactCount(), 20u);
+}
+
 // Hears enters and exits only, so stays are not told to it.
 class EnterExitLog : public Component {
 public:

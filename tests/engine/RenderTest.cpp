@@ -11,6 +11,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -307,6 +309,89 @@ TEST(SpriteBoundsTest, AnEllipseGivesTheBoxOfItsWholeOutlineBitForBit) {
         if (!check(c)) ++differing;
     }
     EXPECT_EQ(differing, 0);
+}
+
+// One ellipse asked again and again as it moves, turns, scales, flips and changes size must give
+// each time the box its whole outline gives then, never one kept from before.
+TEST(SpriteBoundsTest, AnEllipseAskedAgainFollowsEveryChangeBitForBit) {
+    constexpr int kPoints = 32;
+    engine::Engine engine;
+    auto* object = GameObject::Create("Sprite");
+    auto* ellipse = object->AddComponent<SpriteRenderer>();
+    ellipse->SetShape(SpriteShape::Ellipse);
+    auto* polygon = object->AddComponent<SpriteRenderer>();
+    polygon->SetShape(SpriteShape::Polygon);
+    const auto resize = [&](Vector2 size) {
+        ellipse->SetSize(size);
+        std::vector<Vector2> outline;
+        for (int i = 0; i < kPoints; ++i) {
+            volatile float angle = 2.0f * engine::Mathf::PI * static_cast<float>(i) / kPoints;
+            outline.push_back({size.x * 0.5f * std::cos(angle), size.y * 0.5f * std::sin(angle)});
+        }
+        polygon->SetPolygon(outline);
+    };
+    const auto flip = [&](bool x, bool y) {
+        ellipse->SetFlipX(x);
+        ellipse->SetFlipY(y);
+        polygon->SetFlipX(x);
+        polygon->SetFlipY(y);
+    };
+    engine::Transform* t = object->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first",
+         [&] {
+             resize({0.7f, 0.3f});
+         }},
+        {"asked again", [] {}},
+        {"moved",
+         [&] {
+             t->SetPosition({3.25f, -1.5f, 0});
+         }},
+        {"moved in depth",
+         [&] {
+             t->SetPosition({3.25f, -1.5f, 2});
+         }},
+        {"moved to -0",
+         [&] {
+             t->SetPosition({-0.0f, -0.0f, -0.0f});
+         }},
+        {"turned",
+         [&] {
+             t->SetLocalEulerAngles({0, 0, 37});
+         }},
+        {"turned and moved",
+         [&] {
+             t->SetPosition({-8.5f, 4, 0});
+         }},
+        {"scaled",
+         [&] {
+             t->SetLocalScale({2, -0.5f, 1});
+         }},
+        {"tilted",
+         [&] {
+             t->SetLocalEulerAngles({20, 30, 37});
+         }},
+        {"resized",
+         [&] {
+             resize({0.2f, 1.1f});
+         }},
+        {"flipped in x", [&] { flip(true, false); }},
+        {"flipped in y", [&] { flip(false, true); }},
+        {"far away",
+         [&] {
+             t->SetPosition({2e30f, 0, 0});
+         }},
+        {"back",
+         [&] {
+             t->SetPosition({1, 1, 0});
+         }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        const engine::Bounds a = ellipse->bounds();
+        const engine::Bounds b = polygon->bounds();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << name;
+    }
 }
 
 TEST_F(RenderTest, SpritesFollowPositionRotationScaleAndParents) {
