@@ -69,6 +69,7 @@ void StepLists::Compact(int list) {
     if (iterating_ > 0 || l.holes == 0) return;
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
+        l.asleep.clear();
         l.holes = 0;
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
@@ -86,6 +87,7 @@ void StepLists::Compact(int list) {
         Component* c = l.items[i];
         if (c == nullptr) continue;
         c->stepSlots_[list] = static_cast<int32_t>(out);
+        l.asleep[out] = l.asleep[i];
         l.items[out++] = c;
     }
     if (list == kEnabled)
@@ -93,6 +95,7 @@ void StepLists::Compact(int list) {
             if (joined_[s] >= l.items.size()) joined[s] = out;
     if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
     l.items.resize(out);
+    l.asleep.resize(out);
     l.holes = 0;
 }
 
@@ -124,13 +127,15 @@ void StepLists::Run(FrameStep step) {
             // A crowd's components lie all over the heap, and reading each one's flags waits on
             // memory: asking for one a few steps ahead hides most of that wait. A pointer read
             // ahead is only a hint, so one that leaves the list meanwhile does no harm.
-            if (i < prefetchEnd) {
+            if (i < prefetchEnd && lists_[list].asleep[i + kPrefetchAhead] == 0) {
                 const char* ahead =
                     reinterpret_cast<const char*>(lists_[list].items[i + kPrefetchAhead]);
                 if (ahead != nullptr)
                     for (size_t line = 0; line < kPrefetchLines; ++line)
                         __builtin_prefetch(ahead + kCacheLine * line);
             }
+            // A sleeping component is passed over unread (a hole may still be marked).
+            if (lists_[list].asleep[i] != 0) continue;
             Component* c = lists_[list].items[i];
             if (c == nullptr || !c->started_) continue;
             takeStep(c);
