@@ -22,7 +22,7 @@ void BomberLife::Update() {
     if (timeToRegen <= regenTimer && 0 < health && health < TotalHealth())
         health = std::clamp(health + healthRegen * dt, 0.0f, TotalHealth());
     SizeStep();
-    BirdLife::Update();
+    CountDownToPool();
 }
 
 // The nearest band at or above the current health; on equal distance the earlier band stays.

@@ -26,6 +26,7 @@ bool FirstTime(std::vector<int32_t>& seen, int32_t id) {
 void EffectDealersController::Enter(engine::GameObject* touched) {
     if (!enabled() || touched == nullptr) return;
     if (!FirstTime(enterReceivers, touched->GetInstanceID())) return;
+    WakeStep(engine::FrameStep::Late);
     bool delivered = false;
     // Every dealer is asked, also after an earlier one delivered. A dealer may change the list
     // (a pellet's death unregisters the scatter's dealer), so walk a copy.
@@ -41,6 +42,7 @@ void EffectDealersController::Enter(engine::GameObject* touched) {
 void EffectDealersController::Exit(engine::GameObject* touched) {
     if (!enabled() || touched == nullptr) return;
     if (!FirstTime(exitReceivers, touched->GetInstanceID())) return;
+    WakeStep(engine::FrameStep::Late);
     const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
     for (const auto& dealer : dealers)
         if (dealer != nullptr) dealer->StopEffect(touched);
@@ -116,4 +118,6 @@ void EffectDealersController::OnCollisionExit(const engine::Collision& collision
 void EffectDealersController::LateUpdate() {
     enterReceivers.clear();
     exitReceivers.clear();
+    // Nothing to forget until the next contact.
+    SleepStep(engine::FrameStep::Late);
 }

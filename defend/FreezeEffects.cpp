@@ -115,6 +115,7 @@ bool FreezeEffectReceiver::Freeze(float amount, bool& killed) {
     if (freezeEffect != nullptr) {
         effect = Pool::Instantiate(*freezeEffect, transform()->position(),
                                    engine::Quaternion::identity());
+        WakeStep(engine::FrameStep::Update);
         if (auto* sr = effect->GetComponentInChildren<engine::SpriteRenderer>())
             freezeEffectTransform = sr->transform();
     }
@@ -140,7 +141,11 @@ void FreezeEffectReceiver::PoolOnDestroy() {
 }
 
 void FreezeEffectReceiver::Update() {
-    if (effect == nullptr) return;
+    // Out of ice it has nothing to do: it sleeps until the next freeze.
+    if (effect == nullptr) {
+        SleepStep(engine::FrameStep::Update);
+        return;
+    }
     freezedTimer += engine::Time::deltaTime();
     if (freezedTime <= freezedTimer && movePaused) {
         Unfreeze(false);

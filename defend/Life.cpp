@@ -39,6 +39,7 @@ bool Life::DealDamage(float damage) {
 bool Life::Die(bool killed) {
     if (dead_) return false;
     dead_ = true;
+    WakeStep(engine::FrameStep::Update);
     SetCollidersAndInvincibilities(false);
     if (spriteRenderer != nullptr) spriteRenderer->SetEnabled(false);
     if (killed && destroyParticlesTemplate != nullptr)
@@ -51,6 +52,15 @@ bool Life::Die(bool killed) {
 }
 
 void Life::Update() {
+    // Alive, it has nothing to count down: it sleeps until it dies.
+    if (!dead_) {
+        SleepStep(engine::FrameStep::Update);
+        return;
+    }
+    CountDownToPool();
+}
+
+void Life::CountDownToPool() {
     if (!dead_ || destroyTimer > destroyDelay) return;
     destroyTimer += engine::Time::deltaTime();
     if (destroyDelay <= destroyTimer) Pool::Destroy(gameObject());

@@ -65,8 +65,10 @@ public:
 
 protected:
     void Awake() override;
-    // The return to the pool once the delay has passed.
+    // The return to the pool once the delay has passed. Sleeps while alive: a class that takes
+    // more of this step calls CountDownToPool from its own instead.
     void Update() override;
+    void CountDownToPool();
 
 private:
     void TakeFullHealth();

@@ -35,6 +35,7 @@ void TargetedMoveObjective::Awake() {
 void TargetedMoveObjective::SetTargetPosition(engine::Vector3 target,
                                               std::function<void()> onTargetReached) {
     onTargetReachedCallback = std::move(onTargetReached);
+    WakeStep(engine::FrameStep::Update);
     for (const auto& move : targetableMoves)
         if (move != nullptr) move->SetTargetPosition(target);
 }
@@ -52,7 +53,14 @@ bool TargetedMoveObjective::CheckTargetReached() {
     return true;
 }
 
-void TargetedMoveObjective::Update() { CheckTargetReached(); }
+void TargetedMoveObjective::Update() {
+    // Without a callback it has nothing to tell: it sleeps until a target comes with one.
+    if (!onTargetReachedCallback) {
+        SleepStep(engine::FrameStep::Update);
+        return;
+    }
+    CheckTargetReached();
+}
 
 void LoopeableMoveObjective::Activate(float /*blendOverride*/) {
     looping = true;

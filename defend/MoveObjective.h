@@ -33,6 +33,7 @@ public:
 // there, so the callback is expected to aim elsewhere or switch objective.
 class TargetedMoveObjective : public MoveObjective {
 public:
+    // Set with SetTargetPosition, which wakes the objective: it sleeps while it has none.
     std::function<void()> onTargetReachedCallback;
     std::vector<engine::Ref<ITargetableMove>> targetableMoves;
 

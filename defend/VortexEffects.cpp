@@ -158,6 +158,8 @@ bool VortexEffectReceiver::SuckTowards(engine::Transform* vortex, VortexEffectDe
     const engine::Vector3 v = mover->Velocity();
     speed = engine::Vector3{v.x, v.y, 0} * engine::Time::deltaTime();
     sucked = true;
+    WakeStep(engine::FrameStep::Update);
+    WakeStep(engine::FrameStep::Fixed);
     mover->PauseMove();
     if (avCapturer != nullptr && avCapturer->enabled() && avCapturer->GetAvatar() == nullptr) {
         avCapturer->SetEnabled(false);
@@ -167,7 +169,12 @@ bool VortexEffectReceiver::SuckTowards(engine::Transform* vortex, VortexEffectDe
 }
 
 void VortexEffectReceiver::Update() {
-    if (!sucked || mover == nullptr) return;
+    // Not held, it has nothing to do in either step: it sleeps in both until a vortex takes it.
+    if (!sucked) {
+        SleepStep(engine::FrameStep::Update);
+        return;
+    }
+    if (mover == nullptr) return;
     if (rigidBody != nullptr && !rigidBody->isKinematic()) return;
     if (suckingTransform == nullptr) {
         StopSuck();
@@ -185,7 +192,11 @@ void VortexEffectReceiver::Update() {
 }
 
 void VortexEffectReceiver::FixedUpdate() {
-    if (!sucked || rigidBody == nullptr || rigidBody->isKinematic()) return;
+    if (!sucked) {
+        SleepStep(engine::FrameStep::Fixed);
+        return;
+    }
+    if (rigidBody == nullptr || rigidBody->isKinematic()) return;
     if (suckingTransform == nullptr) {
         StopSuck();
         return;

@@ -33,6 +33,13 @@ void Component::StopRoutine(const RoutineHandle& handle) {
     if (auto s = handle.state().lock()) Engine::Get().routines().Stop(s);
 }
 
+void Component::SetStepAsleep(FrameStep step, bool asleep) {
+    const uint8_t bit = StepBit(step);
+    if (((asleepSteps_ & bit) != 0) == asleep) return;
+    asleepSteps_ = asleep ? asleepSteps_ | bit : asleepSteps_ & ~bit;
+    if (Engine::Exists()) Engine::Get().steps_.SetAsleep(this, step, asleep);
+}
+
 void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
 } // namespace engine

@@ -82,6 +82,12 @@ public:
 protected:
     Component() = default;
 
+    // Passes this component over in `step` until woken, in its place in the step's order: for a
+    // step that has nothing to do in most frames, so that a crowd's walk never touches it then.
+    // Whatever may give the step work again must wake it.
+    void SleepStep(FrameStep step) { SetStepAsleep(step, true); }
+    void WakeStep(FrameStep step) { SetStepAsleep(step, false); }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -122,6 +128,8 @@ private:
     virtual void OnTriggerStay(Collider* /*other*/) { idleSteps_ |= kNoTriggerStay; }
     virtual void OnCollisionStay(const Collision& /*collision*/) { idleSteps_ |= kNoCollisionStay; }
 
+    void SetStepAsleep(FrameStep step, bool asleep);
+
     friend class GameObject;
     friend class Engine;
     friend class StepLists;
@@ -138,8 +146,9 @@ private:
     bool onEnableCalled_ = false; // between OnEnable and OnDisable
     bool dying_ = false;
     bool destroyedCalled_ = false;
-    uint8_t idleSteps_ = 0;  // bits of the steps (and stays) this component doesn't take
-    int32_t typeIndex_ = -1; // of its exact type, when made by AddComponent or as a Transform
+    uint8_t idleSteps_ = 0;   // bits of the steps (and stays) this component doesn't take
+    uint8_t asleepSteps_ = 0; // bits of the steps it sleeps in (see SleepStep)
+    int32_t typeIndex_ = -1;  // of its exact type, when made by AddComponent or as a Transform
     // Slots in the engine's enabled list and its lists of each step, -1 when not listed.
     int32_t stepSlots_[kStepListCount] = {-1, -1, -1, -1};
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;

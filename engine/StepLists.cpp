@@ -68,6 +68,7 @@ void StepLists::CloseHoles(int list) {
     Sequence& l = lists_[list];
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
+        l.asleep.clear();
         l.holes = 0;
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
@@ -82,6 +83,7 @@ void StepLists::CloseHoles(int list) {
         Component* c = l.items[i];
         if (c == nullptr) continue;
         c->stepSlots_[list] = static_cast<int32_t>(out);
+        l.asleep[out] = l.asleep[i];
         l.items[out++] = c;
     }
     if (list == kEnabled)
@@ -89,6 +91,7 @@ void StepLists::CloseHoles(int list) {
             if (joined_[s] >= l.items.size()) joined[s] = out;
     if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
     l.items.resize(out);
+    l.asleep.resize(out);
     l.holes = 0;
 }
 
@@ -115,7 +118,10 @@ void StepLists::Run(FrameStep step) {
     // One loop for each step, so that the walk doesn't pick the step anew for every component.
     const auto walk = [this, list, bit](auto takeStep) {
         std::vector<Component*>& items = lists_[list].items;
-        const auto visit = [this, &items, list, bit, takeStep](size_t i) {
+        const std::vector<uint8_t>& asleep = lists_[list].asleep;
+        const auto visit = [this, &items, &asleep, list, bit, takeStep](size_t i) {
+            // A sleeping component is passed over unread (a hole may still be marked).
+            if (asleep[i] != 0) return;
             Component* c = items[i];
             if (c == nullptr || !c->started_) return;
             takeStep(c);
@@ -135,7 +141,7 @@ void StepLists::Run(FrameStep step) {
         if (n >= kPrefetchFrom) {
             for (; i < n - kPrefetchAhead; ++i) {
                 const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
-                if (ahead != nullptr)
+                if (ahead != nullptr && asleep[i + kPrefetchAhead] == 0)
                     for (size_t line = 0; line < kPrefetchLines; ++line)
                         __builtin_prefetch(ahead + kCacheLine * line);
                 visit(i);

@@ -21,6 +21,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Component; // its sleeping steps
 
     // Enabled components take steps once started; disabled ones leave every list.
     void List(Component* c);
@@ -34,8 +35,17 @@ private:
     // Every enabled component, for notices that reach them all.
     std::vector<Ref<Component>> Enabled() const;
 
+    // A component sleeping in a step keeps its place in the step's list, marked beside it, so
+    // that the walk passes it over without reading it.
+    void SetAsleep(Component* c, FrameStep step, bool asleep) {
+        const int list = ListOf(step);
+        const int32_t slot = c->stepSlots_[list];
+        if (slot >= 0) lists_[list].asleep[static_cast<size_t>(slot)] = asleep ? 1 : 0;
+    }
+
     struct Sequence {
         std::vector<Component*> items;
+        std::vector<uint8_t> asleep; // beside items: 1 while that component sleeps in the step
         size_t holes = 0;
     };
     static constexpr int kEnabled = 0;
@@ -44,6 +54,8 @@ private:
         Sequence& l = lists_[list];
         c->stepSlots_[list] = static_cast<int32_t>(l.items.size());
         l.items.push_back(c);
+        const bool asleep = list != kEnabled && (c->asleepSteps_ & (1u << (list - 1))) != 0;
+        l.asleep.push_back(asleep ? 1 : 0);
     }
     // Leaves a hole; Compact closes holes once they pile up and no list is walked.
     void Remove(int list, Component* c) {

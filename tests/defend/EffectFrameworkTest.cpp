@@ -67,19 +67,24 @@ struct FrameworkFixture : DefendFixture {
 };
 
 TEST_F(FrameworkFixture, AnObjectIsHandledOncePerFrameAndControllerAndAgainInALaterFrame) {
-    auto* shot = Place(piercingShot, {});
-    auto* controller = shot->GetComponent<EffectDealersController>();
-    auto* bird = Target("bird");
-    auto* other = Target("other");
-    controller->Enter(bird);
-    controller->Enter(bird); // a second collider of the same bird
-    controller->Enter(other);
-    EXPECT_EQ(Calls(bird), 1);
-    EXPECT_EQ(Calls(other), 1) << "two birds in the same frame both get it";
-    Frames(1);
-    controller->Enter(bird);
-    EXPECT_EQ(Calls(bird), 2);
-    EXPECT_TRUE(controller->effectsDelivered());
+    // Also a shot that flew some frames without a contact, when its controller had nothing to
+    // forget.
+    for (int quiet : {0, 3}) {
+        auto* shot = Place(piercingShot, {});
+        auto* controller = shot->GetComponent<EffectDealersController>();
+        auto* bird = Target("bird");
+        auto* other = Target("other");
+        Frames(quiet);
+        controller->Enter(bird);
+        controller->Enter(bird); // a second collider of the same bird
+        controller->Enter(other);
+        EXPECT_EQ(Calls(bird), 1) << quiet;
+        EXPECT_EQ(Calls(other), 1) << "two birds in the same frame both get it";
+        Frames(1);
+        controller->Enter(bird);
+        EXPECT_EQ(Calls(bird), 2) << quiet;
+        EXPECT_TRUE(controller->effectsDelivered());
+    }
 }
 
 TEST_F(FrameworkFixture, EveryDealerIsAskedAndEitherDeliveringCounts) {

@@ -185,11 +185,14 @@ TEST_F(EffectsFixture, IceHoldsABirdUntilItThawsOrASecondShotShattersIt) {
         const char* second; // "", "same", "other"
         int frames;
         bool frozen, dead;
+        int before = 0; // frames the bird flies before the first shot
     };
-    for (const Case c : {Case{"", 60, true, false}, Case{"", 190, false, false},
-                         Case{"same", 30, true, false}, Case{"other", 1, false, true}}) {
+    for (const Case c :
+         {Case{"", 60, true, false}, Case{"", 190, false, false}, Case{"", 190, false, false, 3},
+          Case{"same", 30, true, false}, Case{"other", 1, false, true}}) {
         GameObject* bird = Bird({0, 1, 0});
         auto* ice = bird->GetComponent<FreezeEffectReceiver>();
+        Frames(c.before);
         // Away from the bird, so the only contacts are the ones made here.
         GameObject* a = Place(DefendTemplates::FreezeBullet(), {2, -2, 0});
         Hit(a, bird);

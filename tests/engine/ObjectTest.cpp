@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -969,4 +971,108 @@ TEST_F(ObjectFixture, ACrowdKeepsItsStepOrderThroughChangesBetweenFramesAndMidWa
         engine.Step(kDt);
         ASSERT_EQ(log, frame(late, late)) << "frame " << i;
     }
+}
+
+namespace {
+
+// Logs its number in each Update; told to, it sleeps in the step after taking it.
+class Sleeper : public Component {
+public:
+    Sleeper(std::vector<int>* log, int id) : log_(log), id_(id) {}
+    bool sleepy = false;
+    std::function<void()> onUpdate;
+    void Wake() {
+        sleepy = false;
+        WakeStep(FrameStep::Update);
+    }
+
+protected:
+    void Update() override {
+        log_->push_back(id_);
+        if (onUpdate) onUpdate();
+        if (sleepy) SleepStep(FrameStep::Update);
+    }
+
+private:
+    std::vector<int>* log_;
+    int id_;
+};
+
+} // namespace
+
+// A sleeping component is passed over in its step and, woken, takes it again in its place: woken
+// between frames, mid-walk ahead of the walk (the same frame) and behind it (the next), after
+// it was switched off and on, and after the list closed its holes.
+TEST_F(ObjectFixture, ASleepingComponentIsPassedOverAndWokenStepsInItsPlace) {
+    constexpr int kCrowd = 600; // long enough that the walk asks memory ahead
+    std::vector<int> log;
+    std::vector<Sleeper*> sleepers;
+    std::vector<int> order;
+    for (int i = 0; i < kCrowd; ++i) {
+        sleepers.push_back(GameObject::Create("s")->AddComponent<Sleeper>(&log, i));
+        sleepers.back()->sleepy = i % 3 == 0;
+        order.push_back(i);
+    }
+    const auto awake = [&] {
+        std::vector<int> out;
+        for (int id : order)
+            if (!sleepers[static_cast<size_t>(id)]->sleepy) out.push_back(id);
+        return out;
+    };
+    engine.Step(kDt); // everyone steps once, and every third falls asleep
+    ASSERT_EQ(log, order);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+
+    sleepers[300]->Wake();
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+
+    sleepers[10]->onUpdate = [&] {
+        sleepers[450]->Wake();
+        sleepers[3]->Wake();
+        sleepers[10]->onUpdate = nullptr;
+    };
+    // 450 steps in its place this frame, 3 from the next.
+    std::vector<int> expected;
+    for (int id : order)
+        if (!sleepers[static_cast<size_t>(id)]->sleepy || id == 450) expected.push_back(id);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, expected);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+
+    // Switched off and on asleep, it joins the end still asleep.
+    sleepers[597]->SetEnabled(false);
+    sleepers[597]->SetEnabled(true);
+    order.erase(std::find(order.begin(), order.end(), 597));
+    order.push_back(597);
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+    sleepers[597]->Wake();
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+
+    // Enough of the wakeful ones go that the list closes its holes: the marks move with their
+    // components.
+    const auto goes = [&](int id) {
+        return id >= 100 && id < 500 && id != 300 && id != 450 &&
+               !sleepers[static_cast<size_t>(id)]->sleepy;
+    };
+    for (int id = 100; id < 500; ++id)
+        if (goes(id)) DestroyImmediate(sleepers[static_cast<size_t>(id)]->gameObject());
+    std::erase_if(order, [](int id) { return id >= 100 && id < 500 && id % 3 != 0; });
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
+    sleepers[150]->Wake();
+    log.clear();
+    engine.Step(kDt);
+    ASSERT_EQ(log, awake());
 }
