@@ -1019,16 +1019,17 @@ TEST_F(ObjectFixture, ASleepingComponentIsPassedOverAndWokenStepsInItsPlace) {
             if (!sleepers[static_cast<size_t>(id)]->sleepy) out.push_back(id);
         return out;
     };
-    engine.Step(kDt); // everyone steps once, and every third falls asleep
-    ASSERT_EQ(log, order);
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    // One frame's steps, in the order they were taken.
+    const auto frame = [&] {
+        log.clear();
+        engine.Step(kDt);
+        return log;
+    };
+    ASSERT_EQ(frame(), order); // everyone steps once, and every third falls asleep
+    ASSERT_EQ(frame(), awake());
 
     sleepers[300]->Wake();
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), awake());
 
     sleepers[10]->onUpdate = [&] {
         sleepers[450]->Wake();
@@ -1039,25 +1040,17 @@ TEST_F(ObjectFixture, ASleepingComponentIsPassedOverAndWokenStepsInItsPlace) {
     std::vector<int> expected;
     for (int id : order)
         if (!sleepers[static_cast<size_t>(id)]->sleepy || id == 450) expected.push_back(id);
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, expected);
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), expected);
+    ASSERT_EQ(frame(), awake());
 
     // Switched off and on asleep, it joins the end still asleep.
     sleepers[597]->SetEnabled(false);
     sleepers[597]->SetEnabled(true);
     order.erase(std::find(order.begin(), order.end(), 597));
     order.push_back(597);
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), awake());
     sleepers[597]->Wake();
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), awake());
 
     // Enough of the wakeful ones go that the list closes its holes: the marks move with their
     // components.
@@ -1068,11 +1061,7 @@ TEST_F(ObjectFixture, ASleepingComponentIsPassedOverAndWokenStepsInItsPlace) {
     for (int id = 100; id < 500; ++id)
         if (goes(id)) DestroyImmediate(sleepers[static_cast<size_t>(id)]->gameObject());
     std::erase_if(order, [](int id) { return id >= 100 && id < 500 && id % 3 != 0; });
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), awake());
     sleepers[150]->Wake();
-    log.clear();
-    engine.Step(kDt);
-    ASSERT_EQ(log, awake());
+    ASSERT_EQ(frame(), awake());
 }
