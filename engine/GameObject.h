@@ -117,6 +117,7 @@ private:
     friend class ObjectStore;
     friend class Transform;
     friend class Component;
+    friend class PhysicsWorld;
     friend class Scene;
     friend class Template;
     friend class SceneManager;

@@ -206,18 +206,28 @@ void PhysicsWorld::Step(float dt) {
     UpdateContacts();
 }
 
+// Whether the step may move a body: by its velocity, or to the place MovePosition gave.
+bool PhysicsWorld::Moves(const Rigidbody& b) { return !b.isKinematic_ || b.hasMoveTarget_; }
+
 void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        // The transforms are listed beside the bodies, so both are asked for without waiting
-        // on either.
-        if (i + 2 * kFetchAhead < bodies_.size()) {
-            PrefetchWhole(bodies_[i + 2 * kFetchAhead]);
-            PrefetchWhole(bodyTransforms_[i + 2 * kFetchAhead]);
-        }
+        // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
+        // the bodies, they need no wait on the body to be found.
+        if (i + 2 * kFetchAhead < bodies_.size()) PrefetchWhole(bodies_[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < bodies_.size() && Moves(*bodies_[i + kFetchAhead]))
+            bodyTransforms_[i + kFetchAhead]->PrefetchPlacement();
         Rigidbody* b = bodies_[i];
         Transform* t = bodyTransforms_[i];
+        if (!Moves(*b)) {
+            // Placed by its transform alone, it stays where it is: a crowd moved by hand costs
+            // no look at its placement here.
+            b->stepMove_ = Vector2::zero();
+            b->acceleration_ = Vector3::zero();
+            AddToBodyTable(t, b);
+            continue;
+        }
         const Vector3 from = t->position();
         Vector3 to = b->hasMoveTarget_ ? b->moveTarget_ : from;
         if (!b->isKinematic_) {
@@ -278,16 +288,16 @@ void PhysicsWorld::FindTouchingPairs() {
     entries_.resize(colliders_.size());
     size_t count = 0;
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for colliders and their transforms ahead
-        // (listed side by side, so neither waits on the other), then for the objects, whose
-        // layers are read, and the body table's slots, which hang on the transform's address
-        // alone.
+        // The walk waits on memory, not work: ask for colliders and their transforms' placements
+        // ahead (listed side by side, so neither waits on the other), then for the objects'
+        // layers and the body table's slots, which hang on the transform's address alone. Only
+        // the lines that are read: the walk asks for more than memory delivers at once.
         if (i + 2 * kFetchAhead < colliders_.size()) {
             PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
-            PrefetchWhole(colliderTransforms_[i + 2 * kFetchAhead]);
+            colliderTransforms_[i + 2 * kFetchAhead]->PrefetchPlacement();
         }
         if (i + kFetchAhead < colliders_.size()) {
-            __builtin_prefetch(colliders_[i + kFetchAhead]->gameObject());
+            __builtin_prefetch(&colliders_[i + kFetchAhead]->gameObject()->layer_);
             __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
         }
         Collider* c = colliders_[i];

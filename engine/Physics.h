@@ -147,6 +147,7 @@ private:
     void AddBody(Rigidbody* b);
     void RemoveBody(Rigidbody* b);
 
+    static bool Moves(const Rigidbody& b);
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();

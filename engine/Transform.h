@@ -64,6 +64,14 @@ public:
         localToWorldMatrix();
         return worldStamp_;
     }
+    // Asks memory for the lines that reading or moving the placement touches (the fields from the
+    // world matrix to the subtree stamp), for walks over many transforms.
+    void PrefetchPlacement() const {
+        const char* first = reinterpret_cast<const char*>(&world_);
+        const char* last = reinterpret_cast<const char*>(&subtreeStamp_ + 1) - 1;
+        for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(last);
+    }
     // Rises with every change of the local placement or the parent of the transform or of
     // anything under it. A reader that kept it (with the transform's own world stamp, for what
     // lies above) knows that nothing below moved while it stays the same.
@@ -118,23 +126,27 @@ private:
     // Its placement or children changed: raises the subtree stamp here and above.
     void NoteSubtreeChange();
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::one();
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // What every placement read or move touches comes first, side by side, so the crowds' walks
+    // (the physics step, the movers) fetch two or three lines of a transform, not all of it: the
+    // world matrix with its flags, then what the colliders' shapes read (scale, parent), then
+    // what a move writes or works the matrix out from. The children and the inverse come after.
     mutable Matrix4x4 world_;
     mutable bool worldDirty_ = true;
-    mutable uint64_t worldStamp_ = 0;
     // Every child's world_ is stale (true with no children): set by the walk that marks them,
     // cleared when a child works its matrix out.
     mutable bool childrenStale_ = true;
-    mutable Matrix4x4 worldInverse_;
     mutable bool inverseStale_ = true; // world_ changed since worldInverse_ was taken
-    // Never above its parent's, so the walk that raises it stops at the first that has it.
-    uint64_t subtreeStamp_ = 0;
     // It or something under it changed since the canvas above last laid it out.
     bool layoutDirty_ = true;
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    mutable uint64_t worldStamp_ = 0;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    // Never above its parent's, so the walk that raises it stops at the first that has it.
+    uint64_t subtreeStamp_ = 0;
+    std::vector<Transform*> children_;
+    mutable Matrix4x4 worldInverse_;
 };
 
 } // namespace engine

@@ -662,6 +662,30 @@ TEST_F(PhysicsFixture, KinematicBodiesKeepStillUnlessMoved) {
     EXPECT_EQ(go->transform()->position(), Vector3(3, 2, 0));
 }
 
+// A kinematic body's step after a MovePosition or a push: the move's sweep and the push last that
+// one step, so a body placed by hand again neither sweeps the old way nor carries the push into
+// a later step as a simulated body.
+TEST_F(PhysicsFixture, AKinematicBodysMoveAndPushLastOneStep) {
+    GameObject* mover = Make("mover", {-2, 0, 0}, Body::Kinematic);
+    Circle(mover, 0.1f);
+    GameObject* wall = Make("wall", {0, 0, 0});
+    Box(wall, {0.1f, 1}, true);
+    mover->GetComponent<Rigidbody>()->MovePosition({2, 0, 0});
+    EXPECT_EQ(Step(), "mover.TriggerEnter(wall) wall.TriggerEnter(mover)");
+    EXPECT_EQ(Step(), "mover.TriggerExit(wall) wall.TriggerExit(mover)");
+    mover->transform()->SetPosition({-2, 0, 0}); // a plain move jumps
+    EXPECT_EQ(Step(), "");
+
+    auto* rb = mover->GetComponent<Rigidbody>();
+    rb->AddForce({4, 0, 0}, ForceMode::Acceleration);
+    Step();
+    EXPECT_EQ(mover->transform()->position(), Vector3(-2, 0, 0));
+    rb->SetIsKinematic(false);
+    Step();
+    EXPECT_EQ(rb->velocity(), Vector3::zero());
+    EXPECT_EQ(mover->transform()->position(), Vector3(-2, 0, 0));
+}
+
 // World placement of each shape: centre offset, turn, and scale of the object and its parent.
 TEST_F(PhysicsFixture, ShapesFollowTheirTransform) {
     struct Case {
