@@ -28,10 +28,6 @@ void PrefetchBytes(const void* p, size_t bytes) {
     for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
     __builtin_prefetch(first + bytes - 1);
 }
-template <class T>
-void PrefetchWhole(const T* p) {
-    PrefetchBytes(p, sizeof(T));
-}
 
 // Out-of-range layers behave as the default layer.
 int LayerOf(const Collider& c) {
@@ -215,7 +211,12 @@ void PhysicsWorld::Integrate(float dt) {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
         // the bodies, they need no wait on the body to be found.
-        if (i + 2 * kFetchAhead < bodies_.size()) PrefetchWhole(bodies_[i + 2 * kFetchAhead]);
+        if (i + 2 * kFetchAhead < bodies_.size()) {
+            // A body's own fields, first and last, span less than a line.
+            const Rigidbody* ahead = bodies_[i + 2 * kFetchAhead];
+            __builtin_prefetch(&ahead->isKinematic_);
+            __builtin_prefetch(&ahead->worldIndex_);
+        }
         if (i + kFetchAhead < bodies_.size() && Moves(*bodies_[i + kFetchAhead]))
             bodyTransforms_[i + kFetchAhead]->PrefetchPlacement();
         Rigidbody* b = bodies_[i];
