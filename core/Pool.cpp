@@ -9,16 +9,36 @@ using MarrowgateUtils::Log;
 
 // --- PoolHandler ---
 
+namespace {
+// Depth first, this object first, inactive objects too: the order the pool calls them in.
+void CollectParts(const engine::GameObject* go, std::vector<engine::Component*>& poolables,
+                  std::vector<IPoolDestroyHandler*>& destroyHandlers) {
+    for (const auto& c : go->components()) {
+        if (engine::ComponentAs<IPoolable>(c.get()) != nullptr) poolables.push_back(c.get());
+        if (auto* h = engine::ComponentAs<IPoolDestroyHandler>(c.get()))
+            destroyHandlers.push_back(h);
+    }
+    for (engine::Transform* child : go->transform()->children())
+        CollectParts(child->gameObject(), poolables, destroyHandlers);
+}
+} // namespace
+
 void PoolHandler::FindPoolables() {
+    const uint64_t stamp = gameObject()->partsStamp();
+    if (stamp == partsStamp_) return;
+    partsStamp_ = stamp;
+    std::vector<engine::Component*> found;
+    destroyHandlers_.clear();
+    CollectParts(gameObject(), found, destroyHandlers_);
     poolables_.clear();
-    for (IPoolable* p : gameObject()->GetComponentsInChildren<IPoolable>(true))
-        poolables_.emplace_back(p);
+    for (engine::Component* c : found)
+        poolables_.push_back(
+            {engine::Ref<engine::Component>(c), engine::ComponentAs<IPoolable>(c)});
 }
 
 void PoolHandler::DoAwake() {
     FindPoolables();
-    poolablesAwakeCalled_.assign(poolables_.size(), false);
-    poolablesStartCalled_.assign(poolables_.size(), false);
+    for (Poolable& p : poolables_) p.awakeCalled = p.startCalled = false;
     remainingAwakes_ = remainingStarts_ = static_cast<int32_t>(poolables_.size());
     awakeFrame_ = engine::Time::frameCount();
     SetEnabled(true);
@@ -31,34 +51,34 @@ void PoolHandler::DoDestroy() {
     alive_ = false;
     FindPoolables();
     // Copy first: a poolable's return may change the hierarchy.
-    const std::vector<engine::Ref<IPoolable>> poolables = poolables_;
-    for (const auto& p : poolables)
-        if (p != nullptr) p->PoolOnDestroy();
+    const std::vector<Poolable> poolables = poolables_;
+    for (const Poolable& p : poolables)
+        if (p.component != nullptr) p.poolable->PoolOnDestroy();
 }
 
 void PoolHandler::CallRemainingAwakes() {
     for (size_t i = 0; i < poolables_.size(); ++i) {
-        IPoolable* p = poolables_[i].get();
-        if (poolablesAwakeCalled_[i] || p == nullptr) continue;
-        auto* c = dynamic_cast<engine::Component*>(p);
-        if (c == nullptr || !c->gameObject()->activeInHierarchy()) continue;
-        poolablesAwakeCalled_[i] = true;
+        Poolable& p = poolables_[i];
+        const engine::Component* c = p.component.get();
+        if (p.awakeCalled || c == nullptr || !c->gameObject()->activeInHierarchy()) continue;
+        p.awakeCalled = true;
         --remainingAwakes_;
-        p->PoolAwake(firstTime_);
+        p.poolable->PoolAwake(firstTime_);
         if (!alive_) return; // returned from inside its own hand-out
     }
 }
 
 void PoolHandler::CallRemainingStarts() {
     for (size_t i = 0; i < poolables_.size(); ++i) {
-        IPoolable* p = poolables_[i].get();
+        Poolable& p = poolables_[i];
+        const engine::Component* c = p.component.get();
         // A start never comes before its own awake.
-        if (poolablesStartCalled_[i] || !poolablesAwakeCalled_[i] || p == nullptr) continue;
-        auto* c = dynamic_cast<engine::Component*>(p);
-        if (c == nullptr || !c->gameObject()->activeInHierarchy()) continue;
-        poolablesStartCalled_[i] = true;
+        if (p.startCalled || !p.awakeCalled || c == nullptr ||
+            !c->gameObject()->activeInHierarchy())
+            continue;
+        p.startCalled = true;
         --remainingStarts_;
-        p->PoolStart(firstTime_);
+        p.poolable->PoolStart(firstTime_);
         if (!alive_) return;
     }
 }
@@ -70,10 +90,10 @@ void PoolHandler::Update() {
     if (!alive_) return;
     // Poolables destroyed since the hand-out wait for nothing.
     int32_t awakes = 0, starts = 0;
-    for (size_t i = 0; i < poolables_.size(); ++i) {
-        if (poolables_[i] == nullptr) continue;
-        if (!poolablesAwakeCalled_[i]) ++awakes;
-        if (!poolablesStartCalled_[i]) ++starts;
+    for (const Poolable& p : poolables_) {
+        if (p.component == nullptr) continue;
+        if (!p.awakeCalled) ++awakes;
+        if (!p.startCalled) ++starts;
     }
     remainingAwakes_ = awakes;
     remainingStarts_ = starts;
@@ -201,7 +221,13 @@ void Pool::DestroySpawn(engine::GameObject* sceneObject, bool weak) {
                    sceneObject->GetInstanceID());
         return;
     }
-    const auto destroyHandlers = sceneObject->GetComponentsInChildren<IPoolDestroyHandler>(true);
+    std::vector<IPoolDestroyHandler*> destroyHandlers;
+    if (handler != nullptr) {
+        handler->FindPoolables();
+        destroyHandlers = handler->destroyHandlers_;
+    } else {
+        sceneObject->GetComponentsInChildren(destroyHandlers, true);
+    }
     if (handler == nullptr && destroyHandlers.empty()) {
         engine::Destroy(sceneObject);
         return;

@@ -48,14 +48,24 @@ protected:
 private:
     friend class Pool;
 
+    // A poolable of the copy, seen through the component that implements it.
+    struct Poolable {
+        engine::Ref<engine::Component> component;
+        IPoolable* poolable = nullptr;
+        bool awakeCalled = false;
+        bool startCalled = false;
+    };
+
+    // The copy's poolables and destroy handlers, searched again only when its parts changed.
     void FindPoolables();
     void CallRemainingAwakes();
     void CallRemainingStarts();
 
     int32_t templateInstanceId_ = 0;
-    std::vector<engine::Ref<IPoolable>> poolables_;
-    std::vector<bool> poolablesAwakeCalled_;
-    std::vector<bool> poolablesStartCalled_;
+    std::vector<Poolable> poolables_;
+    std::vector<IPoolDestroyHandler*> destroyHandlers_;
+    // The copy's parts stamp when they were searched; never 0 once this handler is on it.
+    uint64_t partsStamp_ = 0;
     int32_t remainingAwakes_ = 0;
     int32_t remainingStarts_ = 0;
     // Starts wait for a later frame than the hand-out's.

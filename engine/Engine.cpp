@@ -421,6 +421,7 @@ void Engine::DestroyGameObjectNow(GameObject* go) {
     Transform* t = go->transform_;
     if (t->parent_ != nullptr) {
         detail::EraseSibling(t->parent_->children_, t);
+        t->parent_->gameObject_->NotePartsChange();
         t->parent_ = nullptr;
     } else {
         RemoveRoot(go);
@@ -472,6 +473,7 @@ void Engine::DestroyComponentNow(Component* c) {
         if (list[i].get() == c) {
             objects_.Bury(std::move(list[i]));
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            go->NotePartsChange();
             break;
         }
     }

@@ -32,8 +32,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->transform_ = transform_;
     components_.push_back(std::move(c));
+    NotePartsChange();
     if (dying_ || liveness()->target == nullptr) return;
     Engine::Get().ComponentAdded(raw);
+}
+
+void GameObject::NotePartsChange() {
+    for (Transform* t = transform_; t != nullptr; t = t->parent()) ++t->gameObject()->partsStamp_;
 }
 
 } // namespace engine

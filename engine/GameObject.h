@@ -53,6 +53,11 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Rises whenever a component is added to or removed from this object or any object under
+    // it, and whenever a child comes, goes or changes place among its siblings: while it stays
+    // the same, a search of the subtree's components finds what it found before. Activity and
+    // placement leave it alone, so a pooled copy keeps it across hand-outs.
+    uint64_t partsStamp() const { return partsStamp_; }
 
     // First component of type T (or implementing interface T) on this object.
     template <class T>
@@ -125,6 +130,8 @@ private:
 
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
+    // Raises the parts stamp here and on every ancestor.
+    void NotePartsChange();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -138,6 +145,7 @@ private:
     size_t rootSlot_ = 0;        // in its scene's roots, when a root (checked before it is used)
     const Template* sourceTemplate_ = nullptr;
     size_t storeIndex_ = 0;
+    uint64_t partsStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

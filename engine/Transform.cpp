@@ -167,6 +167,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         detail::EraseSibling(parent_->children_, this);
         parent_->NoteSubtreeChange();
+        parent_->gameObject()->NotePartsChange();
     } else {
         engine.RemoveRoot(go);
     }
@@ -178,7 +179,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         engine.AddRoot(scene != nullptr ? scene : &engine.scenes().active(), go);
     // Its own stamp may be current while the new parent's is not.
     subtreeStamp_ = changeEpoch;
-    if (newParent != nullptr) newParent->NoteSubtreeChange();
+    if (newParent != nullptr) {
+        newParent->NoteSubtreeChange();
+        newParent->gameObject()->NotePartsChange();
+    }
 
     engine.HierarchyChanged();
     Selectable::GroupsChangedAbove(this);
@@ -228,6 +232,7 @@ void MoveTo(std::vector<T>& list, T item, int index) {
 void Transform::SetSiblingIndex(int index) {
     if (parent_ != nullptr) {
         MoveTo(parent_->children_, this, index);
+        parent_->gameObject()->NotePartsChange();
     } else if (Scene* scene = gameObject()->scene()) {
         MoveTo(scene->roots(), gameObject(), index);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,4 +209,77 @@ TEST_F(PoolFixture, FreeingATemplateDestroysItsRetiredCopies) {
     EXPECT_EQ(copy, nullptr);
     EXPECT_EQ(Pool::GetAvailableAmount(plain), 0);
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:return"}));
+}
+
+// A copy keeps what it found of its poolables between hand-outs: every change to its parts must
+// show at its next return and hand-out, in hierarchy order.
+TEST_F(PoolFixture, AReturnAndAHandOutSeeTheCopysPartsAsTheyAreNow) {
+    auto probeOn = [](engine::GameObject* go, const char* tag) {
+        go->AddComponent<Probe>()->tag = tag;
+        return go;
+    };
+    auto childOf = [&](engine::GameObject* parent, const char* tag) {
+        engine::GameObject* go = probeOn(engine::GameObject::Create(tag), tag);
+        go->transform()->SetParent(parent->transform(), false);
+        return go;
+    };
+    auto child = [](engine::GameObject* copy) {
+        return copy->transform()->GetChild(0)->gameObject();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(engine::GameObject*)> change;
+        std::vector<std::string> returns;
+        std::vector<std::string> awakes; // the child stays inactive throughout
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed",
+         [](engine::GameObject*) {},
+         {"root:return", "child:return"},
+         {"root:awake(again)"}},
+        {"a poolable added to the root",
+         [&](engine::GameObject* c) { probeOn(c, "added"); },
+         {"root:return", "added:return", "child:return"},
+         {"root:awake(again)", "added:awake(again)"}},
+        {"a poolable removed",
+         [&](engine::GameObject* c) { engine::DestroyImmediate(child(c)->GetComponent<Probe>()); },
+         {"root:return"},
+         {"root:awake(again)"}},
+        {"a child with a poolable adopted",
+         [&](engine::GameObject* c) { childOf(c, "adopted"); },
+         {"root:return", "child:return", "adopted:return"},
+         {"root:awake(again)", "adopted:awake(again)"}},
+        {"a grandchild made under the inactive child",
+         [&](engine::GameObject* c) { childOf(child(c), "grandchild"); },
+         {"root:return", "child:return", "grandchild:return"},
+         {"root:awake(again)"}},
+        {"the child taken away",
+         [&](engine::GameObject* c) { child(c)->transform()->SetParent(nullptr, false); },
+         {"root:return"},
+         {"root:awake(again)"}},
+        {"the child destroyed",
+         [&](engine::GameObject* c) { engine::DestroyImmediate(child(c)); },
+         {"root:return"},
+         {"root:awake(again)"}},
+        {"the children reordered",
+         [&](engine::GameObject* c) { childOf(c, "first")->transform()->SetAsFirstSibling(); },
+         {"root:return", "first:return", "child:return"},
+         {"root:awake(again)", "first:awake(again)"}},
+    };
+    MakePool();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        engine::GameObject* copy = Pool::Instantiate(withChild);
+        // One return and hand-out first, so the copy has searched its parts before the change.
+        Pool::Destroy(copy);
+        ASSERT_EQ(Pool::Instantiate(withChild), copy);
+        test.change(copy);
+        journal.calls.clear();
+        Pool::Destroy(copy);
+        EXPECT_EQ(journal.calls, test.returns);
+        journal.calls.clear();
+        ASSERT_EQ(Pool::Instantiate(withChild), copy);
+        EXPECT_EQ(journal.calls, test.awakes);
+        engine::DestroyImmediate(copy);
+    }
 }
