@@ -106,10 +106,11 @@ private:
         std::swap(capacity_, other.capacity_);
     }
 
-    T inline_[N] = {};
-    std::unique_ptr<T[]> heap_;
+    // The size first: reading it and the first values takes one line.
     uint32_t size_ = 0;
     uint32_t capacity_ = 0; // of heap_
+    T inline_[N] = {};
+    std::unique_ptr<T[]> heap_;
 };
 
 } // namespace engine
