@@ -16,15 +16,25 @@ class EnemiesFlightArea;
 // shared by all such birds runs, it may dive at a random avatar; it escapes with one it caught.
 class BirdRndAttackStrategy : public BaseStrategy, public IPoolable {
 public:
+    // What a frame's step reads, together at the front: most frames it finds the shared
+    // cooldown running and reads nothing else.
     bool enabledAttack = true;
-    // Game time of the last attack start or capture by any bird of this kind.
-    static inline float lastAttackTime = std::numeric_limits<float>::lowest();
+    bool attacking = false;
+    bool aborted = false;
     // Seconds between attacks of all such birds together.
     float attackCooldown = 1;
-    // Chance per roll.
-    float attackProbability = 0.2f;
     // Multiplies the chance, and divides the cooldown, in a wave zone.
     float waveAtkProbMultiplier = 1.5f;
+    // Time gathered toward the next roll.
+    float timer = 0;
+    // The chance per roll, fixed when the bird starts.
+    float usingAttackProbability = 0;
+    engine::Ref<AvatarCapturer> capturer;
+
+    // Game time of the last attack start or capture by any bird of this kind.
+    static inline float lastAttackTime = std::numeric_limits<float>::lowest();
+    // Chance per roll.
+    float attackProbability = 0.2f;
     float initialAggressiveness = 1;
     float aggressivenessIncrement = 0.1f;
     engine::Ref<MoveObjective> flyAwayObjective;
@@ -35,13 +45,6 @@ public:
     // Seconds of roaming before escaping, for a bird started by KeepMoving.
     float returnFlyTime = 4;
     engine::Ref<EnemiesFlightArea> enemiesFlighArea;
-    // Time gathered toward the next roll.
-    float timer = 0;
-    // The chance per roll, fixed when the bird starts.
-    float usingAttackProbability = 0;
-    bool attacking = false;
-    bool aborted = false;
-    engine::Ref<AvatarCapturer> capturer;
     engine::Ref<Avatar> targetAvatar;
 
     GAME_DESIGN_PARAMS(BirdRndAttackStrategy, GD_FIELD(attackCooldown, "ENEMIES", ""),

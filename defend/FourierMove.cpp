@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/Math.h"
 #include "engine/Random.h"
 
 namespace {
 
-float SineAverage(const std::vector<engine::Vector2>& params, float speed, float t) {
+float SineAverage(std::span<const engine::Vector2> params, float speed, float t) {
     if (params.empty()) return 0;
     float sum = 0;
     for (const engine::Vector2& p : params)
@@ -16,7 +17,8 @@ float SineAverage(const std::vector<engine::Vector2>& params, float speed, float
     return sum / static_cast<float>(params.size());
 }
 
-void DrawParams(std::vector<engine::Vector2>& params, float depth, float minFreq, float maxFreq) {
+template <class Params>
+void DrawParams(Params& params, float depth, float minFreq, float maxFreq) {
     const int n = std::max(0, static_cast<int>(depth));
     params.resize(static_cast<size_t>(n));
     for (engine::Vector2& p : params) {
@@ -36,7 +38,7 @@ namespace {
 using engine::SameBits;
 
 // Bit for bit: the same inputs give the same place, and -0 is not taken for 0.
-bool SameParams(const engine::Vector2* remembered, const std::vector<engine::Vector2>& params) {
+bool SameParams(const engine::Vector2* remembered, std::span<const engine::Vector2> params) {
     for (size_t i = 0; i < params.size(); ++i)
         if (!SameBits(remembered[i], params[i])) return false;
     return true;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "core/Pool.h"
 #include "defend/Mover.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/SmallVector.h"
 
 // A group of moves on one child object of a bird; activating it hands them to the bird's mover.
 class MoveObjective : public engine::Component, public IPoolable {
@@ -16,7 +16,7 @@ public:
     float blendTime = 0;
     engine::Ref<Mover> mover;
     // The moves on this objective's own object, in component order.
-    std::vector<engine::Ref<BaseMove>> moves;
+    engine::SmallVector<engine::Ref<BaseMove>, 2> moves;
 
     void PoolAwake(bool firstTime) override;
     void PoolStart(bool /*firstTime*/) override {}
@@ -35,7 +35,7 @@ class TargetedMoveObjective : public MoveObjective {
 public:
     // Set with SetTargetPosition, which wakes the objective: it sleeps while it has none.
     std::function<void()> onTargetReachedCallback;
-    std::vector<engine::Ref<ITargetableMove>> targetableMoves;
+    engine::SmallVector<engine::Ref<ITargetableMove>, 2> targetableMoves;
 
     // Aims every targetable move (in component order) and replaces the callback; does not
     // activate the objective.

@@ -24,14 +24,15 @@ float Mover::GetSpeedFactor() const {
     return initialSpeed + speedIncrement * static_cast<float>(level - 1);
 }
 
-void Mover::SetMoves(const std::vector<engine::Ref<BaseMove>>& newMoves, float blend) {
+void Mover::SetMoves(std::span<const engine::Ref<BaseMove>> newMoves, float blend) {
     for (const auto& move : moves) {
         if (move == nullptr) continue;
         move->OnDeactivated();
         move->SetEnabled(false);
     }
-    // Reuses the array's storage: roaming birds change their moves at every waypoint.
-    if (&newMoves != &moves) moves.assign(newMoves.begin(), newMoves.end());
+    // A bird's few moves are held in the mover itself, so the frame's step follows no second
+    // pointer to find them.
+    if (newMoves.data() != moves.data()) moves.assign(newMoves.begin(), newMoves.end());
     animatedMove.Reset();
     for (const auto& move : moves) {
         if (move == nullptr) continue;

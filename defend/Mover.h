@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "core/Pool.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
+#include "engine/SmallVector.h"
 #include "services/GameDesignParam.h"
 
 namespace engine {
@@ -72,6 +73,19 @@ private:
 // of moves changes, fades the previous velocity out and the new moves in over a blend time.
 class Mover : public engine::Component, public IRandomizer, public IPoolable {
 public:
+    // Read every frame, so kept together at the front.
+    bool pausedMove = false;
+    bool initialized = false;
+    // Seconds at speed factor 1.
+    float blendTime = 0;
+    // Weight of the previous velocity: 1 right after a change of moves, falling to 0.
+    float blending = 0;
+    engine::Vector3 pPosition;
+    engine::Vector3 velocity;
+    engine::Vector3 lastVelChange;
+    engine::Ref<AnimatedMove> animatedMove;
+    engine::SmallVector<engine::Ref<BaseMove>, 2> moves;
+
     float minSpeed = 2.5f;
     float maxSpeed = 4;
     // Speed factor at difficulty level 1, and what each level above adds.
@@ -80,23 +94,12 @@ public:
     bool stopOnDiying = true;
     // Handed to the moves when they are activated.
     float Speed = 0;
-    std::vector<engine::Ref<BaseMove>> moves;
-    engine::Ref<AnimatedMove> animatedMove;
-    bool pausedMove = false;
-    engine::Vector3 pPosition;
-    engine::Vector3 velocity;
-    // Seconds at speed factor 1.
-    float blendTime = 0;
-    // Weight of the previous velocity: 1 right after a change of moves, falling to 0.
-    float blending = 0;
-    engine::Vector3 lastVelChange;
-    bool initialized = false;
     engine::RandomGenerator random;
 
     GAME_DESIGN_PARAMS(Mover, GD_FIELD(minSpeed, "ENEMIES", ""), GD_FIELD(maxSpeed, "ENEMIES", ""),
                        GD_FIELD(initialSpeed, "GAME", ""), GD_FIELD(speedIncrement, "GAME", ""));
 
-    void SetMoves(const std::vector<engine::Ref<BaseMove>>& newMoves, float blend);
+    void SetMoves(std::span<const engine::Ref<BaseMove>> newMoves, float blend);
     void ResetMoverToPosition(engine::Vector3 worldPos);
     void PauseMove() { pausedMove = true; }
     void ResumeMove() { pausedMove = false; }

@@ -3,7 +3,10 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include "engine/SmallVector.h"
 
 namespace engine {
 
@@ -38,7 +41,7 @@ public:
     // Inserts in time order and returns the key's index; -1 (logged) when a key already sits
     // at that time.
     int AddKey(const Keyframe& key);
-    const std::vector<Keyframe>& keys() const { return keys_; }
+    std::span<const Keyframe> keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }
 
     float Evaluate(float time) const;
@@ -50,7 +53,9 @@ public:
     static std::function<float(float)> AsEasing(std::shared_ptr<const AnimationCurve> curve);
 
 private:
-    std::vector<Keyframe> keys_; // ascending time, no two at the same time
+    // Ascending time, no two at the same time. Most curves are an easing or a line of two keys,
+    // held in the curve itself.
+    SmallVector<Keyframe, 2> keys_;
 };
 
 } // namespace engine
