@@ -68,7 +68,7 @@ void StepLists::CloseHoles(int list) {
     Sequence& l = lists_[list];
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
-        l.asleep.clear();
+        l.marks.clear();
         l.holes = 0;
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
@@ -83,7 +83,7 @@ void StepLists::CloseHoles(int list) {
         Component* c = l.items[i];
         if (c == nullptr) continue;
         c->stepSlots_[list] = static_cast<int32_t>(out);
-        l.asleep[out] = l.asleep[i];
+        l.marks[out] = l.marks[i];
         l.items[out++] = c;
     }
     if (list == kEnabled)
@@ -91,7 +91,7 @@ void StepLists::CloseHoles(int list) {
             if (joined_[s] >= l.items.size()) joined[s] = out;
     if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
     l.items.resize(out);
-    l.asleep.resize(out);
+    l.marks.resize(out);
     l.holes = 0;
 }
 
@@ -104,6 +104,7 @@ void StepLists::RunStarts() {
             Component* c = ref.get();
             if (c == nullptr || c->started_ || !c->onEnableCalled_) continue;
             c->started_ = true;
+            MarkStarted(c);
             c->Start();
         }
         startBatch_.clear();
@@ -118,18 +119,23 @@ void StepLists::Run(FrameStep step) {
     // One loop for each step, so that the walk doesn't pick the step anew for every component.
     const auto walk = [this, list, bit](auto takeStep) {
         std::vector<Component*>& items = lists_[list].items;
-        const std::vector<uint8_t>& asleep = lists_[list].asleep;
-        const auto visit = [this, &items, &asleep, list, bit, takeStep](size_t i) {
-            // A sleeping component is passed over unread (a hole may still be marked).
-            if (asleep[i] != 0) return;
+        const std::vector<uint8_t>& marks = lists_[list].marks;
+        const auto visit = [this, &items, &marks, list, bit, takeStep](size_t i) {
+            // A sleeping or unstarted component is passed over unread (a hole may still be
+            // marked).
+            if (marks[i] != 0) return;
             Component* c = items[i];
-            if (c == nullptr || !c->started_) return;
+            if (c == nullptr) return;
             takeStep(c);
-            // Only the default step sets the bit, and it does nothing else. A step that destroyed
-            // or disabled its component left a hole here, and `c` may be gone: look no further.
-            if (items[i] == c && (c->idleSteps_ & bit) != 0) {
-                Remove(list, c);
-                LearnIdleSteps(*c, c->idleSteps_);
+            // Only the default step sets the bit, and it does nothing else: it says so where the
+            // walk needn't read the component to learn it. A step that destroyed or disabled its
+            // component left a hole here, and `c` may be gone: look no further.
+            if (Component::tookDefaultStep_) {
+                Component::tookDefaultStep_ = false;
+                if (items[i] == c && (c->idleSteps_ & bit) != 0) {
+                    Remove(list, c);
+                    LearnIdleSteps(*c, c->idleSteps_);
+                }
             }
         };
         const size_t n = items.size();
@@ -141,7 +147,7 @@ void StepLists::Run(FrameStep step) {
         if (n >= kPrefetchFrom) {
             for (; i < n - kPrefetchAhead; ++i) {
                 const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
-                if (ahead != nullptr && asleep[i + kPrefetchAhead] == 0)
+                if (ahead != nullptr && marks[i + kPrefetchAhead] == 0)
                     for (size_t line = 0; line < kPrefetchLines; ++line)
                         __builtin_prefetch(ahead + kCacheLine * line);
                 visit(i);

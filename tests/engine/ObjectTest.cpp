@@ -805,6 +805,10 @@ TEST_F(ObjectFixture, EachStepReachesTheComponentsThatTakeItInTheOrderTheyWereEn
         engine.Step(0.02f);
         EXPECT_EQ(journal.lines, frame) << "frame " << i;
     }
+    // Those that don't take a step have left its list.
+    EXPECT_EQ(engine.listedForStep(FrameStep::Fixed), 2u);
+    EXPECT_EQ(engine.listedForStep(FrameStep::Update), 4u);
+    EXPECT_EQ(engine.listedForStep(FrameStep::Late), 2u);
     // Switched off and on again, an idle component still takes no step, and the others keep
     // their order.
     go->GetComponent<IdleStepper>()->SetEnabled(false);
