@@ -62,9 +62,14 @@ private:
     // only what the call reads.
     static constexpr uint8_t kAsleep = 1;     // sleeps in the step (see Component::SleepStep)
     static constexpr uint8_t kNotStarted = 2; // waits for its Start
+    // A step's function for one component: its class's own, found once as it joins the list, so
+    // that the walk calls it without reading the component first.
+    using StepCall = void (*)(Component*);
+    static StepCall CallFor(Component* c, int list);
     struct Sequence {
         std::vector<Component*> items;
-        std::vector<uint8_t> marks; // beside items: the bits above (none in the enabled list)
+        std::vector<uint8_t> marks;  // beside items: the bits above (none in the enabled list)
+        std::vector<StepCall> calls; // beside items (none in the enabled list)
         size_t holes = 0;
     };
     static constexpr int kEnabled = 0;
@@ -79,6 +84,7 @@ private:
             if (!c->started_) marks |= kNotStarted;
         }
         l.marks.push_back(marks);
+        if (list != kEnabled) l.calls.push_back(CallFor(c, list));
     }
     // Leaves a hole; Compact closes holes once they pile up and no list is walked.
     void Remove(int list, Component* c) {
