@@ -119,9 +119,16 @@ private:
 
     // The per-frame steps a component may override. These defaults tell the engine the step isn't
     // taken; they are private so that no override can call them and lose its step.
-    virtual void FixedUpdate() { idleSteps_ |= StepBit(FrameStep::Fixed); }
-    virtual void Update() { idleSteps_ |= StepBit(FrameStep::Update); }
-    virtual void LateUpdate() { idleSteps_ |= StepBit(FrameStep::Late); }
+    virtual void FixedUpdate() { TookDefaultStep(FrameStep::Fixed); }
+    virtual void Update() { TookDefaultStep(FrameStep::Update); }
+    virtual void LateUpdate() { TookDefaultStep(FrameStep::Late); }
+    void TookDefaultStep(FrameStep step) {
+        idleSteps_ |= StepBit(step);
+        tookDefaultStep_ = true;
+    }
+    // Set by a default step, so that the step lists' walk learns it without reading the
+    // component; the walk clears it.
+    static inline bool tookDefaultStep_ = false;
     // Stays go out every physics step to every contact, so the physics tells them only to the
     // components that take them; the defaults say so the same way, and are private for the same
     // reason.

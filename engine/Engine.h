@@ -113,6 +113,8 @@ public:
     // Counters for tests and the headless summary.
     size_t liveObjectCount() const { return objects_.liveCount(); }
     size_t liveRoutineCount() const { return routines_.liveCount(); }
+    // Components in a step's list (asleep or not): those that take the step, once it has run.
+    size_t listedForStep(FrameStep step) const { return steps_.Listed(step); }
     FramePhase currentPhase() const { return phase_; }
 
     // Runs `build` with creation callbacks held back; Awake and OnEnable then run for everything

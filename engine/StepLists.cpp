@@ -68,7 +68,8 @@ void StepLists::CloseHoles(int list) {
     Sequence& l = lists_[list];
     if (l.holes == l.items.size()) { // everything left: common for short-lived objects
         l.items.clear();
-        l.asleep.clear();
+        l.marks.clear();
+        l.calls.clear();
         l.holes = 0;
         if (list == kEnabled) std::fill(std::begin(joined_), std::end(joined_), 0);
         return;
@@ -83,7 +84,8 @@ void StepLists::CloseHoles(int list) {
         Component* c = l.items[i];
         if (c == nullptr) continue;
         c->stepSlots_[list] = static_cast<int32_t>(out);
-        l.asleep[out] = l.asleep[i];
+        l.marks[out] = l.marks[i];
+        if (list != kEnabled) l.calls[out] = l.calls[i];
         l.items[out++] = c;
     }
     if (list == kEnabled)
@@ -91,7 +93,8 @@ void StepLists::CloseHoles(int list) {
             if (joined_[s] >= l.items.size()) joined[s] = out;
     if (list == kEnabled) std::copy(std::begin(joined), std::end(joined), std::begin(joined_));
     l.items.resize(out);
-    l.asleep.resize(out);
+    l.marks.resize(out);
+    if (list != kEnabled) l.calls.resize(out);
     l.holes = 0;
 }
 
@@ -104,6 +107,7 @@ void StepLists::RunStarts() {
             Component* c = ref.get();
             if (c == nullptr || c->started_ || !c->onEnableCalled_) continue;
             c->started_ = true;
+            MarkStarted(c);
             c->Start();
         }
         startBatch_.clear();
@@ -115,54 +119,77 @@ void StepLists::Run(FrameStep step) {
     const uint8_t bit = StepBit(step);
     Join(step);
     ++iterating_;
-    // One loop for each step, so that the walk doesn't pick the step anew for every component.
-    const auto walk = [this, list, bit](auto takeStep) {
-        std::vector<Component*>& items = lists_[list].items;
-        const std::vector<uint8_t>& asleep = lists_[list].asleep;
-        const auto visit = [this, &items, &asleep, list, bit, takeStep](size_t i) {
-            // A sleeping component is passed over unread (a hole may still be marked).
-            if (asleep[i] != 0) return;
-            Component* c = items[i];
-            if (c == nullptr || !c->started_) return;
-            takeStep(c);
-            // Only the default step sets the bit, and it does nothing else. A step that destroyed
-            // or disabled its component left a hole here, and `c` may be gone: look no further.
+    std::vector<Component*>& items = lists_[list].items;
+    const std::vector<uint8_t>& marks = lists_[list].marks;
+    const std::vector<StepCall>& calls = lists_[list].calls;
+    const auto visit = [this, &items, &marks, &calls, list, bit](size_t i) {
+        // A sleeping or unstarted component is passed over unread (a hole may still be marked).
+        if (marks[i] != 0) return;
+        Component* c = items[i];
+        if (c == nullptr) return;
+        calls[i](c);
+        // Only the default step sets the bit, and it does nothing else: it says so where the walk
+        // needn't read the component to learn it. A step that destroyed or disabled its component
+        // left a hole here, and `c` may be gone: look no further.
+        if (Component::tookDefaultStep_) {
+            Component::tookDefaultStep_ = false;
             if (items[i] == c && (c->idleSteps_ & bit) != 0) {
                 Remove(list, c);
                 LearnIdleSteps(*c, c->idleSteps_);
             }
-        };
-        const size_t n = items.size();
-        size_t i = 0;
-        // A crowd's components lie all over the heap, and reading each one's flags waits on
-        // memory: asking for one a few steps ahead hides most of that wait. A pointer read ahead
-        // is only a hint, so one that leaves the list meanwhile does no harm. A shorter list
-        // walks without it, in a loop of its own.
-        if (n >= kPrefetchFrom) {
-            for (; i < n - kPrefetchAhead; ++i) {
-                const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
-                if (ahead != nullptr && asleep[i + kPrefetchAhead] == 0)
-                    for (size_t line = 0; line < kPrefetchLines; ++line)
-                        __builtin_prefetch(ahead + kCacheLine * line);
-                visit(i);
-            }
         }
-        for (; i < n; ++i) visit(i);
     };
-    switch (step) {
-    case FrameStep::Fixed:
-        walk([](Component* c) { c->FixedUpdate(); });
-        break;
-    case FrameStep::Update:
-        walk([](Component* c) { c->Update(); });
-        break;
-    case FrameStep::Late:
-        walk([](Component* c) { c->LateUpdate(); });
-        break;
+    const size_t n = items.size();
+    size_t i = 0;
+    // A crowd's components lie all over the heap, and what each step reads first waits on memory:
+    // asking for it a few steps ahead hides most of that wait. A pointer read ahead is only a
+    // hint, so one that leaves the list meanwhile does no harm. A shorter list walks without it,
+    // in a loop of its own.
+    if (n >= kPrefetchFrom) {
+        for (; i < n - kPrefetchAhead; ++i) {
+            const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
+            if (ahead != nullptr && marks[i + kPrefetchAhead] == 0)
+                for (size_t line = 0; line < kPrefetchLines; ++line)
+                    __builtin_prefetch(ahead + kCacheLine * line);
+            visit(i);
+        }
     }
+    for (; i < n; ++i) visit(i);
     --iterating_;
     Compact(list);
     Compact(kEnabled);
+}
+
+StepLists::StepCall StepLists::CallFor(Component* c, int list) {
+    const auto step = static_cast<FrameStep>(list - 1);
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC gives the function a virtual member resolves to for an object, which takes the object
+    // as its first argument (an adjusting thunk where the class needs one). A component's class
+    // never changes while it is listed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    switch (step) {
+    case FrameStep::Fixed:
+        return reinterpret_cast<StepCall>(c->*(&Component::FixedUpdate));
+    case FrameStep::Update:
+        return reinterpret_cast<StepCall>(c->*(&Component::Update));
+    case FrameStep::Late:
+        return reinterpret_cast<StepCall>(c->*(&Component::LateUpdate));
+    }
+#pragma GCC diagnostic pop
+#else
+    (void)c;
+    switch (step) {
+    case FrameStep::Fixed:
+        return [](Component* x) { x->FixedUpdate(); };
+    case FrameStep::Update:
+        return [](Component* x) { x->Update(); };
+    case FrameStep::Late:
+        return [](Component* x) { x->LateUpdate(); };
+    }
+#endif
+    return nullptr;
 }
 
 std::vector<Ref<Component>> StepLists::Enabled() const {

@@ -34,18 +34,42 @@ private:
     void Run(FrameStep step);
     // Every enabled component, for notices that reach them all.
     std::vector<Ref<Component>> Enabled() const;
+    size_t Listed(FrameStep step) const {
+        const Sequence& l = lists_[ListOf(step)];
+        return l.items.size() - l.holes;
+    }
 
     // A component sleeping in a step keeps its place in the step's list, marked beside it, so
     // that the walk passes it over without reading it.
     void SetAsleep(Component* c, FrameStep step, bool asleep) {
         const int list = ListOf(step);
         const int32_t slot = c->stepSlots_[list];
-        if (slot >= 0) lists_[list].asleep[static_cast<size_t>(slot)] = asleep ? 1 : 0;
+        if (slot < 0) return;
+        uint8_t& marks = lists_[list].marks[static_cast<size_t>(slot)];
+        marks = static_cast<uint8_t>(asleep ? marks | kAsleep : marks & ~kAsleep);
+    }
+    // Clears the not-started mark beside a component in every step list it is in.
+    void MarkStarted(Component* c) {
+        for (int list = kEnabled + 1; list < kStepListCount; ++list) {
+            const int32_t slot = c->stepSlots_[list];
+            if (slot >= 0)
+                lists_[list].marks[static_cast<size_t>(slot)] &= static_cast<uint8_t>(~kNotStarted);
+        }
     }
 
+    // What the walk needs to know of a component before its step, kept beside it in the step's
+    // list so that the walk reads nothing of a component it passes over, and of one it steps
+    // only what the call reads.
+    static constexpr uint8_t kAsleep = 1;     // sleeps in the step (see Component::SleepStep)
+    static constexpr uint8_t kNotStarted = 2; // waits for its Start
+    // A step's function for one component: its class's own, found once as it joins the list, so
+    // that the walk calls it without reading the component first.
+    using StepCall = void (*)(Component*);
+    static StepCall CallFor(Component* c, int list);
     struct Sequence {
         std::vector<Component*> items;
-        std::vector<uint8_t> asleep; // beside items: 1 while that component sleeps in the step
+        std::vector<uint8_t> marks;  // beside items: the bits above (none in the enabled list)
+        std::vector<StepCall> calls; // beside items (none in the enabled list)
         size_t holes = 0;
     };
     static constexpr int kEnabled = 0;
@@ -54,8 +78,13 @@ private:
         Sequence& l = lists_[list];
         c->stepSlots_[list] = static_cast<int32_t>(l.items.size());
         l.items.push_back(c);
-        const bool asleep = list != kEnabled && (c->asleepSteps_ & (1u << (list - 1))) != 0;
-        l.asleep.push_back(asleep ? 1 : 0);
+        uint8_t marks = 0;
+        if (list != kEnabled) {
+            if ((c->asleepSteps_ & (1u << (list - 1))) != 0) marks |= kAsleep;
+            if (!c->started_) marks |= kNotStarted;
+        }
+        l.marks.push_back(marks);
+        if (list != kEnabled) l.calls.push_back(CallFor(c, list));
     }
     // Leaves a hole; Compact closes holes once they pile up and no list is walked.
     void Remove(int list, Component* c) {

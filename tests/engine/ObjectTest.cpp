@@ -805,6 +805,10 @@ TEST_F(ObjectFixture, EachStepReachesTheComponentsThatTakeItInTheOrderTheyWereEn
         engine.Step(0.02f);
         EXPECT_EQ(journal.lines, frame) << "frame " << i;
     }
+    // Those that don't take a step have left its list.
+    EXPECT_EQ(engine.listedForStep(FrameStep::Fixed), 2u);
+    EXPECT_EQ(engine.listedForStep(FrameStep::Update), 4u);
+    EXPECT_EQ(engine.listedForStep(FrameStep::Late), 2u);
     // Switched off and on again, an idle component still takes no step, and the others keep
     // their order.
     go->GetComponent<IdleStepper>()->SetEnabled(false);
@@ -1064,4 +1068,56 @@ TEST_F(ObjectFixture, ASleepingComponentIsPassedOverAndWokenStepsInItsPlace) {
     ASSERT_EQ(frame(), awake());
     sleepers[150]->Wake();
     ASSERT_EQ(frame(), awake());
+}
+
+namespace {
+
+// Two classes of one layout whose Updates log their number differently, so that a step called
+// for the wrong class shows.
+class PlainStepper : public Component {
+public:
+    PlainStepper(std::vector<int>* log, int id) : log_(log), id_(id) {}
+
+protected:
+    void Update() override { log_->push_back(id_); }
+    std::vector<int>* log_;
+    int id_;
+};
+class NegatingStepper : public PlainStepper {
+public:
+    using PlainStepper::PlainStepper;
+
+protected:
+    void Update() override { log_->push_back(-id_); }
+};
+
+} // namespace
+
+// Components of different classes share a step's list: as it closes its holes, each keeps its own
+// class's step.
+TEST_F(ObjectFixture, ClosingAStepListsHolesKeepsEachComponentsOwnStep) {
+    constexpr int kCrowd = 400;
+    std::vector<int> log;
+    std::vector<GameObject*> objects;
+    for (int i = 1; i <= kCrowd; ++i) {
+        objects.push_back(GameObject::Create("m"));
+        if (i % 2 == 0)
+            objects.back()->AddComponent<PlainStepper>(&log, i);
+        else
+            objects.back()->AddComponent<NegatingStepper>(&log, i);
+    }
+    engine.Step(kDt);
+    // Every third goes: enough that the list closes its holes.
+    std::vector<int> expected;
+    for (int i = 1; i <= kCrowd; ++i) {
+        if (i % 3 == 0)
+            DestroyImmediate(objects[static_cast<size_t>(i - 1)]);
+        else
+            expected.push_back(i % 2 == 0 ? i : -i);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        log.clear();
+        engine.Step(kDt);
+        ASSERT_EQ(log, expected) << "frame " << frame;
+    }
 }
