@@ -40,6 +40,11 @@ void Component::SetStepAsleep(FrameStep step, bool asleep) {
     if (Engine::Exists()) Engine::Get().steps_.SetAsleep(this, step, asleep);
 }
 
+void Component::TookDefaultStep(FrameStep step) {
+    idleSteps_ |= StepBit(step);
+    Engine::Get().steps_.DropDefaultStep(this, step);
+}
+
 void Component::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
 
 } // namespace engine

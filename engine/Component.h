@@ -122,13 +122,9 @@ private:
     virtual void FixedUpdate() { TookDefaultStep(FrameStep::Fixed); }
     virtual void Update() { TookDefaultStep(FrameStep::Update); }
     virtual void LateUpdate() { TookDefaultStep(FrameStep::Late); }
-    void TookDefaultStep(FrameStep step) {
-        idleSteps_ |= StepBit(step);
-        tookDefaultStep_ = true;
-    }
-    // Set by a default step, so that the step lists' walk learns it without reading the
-    // component; the walk clears it.
-    static inline bool tookDefaultStep_ = false;
+    // Takes the component out of the step's list itself, so that the walk needn't ask after
+    // every step whether it was a default one.
+    void TookDefaultStep(FrameStep step);
     // Stays go out every physics step to every contact, so the physics tells them only to the
     // components that take them; the defaults say so the same way, and are private for the same
     // reason.

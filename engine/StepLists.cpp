@@ -114,30 +114,25 @@ void StepLists::RunStarts() {
     }
 }
 
+void StepLists::DropDefaultStep(Component* c, FrameStep step) {
+    const int list = ListOf(step);
+    if (c->stepSlots_[list] < 0) return;
+    Remove(list, c);
+    LearnIdleSteps(*c, c->idleSteps_);
+}
+
 void StepLists::Run(FrameStep step) {
     const int list = ListOf(step);
-    const uint8_t bit = StepBit(step);
     Join(step);
     ++iterating_;
-    std::vector<Component*>& items = lists_[list].items;
+    // A step may leave holes, its own component's included (which may then be gone): each is
+    // marked, so the walk calls a component only while it is listed.
+    const std::vector<Component*>& items = lists_[list].items;
     const std::vector<uint8_t>& marks = lists_[list].marks;
     const std::vector<StepCall>& calls = lists_[list].calls;
-    const auto visit = [this, &items, &marks, &calls, list, bit](size_t i) {
-        // A sleeping or unstarted component is passed over unread (a hole may still be marked).
-        if (marks[i] != 0) return;
-        Component* c = items[i];
-        if (c == nullptr) return;
-        calls[i](c);
-        // Only the default step sets the bit, and it does nothing else: it says so where the walk
-        // needn't read the component to learn it. A step that destroyed or disabled its component
-        // left a hole here, and `c` may be gone: look no further.
-        if (Component::tookDefaultStep_) {
-            Component::tookDefaultStep_ = false;
-            if (items[i] == c && (c->idleSteps_ & bit) != 0) {
-                Remove(list, c);
-                LearnIdleSteps(*c, c->idleSteps_);
-            }
-        }
+    const auto visit = [&items, &marks, &calls](size_t i) {
+        // A sleeping or unstarted component, or a hole, is passed over unread.
+        if (marks[i] == 0) calls[i](items[i]);
     };
     const size_t n = items.size();
     size_t i = 0;
@@ -147,10 +142,11 @@ void StepLists::Run(FrameStep step) {
     // in a loop of its own.
     if (n >= kPrefetchFrom) {
         for (; i < n - kPrefetchAhead; ++i) {
-            const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
-            if (ahead != nullptr && marks[i + kPrefetchAhead] == 0)
+            if (marks[i + kPrefetchAhead] == 0) {
+                const char* ahead = reinterpret_cast<const char*>(items[i + kPrefetchAhead]);
                 for (size_t line = 0; line < kPrefetchLines; ++line)
                     __builtin_prefetch(ahead + kCacheLine * line);
+            }
             visit(i);
         }
     }

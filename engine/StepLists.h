@@ -62,6 +62,7 @@ private:
     // only what the call reads.
     static constexpr uint8_t kAsleep = 1;     // sleeps in the step (see Component::SleepStep)
     static constexpr uint8_t kNotStarted = 2; // waits for its Start
+    static constexpr uint8_t kHole = 4;       // left the list: the walk needn't test the entry
     // A step's function for one component: its class's own, found once as it joins the list, so
     // that the walk calls it without reading the component first.
     using StepCall = void (*)(Component*);
@@ -89,10 +90,15 @@ private:
     // Leaves a hole; Compact closes holes once they pile up and no list is walked.
     void Remove(int list, Component* c) {
         int32_t& slot = c->stepSlots_[list];
-        lists_[list].items[static_cast<size_t>(slot)] = nullptr;
+        Sequence& l = lists_[list];
+        l.items[static_cast<size_t>(slot)] = nullptr;
+        l.marks[static_cast<size_t>(slot)] |= kHole;
         slot = -1;
-        ++lists_[list].holes;
+        ++l.holes;
     }
+    // A default step was taken (see Component::TookDefaultStep): the component leaves that step's
+    // list for good, and so do its class's later instances.
+    void DropDefaultStep(Component* c, FrameStep step);
     // Closing holes is worth it only once they are a good part of the list, so that a long list
     // isn't walked again for every few components that leave it; the test is inline, since the
     // walk asks after each pass and most passes find too few holes.
