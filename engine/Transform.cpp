@@ -51,8 +51,17 @@ void Transform::MarkLayoutDirty() {
 }
 
 void Transform::UpdateWorld() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    if (parent_ == nullptr && rootTurnKept_) {
+        // A root that only moved: the translation is all of the matrix that changes, and it
+        // takes the position's bits as they are.
+        world_.at(0, 3) = localPosition_.x;
+        world_.at(1, 3) = localPosition_.y;
+        world_.at(2, 3) = localPosition_.z;
+    } else {
+        Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        rootTurnKept_ = parent_ == nullptr;
+    }
     worldDirty_ = false;
     worldStamp_ = ++lastWorldStamp;
     inverseStale_ = true;
@@ -87,6 +96,7 @@ void Transform::SetLocalRotation(Quaternion q) {
     q = q.normalized();
     if (SameBits(q, localRotation_)) return;
     localRotation_ = q;
+    rootTurnKept_ = false;
     NoteSubtreeChange();
     worldDirty_ = true;
     MarkChildrenWorldDirty();
@@ -95,6 +105,7 @@ void Transform::SetLocalRotation(Quaternion q) {
 void Transform::SetLocalScale(Vector3 s) {
     if (SameBits(s, localScale_)) return;
     localScale_ = s;
+    rootTurnKept_ = false;
     NoteSubtreeChange();
     worldDirty_ = true;
     MarkChildrenWorldDirty();

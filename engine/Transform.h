@@ -143,6 +143,9 @@ private:
     mutable uint64_t worldStamp_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;
+    // world_ was last worked out as a root's, and the rotation and scale are as they were then:
+    // all but its translation still holds. (In the padding before the stamp.)
+    mutable bool rootTurnKept_ = false;
     // Never above its parent's, so the walk that raises it stops at the first that has it.
     uint64_t subtreeStamp_ = 0;
     std::vector<Transform*> children_;

@@ -393,6 +393,64 @@ TEST_F(ObjectFixture, ChildrenFollowEveryMoveWhateverWasReadInBetween) {
     }
 }
 
+// A root that only moved since its matrix was last worked out keeps all of it but the
+// translation; anything else that changed its matrix must have it worked out whole again.
+TEST_F(ObjectFixture, ARootThatOnlyMovedSinceItsLastReadIsPlacedAsIfWorkedOutAfresh) {
+    enum class Op { Move, Turn, Scale, Read, UnderOther, OnItsOwn };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"moved after a read", {Op::Read, Op::Move, Op::Read, Op::Move}},
+        {"turned after a read, then moved", {Op::Read, Op::Turn, Op::Move}},
+        {"scaled after a read, then moved", {Op::Read, Op::Scale, Op::Move}},
+        {"turned and read, then moved twice", {Op::Turn, Op::Read, Op::Move, Op::Read, Op::Move}},
+        {"read as a child, taken out, then moved",
+         {Op::UnderOther, Op::Read, Op::OnItsOwn, Op::Move}},
+        {"read as a root, in and out of a parent unread, then moved",
+         {Op::Read, Op::UnderOther, Op::OnItsOwn, Op::Move}},
+        {"read as a root, turned as a child, taken out, then moved",
+         {Op::Read, Op::UnderOther, Op::Turn, Op::OnItsOwn, Op::Move}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* other = GameObject::Create("other")->transform();
+        other->SetLocalPosition({5, 0, 0});
+        other->SetLocalRotation(Quaternion::Euler(0, 0, 60));
+        other->SetLocalScale({3, 3, 1});
+        Transform* t = GameObject::Create("node")->transform();
+        t->SetLocalRotation(Quaternion::Euler(0, 0, 20));
+        t->SetLocalScale({2, 1, 1});
+        float k = 1;
+        for (Op op : c.ops) {
+            k += 1;
+            switch (op) {
+            case Op::Move:
+                t->SetLocalPosition({k, -k, 0.5f * k});
+                break;
+            case Op::Turn:
+                t->SetLocalRotation(Quaternion::Euler(0, 0, 15 * k));
+                break;
+            case Op::Scale:
+                t->SetLocalScale({k, 2, 1});
+                break;
+            case Op::Read:
+                t->position();
+                break;
+            case Op::UnderOther:
+                t->SetParent(other, false);
+                break;
+            case Op::OnItsOwn:
+                t->SetParent(nullptr, false);
+                break;
+            }
+        }
+        const Matrix4x4 expected = FreshWorld(t);
+        for (int e = 0; e < 16; ++e) EXPECT_EQ(t->localToWorldMatrix().m[e], expected.m[e]);
+    }
+}
+
 // A reader keeps a transform's subtree stamp to skip what lies below while nothing there moved;
 // every change below must raise it, however many changes came between two reads.
 TEST_F(ObjectFixture, TheSubtreeStampRisesWithEveryChangeBelowAndOnlyThen) {
