@@ -6,6 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ Engine::Engine(Options options) : options_(options), clock_(options.fixedDeltaTi
         std::abort();
     }
     current_ = this;
+    Time::clock_ = &clock_;
     backend_ = std::make_unique<NullRenderBackend>(options.screenWidth, options.screenHeight);
     scenes_.persistent_ = scenes_.New("DontDestroyOnLoad");
     scenes_.active_ = scenes_.New("Untitled");
@@ -36,6 +38,7 @@ Engine::~Engine() {
     while (!modules_.empty()) modules_.pop_back();
     hooks_.Clear();
     current_ = nullptr;
+    Time::clock_ = nullptr;
 }
 
 Engine& Engine::Get() {

@@ -1,5 +1,7 @@
 #include "engine/Time.h"
 
+#include <cstdlib>
+
 #include "engine/Engine.h"
 
 namespace engine {
@@ -8,17 +10,17 @@ namespace {
 FrameClock& C() { return Engine::Get().clock(); }
 } // namespace
 
-float Time::deltaTime() { return C().inFixedStep() ? C().fixedDeltaTime() : C().deltaTime(); }
-float Time::unscaledDeltaTime() { return C().unscaledDeltaTime(); }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return C().inFixedStep() ? C().fixedTime() : C().time(); }
+void Time::NoEngine() {
+    Engine::Get();
+    std::abort(); // not reached: Get fails first
+}
+
 float Time::unscaledTime() { return static_cast<float>(C().unscaledTime()); }
 double Time::unscaledTimeAsDouble() { return C().unscaledTime(); }
 double Time::realtimeSinceStartupAsDouble() { return C().realtime(); }
 float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
 float Time::timeScale() { return C().timeScale(); }
 void Time::SetTimeScale(float scale) { C().SetTimeScale(scale); }
-int64_t Time::frameCount() { return C().frameCount(); }
 float Time::fixedDeltaTime() { return C().fixedDeltaTime(); }
 void Time::SetFixedDeltaTime(float dt) { C().SetFixedDeltaTime(dt); }
 float Time::fixedTime() { return static_cast<float>(C().fixedTime()); }

@@ -91,6 +91,35 @@ TEST_F(ObjectFixture, FixedStepsFollowScaledTime) {
     EXPECT_EQ(total, 4);
 }
 
+namespace {
+// Notes the step Time gives each per-frame step.
+class ClockReader : public Component {
+public:
+    float fixedSeen = -1, updateSeen = -1;
+
+protected:
+    void FixedUpdate() override { fixedSeen = Time::deltaTime(); }
+    void Update() override { updateSeen = Time::deltaTime(); }
+};
+} // namespace
+
+// Time reads the clock of the engine that runs now: a new engine's, once the last one is gone.
+TEST(TimeTest, ReadsTheRunningEnginesClockInEachStep) {
+    for (float dt : {0.05f, 0.01f}) {
+        Engine engine;
+        EXPECT_EQ(Time::frameCount(), 0);
+        EXPECT_EQ(Time::deltaTime(), 0.0f);
+        auto* reader = GameObject::Create("clock")->AddComponent<ClockReader>();
+        engine.Step(dt);
+        engine.Step(dt);
+        EXPECT_EQ(Time::frameCount(), 2);
+        EXPECT_EQ(reader->updateSeen, dt);
+        EXPECT_EQ(reader->fixedSeen, 0.02f) << "the fixed step inside a fixed step";
+        EXPECT_EQ(Time::timeAsDouble(), 2.0 * static_cast<double>(dt));
+        EXPECT_EQ(Time::deltaTime(), dt);
+    }
+}
+
 TEST_F(ObjectFixture, DestroyIsDeferredToTheEndOfTheFrameAndNullsReferences) {
     Recorder* parent = MakeRecorder("parent");
     Recorder* child = MakeRecorder("child", parent->gameObject());
