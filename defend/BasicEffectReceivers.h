@@ -17,13 +17,12 @@ class IKillable;
 class Life;
 
 // Shared by the receivers here: the component's own enabled flag, switched on again when the
-// object returns to the pool.
+// object returns to the pool. They take no per-frame step, so the engine's walk leaves them out.
 template <class... Interfaces>
 class PooledReceiver : public engine::Component, public IPoolable, public Interfaces... {
 public:
     void SetEnabled(bool value) override { engine::Component::SetEnabled(value); }
     bool IsEnabled() override { return enabled(); }
-    void Update() override {}
     void PoolAwake(bool /*firstTime*/) override {}
     void PoolStart(bool /*firstTime*/) override {}
     void PoolOnDestroy() override { engine::Component::SetEnabled(true); }
@@ -57,7 +56,6 @@ public:
     void TakeFatigue(float /*amount*/) override {}
     void SetEnabled(bool value) override { engine::Component::SetEnabled(value); }
     bool IsEnabled() override { return enabled(); }
-    void Update() override {}
 };
 
 // On a projectile: it dies when an armoured object destroys it; a bounce changes nothing.

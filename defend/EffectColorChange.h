@@ -37,7 +37,6 @@ public:
     }
     void SetEnabled(bool value) override { engine::Component::SetEnabled(value); }
     bool IsEnabled() override { return enabled(); }
-    void Update() override {}
 
     void PoolAwake(bool firstTime) override;
     void PoolStart(bool /*firstTime*/) override {}

@@ -17,7 +17,8 @@ class BubbleEffectDealer;
 class IEffectReceiver {
 public:
     virtual ~IEffectReceiver() = default;
-    // Run by the engine with the component's own per-frame step.
+    // A receiver's per-frame step is its component's own: one with nothing to do each frame
+    // leaves it out, so the engine's walk never calls it.
     virtual void Update() {}
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() = 0;

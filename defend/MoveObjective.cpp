@@ -44,9 +44,12 @@ bool TargetedMoveObjective::CheckTargetReached() {
     // Without a callback there is nothing to tell, and asking the moves first (which only read)
     // would cost a diving bird's idle objective three cache misses a frame.
     if (!onTargetReachedCallback) return false;
-    if (!IsActive()) return false;
+    // The moves only read, so the order of the two questions changes no answer: most frames a
+    // roaming bird's move is still on its way, and asking that first leaves the objective's list
+    // of all its moves unread.
     for (const auto& move : targetableMoves)
         if (move != nullptr && !move->TargetReached()) return false;
+    if (!IsActive()) return false;
     // A copy: the callback usually sets the next target, replacing itself.
     const std::function<void()> callback = onTargetReachedCallback;
     callback();

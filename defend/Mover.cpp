@@ -82,6 +82,16 @@ void Mover::Step(float deltaTime) {
         return;
     }
     if (blendTime <= 0) blending = 0;
+    // In a crowd the moves and the placement are out of the caches by the time the mover steps:
+    // asking for all of them first lets their lines come in together, not one move after the
+    // other. Only a hint: nothing is read from them here.
+    engine::Transform* t = transform();
+    t->PrefetchPlacement();
+    for (const auto& move : moves)
+        if (const BaseMove* m = move.get()) {
+            const char* p = reinterpret_cast<const char*>(m);
+            for (int line = 0; line < kMoveLines; ++line) __builtin_prefetch(p + 64 * line);
+        }
     engine::Vector3 sum;
     for (const auto& move : moves)
         if (BaseMove* m = move.get()) sum += m->Move(deltaTime, blending);
@@ -92,7 +102,6 @@ void Mover::Step(float deltaTime) {
     } else {
         blending = 0;
     }
-    engine::Transform* t = transform();
     t->SetPosition(t->position() + sum);
 }
 

@@ -123,6 +123,9 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Lines of a move asked for ahead of its step: a bird's moves are a few hundred bytes each.
+    static constexpr int kMoveLines = 6;
+
     // One frame of movement over deltaTime seconds of scaled time.
     void Step(float deltaTime);
 };

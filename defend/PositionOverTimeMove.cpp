@@ -35,9 +35,13 @@ engine::Vector3 PositionOverTimeMove::Move(float deltaTime, float blending) {
         return engine::Vector3::zero();
     }
     const float t = timer / duration;
-    currPosition = {engine::Mathf::LerpUnclamped(auxIniPos.x, auxTargPos.x, posX.Evaluate(t)),
-                    engine::Mathf::LerpUnclamped(auxIniPos.y, auxTargPos.y, posY.Evaluate(t)),
-                    engine::Mathf::LerpUnclamped(auxIniPos.z, auxTargPos.z, posZ.Evaluate(t))};
+    // Most runs give every axis the same curve: it is worked out once for them.
+    const float x = posX.Evaluate(t);
+    const float y = posY.SameKeys(posX) ? x : posY.Evaluate(t);
+    const float z = posZ.SameKeys(posX) ? x : posZ.Evaluate(t);
+    currPosition = {engine::Mathf::LerpUnclamped(auxIniPos.x, auxTargPos.x, x),
+                    engine::Mathf::LerpUnclamped(auxIniPos.y, auxTargPos.y, y),
+                    engine::Mathf::LerpUnclamped(auxIniPos.z, auxTargPos.z, z)};
     const engine::Vector3 result = currPosition - prevPosition + dev * deltaTime / duration;
     prevPosition = currPosition;
     return result;

@@ -103,7 +103,6 @@ public:
     // Whether its bird's life is enabled; SetEnabled switches the section itself.
     bool IsEnabled() override;
     void SetEnabled(bool value) override { engine::Component::SetEnabled(value); }
-    void Update() override {}
 
     void Heal();
     void Kill();

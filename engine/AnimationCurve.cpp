@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Debug.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -51,9 +52,12 @@ float AnimationCurve::Evaluate(float time) const {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
 
-    // First key after `time`; the clamps above make it a key with a left neighbour.
-    auto right = std::upper_bound(keys.begin(), keys.end(), time,
-                                  [](float t, const Keyframe& k) { return t < k.time; });
+    // First key after `time`; the clamps above make it a key with a left neighbour, and with
+    // two keys (an easing or a line, most curves) the second.
+    auto right = keys.size() == 2
+                     ? keys.begin() + 1
+                     : std::upper_bound(keys.begin(), keys.end(), time,
+                                        [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k0 = *(right - 1);
     const Keyframe& k1 = *right;
     if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
@@ -67,6 +71,19 @@ float AnimationCurve::Evaluate(float time) const {
     const float h01 = -2 * s3 + 3 * s2;
     const float h11 = s3 - s2;
     return h00 * k0.value + h10 * k0.outTangent * dt + h01 * k1.value + h11 * k1.inTangent * dt;
+}
+
+bool AnimationCurve::SameKeys(const AnimationCurve& other) const {
+    if (this == &other) return true;
+    if (keys_.size() != other.keys_.size()) return false;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        const Keyframe& a = keys_[i];
+        const Keyframe& b = other.keys_[i];
+        if (!SameBits(a.time, b.time) || !SameBits(a.value, b.value) ||
+            !SameBits(a.inTangent, b.inTangent) || !SameBits(a.outTangent, b.outTangent))
+            return false;
+    }
+    return true;
 }
 
 std::function<float(float)> AnimationCurve::AsEasing() const {

@@ -46,6 +46,9 @@ public:
 
     float Evaluate(float time) const;
     float operator()(float time) const { return Evaluate(time); }
+    // The same keys bit for bit (-0 is not 0), so the two curves evaluate to the same bits at
+    // every time: one curve copied to several axes need be evaluated once.
+    bool SameKeys(const AnimationCurve& other) const;
 
     // The curve as an easing function. The first form takes a copy; the second reads the shared
     // curve on every call, so later edits to it show (a null curve eases linearly, logged).

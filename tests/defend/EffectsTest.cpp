@@ -9,12 +9,14 @@
 #include "defend/BasicEffectReceivers.h"
 #include "defend/Bullet.h"
 #include "defend/CoinRing.h"
+#include "defend/EffectColorChange.h"
 #include "defend/EffectDealersController.h"
 #include "defend/ElementEffects.h"
 #include "defend/FreezeEffects.h"
 #include "defend/Life.h"
 #include "defend/Mover.h"
 #include "defend/PoopEffects.h"
+#include "defend/RedBirdLife.h"
 #include "defend/Rotation.h"
 #include "defend/SpawnedEffects.h"
 #include "defend/VortexEffects.h"
@@ -63,6 +65,30 @@ struct EffectsFixture : DefendFixture {
         return n;
     }
 };
+
+// Every bird carries these, and a crowd's walk would call each of them every frame for nothing.
+TEST_F(EffectsFixture, ReceiversWithNothingToDoEachFrameLeaveTheFramesWalk) {
+    const struct {
+        const char* kind;
+        void (*add)(GameObject&);
+    } cases[] = {
+        {"damage", [](GameObject& o) { o.AddComponent<DamageEffectReceiver>(); }},
+        {"death", [](GameObject& o) { o.AddComponent<DeathEffectReceiver>(); }},
+        {"fatigue", [](GameObject& o) { o.AddComponent<FatigueEffectReceiver>(); }},
+        {"hit flash", [](GameObject& o) { o.AddComponent<EffectColorChange>(); }},
+        {"tail section", [](GameObject& o) { o.AddComponent<RedTailSection>(); }},
+        {"projectile", [](GameObject& o) { o.AddComponent<BulletDestroyEffectReceiver>(); }},
+    };
+    for (const auto& c : cases) {
+        Frames(1);
+        const size_t before = engine.listedForStep(engine::FrameStep::Update);
+        GameObject* go = GameObject::Create(c.kind);
+        c.add(*go);
+        Frames(2);
+        EXPECT_EQ(engine.listedForStep(engine::FrameStep::Update), before) << c.kind;
+        engine::DestroyImmediate(go);
+    }
+}
 
 TEST_F(EffectsFixture, AnExplosionGrowsAlongItsCurveThenGoesBackToThePool) {
     const engine::Template& blast = engine::Template::Register(

@@ -134,6 +134,24 @@ TEST_F(MovesFixture, APositionRunTakesItsDistanceOverTheSpeed) {
     EXPECT_NEAR(static_cast<float>(frames) * kDt, 2.5f, 2 * kDt);
 }
 
+TEST_F(MovesFixture, EachAxisOfAPositionRunFollowsItsOwnCurve) {
+    const AnimationCurve eased = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    auto* move = Aimed<PositionOverTimeMove>({0, 0, 0}, {2, 2, 2}, [&](PositionOverTimeMove& m) {
+        m.posX = kLinear;
+        m.posY = eased;
+        m.posZ = kLinear;
+    });
+    for (int frame = 1; frame <= 30; ++frame) {
+        Fly(*move, kDt);
+        const float t = move->timer / move->duration;
+        ASSERT_LT(t, 1) << frame;
+        EXPECT_NEAR(Where().x, 2 * kLinear.Evaluate(t), 1e-5f) << frame;
+        EXPECT_NEAR(Where().y, 2 * eased.Evaluate(t), 1e-5f) << frame;
+        EXPECT_FLOAT_EQ(Where().z, Where().x) << frame;
+    }
+    EXPECT_LT(Where().y, Where().x); // the easing starts slower than the line
+}
+
 TEST_F(MovesFixture, ARelativeRunCoversExactlyItsOffsetHoweverTheFramesFall) {
     for (float dt : {1.0f / 60, 1.0f / 7, 0.3f, 2.5f}) {
         auto* move = Make<RelativePositionOverTimeMove>({1, 1, 0});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,33 @@ const std::vector<CurveCase>& Cases() {
 TEST(AnimationCurveTest, EvaluatesHandWorkedPoints) {
     for (const CurveCase& c : Cases())
         EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-5f) << c.what;
+}
+
+// Curves that answer the same are evaluated once for all of them, so only bit-identical keys
+// may: -0 and 0 compare equal, yet a clamped curve hands back the sign.
+TEST(AnimationCurveTest, SameKeysOnlyForTheSameBits) {
+    const AnimationCurve eased = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    const struct {
+        const char* what;
+        AnimationCurve other;
+        bool same;
+    } cases[] = {
+        {"a copy", eased, true},
+        {"built alike", AnimationCurve{{0, 0, 0, 0}, {1, 1, 0, 0}}, true},
+        {"another tangent", AnimationCurve{{0, 0, 0, 0}, {1, 1, 0.5f, 0}}, false},
+        {"another time", AnimationCurve{{0, 0, 0, 0}, {2, 1, 0, 0}}, false},
+        {"a negative zero", AnimationCurve{{0, -0.0f, 0, 0}, {1, 1, 0, 0}}, false},
+        {"one key of the two", AnimationCurve{{0, 0, 0, 0}}, false},
+        {"a third key", AnimationCurve{{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 1, 0, 0}}, false},
+        {"no keys", AnimationCurve{}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eased.SameKeys(c.other), c.same) << c.what;
+        EXPECT_EQ(c.other.SameKeys(eased), c.same) << c.what;
+    }
+    EXPECT_TRUE(eased.SameKeys(eased));
+    EXPECT_TRUE(AnimationCurve{}.SameKeys(AnimationCurve{}));
+    EXPECT_TRUE(std::signbit(AnimationCurve{{0, -0.0f}}.Evaluate(-1)));
 }
 
 TEST(AnimationCurveTest, KeysStayInTimeOrderAndRefuseDuplicates) {
