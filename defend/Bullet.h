@@ -24,6 +24,27 @@ class Template;
 // view, and on death reports to the combo counter, its listeners and the event bus before it
 // goes back to the pool. What it does on contact is its effect dealers' business.
 class Bullet : public engine::Component, public IShooteable, public IPoolable, public IKillable {
+    // What every frame's step reads comes first, on the lines the step walk asks memory for
+    // ahead of each step: a crowd's projectiles would otherwise wait on them one by one.
+    bool isDead_ = false;
+    bool partsFound_ = false;
+    // Whether the places below were noted since the last hand-out.
+    bool partsNoted_ = false;
+
+public:
+    bool checkVisibilityForDie = true;
+    engine::Ref<Visibility> visibility;
+
+private:
+    // Where the visibility test reads (the visibility, its renderer's liveness slot, the renderer
+    // and its transform), noted at the first step after a hand-out, so that each step asks memory
+    // for all of it at once rather than one line after another. Only hints for the memory: a
+    // part replaced or gone since costs a wait, never a wrong answer.
+    const Visibility* visibilityAt_ = nullptr;
+    const void* rendererSlotAt_ = nullptr;
+    const engine::SpriteRenderer* rendererAt_ = nullptr;
+    const engine::Transform* placementAt_ = nullptr;
+
 public:
     enum class BulletBounce : int32_t { none = 0, fromTop = 1, fromAnywhere = 2 };
 
@@ -35,13 +56,11 @@ public:
     float destroyDelay = 0;
     // Spawned where the projectile died killed.
     const engine::Template* spawnOnDieTemplate = nullptr;
-    bool checkVisibilityForDie = true;
     // A death never counts as a miss.
     bool ignoreMissCombo = false;
     DeathEvent OnDeath;
     BulletBounce bulletBounce = BulletBounce::none;
     bool rotateOnShoot = false;
-    engine::Ref<Visibility> visibility;
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::SpriteRenderer> sRenderer;
     engine::Ref<engine::Collider> bulletCollider;
@@ -70,10 +89,9 @@ protected:
 
 private:
     void FindParts();
+    void NoteVisibilityParts();
+    void PrefetchVisibilityParts() const;
     engine::Routine DeathRoutine(bool killed);
-
-    bool isDead_ = false;
-    bool partsFound_ = false;
 };
 
 // Bursts into pellets at launch; it stays in flight until its last pellet has died, and is a
