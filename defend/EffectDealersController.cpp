@@ -16,7 +16,7 @@
 namespace {
 
 // Notes the object's id; false when it was noted already.
-bool FirstTime(std::vector<int32_t>& seen, int32_t id) {
+bool FirstTime(engine::SmallVector<int32_t, 4>& seen, int32_t id) {
     if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
     seen.push_back(id);
     return true;
