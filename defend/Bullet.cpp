@@ -55,7 +55,6 @@ void Bullet::FindParts() {
 
 void Bullet::PoolAwake(bool /*firstTime*/) {
     isDead_ = false;
-    partsNoted_ = false;
     FindParts();
     if (rb != nullptr) rb->SetIsKinematic(false);
     if (sRenderer != nullptr) sRenderer->SetEnabled(true);
@@ -75,35 +74,8 @@ void Bullet::Shoot(engine::Vector3 velocity) {
     if (!sfxBulletSwitch.empty()) engine::Audio::PostEvent(SHOOT_SFX_EVENT, gameObject());
 }
 
-void Bullet::NoteVisibilityParts() {
-    partsNoted_ = true;
-    visibilityAt_ = visibility.get();
-    rendererAt_ = visibilityAt_ != nullptr ? visibilityAt_->spriteRenderer.get() : nullptr;
-    rendererSlotAt_ = visibilityAt_ != nullptr ? visibilityAt_->spriteRenderer.Key() : nullptr;
-    placementAt_ = rendererAt_ != nullptr ? rendererAt_->transform() : nullptr;
-}
-
-void Bullet::PrefetchVisibilityParts() const {
-    __builtin_prefetch(visibility.Key());
-    __builtin_prefetch(rendererSlotAt_);
-    if (visibilityAt_ != nullptr) {
-        // From its margins to the end of its renderer's reference.
-        __builtin_prefetch(&visibilityAt_->leftMargin);
-        __builtin_prefetch(reinterpret_cast<const char*>(&visibilityAt_->spriteRenderer + 1) - 1);
-    }
-    if (rendererAt_ != nullptr) {
-        // Its transform's address, then what the bounds read.
-        const char* r = reinterpret_cast<const char*>(rendererAt_);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(r + 64 * line);
-    }
-    if (placementAt_ != nullptr) placementAt_->PrefetchPlacement();
-}
-
 void Bullet::Update() {
-    if (isDead_ || !checkVisibilityForDie) return;
-    if (!partsNoted_) NoteVisibilityParts();
-    PrefetchVisibilityParts();
-    if (visibility == nullptr) return;
+    if (isDead_ || !checkVisibilityForDie || visibility == nullptr) return;
     Visibility::ScreenVisibility where = Visibility::ScreenVisibility::undefined;
     if (visibility->TestVisibility(where)) return;
     // A lobbed projectile above the top centre comes back down.

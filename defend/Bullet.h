@@ -28,24 +28,11 @@ class Bullet : public engine::Component, public IShooteable, public IPoolable, p
     // ahead of each step: a crowd's projectiles would otherwise wait on them one by one.
     bool isDead_ = false;
     bool partsFound_ = false;
-    // Whether the places below were noted since the last hand-out.
-    bool partsNoted_ = false;
 
 public:
     bool checkVisibilityForDie = true;
     engine::Ref<Visibility> visibility;
 
-private:
-    // Where the visibility test reads (the visibility, its renderer's liveness slot, the renderer
-    // and its transform), noted at the first step after a hand-out, so that each step asks memory
-    // for all of it at once rather than one line after another. Only hints for the memory: a
-    // part replaced or gone since costs a wait, never a wrong answer.
-    const Visibility* visibilityAt_ = nullptr;
-    const void* rendererSlotAt_ = nullptr;
-    const engine::SpriteRenderer* rendererAt_ = nullptr;
-    const engine::Transform* placementAt_ = nullptr;
-
-public:
     enum class BulletBounce : int32_t { none = 0, fromTop = 1, fromAnywhere = 2 };
 
     static constexpr const char* SHOOT_SFX_EVENT = "sfx_bullet_shoot";
@@ -89,8 +76,6 @@ protected:
 
 private:
     void FindParts();
-    void NoteVisibilityParts();
-    void PrefetchVisibilityParts() const;
     engine::Routine DeathRoutine(bool killed);
 };
 
