@@ -24,7 +24,15 @@ class Template;
 // view, and on death reports to the combo counter, its listeners and the event bus before it
 // goes back to the pool. What it does on contact is its effect dealers' business.
 class Bullet : public engine::Component, public IShooteable, public IPoolable, public IKillable {
+    // What every frame's step reads comes first, on the lines the step walk asks memory for
+    // ahead of each step: a crowd's projectiles would otherwise wait on them one by one.
+    bool isDead_ = false;
+    bool partsFound_ = false;
+
 public:
+    bool checkVisibilityForDie = true;
+    engine::Ref<Visibility> visibility;
+
     enum class BulletBounce : int32_t { none = 0, fromTop = 1, fromAnywhere = 2 };
 
     static constexpr const char* SHOOT_SFX_EVENT = "sfx_bullet_shoot";
@@ -35,13 +43,11 @@ public:
     float destroyDelay = 0;
     // Spawned where the projectile died killed.
     const engine::Template* spawnOnDieTemplate = nullptr;
-    bool checkVisibilityForDie = true;
     // A death never counts as a miss.
     bool ignoreMissCombo = false;
     DeathEvent OnDeath;
     BulletBounce bulletBounce = BulletBounce::none;
     bool rotateOnShoot = false;
-    engine::Ref<Visibility> visibility;
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::SpriteRenderer> sRenderer;
     engine::Ref<engine::Collider> bulletCollider;
@@ -71,9 +77,6 @@ protected:
 private:
     void FindParts();
     engine::Routine DeathRoutine(bool killed);
-
-    bool isDead_ = false;
-    bool partsFound_ = false;
 };
 
 // Bursts into pellets at launch; it stays in flight until its last pellet has died, and is a

@@ -1,6 +1,7 @@
 #include "defend/EffectDealersController.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/AutoDestroy.h"
@@ -15,10 +16,27 @@
 namespace {
 
 // Notes the object's id; false when it was noted already.
-bool FirstTime(std::vector<int32_t>& seen, int32_t id) {
+bool FirstTime(engine::SmallVector<int32_t, 4>& seen, int32_t id) {
     if (std::find(seen.begin(), seen.end(), id) != seen.end()) return false;
     seen.push_back(id);
     return true;
+}
+
+// Calls `f` with each dealer of the list as it is now: a dealer may change the list while it is
+// walked (a pellet's death unregisters the scatter's dealer). A controller drives a few dealers,
+// so the copy stays on the stack, and the thousands of contacts of a crowd ask for no memory.
+template <class F>
+void ForEachDealer(const std::vector<engine::Ref<EffectDealer>>& list, F&& f) {
+    constexpr size_t kOnStack = 4;
+    if (list.size() > kOnStack) {
+        const std::vector<engine::Ref<EffectDealer>> copy = list;
+        for (const auto& dealer : copy) f(dealer);
+        return;
+    }
+    std::array<engine::Ref<EffectDealer>, kOnStack> copy;
+    const size_t n = list.size();
+    std::copy(list.begin(), list.end(), copy.begin());
+    for (size_t i = 0; i < n; ++i) f(copy[i]);
 }
 
 } // namespace
@@ -28,11 +46,10 @@ void EffectDealersController::Enter(engine::GameObject* touched) {
     if (!FirstTime(enterReceivers, touched->GetInstanceID())) return;
     WakeStep(engine::FrameStep::Late);
     bool delivered = false;
-    // Every dealer is asked, also after an earlier one delivered. A dealer may change the list
-    // (a pellet's death unregisters the scatter's dealer), so walk a copy.
-    const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
-    for (const auto& dealer : dealers)
+    // Every dealer is asked, also after an earlier one delivered.
+    ForEachDealer(effectDealers, [touched, &delivered](const engine::Ref<EffectDealer>& dealer) {
         if (dealer != nullptr) delivered = dealer->Hit(touched) || delivered;
+    });
     if (!delivered) return;
     effectsDelivered_ = true;
     if (ComboController* combo = ComboController::Instance(); dispatchCombo && combo != nullptr)
@@ -43,9 +60,9 @@ void EffectDealersController::Exit(engine::GameObject* touched) {
     if (!enabled() || touched == nullptr) return;
     if (!FirstTime(exitReceivers, touched->GetInstanceID())) return;
     WakeStep(engine::FrameStep::Late);
-    const std::vector<engine::Ref<EffectDealer>> dealers = effectDealers;
-    for (const auto& dealer : dealers)
+    ForEachDealer(effectDealers, [touched](const engine::Ref<EffectDealer>& dealer) {
         if (dealer != nullptr) dealer->StopEffect(touched);
+    });
 }
 
 void EffectDealersController::Register(EffectDealer* dealer) {

@@ -7,6 +7,7 @@
 #include "core/Pool.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SmallVector.h"
 
 class EffectDealer;
 
@@ -29,9 +30,10 @@ public:
     std::vector<engine::Ref<EffectDealer>> effectDealers;
     // Identities of the objects handled since the end of the last frame: one handling per
     // object, controller and frame however many colliders report it. A frame sees a few, so a
-    // list looked through beats a hash set that allocates for each.
-    std::vector<int32_t> enterReceivers;
-    std::vector<int32_t> exitReceivers;
+    // short list looked through, kept in the controller itself, beats a hash set that allocates
+    // for each.
+    engine::SmallVector<int32_t, 4> enterReceivers;
+    engine::SmallVector<int32_t, 4> exitReceivers;
     std::shared_ptr<EffectChain> effectChain = std::make_shared<EffectChain>();
 
     // Some contact delivered an effect since the object was taken from the pool.

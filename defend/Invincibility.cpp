@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 
 bool Invincibility::IsInvincible(const engine::GameObject* target) {
-    if (target == nullptr) return false;
+    if (target == nullptr || alive_ == 0) return false;
     for (const auto& c : target->components())
         if (auto* inv = engine::ComponentAs<Invincibility>(c.get());
             inv != nullptr && inv->IsInvincible())

@@ -11,9 +11,17 @@ class Invincibility : public engine::Component {
 public:
     bool Invincible = false;
 
+    Invincibility() { ++alive_; }
+    ~Invincibility() override { --alive_; }
+
     virtual bool IsInvincible() { return enabled() && Invincible; }
     // Any invincibility component on the object itself (not its children or parents) says so.
     static bool IsInvincible(const engine::GameObject* target);
+
+private:
+    // Invincibility components in existence, wherever they are: with none, no target can be
+    // invincible, and the hits of a crowd of projectiles need not look through its components.
+    static inline int32_t alive_ = 0;
 };
 
 // Vulnerable only within a band of world depth; outside it the collider is switched off too, so

@@ -31,6 +31,16 @@ public:
     }
 };
 
+// A dealer that takes another dealer off its controller when it deals.
+class UnregisteringDealer : public EffectDealer {
+public:
+    EffectDealer* victim = nullptr;
+    bool DealEffect(engine::GameObject* /*target*/) override {
+        if (victim != nullptr) dealersController()->Unregister(victim);
+        return false;
+    }
+};
+
 // A damage receiver that counts its calls.
 class CountingReceiver : public engine::Component, public IDamageReceiver {
 public:
@@ -106,6 +116,26 @@ TEST_F(FrameworkFixture, EveryDealerIsAskedAndEitherDeliveringCounts) {
     }
 }
 
+TEST_F(FrameworkFixture, ADealerTakenOffDuringAContactIsStillAskedInItAndNotAfter) {
+    // Few dealers and many: the contact walks the list as it was when the contact came.
+    for (int spies : {1, 5}) {
+        auto* go = engine::GameObject::Create("shot");
+        auto* controller = go->AddComponent<EffectDealersController>();
+        auto* first = go->AddComponent<UnregisteringDealer>();
+        std::vector<SpyDealer*> others;
+        for (int i = 0; i < spies; ++i) others.push_back(go->AddComponent<SpyDealer>());
+        first->victim = others.front();
+        first->singleTarget = false;
+        for (SpyDealer* spy : others) spy->singleTarget = false;
+        controller->Enter(Target());
+        for (SpyDealer* spy : others) EXPECT_EQ(spy->dealt, 1) << spies;
+        Frames(1);
+        controller->Enter(Target());
+        EXPECT_EQ(others.front()->dealt, 1) << spies;
+        for (size_t i = 1; i < others.size(); ++i) EXPECT_EQ(others[i]->dealt, 2) << spies;
+    }
+}
+
 TEST_F(FrameworkFixture, ASingleTargetDealerKeepsReportingItsDeliveryUntilItIsReused) {
     auto* shot = Place(spyShot, {});
     auto* controller = shot->GetComponent<EffectDealersController>();
@@ -147,6 +177,25 @@ TEST_F(FrameworkFixture, InvincibilityShieldsFromEveryDealer) {
     shield->SetEnabled(true);
     EXPECT_TRUE(spy->Hit(target));
     EXPECT_EQ(spy->dealt, 1);
+}
+
+TEST_F(FrameworkFixture, ShieldsMadeAndDestroyedBetweenHitsCountAtOnce) {
+    // Hits that first meet no shield anywhere, then shields on the target and on another object
+    // that come and go.
+    auto* target = Target();
+    auto* other = Target("other");
+    EXPECT_FALSE(Invincibility::IsInvincible(target));
+    auto* shield = target->AddComponent<Invincibility>();
+    shield->Invincible = true;
+    auto* otherShield = other->AddComponent<Invincibility>();
+    otherShield->Invincible = true;
+    EXPECT_TRUE(Invincibility::IsInvincible(target));
+    engine::DestroyImmediate(otherShield);
+    Frames(1); // gone for good
+    EXPECT_TRUE(Invincibility::IsInvincible(target)) << "another object's shield went";
+    EXPECT_FALSE(Invincibility::IsInvincible(other));
+    engine::DestroyImmediate(shield);
+    EXPECT_FALSE(Invincibility::IsInvincible(target));
 }
 
 TEST_F(FrameworkFixture, OutsideItsDepthRangeAnObjectCanNeitherBeHitNorTouched) {
