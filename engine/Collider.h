@@ -18,10 +18,12 @@ namespace detail {
 // is again one of these, so one overlap test serves still and moving shapes alike.
 struct PlaneShape {
     static constexpr int kMaxPoints = 8;
-    Vector2 points[kMaxPoints];
+    // The corners come last, and nothing reads those past the count: a circle or a capsule is
+    // all in its first 40 bytes.
     int count = 0;
     float radius = 0;
     Vector2 lo, hi; // bounding box, radius included
+    Vector2 points[kMaxPoints];
 
     void UpdateBounds();
 };

@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include "engine/Engine.h"
+#include "engine/Physics.h"
 
 namespace engine {
 
@@ -13,6 +14,13 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 void GameObject::SetTag(std::string tag) {
     tag_ = std::move(tag);
     ++tagChanges_;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    // The physics keeps each collider's layer beside it, for the pair search.
+    PhysicsWorld::LayerChanged(*this);
 }
 
 GameObject::~GameObject() {

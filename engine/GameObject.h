@@ -32,7 +32,7 @@ public:
     void SetActive(bool value);
 
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag);
     // Rises with every tag set on any object, for look-ups by tag that keep what they found.

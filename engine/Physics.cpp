@@ -1,7 +1,9 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/Debug.h"
@@ -20,6 +22,12 @@ constexpr size_t kFetchAhead = 8;
 constexpr size_t kFewPairs = 2048;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+
+// Exactly (+0, +0, +0), bit for bit: a -0 left in place would not be the zero written.
+bool IsPositiveZero(Vector3 v) {
+    return (std::bit_cast<uint32_t>(v.x) | std::bit_cast<uint32_t>(v.y) |
+            std::bit_cast<uint32_t>(v.z)) == 0;
+}
 
 // Asks memory for every line of an object the step reads all through (a transform's placement,
 // matrix and stamps span most of it).
@@ -88,6 +96,15 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->worldIndex_ = static_cast<int32_t>(colliders_.size());
     colliders_.push_back(c);
     colliderTransforms_.push_back(c->transform());
+    colliderLayers_.push_back(LayerOf(*c));
+}
+
+void PhysicsWorld::LayerChanged(const GameObject& o) {
+    for (const auto& component : o.components()) {
+        const Collider* c = ComponentAs<Collider>(component.get());
+        if (c != nullptr && c->worldIndex_ >= 0)
+            Get().colliderLayers_[static_cast<size_t>(c->worldIndex_)] = LayerOf(*c);
+    }
 }
 
 void PhysicsWorld::ForgetCollider(Collider* c) {
@@ -98,6 +115,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliders_.pop_back();
     colliderTransforms_[i] = colliderTransforms_.back();
     colliderTransforms_.pop_back();
+    colliderLayers_[i] = colliderLayers_.back();
+    colliderLayers_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -173,7 +192,6 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 void PhysicsWorld::AddBody(Rigidbody* b) {
     if (b->worldIndex_ >= 0) return;
     b->worldIndex_ = static_cast<int32_t>(bodies_.size());
-    b->stepMove_ = Vector2::zero();
     bodies_.push_back(b);
     bodyTransforms_.push_back(b->transform());
 }
@@ -208,6 +226,7 @@ bool PhysicsWorld::Moves(const Rigidbody& b) { return !b.isKinematic_ || b.hasMo
 void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
+    bodySteps_.resize(bodies_.size());
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
         // the bodies, they need no wait on the body to be found.
@@ -223,10 +242,10 @@ void PhysicsWorld::Integrate(float dt) {
         Transform* t = bodyTransforms_[i];
         if (!Moves(*b)) {
             // Placed by its transform alone, it stays where it is: a crowd moved by hand costs
-            // no look at its placement here.
-            b->stepMove_ = Vector2::zero();
-            b->acceleration_ = Vector3::zero();
-            AddToBodyTable(t, b);
+            // no look at its placement here, and no write to a body with no forces pending.
+            if (!IsPositiveZero(b->acceleration_)) b->acceleration_ = Vector3::zero();
+            bodySteps_[i] = {Vector2::zero(), b->isKinematic_};
+            AddToBodyTable(t, i);
             continue;
         }
         const Vector3 from = t->position();
@@ -239,10 +258,10 @@ void PhysicsWorld::Integrate(float dt) {
             to += b->velocity_ * dt;
         }
         if (!(to == from)) t->SetPosition(to);
-        b->stepMove_ = (to - from).xy();
         b->acceleration_ = Vector3::zero();
         b->hasMoveTarget_ = false;
-        AddToBodyTable(t, b);
+        bodySteps_[i] = {(to - from).xy(), b->isKinematic_};
+        AddToBodyTable(t, i);
     }
 }
 
@@ -259,12 +278,12 @@ void PhysicsWorld::ClearBodyTable() {
     bodyTable_.assign(size, BodyEntry{});
 }
 
-// The first body of an object holds its slot, with what the pair search reads of it.
-void PhysicsWorld::AddToBodyTable(const Transform* t, Rigidbody* b) {
+// The first body of an object holds its slot.
+void PhysicsWorld::AddToBodyTable(const Transform* t, size_t body) {
     const size_t mask = bodyTable_.size() - 1;
     size_t i = BodySlot(t);
     while (bodyTable_[i].transform != nullptr && bodyTable_[i].transform != t) i = (i + 1) & mask;
-    if (bodyTable_[i].transform == nullptr) bodyTable_[i] = {t, b, b->stepMove_, b->isKinematic_};
+    if (bodyTable_[i].transform == nullptr) bodyTable_[i] = {t, static_cast<int32_t>(body)};
 }
 
 const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Collider& c) const {
@@ -277,6 +296,10 @@ const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Collider& c) const {
 }
 
 void PhysicsWorld::FindTouchingPairs() {
+    // A circle's or a capsule's entry, both corners included, ends within its first line.
+    static_assert(offsetof(Entry, shape) + offsetof(detail::PlaneShape, points) +
+                      2 * sizeof(Vector2) <=
+                  alignof(Entry));
     swept_.clear();
     boxes_.clear();
     touching_.clear();
@@ -290,37 +313,39 @@ void PhysicsWorld::FindTouchingPairs() {
     size_t count = 0;
     for (size_t i = 0; i < colliders_.size(); ++i) {
         // The walk waits on memory, not work: ask for colliders and their transforms' placements
-        // ahead (listed side by side, so neither waits on the other), then for the objects'
-        // layers and the body table's slots, which hang on the transform's address alone. Only
-        // the lines that are read: the walk asks for more than memory delivers at once.
+        // ahead (listed side by side, so neither waits on the other), then for the body table's
+        // slots, which hang on the transform's address alone. Only the lines that are read: the
+        // walk asks for more than memory delivers at once.
         if (i + 2 * kFetchAhead < colliders_.size()) {
             PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
             colliderTransforms_[i + 2 * kFetchAhead]->PrefetchPlacement();
         }
-        if (i + kFetchAhead < colliders_.size()) {
-            __builtin_prefetch(&colliders_[i + kFetchAhead]->gameObject()->layer_);
+        if (i + kFetchAhead < colliders_.size())
             __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
-        }
         Collider* c = colliders_[i];
-        Entry& e = entries_[count];
-        e.shape = c->WorldShape();
-        if (!std::isfinite(e.shape.lo.x + e.shape.lo.y + e.shape.hi.x + e.shape.hi.y))
+        const detail::PlaneShape shape = c->WorldShape();
+        if (!std::isfinite(shape.lo.x + shape.lo.y + shape.hi.x + shape.hi.y))
             continue; // lost far away: out of the step
-        ++count;
+        Entry& e = entries_[count++];
         e.collider = c;
         const BodyEntry* body = BodyOf(*c);
-        e.body = body != nullptr ? body->body : nullptr;
-        e.swept = -1;
-        e.move = body != nullptr ? body->move : Vector2::zero();
+        e.body = body != nullptr ? body->body : -1;
         e.id = c->GetInstanceID();
-        e.layer = LayerOf(*c);
+        e.swept = -1;
+        e.layer = static_cast<int8_t>(colliderLayers_[i]);
         e.trigger = c->isTrigger();
-        e.simulated = body != nullptr && !body->kinematic;
-        if (e.move == Vector2::zero()) {
-            boxes_.push_back({e.shape.lo, e.shape.hi, e.body != nullptr});
+        e.simulated = body != nullptr && !bodySteps_[static_cast<size_t>(body->body)].kinematic;
+        e.shape.count = shape.count;
+        e.shape.radius = shape.radius;
+        e.shape.lo = shape.lo;
+        e.shape.hi = shape.hi;
+        std::copy(shape.points, shape.points + shape.count, e.shape.points);
+        const Vector2 move = MoveOf(e);
+        if (move == Vector2::zero()) {
+            boxes_.push_back({e.shape.lo, e.shape.hi, e.body >= 0});
         } else {
             e.swept = static_cast<int32_t>(swept_.size());
-            const detail::PlaneShape& s = swept_.emplace_back(detail::Swept(e.shape, e.move));
+            const detail::PlaneShape& s = swept_.emplace_back(detail::Swept(e.shape, move));
             boxes_.push_back({s.lo, s.hi, true});
         }
     }
@@ -460,15 +485,16 @@ void PhysicsWorld::BuildGrid() {
 
 bool PhysicsWorld::PairTouches(const Entry& a, const Entry& b) const {
     // Layers that ignore each other never meet here: the pair search skips them.
-    if (a.body != nullptr && a.body == b.body) return false;
+    if (a.body >= 0 && a.body == b.body) return false;
     if (!a.trigger && !b.trigger && !a.simulated && !b.simulated) return false;
     // Touching where both ended up settles it (and is cheaper than the sweep); otherwise, seen
     // from b, a moved by the difference of their moves.
     if (detail::Overlaps(a.shape, b.shape)) return true;
-    if (a.move == b.move) return false;
-    if (b.move == Vector2::zero()) return detail::Overlaps(SweptShape(a), b.shape);
-    if (a.move == Vector2::zero()) return detail::Overlaps(a.shape, SweptShape(b));
-    return detail::Overlaps(detail::Swept(a.shape, a.move - b.move), b.shape);
+    const Vector2 moveA = MoveOf(a), moveB = MoveOf(b);
+    if (moveA == moveB) return false;
+    if (moveB == Vector2::zero()) return detail::Overlaps(SweptShape(a), b.shape);
+    if (moveA == Vector2::zero()) return detail::Overlaps(a.shape, SweptShape(b));
+    return detail::Overlaps(detail::Swept(a.shape, moveA - moveB), b.shape);
 }
 
 Vector3 PhysicsWorld::ContactPointOf(const Entry& a, const Entry& b) {
@@ -513,8 +539,8 @@ void PhysicsWorld::UpdateContacts() {
         Contact& k = *found;
         k.lastStep = stepCount_;
         if (!trigger) {
-            if (k.bodyA.get() != a.body) k.bodyA = a.body;
-            if (k.bodyB.get() != b.body) k.bodyB = b.body;
+            if (Rigidbody* body = BodyOf(a); k.bodyA.get() != body) k.bodyA = body;
+            if (Rigidbody* body = BodyOf(b); k.bodyB.get() != body) k.bodyB = body;
             k.point = ContactPointOf(a, b);
         }
         toTell_.push_back({k.serial, key, Phase::Stay, &k});
@@ -552,8 +578,8 @@ void PhysicsWorld::UpdateContacts() {
         k.objectB = b.collider->gameObject();
         k.trigger = a.trigger || b.trigger;
         if (!k.trigger) {
-            k.bodyA = a.body;
-            k.bodyB = b.body;
+            k.bodyA = BodyOf(a);
+            k.bodyB = BodyOf(b);
             k.point = ContactPointOf(a, b);
         }
         k.serial = nextSerial_++;

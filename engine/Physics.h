@@ -79,6 +79,7 @@ public:
 
 private:
     friend class Collider;
+    friend class GameObject;
     friend class Rigidbody;
 
     // Two colliders in touch. Colliders leave the world before they die, taking their contacts
@@ -118,17 +119,18 @@ private:
         bool trigger;
     };
 
-    // The step's view of one collider.
-    struct Entry {
+    // The step's view of one collider, a line of its own: what the pair search reads, then the
+    // shape, whose corners are copied only up to its count, so a circle's or a capsule's entry
+    // writes one line, not two.
+    struct alignas(64) Entry {
         Collider* collider;
-        Rigidbody* body; // in the step (enabled on an active object), or null
-        detail::PlaneShape shape;
-        int32_t swept = -1; // its shape over the step's move, in swept_, when it moved
-        Vector2 move;
+        int32_t body; // in bodies_ and bodySteps_ (in the step: enabled on an active object), or -1
         int32_t id;
-        int32_t layer;
+        int32_t swept = -1; // its shape over the step's move, in swept_, when it moved
+        int8_t layer;
         bool trigger;
         bool simulated; // has a body that is not kinematic
+        detail::PlaneShape shape;
     };
     // An entry's box (swept when it moved), packed for the pair search.
     struct Box {
@@ -139,6 +141,8 @@ private:
         int x0, y0, x1, y1;
     };
 
+    // The object's layer changed: its colliders in the world take the new one.
+    static void LayerChanged(const GameObject& o);
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void ForgetCollider(Collider* c);
@@ -151,13 +155,19 @@ private:
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();
-    void AddToBodyTable(const Transform* t, Rigidbody* b);
+    void AddToBodyTable(const Transform* t, size_t body);
     struct BodyEntry;
     const BodyEntry* BodyOf(const Collider& c) const;
     void FindTouchingPairs();
     void BuildGrid();
     CellRange CellsOf(Vector2 lo, Vector2 hi) const;
     bool PairTouches(const Entry& a, const Entry& b) const;
+    Rigidbody* BodyOf(const Entry& e) const {
+        return e.body >= 0 ? bodies_[static_cast<size_t>(e.body)] : nullptr;
+    }
+    Vector2 MoveOf(const Entry& e) const {
+        return e.body >= 0 ? bodySteps_[static_cast<size_t>(e.body)].move : Vector2::zero();
+    }
     const detail::PlaneShape& SweptShape(const Entry& e) const {
         return e.swept >= 0 ? swept_[static_cast<size_t>(e.swept)] : e.shape;
     }
@@ -182,6 +192,9 @@ private:
     std::vector<Rigidbody*> bodies_;
     // The transform of each, place for place: a component's transform is its object's for life.
     std::vector<const Transform*> colliderTransforms_;
+    // The layer of each collider's object, place for place, so the pair search reads no object;
+    // the objects tell the world when their layer changes.
+    std::vector<int32_t> colliderLayers_;
     std::vector<Transform*> bodyTransforms_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
@@ -200,14 +213,19 @@ private:
     std::vector<Entry> entries_;
     std::vector<detail::PlaneShape> swept_;
     std::vector<Box> boxes_;
-    // The step's bodies by transform, with their move and kind, so the pair search reads no body.
+    // The step's bodies by transform, each with its place in bodies_; the body table is cleared
+    // every step, so its slots are kept small. What the pair search reads of a body, its move and
+    // kind, is beside it in bodySteps_, so the search reads no body.
     struct BodyEntry {
         const Transform* transform = nullptr;
-        Rigidbody* body = nullptr;
+        int32_t body = -1;
+    };
+    struct BodyStep {
         Vector2 move;
         bool kinematic = false;
     };
     std::vector<BodyEntry> bodyTable_;
+    std::vector<BodyStep> bodySteps_;
     Vector2 gridOrigin_;
     float cellSize_ = 1;
     int gridWidth_ = 1, gridHeight_ = 1;

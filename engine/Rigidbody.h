@@ -49,12 +49,11 @@ protected:
 private:
     friend class PhysicsWorld;
 
-    // What the step reads and writes of every body, still or not, comes first: a crowd of
-    // kinematic bodies costs the step about a line each. All of it spans less than a line.
+    // What the step reads of every body, still or not, comes first: a crowd of kinematic bodies
+    // costs the step a line each, which it only reads. All of it spans less than a line.
     bool isKinematic_ = false;
     bool hasMoveTarget_ = false;
     bool useGravity_ = true;
-    Vector2 stepMove_;     // how far the last step moved it, for sweeping its colliders
     Vector3 acceleration_; // forces / mass + accelerations for the next step
     Vector3 velocity_;
     float drag_ = 0;

@@ -199,6 +199,33 @@ TEST_F(PhysicsFixture, IgnoredLayersDropOutWithoutChangingTheOrderOfTheRest) {
                       "b2.TriggerExit(p1) p2.TriggerExit(b2) b2.TriggerExit(p2)");
 }
 
+// A collider keeps its own object's layer while others leave the world around it (the last one
+// made takes the place of one that leaves), through a layer change while it is out of the world,
+// and through one while it is in.
+TEST_F(PhysicsFixture, AColliderKeepsItsObjectsLayerAsTheWorldChanges) {
+    Physics::IgnoreLayerCollision(8, 9);
+    auto make = [&](const char* name, float x, Body body, int layer) {
+        GameObject* go = Make(name, {x, 0, 0}, body);
+        Circle(go, 0.5f);
+        go->SetLayer(layer);
+        return go;
+    };
+    GameObject* a = make("a", 0, Body::Dynamic, 8);
+    GameObject* x = make("x", 0.2f, Body::None, 10);
+    GameObject* y = make("y", -0.2f, Body::None, 9);
+    EXPECT_EQ(Step(), "a.CollisionEnter(x) x.CollisionEnter(a)");
+    DestroyImmediate(x);
+    EXPECT_EQ(Step(), "");
+    y->SetActive(false);
+    y->SetLayer(10);
+    y->SetActive(true);
+    EXPECT_EQ(Step(), "a.CollisionEnter(y) y.CollisionEnter(a)");
+    y->SetLayer(9);
+    EXPECT_EQ(Step(), "a.CollisionExit(y) y.CollisionExit(a)");
+    a->SetLayer(10);
+    EXPECT_EQ(Step(), "a.CollisionEnter(y) y.CollisionEnter(a)");
+}
+
 // A collider leaving the world ends its contacts right away, with exits to whoever still hears.
 TEST_F(PhysicsFixture, LeavingTheWorldEndsContactsAtOnce) {
     struct Case {
