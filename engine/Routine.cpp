@@ -97,6 +97,11 @@ void NextFrame::await_suspend(std::coroutine_handle<RoutinePromise> h) const noe
 void EndOfFrame::await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
     detail::SetWait(h, detail::Wait{WaitKind::EndOfFrame});
 }
+void EndOfFrameAfter::await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
+    detail::Wait w{WaitKind::EndOfFrameAfter};
+    w.until = time;
+    detail::SetWait(h, std::move(w));
+}
 void FixedUpdate::await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept {
     detail::SetWait(h, detail::Wait{WaitKind::FixedUpdate});
 }

@@ -67,6 +67,7 @@ enum class WaitKind : uint8_t {
     None,
     NextFrame,
     EndOfFrame,
+    EndOfFrameAfter,
     FixedUpdate,
     ScaledSeconds,
     RealSeconds,
@@ -175,6 +176,17 @@ struct NextFrame {
 
 // Resumes at the end of the current frame, after rendering.
 struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resumes at the end of the first frame whose scaled time (as Time::time() reads it) is past
+// `time`. Until then it keeps its place among the end-of-frame waits without being woken, just as
+// a routine that awaits EndOfFrame and compares the time itself would, minus the steps.
+struct EndOfFrameAfter {
+    float time;
+    explicit EndOfFrameAfter(float t) : time(t) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept;
     void await_resume() const noexcept {}

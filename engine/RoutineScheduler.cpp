@@ -10,6 +10,15 @@
 
 namespace engine {
 
+namespace {
+
+// The scaled time as Time::time() reads it.
+double ScaledTime(const FrameClock& clock) {
+    return clock.inFixedStep() ? clock.fixedTime() : clock.time();
+}
+
+} // namespace
+
 RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
     if (!routine.valid()) return {};
     if (host == nullptr || host->liveness()->target == nullptr || host->dying_ ||
@@ -51,6 +60,7 @@ void RoutineScheduler::StepRoutine(const std::shared_ptr<detail::RoutineState>& 
 void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
     switch (s->wait.kind) {
     case WaitKind::EndOfFrame:
+    case WaitKind::EndOfFrameAfter:
         endOfFrame_.push_back(s);
         break;
     case WaitKind::FixedUpdate:
@@ -85,7 +95,12 @@ void RoutineScheduler::Resume(List& list, bool timeChecks) {
     for (auto& s : batch) {
         if (s->finished) continue;
         bool ready = true;
-        if (timeChecks) {
+        if (!timeChecks) {
+            // Read as Time::time() reads it, and compared as the routine itself would.
+            if (s->wait.kind == WaitKind::EndOfFrameAfter)
+                ready =
+                    !(static_cast<float>(ScaledTime(clock_)) <= static_cast<float>(s->wait.until));
+        } else {
             const detail::Wait& w = s->wait;
             bool laterFrame = clock_.frameCount() > w.frame;
             switch (w.kind) {

@@ -98,8 +98,8 @@ void Telemetry::DestroyInstance() {
 engine::Routine Telemetry::SendRoutine() {
     float trigger = engine::Time::time() + PERIOD;
     for (;;) {
-        co_await engine::EndOfFrame{};
-        if (engine::Time::time() <= trigger) continue;
+        // At the end of the first frame past the trigger, without waking on the frames between.
+        co_await engine::EndOfFrameAfter(trigger);
         trigger = engine::Time::time() + PERIOD;
         SendPass(analytics_);
     }

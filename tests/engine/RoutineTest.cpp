@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Time.h"
@@ -298,6 +299,51 @@ TEST_F(RoutineFixture, EndOfFrameResumesAfterTheFramesOtherWork) {
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[l.size() - 2], "eof1");
     EXPECT_EQ(l[l.size() - 1], "eof2");
+}
+
+namespace {
+
+Routine EveryEndOfFrame(Journal* j, std::string tag) {
+    for (;;) {
+        co_await EndOfFrame{};
+        j->Add(tag);
+    }
+}
+
+// Logs `tag` at the end of the first frame past each trigger, a period apart: by waiting for
+// that frame, or by waking at the end of every frame and comparing the time itself.
+Routine Periodic(Journal* j, std::string tag, float period, bool polling) {
+    float trigger = Time::time() + period;
+    for (;;) {
+        if (polling) {
+            co_await EndOfFrame{};
+            if (Time::time() <= trigger) continue;
+        } else {
+            co_await EndOfFrameAfter(trigger);
+        }
+        j->Add(tag);
+        trigger = Time::time() + period;
+    }
+}
+
+} // namespace
+
+// Steps of a quarter second meet each trigger exactly, where "past" and "reached" part; the
+// routines around it show its place among the end-of-frame waits.
+TEST_F(RoutineFixture, EndOfFrameAfterResumesWhenAndWhereAPollingRoutineWould) {
+    auto run = [&](bool polling) {
+        journal.Clear();
+        host->StartRoutine(EveryEndOfFrame(&journal, "before"));
+        host->StartRoutine(Periodic(&journal, "periodic", 1.0f, polling));
+        host->StartRoutine(EveryEndOfFrame(&journal, "after"));
+        engine.RunFrames(12, 0.25f);
+        host->StopAllRoutines();
+        return journal.lines;
+    };
+    const std::vector<std::string> polled = run(true);
+    const std::vector<std::string> waited = run(false);
+    EXPECT_EQ(std::count(polled.begin(), polled.end(), "periodic"), 2);
+    EXPECT_EQ(waited, polled);
 }
 
 namespace {
