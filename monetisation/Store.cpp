@@ -102,12 +102,13 @@ void Store::Init() {
 // --- Catalogue ---
 
 IProduct* Store::FindProduct(const std::string& sku) const {
-    auto it = products_.find(sku);
-    return it == products_.end() ? nullptr : it->second.get();
+    auto it = productsBySku_.find(sku);
+    return it == productsBySku_.end() ? nullptr : it->second;
 }
 
 void Store::RegisterProduct(std::unique_ptr<IProduct> product) {
     IProduct& p = *product;
+    productsBySku_[p.GetSku()] = &p;
     products_[p.GetSku()] = std::move(product);
     p.Register(*impl_, *memento_);
 }

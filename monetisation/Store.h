@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -223,6 +224,9 @@ private:
     std::shared_ptr<Memento> memento_;
     std::shared_ptr<StoreOrders> orders_;
     std::map<std::string, std::unique_ptr<Internal::IProduct>> products_;
+    // The same products by sku for look-ups: jars ask for their price every frame, and the
+    // ordered map's walk compares many skus that share a long prefix.
+    std::unordered_map<std::string, Internal::IProduct*> productsBySku_;
     StoreVCBatchHandler batchHandler_;
     std::vector<std::string> unlockOrder_;
     bool ignoreGameTimersActivation_ = false;

@@ -326,3 +326,23 @@ TEST_F(ProductsFixture, RealMoneyListingsBeforeAndAfterThePlatformListsThem) {
     store->ResetProductPriceFactor("skyrampart.inapp.gems1", 2);
     EXPECT_FLOAT_EQ(store->GetProductPriceFactor("skyrampart.inapp.gems1"), 1.0f);
 }
+
+// Skus that share a long prefix each find their own product, and a sku listed twice is the one
+// listed last, as the catalogue keeps it.
+TEST_F(ProductsFixture, EachSkuFindsItsOwnProductAndARepeatedSkuTheLastOne) {
+    auto boost = [](const char* sku, int payCount) {
+        return nlohmann::json{{"sku", sku}, {"pay_gem", "coins"}, {"pay_count", payCount}};
+    };
+    Make(nlohmann::json{{"min_spent_no_ads", 1.0},
+                        {"ingame_boosts",
+                         {boost("skyrampart.boost.a", 10), boost("skyrampart.boost.b", 20),
+                          boost("skyrampart.boost.ab", 30), boost("skyrampart.boost.b", 40)}}}
+             .dump());
+    const std::pair<const char*, double> cases[] = {
+        {"skyrampart.boost.a", 10}, {"skyrampart.boost.ab", 30}, {"skyrampart.boost.b", 40}};
+    for (const auto& [sku, price] : cases) {
+        EXPECT_EQ(store->GetProductPrice(sku), price) << sku;
+        EXPECT_EQ(store->GetProductListing(sku).price, price) << sku;
+    }
+    EXPECT_EQ(store->GetProductPrice("skyrampart.boost"), 0);
+}
