@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kFetchAhead = 8;
 // Up to this many tests of a body against a collider, the pair search tries every pair.
 constexpr size_t kFewPairs = 2048;
+// A layer of up to this many colliders in the step is looked through whole rather than gridded.
+constexpr int32_t kListedLayer = 8;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
@@ -311,6 +313,7 @@ void PhysicsWorld::FindTouchingPairs() {
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
+    uint32_t looked = 0; // the layers some body looks into
     for (size_t i = 0; i < colliders_.size(); ++i) {
         // The walk waits on memory, not work: ask for colliders and their transforms' placements
         // ahead (listed side by side, so neither waits on the other), then for the body table's
@@ -340,6 +343,7 @@ void PhysicsWorld::FindTouchingPairs() {
         e.shape.lo = shape.lo;
         e.shape.hi = shape.hi;
         std::copy(shape.points, shape.points + shape.count, e.shape.points);
+        if (e.body >= 0) looked |= ~ignoredLayers_[static_cast<size_t>(e.layer)];
         const Vector2 move = MoveOf(e);
         if (move == Vector2::zero()) {
             boxes_.push_back({e.shape.lo, e.shape.hi, e.body >= 0});
@@ -384,20 +388,29 @@ void PhysicsWorld::FindTouchingPairs() {
         return;
     }
 
-    BuildGrid();
+    LayOutSlots(looked);
     const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
-    stamps_.assign(entries_.size(), -1);
+    if (gridded_ > 0) stamps_.assign(entries_.size(), -1);
     for (int32_t i = 0; i < n; ++i) {
         const Box& a = boxes_[static_cast<size_t>(i)];
         if (!a.hasBody) continue;
         const Entry& ea = entries_[static_cast<size_t>(i)];
         const uint32_t ignored = ignoredLayers_[static_cast<size_t>(ea.layer)];
-        const CellRange r = cells_[static_cast<size_t>(i)];
-        for (size_t slot = 0; slot < slotLayers_.size(); ++slot) {
-            if ((ignored >> slotLayers_[slot]) & 1u) continue;
+        for (const Slot& slot : slots_) {
+            if ((ignored >> slot.layer) & 1u) continue;
+            if (slot.grid < 0) {
+                // Listed whole: each of its colliders comes up once.
+                for (int32_t k = slot.first; k < slot.first + slot.count; ++k) {
+                    const int32_t j = listed_[static_cast<size_t>(k)];
+                    if (j != i) consider(i, a, ea, j);
+                }
+                continue;
+            }
+            const CellRange r = cells_[static_cast<size_t>(i)];
+            const size_t first = static_cast<size_t>(slot.grid) * cellCount;
             for (int cy = r.y0; cy <= r.y1; ++cy) {
                 for (int cx = r.x0; cx <= r.x1; ++cx) {
-                    const size_t cell = slot * cellCount +
+                    const size_t cell = first +
                                         static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
                                         static_cast<size_t>(cx);
                     for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
@@ -423,8 +436,45 @@ PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
             cell(hi.x, gridOrigin_.x, gridWidth_), cell(hi.y, gridOrigin_.y, gridHeight_)};
 }
 
+// The entries by layer, for the layers some body looks into (bit by bit in `looked`): a layer
+// no body looks at is never laid out (a crowd of birds, which ignore one another, looked at by
+// no one), and a layer of few colliders is listed whole, which costs a looker less than its cells
+// of a grid cost the step. The rest share one grid.
+void PhysicsWorld::LayOutSlots(uint32_t looked) {
+    layerSlot_.fill(-1);
+    slots_.clear();
+    for (const Entry& e : entries_) {
+        if (((looked >> e.layer) & 1u) == 0) continue;
+        int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
+        if (slot < 0) {
+            slot = static_cast<int32_t>(slots_.size());
+            slots_.push_back({e.layer, 0, 0, -1});
+        }
+        ++slots_[static_cast<size_t>(slot)].count;
+    }
+    gridded_ = 0;
+    int32_t listedCount = 0;
+    for (Slot& slot : slots_) {
+        if (slot.count <= kListedLayer) {
+            slot.first = listedCount;
+            listedCount += slot.count;
+        } else {
+            slot.grid = gridded_++;
+        }
+    }
+    listed_.resize(static_cast<size_t>(listedCount));
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const int32_t slot = layerSlot_[static_cast<size_t>(entries_[i].layer)];
+        if (slot < 0) continue;
+        Slot& s = slots_[static_cast<size_t>(slot)];
+        if (s.grid < 0) listed_[static_cast<size_t>(s.first + s.fill++)] = static_cast<int32_t>(i);
+    }
+    if (gridded_ > 0) BuildGrid();
+}
+
 // A uniform grid over every collider's box (its swept box for a moving one), cells twice the
-// size of an average collider; colliders far apart coarsen it rather than blow it up.
+// size of an average collider; colliders far apart coarsen it rather than blow it up. It holds
+// the gridded slots apart, each over the same cells.
 void PhysicsWorld::BuildGrid() {
     Vector2 lo = boxes_[0].lo, hi = boxes_[0].hi;
     float extent = 0;
@@ -446,25 +496,23 @@ void PhysicsWorld::BuildGrid() {
     gridWidth_ = static_cast<int>(cellsAcross(width));
     gridHeight_ = static_cast<int>(cellsAcross(height));
 
-    // Counting sort of the entries into their layers' cells.
-    layerSlot_.fill(-1);
-    slotLayers_.clear();
-    for (const Entry& e : entries_) {
-        int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
-        if (slot >= 0) continue;
-        slot = static_cast<int32_t>(slotLayers_.size());
-        slotLayers_.push_back(e.layer);
-    }
+    // Counting sort of the gridded slots' entries into their cells.
     const auto cellCount = static_cast<size_t>(gridWidth_ * gridHeight_);
+    // The first cell of an entry's slot, or none when its slot is listed or not laid out.
+    constexpr size_t kNone = SIZE_MAX;
     auto firstCellOf = [&](size_t i) {
-        return static_cast<size_t>(layerSlot_[static_cast<size_t>(entries_[i].layer)]) * cellCount;
+        const int32_t slot = layerSlot_[static_cast<size_t>(entries_[i].layer)];
+        if (slot < 0) return kNone;
+        const int32_t grid = slots_[static_cast<size_t>(slot)].grid;
+        return grid < 0 ? kNone : static_cast<size_t>(grid) * cellCount;
     };
     cells_.clear();
     for (const Box& b : boxes_) cells_.push_back(CellsOf(b.lo, b.hi));
-    cellStart_.assign(slotLayers_.size() * cellCount + 1, 0);
+    cellStart_.assign(static_cast<size_t>(gridded_) * cellCount + 1, 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const CellRange r = cells_[i];
         const size_t first = firstCellOf(i);
+        if (first == kNone) continue;
+        const CellRange r = cells_[i];
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
                 ++cellStart_[first + static_cast<size_t>(cy * gridWidth_ + cx) + 1];
@@ -473,8 +521,9 @@ void PhysicsWorld::BuildGrid() {
     cellItems_.resize(static_cast<size_t>(cellStart_.back()));
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const CellRange r = cells_[i];
         const size_t first = firstCellOf(i);
+        if (first == kNone) continue;
+        const CellRange r = cells_[i];
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
                 cellItems_[static_cast<size_t>(

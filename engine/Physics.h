@@ -159,6 +159,7 @@ private:
     struct BodyEntry;
     const BodyEntry* BodyOf(const Collider& c) const;
     void FindTouchingPairs();
+    void LayOutSlots(uint32_t looked);
     void BuildGrid();
     CellRange CellsOf(Vector2 lo, Vector2 hi) const;
     bool PairTouches(const Entry& a, const Entry& b) const;
@@ -230,10 +231,20 @@ private:
     float cellSize_ = 1;
     int gridWidth_ = 1, gridHeight_ = 1;
     std::vector<CellRange> cells_; // of each entry
-    // The grid holds each layer of the step apart, so a collider looks only at the layers it
-    // touches: crowds of a layer that ignores itself cost nothing to each other.
+    // The step holds each layer some body looks into apart, in a slot of its own, so a collider
+    // looks only at the layers it touches: crowds of a layer that ignores itself cost nothing to
+    // each other. A slot's entries are listed (from `first` in listed_) or in the grid's cells.
+    struct Slot {
+        int32_t layer;
+        int32_t count;
+        int32_t fill; // of its list, while it is made
+        int32_t grid; // its cells' place in the grid, or -1 when listed
+        int32_t first = 0;
+    };
     std::array<int32_t, 32> layerSlot_{}; // of each layer in the step, -1 for none
-    std::vector<int32_t> slotLayers_;
+    std::vector<Slot> slots_;
+    std::vector<int32_t> listed_;
+    int32_t gridded_ = 0;
     std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_; // slot by slot, cell by cell
     struct Touching {
         int32_t a, b; // entry indices, lower id first

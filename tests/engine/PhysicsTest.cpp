@@ -958,9 +958,16 @@ TEST_F(PhysicsFixture, PointerRaycastsHitTheNearestColliderInFront) {
 
 // The pair search tries every pair when few bodies look, and lays out a grid for crowds: the same
 // scene heard through both must be the same, step by step. The far crowd only tips the search
-// over to the grid; it touches nothing.
+// over to the grid; it touches nothing. By its layer and bodies, the crowd is gridded with the
+// walls, gridded with movers that ignore it, or looked at by no body (so never laid out), and the
+// layers of few colliders beside it are looked through whole.
 TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
-    auto play = [&](int farBodies) {
+    struct Crowd {
+        int count;
+        int layer;
+        Body body;
+    };
+    auto play = [&](Crowd far) {
         std::vector<GameObject*> made;
         for (int i = 0; i < 6; ++i) {
             GameObject* go = Make(("m" + std::to_string(i)).c_str(),
@@ -974,11 +981,14 @@ TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
             GameObject* go = Make(("w" + std::to_string(i)).c_str(),
                                   {static_cast<float>(i) * 1.3f - 1.5f, 0.1f, 0});
             Box(go, {0.4f, 1}, i == 2);
+            // One wall that only the movers of layer 9 see.
+            if (i == 0) go->SetLayer(8);
             made.push_back(go);
         }
-        for (int i = 0; i < farBodies; ++i) {
-            GameObject* go = Make("far", {1000 + 10 * static_cast<float>(i), 0, 0}, Body::Dynamic);
+        for (int i = 0; i < far.count; ++i) {
+            GameObject* go = Make("far", {1000 + 10 * static_cast<float>(i), 0, 0}, far.body);
             Circle(go, 0.5f);
+            go->SetLayer(far.layer);
             made.push_back(go);
         }
         Lines heard;
@@ -987,9 +997,15 @@ TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
         return heard;
     };
     Physics::IgnoreLayerCollision(8, 8);
-    const Lines few = play(0);
-    const Lines crowd = play(100);
-    EXPECT_EQ(few, crowd);
+    Physics::IgnoreLayerCollision(11, 8);
+    Physics::IgnoreLayerCollision(11, 9);
+    const Lines few = play({0, 0, Body::None});
+    for (const Crowd far : {Crowd{100, 0, Body::Dynamic}, Crowd{100, 8, Body::Dynamic},
+                            Crowd{100, 8, Body::Kinematic}, Crowd{400, 11, Body::None}}) {
+        SCOPED_TRACE("a crowd of " + std::to_string(far.count) + " on layer " +
+                     std::to_string(far.layer));
+        EXPECT_EQ(few, play(far));
+    }
     // The scene does meet: passes through walls, a trigger and each other.
     size_t heard = 0;
     for (const std::string& line : few) heard += line.size();
