@@ -31,14 +31,6 @@ bool IsPositiveZero(Vector3 v) {
             std::bit_cast<uint32_t>(v.z)) == 0;
 }
 
-// Asks memory for every line of an object the step reads all through (a transform's placement,
-// matrix and stamps span most of it).
-void PrefetchBytes(const void* p, size_t bytes) {
-    const char* first = static_cast<const char*>(p);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
-    __builtin_prefetch(first + bytes - 1);
-}
-
 // Out-of-range layers behave as the default layer.
 int LayerOf(const Collider& c) {
     int layer = c.gameObject()->layer();
@@ -99,6 +91,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     colliders_.push_back(c);
     colliderTransforms_.push_back(c->transform());
     colliderLayers_.push_back(LayerOf(*c));
+    colliderForms_.push_back(c->Form());
 }
 
 void PhysicsWorld::LayerChanged(const GameObject& o) {
@@ -119,6 +112,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliderTransforms_.pop_back();
     colliderLayers_[i] = colliderLayers_.back();
     colliderLayers_.pop_back();
+    colliderForms_[i] = colliderForms_.back();
+    colliderForms_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -288,8 +283,8 @@ void PhysicsWorld::AddToBodyTable(const Transform* t, size_t body) {
     if (bodyTable_[i].transform == nullptr) bodyTable_[i] = {t, static_cast<int32_t>(body)};
 }
 
-const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Collider& c) const {
-    for (const Transform* t = c.transform(); t != nullptr; t = t->parent()) {
+const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Transform* collider) const {
+    for (const Transform* t = collider; t != nullptr; t = t->parent()) {
         for (size_t i = BodySlot(t); bodyTable_[i].transform != nullptr;
              i = (i + 1) & (bodyTable_.size() - 1))
             if (bodyTable_[i].transform == t) return &bodyTable_[i];
@@ -315,28 +310,27 @@ void PhysicsWorld::FindTouchingPairs() {
     size_t count = 0;
     uint32_t looked = 0; // the layers some body looks into
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for colliders and their transforms' placements
-        // ahead (listed side by side, so neither waits on the other), then for the body table's
-        // slots, which hang on the transform's address alone. Only the lines that are read: the
-        // walk asks for more than memory delivers at once.
-        if (i + 2 * kFetchAhead < colliders_.size()) {
-            PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
+        // The walk waits on memory, not work: ask for the transforms' placements ahead, then for
+        // the body table's slots, which hang on the transform's address alone. Only the lines
+        // that are read: the walk asks for more than memory delivers at once. What it reads of a
+        // collider is in its form, listed beside it.
+        if (i + 2 * kFetchAhead < colliders_.size())
             colliderTransforms_[i + 2 * kFetchAhead]->PrefetchPlacement();
-        }
         if (i + kFetchAhead < colliders_.size())
             __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
-        Collider* c = colliders_[i];
-        const detail::PlaneShape shape = c->WorldShape();
+        const detail::ColliderForm& form = colliderForms_[i];
+        const Transform* t = colliderTransforms_[i];
+        const detail::PlaneShape shape = detail::WorldShapeOf(form, *t);
         if (!std::isfinite(shape.lo.x + shape.lo.y + shape.hi.x + shape.hi.y))
             continue; // lost far away: out of the step
         Entry& e = entries_[count++];
-        e.collider = c;
-        const BodyEntry* body = BodyOf(*c);
+        e.collider = colliders_[i];
+        const BodyEntry* body = BodyOf(t);
         e.body = body != nullptr ? body->body : -1;
-        e.id = c->GetInstanceID();
+        e.id = form.id;
         e.swept = -1;
         e.layer = static_cast<int8_t>(colliderLayers_[i]);
-        e.trigger = c->isTrigger();
+        e.trigger = form.trigger;
         e.simulated = body != nullptr && !bodySteps_[static_cast<size_t>(body->body)].kinematic;
         e.shape.count = shape.count;
         e.shape.radius = shape.radius;

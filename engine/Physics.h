@@ -157,7 +157,8 @@ private:
     void ClearBodyTable();
     void AddToBodyTable(const Transform* t, size_t body);
     struct BodyEntry;
-    const BodyEntry* BodyOf(const Collider& c) const;
+    // The body of a collider on the transform, found on it or the nearest parent that has one.
+    const BodyEntry* BodyOf(const Transform* collider) const;
     void FindTouchingPairs();
     void LayOutSlots(uint32_t looked);
     void BuildGrid();
@@ -196,6 +197,9 @@ private:
     // The layer of each collider's object, place for place, so the pair search reads no object;
     // the objects tell the world when their layer changes.
     std::vector<int32_t> colliderLayers_;
+    // The form of each, place for place, so the step reads no collider; a collider tells the
+    // world when its form changes.
+    std::vector<detail::ColliderForm> colliderForms_;
     std::vector<Transform*> bodyTransforms_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.

@@ -787,6 +787,80 @@ TEST_F(PhysicsFixture, ShapesFollowTheirTransform) {
     }
 }
 
+// A collider in the world that changes its shape, place or kind touches by the new one from the
+// next step on: the step's copy of what it reads of each collider follows every setter.
+TEST_F(PhysicsFixture, AColliderChangedInTheWorldTouchesAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(GameObject*)> make;
+        std::function<void(Collider*)> change;
+        const char* before;
+        const char* after;
+    };
+    const char* enter = "m.CollisionEnter(t) t.CollisionEnter(m)";
+    const Case cases[] = {
+        {"circle grows", [this](GameObject* go) { return Circle(go, 0.5f); },
+         [](Collider* c) { static_cast<SphereCollider*>(c)->SetRadius(2); }, "", enter},
+        {"circle's centre moves onto the mover",
+         [this](GameObject* go) { return Circle(go, 0.5f); },
+         [](Collider* c) {
+             c->SetCenter({-2, 0, 0});
+         },
+         "", enter},
+        {"box widens",
+         [this](GameObject* go) {
+             return Box(go, {1, 1});
+         },
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->SetSize({4, 1, 1});
+         },
+         "", enter},
+        {"capsule lengthens",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetDirection(CapsuleDirection::X);
+             c->SetRadius(0.3f);
+             c->SetHeight(0.6f);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetHeight(4); }, "", enter},
+        {"capsule thickens",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.3f);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetRadius(2); }, "", enter},
+        {"capsule turns across",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.3f);
+             c->SetHeight(4);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetDirection(CapsuleDirection::X); },
+         "", enter},
+        {"box turns trigger",
+         [this](GameObject* go) {
+             return Box(go, {4, 1});
+         },
+         [](Collider* c) { c->SetIsTrigger(true); }, enter,
+         "m.TriggerEnter(t) t.TriggerEnter(m) m.CollisionExit(t) t.CollisionExit(m)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* m = Make("m", {0, 0, 0}, Body::Dynamic);
+        Circle(m, 0.2f);
+        GameObject* t = Make("t", {2, 0, 0});
+        Collider* collider = c.make(t);
+        EXPECT_EQ(Step(), c.before);
+        c.change(collider);
+        EXPECT_EQ(Step(), c.after);
+        DestroyImmediate(m);
+        DestroyImmediate(t);
+    }
+}
+
 TEST_F(PhysicsFixture, TurnedBoxesAreOrientedNotJustTheirBounds) {
     GameObject* go = GameObject::Create("box");
     auto* box = go->AddComponent<BoxCollider>();
