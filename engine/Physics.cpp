@@ -191,6 +191,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->worldIndex_ = static_cast<int32_t>(bodies_.size());
     bodies_.push_back(b);
     bodyTransforms_.push_back(b->transform());
+    bodyStill_.push_back(Still(*b) ? 1 : 0);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -201,6 +202,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_.pop_back();
     bodyTransforms_[i] = bodyTransforms_.back();
     bodyTransforms_.pop_back();
+    bodyStill_[i] = bodyStill_.back();
+    bodyStill_.pop_back();
     b->worldIndex_ = -1;
 }
 
@@ -220,29 +223,41 @@ void PhysicsWorld::Step(float dt) {
 // Whether the step may move a body: by its velocity, or to the place MovePosition gave.
 bool PhysicsWorld::Moves(const Rigidbody& b) { return !b.isKinematic_ || b.hasMoveTarget_; }
 
+// Whether the step would do nothing to the body but read it.
+bool PhysicsWorld::Still(const Rigidbody& b) {
+    return !Moves(b) && IsPositiveZero(b.acceleration_);
+}
+
 void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
     bodySteps_.resize(bodies_.size());
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
-        // the bodies, they need no wait on the body to be found.
-        if (i + 2 * kFetchAhead < bodies_.size()) {
+        // the bodies, they need no wait on the body to be found. A still body is not read.
+        if (i + 2 * kFetchAhead < bodies_.size() && bodyStill_[i + 2 * kFetchAhead] == 0) {
             // A body's own fields, first and last, span less than a line.
             const Rigidbody* ahead = bodies_[i + 2 * kFetchAhead];
             __builtin_prefetch(&ahead->isKinematic_);
             __builtin_prefetch(&ahead->worldIndex_);
         }
-        if (i + kFetchAhead < bodies_.size() && Moves(*bodies_[i + kFetchAhead]))
+        if (i + kFetchAhead < bodies_.size() && bodyStill_[i + kFetchAhead] == 0 &&
+            Moves(*bodies_[i + kFetchAhead]))
             bodyTransforms_[i + kFetchAhead]->PrefetchPlacement();
-        Rigidbody* b = bodies_[i];
         Transform* t = bodyTransforms_[i];
+        if (bodyStill_[i] != 0) {
+            bodySteps_[i] = {Vector2::zero(), true};
+            AddToBodyTable(t, i);
+            continue;
+        }
+        Rigidbody* b = bodies_[i];
         if (!Moves(*b)) {
             // Placed by its transform alone, it stays where it is: a crowd moved by hand costs
             // no look at its placement here, and no write to a body with no forces pending.
             if (!IsPositiveZero(b->acceleration_)) b->acceleration_ = Vector3::zero();
             bodySteps_[i] = {Vector2::zero(), b->isKinematic_};
             AddToBodyTable(t, i);
+            bodyStill_[i] = 1;
             continue;
         }
         const Vector3 from = t->position();
@@ -259,6 +274,7 @@ void PhysicsWorld::Integrate(float dt) {
         b->hasMoveTarget_ = false;
         bodySteps_[i] = {(to - from).xy(), b->isKinematic_};
         AddToBodyTable(t, i);
+        bodyStill_[i] = Still(*b) ? 1 : 0;
     }
 }
 

@@ -152,6 +152,7 @@ private:
     void RemoveBody(Rigidbody* b);
 
     static bool Moves(const Rigidbody& b);
+    static bool Still(const Rigidbody& b);
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();
@@ -201,6 +202,10 @@ private:
     // world when its form changes.
     std::vector<detail::ColliderForm> colliderForms_;
     std::vector<Transform*> bodyTransforms_;
+    // Of each body, place for place: 1 while the step would only read it (kinematic, with no
+    // MovePosition or forces pending), so a crowd moved by hand costs the step no body at all.
+    // A body tells the world when that may have changed.
+    std::vector<uint8_t> bodyStill_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
     PhysicsPairTable<Contact> contacts_;

@@ -687,6 +687,12 @@ TEST_F(PhysicsFixture, KinematicBodiesKeepStillUnlessMoved) {
     EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 0)); // not before the step
     Step();
     EXPECT_EQ(go->transform()->position(), Vector3(3, 2, 0));
+    Step();
+    // Still for a step, then simulated: its velocity carries it from the next step on.
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(false);
+    Step();
+    EXPECT_EQ(go->transform()->position(), Vector3(3 + 5 * kStep, 2, 0));
 }
 
 // A kinematic body's step after a MovePosition or a push: the move's sweep and the push last that
