@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
+#include "engine/Transform.h"
 
 namespace engine {
 
@@ -296,65 +297,128 @@ bool CheckSize(const Collider& c, const char* what, float value) {
 
 } // namespace
 
-void SphereCollider::SetRadius(float radius) {
-    if (CheckSize(*this, "radius", radius)) radius_ = radius;
+void Collider::SetIsTrigger(bool value) {
+    isTrigger_ = value;
+    Reformed();
 }
 
-detail::PlaneShape SphereCollider::WorldShape() const {
-    const Transform* t = transform();
-    Vector3 scale = t->lossyScale();
-    detail::PlaneShape s;
-    s.points[0] = t->TransformPoint(center()).xy();
-    s.count = 1;
-    s.radius = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    s.UpdateBounds();
-    return s;
+void Collider::SetCenter(Vector3 center) {
+    center_ = center;
+    Reformed();
+}
+
+detail::PlaneShape Collider::WorldShape() const {
+    return detail::WorldShapeOf(Form(), *transform());
+}
+
+detail::ColliderForm Collider::BaseForm(detail::ColliderForm::Kind kind) const {
+    detail::ColliderForm form;
+    form.kind = kind;
+    form.trigger = isTrigger_;
+    form.id = GetInstanceID();
+    form.center = center_;
+    return form;
+}
+
+void Collider::Reformed() {
+    if (worldIndex_ >= 0)
+        PhysicsWorld::Get().colliderForms_[static_cast<size_t>(worldIndex_)] = Form();
+}
+
+void SphereCollider::SetRadius(float radius) {
+    if (!CheckSize(*this, "radius", radius)) return;
+    radius_ = radius;
+    Reformed();
+}
+
+detail::ColliderForm SphereCollider::Form() const {
+    detail::ColliderForm form = BaseForm(detail::ColliderForm::Kind::Circle);
+    form.radius = radius_;
+    return form;
 }
 
 void BoxCollider::SetSize(Vector3 size) {
-    if (CheckSize(*this, "size x", size.x) && CheckSize(*this, "size y", size.y)) size_ = size;
+    if (!CheckSize(*this, "size x", size.x) || !CheckSize(*this, "size y", size.y)) return;
+    size_ = size;
+    Reformed();
 }
 
-detail::PlaneShape BoxCollider::WorldShape() const {
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    Vector3 c = center();
-    float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
-    detail::PlaneShape s;
-    s.points[0] = m.MultiplyPoint({c.x - hx, c.y - hy, c.z}).xy();
-    s.points[1] = m.MultiplyPoint({c.x + hx, c.y - hy, c.z}).xy();
-    s.points[2] = m.MultiplyPoint({c.x + hx, c.y + hy, c.z}).xy();
-    s.points[3] = m.MultiplyPoint({c.x - hx, c.y + hy, c.z}).xy();
-    s.count = 4;
-    s.UpdateBounds();
-    return s;
+detail::ColliderForm BoxCollider::Form() const {
+    detail::ColliderForm form = BaseForm(detail::ColliderForm::Kind::Box);
+    form.size = size_.xy();
+    return form;
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    if (CheckSize(*this, "radius", radius)) radius_ = radius;
+    if (!CheckSize(*this, "radius", radius)) return;
+    radius_ = radius;
+    Reformed();
 }
 
 void CapsuleCollider::SetHeight(float height) {
-    if (CheckSize(*this, "height", height)) height_ = height;
+    if (!CheckSize(*this, "height", height)) return;
+    height_ = height;
+    Reformed();
 }
 
-detail::PlaneShape CapsuleCollider::WorldShape() const {
-    const Transform* t = transform();
-    Vector3 scale = t->lossyScale();
-    const bool alongY = direction_ == CapsuleDirection::Y;
-    float along = std::fabs(alongY ? scale.y : scale.x);
-    float across = std::fabs(alongY ? scale.x : scale.y);
-    Vector2 axis = t->TransformVector(alongY ? Vector3::up() : Vector3::right()).xy().normalized();
-    if (axis == Vector2::zero()) axis = alongY ? Vector2::up() : Vector2::right();
+void CapsuleCollider::SetDirection(CapsuleDirection direction) {
+    direction_ = direction;
+    Reformed();
+}
 
-    detail::PlaneShape s;
-    s.radius = radius_ * across;
-    float half = std::max(0.0f, height_ * along * 0.5f - s.radius);
-    Vector2 c = t->TransformPoint(center()).xy();
-    s.points[0] = c - axis * half;
-    s.points[1] = c + axis * half;
-    s.count = half > 0 ? 2 : 1;
+detail::ColliderForm CapsuleCollider::Form() const {
+    detail::ColliderForm form = BaseForm(detail::ColliderForm::Kind::Capsule);
+    form.alongY = direction_ == CapsuleDirection::Y;
+    form.radius = radius_;
+    form.height = height_;
+    return form;
+}
+
+namespace detail {
+
+PlaneShape WorldShapeOf(const ColliderForm& form, const Transform& t) {
+    PlaneShape s;
+    switch (form.kind) {
+    case ColliderForm::Kind::Circle: {
+        // The larger of the x and y world scales applies.
+        Vector3 scale = t.lossyScale();
+        s.points[0] = t.TransformPoint(form.center).xy();
+        s.count = 1;
+        s.radius = form.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        break;
+    }
+    case ColliderForm::Kind::Box: {
+        const Matrix4x4& m = t.localToWorldMatrix();
+        Vector3 c = form.center;
+        float hx = form.size.x * 0.5f, hy = form.size.y * 0.5f;
+        s.points[0] = m.MultiplyPoint({c.x - hx, c.y - hy, c.z}).xy();
+        s.points[1] = m.MultiplyPoint({c.x + hx, c.y - hy, c.z}).xy();
+        s.points[2] = m.MultiplyPoint({c.x + hx, c.y + hy, c.z}).xy();
+        s.points[3] = m.MultiplyPoint({c.x - hx, c.y + hy, c.z}).xy();
+        s.count = 4;
+        break;
+    }
+    case ColliderForm::Kind::Capsule: {
+        Vector3 scale = t.lossyScale();
+        const bool alongY = form.alongY;
+        float along = std::fabs(alongY ? scale.y : scale.x);
+        float across = std::fabs(alongY ? scale.x : scale.y);
+        Vector2 axis =
+            t.TransformVector(alongY ? Vector3::up() : Vector3::right()).xy().normalized();
+        if (axis == Vector2::zero()) axis = alongY ? Vector2::up() : Vector2::right();
+        s.radius = form.radius * across;
+        float half = std::max(0.0f, form.height * along * 0.5f - s.radius);
+        Vector2 c = t.TransformPoint(form.center).xy();
+        s.points[0] = c - axis * half;
+        s.points[1] = c + axis * half;
+        s.count = half > 0 ? 2 : 1;
+        break;
+    }
+    }
     s.UpdateBounds();
     return s;
 }
+
+} // namespace detail
 
 } // namespace engine

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Rigidbody;
+class Transform;
 
 namespace detail {
 
@@ -27,6 +28,23 @@ struct PlaneShape {
 
     void UpdateBounds();
 };
+
+// What the physics step reads of a collider: its id, whether it is a trigger, and what its shape
+// is made of in its object's space. With the transform that gives the shape in the world, so the
+// step keeps one beside each collider and reads no collider.
+struct ColliderForm {
+    enum class Kind : uint8_t { Circle, Box, Capsule };
+    Kind kind = Kind::Circle;
+    bool alongY = true; // a capsule's axis
+    bool trigger = false;
+    int32_t id = 0;
+    Vector3 center;
+    float radius = 0; // of a circle or a capsule
+    float height = 0; // of a capsule
+    Vector2 size;     // of a box
+};
+// The shape a collider of that form has, placed by `t` as it is now.
+PlaneShape WorldShapeOf(const ColliderForm& form, const Transform& t);
 
 // The shape covering every place `shape` took while moving by `move` to where it is now.
 PlaneShape Swept(const PlaneShape& shape, Vector2 move);
@@ -52,10 +70,10 @@ public:
 
     // A trigger reports OnTrigger* contacts to both sides instead of OnCollision*.
     bool isTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool value) { isTrigger_ = value; }
+    void SetIsTrigger(bool value);
     // Offset of the shape from the object's origin, in its local space.
     Vector3 center() const { return center_; }
-    void SetCenter(Vector3 center) { center_ = center; }
+    void SetCenter(Vector3 center);
 
     // World-space box around the shape; its z is the shape centre's depth, with no thickness.
     Bounds bounds() const;
@@ -65,12 +83,18 @@ public:
     bool OverlapPoint(Vector2 point) const;
 
     // The shape in world units, as the transform places it now.
-    virtual detail::PlaneShape WorldShape() const = 0;
+    detail::PlaneShape WorldShape() const;
 
 protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
+
+    // Its form, from the fields of its class; every setter of those tells Reformed.
+    virtual detail::ColliderForm Form() const = 0;
+    detail::ColliderForm BaseForm(detail::ColliderForm::Kind kind) const;
+    // The world's copy of the form follows the collider's while it is in the world.
+    void Reformed();
 
 private:
     friend class PhysicsWorld;
@@ -92,9 +116,10 @@ class SphereCollider final : public Collider {
 public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
-    detail::PlaneShape WorldShape() const override;
 
 private:
+    detail::ColliderForm Form() const override;
+
     float radius_ = 0.5f;
 };
 
@@ -103,9 +128,10 @@ class BoxCollider final : public Collider {
 public:
     Vector3 size() const { return size_; }
     void SetSize(Vector3 size);
-    detail::PlaneShape WorldShape() const override;
 
 private:
+    detail::ColliderForm Form() const override;
+
     Vector3 size_ = Vector3::one();
 };
 
@@ -121,10 +147,11 @@ public:
     float height() const { return height_; }
     void SetHeight(float height);
     CapsuleDirection direction() const { return direction_; }
-    void SetDirection(CapsuleDirection direction) { direction_ = direction; }
-    detail::PlaneShape WorldShape() const override;
+    void SetDirection(CapsuleDirection direction);
 
 private:
+    detail::ColliderForm Form() const override;
+
     float radius_ = 0.5f;
     float height_ = 2.0f;
     CapsuleDirection direction_ = CapsuleDirection::Y;

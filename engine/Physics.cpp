@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kFetchAhead = 8;
 // Up to this many tests of a body against a collider, the pair search tries every pair.
 constexpr size_t kFewPairs = 2048;
+// A layer of up to this many colliders in the step is looked through whole rather than gridded.
+constexpr int32_t kListedLayer = 8;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 
@@ -27,14 +29,6 @@ bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
 bool IsPositiveZero(Vector3 v) {
     return (std::bit_cast<uint32_t>(v.x) | std::bit_cast<uint32_t>(v.y) |
             std::bit_cast<uint32_t>(v.z)) == 0;
-}
-
-// Asks memory for every line of an object the step reads all through (a transform's placement,
-// matrix and stamps span most of it).
-void PrefetchBytes(const void* p, size_t bytes) {
-    const char* first = static_cast<const char*>(p);
-    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
-    __builtin_prefetch(first + bytes - 1);
 }
 
 // Out-of-range layers behave as the default layer.
@@ -97,6 +91,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     colliders_.push_back(c);
     colliderTransforms_.push_back(c->transform());
     colliderLayers_.push_back(LayerOf(*c));
+    colliderForms_.push_back(c->Form());
 }
 
 void PhysicsWorld::LayerChanged(const GameObject& o) {
@@ -117,6 +112,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliderTransforms_.pop_back();
     colliderLayers_[i] = colliderLayers_.back();
     colliderLayers_.pop_back();
+    colliderForms_[i] = colliderForms_.back();
+    colliderForms_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -194,6 +191,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->worldIndex_ = static_cast<int32_t>(bodies_.size());
     bodies_.push_back(b);
     bodyTransforms_.push_back(b->transform());
+    bodyStill_.push_back(Still(*b) ? 1 : 0);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -204,6 +202,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_.pop_back();
     bodyTransforms_[i] = bodyTransforms_.back();
     bodyTransforms_.pop_back();
+    bodyStill_[i] = bodyStill_.back();
+    bodyStill_.pop_back();
     b->worldIndex_ = -1;
 }
 
@@ -223,29 +223,41 @@ void PhysicsWorld::Step(float dt) {
 // Whether the step may move a body: by its velocity, or to the place MovePosition gave.
 bool PhysicsWorld::Moves(const Rigidbody& b) { return !b.isKinematic_ || b.hasMoveTarget_; }
 
+// Whether the step would do nothing to the body but read it.
+bool PhysicsWorld::Still(const Rigidbody& b) {
+    return !Moves(b) && IsPositiveZero(b.acceleration_);
+}
+
 void PhysicsWorld::Integrate(float dt) {
     // The pair search's table of bodies is filled on the way: the walk has each body in hand.
     ClearBodyTable();
     bodySteps_.resize(bodies_.size());
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
-        // the bodies, they need no wait on the body to be found.
-        if (i + 2 * kFetchAhead < bodies_.size()) {
+        // the bodies, they need no wait on the body to be found. A still body is not read.
+        if (i + 2 * kFetchAhead < bodies_.size() && bodyStill_[i + 2 * kFetchAhead] == 0) {
             // A body's own fields, first and last, span less than a line.
             const Rigidbody* ahead = bodies_[i + 2 * kFetchAhead];
             __builtin_prefetch(&ahead->isKinematic_);
             __builtin_prefetch(&ahead->worldIndex_);
         }
-        if (i + kFetchAhead < bodies_.size() && Moves(*bodies_[i + kFetchAhead]))
+        if (i + kFetchAhead < bodies_.size() && bodyStill_[i + kFetchAhead] == 0 &&
+            Moves(*bodies_[i + kFetchAhead]))
             bodyTransforms_[i + kFetchAhead]->PrefetchPlacement();
-        Rigidbody* b = bodies_[i];
         Transform* t = bodyTransforms_[i];
+        if (bodyStill_[i] != 0) {
+            bodySteps_[i] = {Vector2::zero(), true};
+            AddToBodyTable(t, i);
+            continue;
+        }
+        Rigidbody* b = bodies_[i];
         if (!Moves(*b)) {
             // Placed by its transform alone, it stays where it is: a crowd moved by hand costs
             // no look at its placement here, and no write to a body with no forces pending.
             if (!IsPositiveZero(b->acceleration_)) b->acceleration_ = Vector3::zero();
             bodySteps_[i] = {Vector2::zero(), b->isKinematic_};
             AddToBodyTable(t, i);
+            bodyStill_[i] = 1;
             continue;
         }
         const Vector3 from = t->position();
@@ -262,6 +274,7 @@ void PhysicsWorld::Integrate(float dt) {
         b->hasMoveTarget_ = false;
         bodySteps_[i] = {(to - from).xy(), b->isKinematic_};
         AddToBodyTable(t, i);
+        bodyStill_[i] = Still(*b) ? 1 : 0;
     }
 }
 
@@ -286,8 +299,8 @@ void PhysicsWorld::AddToBodyTable(const Transform* t, size_t body) {
     if (bodyTable_[i].transform == nullptr) bodyTable_[i] = {t, static_cast<int32_t>(body)};
 }
 
-const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Collider& c) const {
-    for (const Transform* t = c.transform(); t != nullptr; t = t->parent()) {
+const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Transform* collider) const {
+    for (const Transform* t = collider; t != nullptr; t = t->parent()) {
         for (size_t i = BodySlot(t); bodyTable_[i].transform != nullptr;
              i = (i + 1) & (bodyTable_.size() - 1))
             if (bodyTable_[i].transform == t) return &bodyTable_[i];
@@ -311,35 +324,36 @@ void PhysicsWorld::FindTouchingPairs() {
     // Every field of an entry is set each step, so the list keeps its slots from step to step.
     entries_.resize(colliders_.size());
     size_t count = 0;
+    uint32_t looked = 0; // the layers some body looks into
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for colliders and their transforms' placements
-        // ahead (listed side by side, so neither waits on the other), then for the body table's
-        // slots, which hang on the transform's address alone. Only the lines that are read: the
-        // walk asks for more than memory delivers at once.
-        if (i + 2 * kFetchAhead < colliders_.size()) {
-            PrefetchBytes(colliders_[i + 2 * kFetchAhead], sizeof(Collider) + 16);
+        // The walk waits on memory, not work: ask for the transforms' placements ahead, then for
+        // the body table's slots, which hang on the transform's address alone. Only the lines
+        // that are read: the walk asks for more than memory delivers at once. What it reads of a
+        // collider is in its form, listed beside it.
+        if (i + 2 * kFetchAhead < colliders_.size())
             colliderTransforms_[i + 2 * kFetchAhead]->PrefetchPlacement();
-        }
         if (i + kFetchAhead < colliders_.size())
             __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
-        Collider* c = colliders_[i];
-        const detail::PlaneShape shape = c->WorldShape();
+        const detail::ColliderForm& form = colliderForms_[i];
+        const Transform* t = colliderTransforms_[i];
+        const detail::PlaneShape shape = detail::WorldShapeOf(form, *t);
         if (!std::isfinite(shape.lo.x + shape.lo.y + shape.hi.x + shape.hi.y))
             continue; // lost far away: out of the step
         Entry& e = entries_[count++];
-        e.collider = c;
-        const BodyEntry* body = BodyOf(*c);
+        e.collider = colliders_[i];
+        const BodyEntry* body = BodyOf(t);
         e.body = body != nullptr ? body->body : -1;
-        e.id = c->GetInstanceID();
+        e.id = form.id;
         e.swept = -1;
         e.layer = static_cast<int8_t>(colliderLayers_[i]);
-        e.trigger = c->isTrigger();
+        e.trigger = form.trigger;
         e.simulated = body != nullptr && !bodySteps_[static_cast<size_t>(body->body)].kinematic;
         e.shape.count = shape.count;
         e.shape.radius = shape.radius;
         e.shape.lo = shape.lo;
         e.shape.hi = shape.hi;
         std::copy(shape.points, shape.points + shape.count, e.shape.points);
+        if (e.body >= 0) looked |= ~ignoredLayers_[static_cast<size_t>(e.layer)];
         const Vector2 move = MoveOf(e);
         if (move == Vector2::zero()) {
             boxes_.push_back({e.shape.lo, e.shape.hi, e.body >= 0});
@@ -384,20 +398,29 @@ void PhysicsWorld::FindTouchingPairs() {
         return;
     }
 
-    BuildGrid();
+    LayOutSlots(looked);
     const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
-    stamps_.assign(entries_.size(), -1);
+    if (gridded_ > 0) stamps_.assign(entries_.size(), -1);
     for (int32_t i = 0; i < n; ++i) {
         const Box& a = boxes_[static_cast<size_t>(i)];
         if (!a.hasBody) continue;
         const Entry& ea = entries_[static_cast<size_t>(i)];
         const uint32_t ignored = ignoredLayers_[static_cast<size_t>(ea.layer)];
-        const CellRange r = cells_[static_cast<size_t>(i)];
-        for (size_t slot = 0; slot < slotLayers_.size(); ++slot) {
-            if ((ignored >> slotLayers_[slot]) & 1u) continue;
+        for (const Slot& slot : slots_) {
+            if ((ignored >> slot.layer) & 1u) continue;
+            if (slot.grid < 0) {
+                // Listed whole: each of its colliders comes up once.
+                for (int32_t k = slot.first; k < slot.first + slot.count; ++k) {
+                    const int32_t j = listed_[static_cast<size_t>(k)];
+                    if (j != i) consider(i, a, ea, j);
+                }
+                continue;
+            }
+            const CellRange r = cells_[static_cast<size_t>(i)];
+            const size_t first = static_cast<size_t>(slot.grid) * cellCount;
             for (int cy = r.y0; cy <= r.y1; ++cy) {
                 for (int cx = r.x0; cx <= r.x1; ++cx) {
-                    const size_t cell = slot * cellCount +
+                    const size_t cell = first +
                                         static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
                                         static_cast<size_t>(cx);
                     for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
@@ -423,8 +446,45 @@ PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
             cell(hi.x, gridOrigin_.x, gridWidth_), cell(hi.y, gridOrigin_.y, gridHeight_)};
 }
 
+// The entries by layer, for the layers some body looks into (bit by bit in `looked`): a layer
+// no body looks at is never laid out (a crowd of birds, which ignore one another, looked at by
+// no one), and a layer of few colliders is listed whole, which costs a looker less than its cells
+// of a grid cost the step. The rest share one grid.
+void PhysicsWorld::LayOutSlots(uint32_t looked) {
+    layerSlot_.fill(-1);
+    slots_.clear();
+    for (const Entry& e : entries_) {
+        if (((looked >> e.layer) & 1u) == 0) continue;
+        int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
+        if (slot < 0) {
+            slot = static_cast<int32_t>(slots_.size());
+            slots_.push_back({e.layer, 0, 0, -1});
+        }
+        ++slots_[static_cast<size_t>(slot)].count;
+    }
+    gridded_ = 0;
+    int32_t listedCount = 0;
+    for (Slot& slot : slots_) {
+        if (slot.count <= kListedLayer) {
+            slot.first = listedCount;
+            listedCount += slot.count;
+        } else {
+            slot.grid = gridded_++;
+        }
+    }
+    listed_.resize(static_cast<size_t>(listedCount));
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const int32_t slot = layerSlot_[static_cast<size_t>(entries_[i].layer)];
+        if (slot < 0) continue;
+        Slot& s = slots_[static_cast<size_t>(slot)];
+        if (s.grid < 0) listed_[static_cast<size_t>(s.first + s.fill++)] = static_cast<int32_t>(i);
+    }
+    if (gridded_ > 0) BuildGrid();
+}
+
 // A uniform grid over every collider's box (its swept box for a moving one), cells twice the
-// size of an average collider; colliders far apart coarsen it rather than blow it up.
+// size of an average collider; colliders far apart coarsen it rather than blow it up. It holds
+// the gridded slots apart, each over the same cells.
 void PhysicsWorld::BuildGrid() {
     Vector2 lo = boxes_[0].lo, hi = boxes_[0].hi;
     float extent = 0;
@@ -446,25 +506,23 @@ void PhysicsWorld::BuildGrid() {
     gridWidth_ = static_cast<int>(cellsAcross(width));
     gridHeight_ = static_cast<int>(cellsAcross(height));
 
-    // Counting sort of the entries into their layers' cells.
-    layerSlot_.fill(-1);
-    slotLayers_.clear();
-    for (const Entry& e : entries_) {
-        int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
-        if (slot >= 0) continue;
-        slot = static_cast<int32_t>(slotLayers_.size());
-        slotLayers_.push_back(e.layer);
-    }
+    // Counting sort of the gridded slots' entries into their cells.
     const auto cellCount = static_cast<size_t>(gridWidth_ * gridHeight_);
+    // The first cell of an entry's slot, or none when its slot is listed or not laid out.
+    constexpr size_t kNone = SIZE_MAX;
     auto firstCellOf = [&](size_t i) {
-        return static_cast<size_t>(layerSlot_[static_cast<size_t>(entries_[i].layer)]) * cellCount;
+        const int32_t slot = layerSlot_[static_cast<size_t>(entries_[i].layer)];
+        if (slot < 0) return kNone;
+        const int32_t grid = slots_[static_cast<size_t>(slot)].grid;
+        return grid < 0 ? kNone : static_cast<size_t>(grid) * cellCount;
     };
     cells_.clear();
     for (const Box& b : boxes_) cells_.push_back(CellsOf(b.lo, b.hi));
-    cellStart_.assign(slotLayers_.size() * cellCount + 1, 0);
+    cellStart_.assign(static_cast<size_t>(gridded_) * cellCount + 1, 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const CellRange r = cells_[i];
         const size_t first = firstCellOf(i);
+        if (first == kNone) continue;
+        const CellRange r = cells_[i];
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
                 ++cellStart_[first + static_cast<size_t>(cy * gridWidth_ + cx) + 1];
@@ -473,8 +531,9 @@ void PhysicsWorld::BuildGrid() {
     cellItems_.resize(static_cast<size_t>(cellStart_.back()));
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const CellRange r = cells_[i];
         const size_t first = firstCellOf(i);
+        if (first == kNone) continue;
+        const CellRange r = cells_[i];
         for (int cy = r.y0; cy <= r.y1; ++cy)
             for (int cx = r.x0; cx <= r.x1; ++cx)
                 cellItems_[static_cast<size_t>(

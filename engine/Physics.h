@@ -152,13 +152,16 @@ private:
     void RemoveBody(Rigidbody* b);
 
     static bool Moves(const Rigidbody& b);
+    static bool Still(const Rigidbody& b);
     void Integrate(float dt);
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();
     void AddToBodyTable(const Transform* t, size_t body);
     struct BodyEntry;
-    const BodyEntry* BodyOf(const Collider& c) const;
+    // The body of a collider on the transform, found on it or the nearest parent that has one.
+    const BodyEntry* BodyOf(const Transform* collider) const;
     void FindTouchingPairs();
+    void LayOutSlots(uint32_t looked);
     void BuildGrid();
     CellRange CellsOf(Vector2 lo, Vector2 hi) const;
     bool PairTouches(const Entry& a, const Entry& b) const;
@@ -195,7 +198,14 @@ private:
     // The layer of each collider's object, place for place, so the pair search reads no object;
     // the objects tell the world when their layer changes.
     std::vector<int32_t> colliderLayers_;
+    // The form of each, place for place, so the step reads no collider; a collider tells the
+    // world when its form changes.
+    std::vector<detail::ColliderForm> colliderForms_;
     std::vector<Transform*> bodyTransforms_;
+    // Of each body, place for place: 1 while the step would only read it (kinematic, with no
+    // MovePosition or forces pending), so a crowd moved by hand costs the step no body at all.
+    // A body tells the world when that may have changed.
+    std::vector<uint8_t> bodyStill_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
     PhysicsPairTable<Contact> contacts_;
@@ -230,10 +240,20 @@ private:
     float cellSize_ = 1;
     int gridWidth_ = 1, gridHeight_ = 1;
     std::vector<CellRange> cells_; // of each entry
-    // The grid holds each layer of the step apart, so a collider looks only at the layers it
-    // touches: crowds of a layer that ignores itself cost nothing to each other.
+    // The step holds each layer some body looks into apart, in a slot of its own, so a collider
+    // looks only at the layers it touches: crowds of a layer that ignores itself cost nothing to
+    // each other. A slot's entries are listed (from `first` in listed_) or in the grid's cells.
+    struct Slot {
+        int32_t layer;
+        int32_t count;
+        int32_t fill; // of its list, while it is made
+        int32_t grid; // its cells' place in the grid, or -1 when listed
+        int32_t first = 0;
+    };
     std::array<int32_t, 32> layerSlot_{}; // of each layer in the step, -1 for none
-    std::vector<int32_t> slotLayers_;
+    std::vector<Slot> slots_;
+    std::vector<int32_t> listed_;
+    int32_t gridded_ = 0;
     std::vector<int32_t> cellStart_, cellFill_, cellItems_, stamps_; // slot by slot, cell by cell
     struct Touching {
         int32_t a, b; // entry indices, lower id first

@@ -34,13 +34,20 @@ void Rigidbody::SetMass(float mass) {
     mass_ = mass;
 }
 
+void Rigidbody::SetIsKinematic(bool value) {
+    isKinematic_ = value;
+    Restless();
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force:
         acceleration_ += force / mass_;
+        Restless();
         break;
     case ForceMode::Acceleration:
         acceleration_ += force;
+        Restless();
         break;
     case ForceMode::Impulse:
         velocity_ += force / mass_;
@@ -54,6 +61,11 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 void Rigidbody::MovePosition(Vector3 position) {
     moveTarget_ = position;
     hasMoveTarget_ = true;
+    Restless();
+}
+
+void Rigidbody::Restless() {
+    if (worldIndex_ >= 0) PhysicsWorld::Get().bodyStill_[static_cast<size_t>(worldIndex_)] = 0;
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }

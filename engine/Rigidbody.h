@@ -35,7 +35,7 @@ public:
     float mass() const { return mass_; }
     void SetMass(float mass);
     bool isKinematic() const { return isKinematic_; }
-    void SetIsKinematic(bool value) { isKinematic_ = value; }
+    void SetIsKinematic(bool value);
 
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     // Puts the body at `position` in the next physics step; its colliders sweep the way there,
@@ -48,6 +48,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+
+    // Something the step acts on may have changed: the world looks at the body again.
+    void Restless();
 
     // What the step reads of every body, still or not, comes first: a crowd of kinematic bodies
     // costs the step a line each, which it only reads. All of it spans less than a line.

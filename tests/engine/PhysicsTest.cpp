@@ -687,6 +687,12 @@ TEST_F(PhysicsFixture, KinematicBodiesKeepStillUnlessMoved) {
     EXPECT_EQ(go->transform()->position(), Vector3(1, 2, 0)); // not before the step
     Step();
     EXPECT_EQ(go->transform()->position(), Vector3(3, 2, 0));
+    Step();
+    // Still for a step, then simulated: its velocity carries it from the next step on.
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(false);
+    Step();
+    EXPECT_EQ(go->transform()->position(), Vector3(3 + 5 * kStep, 2, 0));
 }
 
 // A kinematic body's step after a MovePosition or a push: the move's sweep and the push last that
@@ -784,6 +790,80 @@ TEST_F(PhysicsFixture, ShapesFollowTheirTransform) {
         EXPECT_NEAR(b.max().y, 20 + c.hi.y, 1e-4f);
         EXPECT_FLOAT_EQ(b.center.z, 4);
         DestroyImmediate(parent);
+    }
+}
+
+// A collider in the world that changes its shape, place or kind touches by the new one from the
+// next step on: the step's copy of what it reads of each collider follows every setter.
+TEST_F(PhysicsFixture, AColliderChangedInTheWorldTouchesAsItIsNow) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(GameObject*)> make;
+        std::function<void(Collider*)> change;
+        const char* before;
+        const char* after;
+    };
+    const char* enter = "m.CollisionEnter(t) t.CollisionEnter(m)";
+    const Case cases[] = {
+        {"circle grows", [this](GameObject* go) { return Circle(go, 0.5f); },
+         [](Collider* c) { static_cast<SphereCollider*>(c)->SetRadius(2); }, "", enter},
+        {"circle's centre moves onto the mover",
+         [this](GameObject* go) { return Circle(go, 0.5f); },
+         [](Collider* c) {
+             c->SetCenter({-2, 0, 0});
+         },
+         "", enter},
+        {"box widens",
+         [this](GameObject* go) {
+             return Box(go, {1, 1});
+         },
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->SetSize({4, 1, 1});
+         },
+         "", enter},
+        {"capsule lengthens",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetDirection(CapsuleDirection::X);
+             c->SetRadius(0.3f);
+             c->SetHeight(0.6f);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetHeight(4); }, "", enter},
+        {"capsule thickens",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.3f);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetRadius(2); }, "", enter},
+        {"capsule turns across",
+         [](GameObject* go) {
+             auto* c = go->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.3f);
+             c->SetHeight(4);
+             return c;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->SetDirection(CapsuleDirection::X); },
+         "", enter},
+        {"box turns trigger",
+         [this](GameObject* go) {
+             return Box(go, {4, 1});
+         },
+         [](Collider* c) { c->SetIsTrigger(true); }, enter,
+         "m.TriggerEnter(t) t.TriggerEnter(m) m.CollisionExit(t) t.CollisionExit(m)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* m = Make("m", {0, 0, 0}, Body::Dynamic);
+        Circle(m, 0.2f);
+        GameObject* t = Make("t", {2, 0, 0});
+        Collider* collider = c.make(t);
+        EXPECT_EQ(Step(), c.before);
+        c.change(collider);
+        EXPECT_EQ(Step(), c.after);
+        DestroyImmediate(m);
+        DestroyImmediate(t);
     }
 }
 
@@ -958,9 +1038,16 @@ TEST_F(PhysicsFixture, PointerRaycastsHitTheNearestColliderInFront) {
 
 // The pair search tries every pair when few bodies look, and lays out a grid for crowds: the same
 // scene heard through both must be the same, step by step. The far crowd only tips the search
-// over to the grid; it touches nothing.
+// over to the grid; it touches nothing. By its layer and bodies, the crowd is gridded with the
+// walls, gridded with movers that ignore it, or looked at by no body (so never laid out), and the
+// layers of few colliders beside it are looked through whole.
 TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
-    auto play = [&](int farBodies) {
+    struct Crowd {
+        int count;
+        int layer;
+        Body body;
+    };
+    auto play = [&](Crowd far) {
         std::vector<GameObject*> made;
         for (int i = 0; i < 6; ++i) {
             GameObject* go = Make(("m" + std::to_string(i)).c_str(),
@@ -974,11 +1061,14 @@ TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
             GameObject* go = Make(("w" + std::to_string(i)).c_str(),
                                   {static_cast<float>(i) * 1.3f - 1.5f, 0.1f, 0});
             Box(go, {0.4f, 1}, i == 2);
+            // One wall that only the movers of layer 9 see.
+            if (i == 0) go->SetLayer(8);
             made.push_back(go);
         }
-        for (int i = 0; i < farBodies; ++i) {
-            GameObject* go = Make("far", {1000 + 10 * static_cast<float>(i), 0, 0}, Body::Dynamic);
+        for (int i = 0; i < far.count; ++i) {
+            GameObject* go = Make("far", {1000 + 10 * static_cast<float>(i), 0, 0}, far.body);
             Circle(go, 0.5f);
+            go->SetLayer(far.layer);
             made.push_back(go);
         }
         Lines heard;
@@ -987,9 +1077,15 @@ TEST_F(PhysicsFixture, AFewBodiesAndACrowdFindTheSamePairs) {
         return heard;
     };
     Physics::IgnoreLayerCollision(8, 8);
-    const Lines few = play(0);
-    const Lines crowd = play(100);
-    EXPECT_EQ(few, crowd);
+    Physics::IgnoreLayerCollision(11, 8);
+    Physics::IgnoreLayerCollision(11, 9);
+    const Lines few = play({0, 0, Body::None});
+    for (const Crowd far : {Crowd{100, 0, Body::Dynamic}, Crowd{100, 8, Body::Dynamic},
+                            Crowd{100, 8, Body::Kinematic}, Crowd{400, 11, Body::None}}) {
+        SCOPED_TRACE("a crowd of " + std::to_string(far.count) + " on layer " +
+                     std::to_string(far.layer));
+        EXPECT_EQ(few, play(far));
+    }
     // The scene does meet: passes through walls, a trigger and each other.
     size_t heard = 0;
     for (const std::string& line : few) heard += line.size();
