@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/SmallVector.h"
 #include "engine/SpriteRenderer.h"
 
 class EffectDealer;
@@ -100,6 +102,14 @@ public:
 // order. Looked up anew at every dealing, so a receiver switched off meanwhile is skipped.
 template <class T>
 void EnabledReceivers(const engine::GameObject& target, std::vector<T*>& out) {
+    out.clear();
+    for (const auto& c : target.components())
+        if (auto* r = engine::ComponentAs<T>(c.get()); r != nullptr && r->IsEnabled())
+            out.push_back(r);
+}
+// The same into a short list on the caller's stack: a crowd's hits ask for no memory.
+template <class T, size_t N>
+void EnabledReceivers(const engine::GameObject& target, engine::SmallVector<T*, N>& out) {
     out.clear();
     for (const auto& c : target.components())
         if (auto* r = engine::ComponentAs<T>(c.get()); r != nullptr && r->IsEnabled())
