@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,12 +55,6 @@ public:
         slots_[hole] = 0;
         --size_;
         return true;
-    }
-
-    // Keeps the table's memory for the next ids.
-    void clear() {
-        std::fill(slots_.begin(), slots_.end(), 0);
-        size_ = 0;
     }
 
 private:

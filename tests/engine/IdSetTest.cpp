@@ -60,9 +60,4 @@ TEST(IdSetTest, HoldsAnIdOnceAndNeverZero) {
     EXPECT_TRUE(set.erase(5));
     EXPECT_FALSE(set.erase(5));
     EXPECT_TRUE(set.empty());
-    for (int32_t id = 1; id <= 100; ++id) set.insert(id);
-    set.clear();
-    EXPECT_TRUE(set.empty());
-    EXPECT_FALSE(set.contains(50));
-    EXPECT_TRUE(set.insert(50));
 }
