@@ -43,10 +43,11 @@ void AvDialogKillsChain::OnFinish() {
 
 void AvDialogKillsChain::OnBulletDeath(engine::GameObject* bullet) {
     if (bullet == nullptr || controller == nullptr) return;
-    if (bullet->GetComponent<Bullet>() == nullptr) return;
+    // Whose shot it was first: every avatar hears every death, and most were another's.
     auto* dealers = bullet->GetComponent<EffectDealersController>();
     if (dealers == nullptr || dealers->effectChain == nullptr) return;
     if (!IsOn(dealers->effectChain->origin.get(), controller->avatar())) return;
+    if (bullet->GetComponent<Bullet>() == nullptr) return;
     controller->StartRoutine(WatchChain(dealers->effectChain));
 }
 

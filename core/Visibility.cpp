@@ -16,8 +16,9 @@ bool Visibility::TestVisibility(ScreenVisibility& screenVisibility) const {
     if (!spriteRenderer || camera == nullptr) return false;
 
     const engine::Bounds bounds = spriteRenderer->bounds();
-    // One view for both points: working it out walks the camera's transform.
-    const engine::CameraView view = camera->View();
+    // One view for both points: working it out walks the camera's transform. The camera's own,
+    // not a copy: every projectile asks every frame.
+    const engine::CameraView& view = camera->CurrentView();
     const engine::Vector3 c = view.WorldToViewportPoint(bounds.center);
     const engine::Vector3 m = view.WorldToViewportPoint(bounds.max());
     const engine::Vector3 e = m - c;

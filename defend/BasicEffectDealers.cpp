@@ -1,8 +1,5 @@
 #include "defend/BasicEffectDealers.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "core/GameEventDispatcher.h"
 #include "defend/BirdLife.h"
 #include "defend/Bullet.h"
@@ -10,20 +7,13 @@
 #include "defend/EffectReceivers.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"
+#include "engine/SmallVector.h"
 
 namespace {
 
-void DestroyBullets(engine::GameObject* target, bool quiet) {
-    std::vector<IBulletDestroyReceiver*> receivers;
-    EnabledReceivers(*target, receivers);
-    for (auto* r : receivers) r->DestroyBullet(quiet);
-}
-
-bool HasEnabled(engine::GameObject* target) {
-    std::vector<IBulletDestroyReceiver*> receivers;
-    EnabledReceivers(*target, receivers);
-    return !receivers.empty();
-}
+// A hit finds a few receivers on its target.
+template <class T>
+using Receivers = engine::SmallVector<T*, 4>;
 
 engine::GameObject* ObjectOf(IEffectReceiver* receiver) {
     auto* c = dynamic_cast<engine::Component*>(receiver);
@@ -33,7 +23,7 @@ engine::GameObject* ObjectOf(IEffectReceiver* receiver) {
 } // namespace
 
 bool DamageEffectDealer::DealEffect(engine::GameObject* target) {
-    std::vector<IDamageReceiver*> receivers;
+    Receivers<IDamageReceiver> receivers;
     EnabledReceivers(*target, receivers);
     auto& chain = Chain();
     bool killed = false;
@@ -56,7 +46,7 @@ bool DamageEffectDealer::DealEffect(engine::GameObject* target) {
 }
 
 bool DeathEffectDealer::DealEffect(engine::GameObject* target) {
-    std::vector<IDeathReceiver*> receivers;
+    Receivers<IDeathReceiver> receivers;
     EnabledReceivers(*target, receivers);
     auto& chain = Chain();
     bool delivered = false;
@@ -72,16 +62,17 @@ bool DeathEffectDealer::DealEffect(engine::GameObject* target) {
 }
 
 bool FatigueEffectDealer::DealEffect(engine::GameObject* target) {
-    std::vector<IFatigueReceiver*> receivers;
+    Receivers<IFatigueReceiver> receivers;
     EnabledReceivers(*target, receivers);
     for (auto* r : receivers) r->TakeFatigue(fatigueAmount);
     return !receivers.empty();
 }
 
 bool BulletDestroyEffectDealer::DealEffect(engine::GameObject* target) {
-    const bool found = HasEnabled(target);
-    DestroyBullets(target, quietDestroy);
-    return found;
+    Receivers<IBulletDestroyReceiver> receivers;
+    EnabledReceivers(*target, receivers);
+    for (auto* r : receivers) r->DestroyBullet(quietDestroy);
+    return !receivers.empty();
 }
 
 bool BounceBulletDestroyEffectDealer::DealEffect(engine::GameObject* target) {
@@ -101,7 +92,7 @@ bool BounceBulletDestroyEffectDealer::DealEffect(engine::GameObject* target) {
         }
     }
     if (!bounce) return BulletDestroyEffectDealer::DealEffect(target);
-    std::vector<IBulletDestroyReceiver*> receivers;
+    Receivers<IBulletDestroyReceiver> receivers;
     EnabledReceivers(*target, receivers);
     for (auto* r : receivers) r->Bounce(gameObject());
     // A bounce is never a delivery.

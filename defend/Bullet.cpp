@@ -75,7 +75,11 @@ void Bullet::Shoot(engine::Vector3 velocity) {
 }
 
 void Bullet::Update() {
-    if (isDead_ || !checkVisibilityForDie || visibility == nullptr) return;
+    if (isDead_ || !checkVisibilityForDie) return;
+    // The test ends on this object's placement: asked for now, it comes while the visibility and
+    // its renderer are looked up, one after the other.
+    transform()->PrefetchPlacement();
+    if (visibility == nullptr) return;
     Visibility::ScreenVisibility where = Visibility::ScreenVisibility::undefined;
     if (visibility->TestVisibility(where)) return;
     // A lobbed projectile above the top centre comes back down.

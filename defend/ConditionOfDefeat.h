@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 
 #include "engine/Component.h"
+#include "engine/IdSet.h"
 
 // The defeat rule: the run is lost when every avatar on the tower is held by a bird and nothing
 // has been in flight for `timeToGameOver` seconds (a projectile still flying may yet free one),
@@ -16,8 +16,8 @@ public:
     // An avatar has stood on the tower since the scene was loaded.
     bool gameStarted = false;
     bool gameOver = false;
-    // Projectiles and effect objects in flight.
-    std::unordered_set<int32_t> bullets;
+    // Projectiles and effect objects in flight, by instance id.
+    engine::IdSet bullets;
 
     void Reset() {
         gameOver = false;

@@ -26,8 +26,11 @@ public:
 
     // The effect itself; true when delivered.
     virtual bool DealEffect(engine::GameObject* target) = 0;
-    // The end of a contact.
-    virtual void StopEffect(engine::GameObject* /*target*/) {}
+    // The end of a contact. This default notes that the dealer stops nothing, so that its
+    // controller can pass a crowd's exits over unread; an override must not call it.
+    virtual void StopEffect(engine::GameObject* /*target*/) { stopsNothing_ = true; }
+    // Its StopEffect ran and was the default.
+    bool StopsNothing() const { return stopsNothing_; }
 
     void PoolAwake(bool firstTime) final;
     void PoolStart(bool /*firstTime*/) override {}
@@ -43,6 +46,7 @@ protected:
 
 private:
     bool done_ = false;
+    bool stopsNothing_ = false;
     engine::Ref<EffectDealersController> dealersController_;
     std::shared_ptr<EffectDealersController::EffectChain> ownChain_;
 };

@@ -57,19 +57,26 @@ void EffectDealersController::Enter(engine::GameObject* touched) {
 }
 
 void EffectDealersController::Exit(engine::GameObject* touched) {
-    if (!enabled() || touched == nullptr) return;
+    if (exitsIdle_ || !enabled() || touched == nullptr) return;
     if (!FirstTime(exitReceivers, touched->GetInstanceID())) return;
     WakeStep(engine::FrameStep::Late);
     ForEachDealer(effectDealers, [touched](const engine::Ref<EffectDealer>& dealer) {
         if (dealer != nullptr) dealer->StopEffect(touched);
     });
+    // A dealer registered during the walk was not asked yet, so it keeps exits busy.
+    exitsIdle_ = std::all_of(effectDealers.begin(), effectDealers.end(),
+                             [](const engine::Ref<EffectDealer>& dealer) {
+                                 return dealer == nullptr || dealer->StopsNothing();
+                             });
 }
 
 void EffectDealersController::Register(EffectDealer* dealer) {
     if (dealer == nullptr) return;
     auto same = [dealer](const engine::Ref<EffectDealer>& d) { return d.get() == dealer; };
-    if (std::none_of(effectDealers.begin(), effectDealers.end(), same))
+    if (std::none_of(effectDealers.begin(), effectDealers.end(), same)) {
         effectDealers.emplace_back(dealer);
+        exitsIdle_ = exitsIdle_ && dealer->StopsNothing();
+    }
 }
 
 void EffectDealersController::Unregister(EffectDealer* dealer) {
@@ -125,11 +132,13 @@ void EffectDealersController::OnTriggerEnter(engine::Collider* other) {
 void EffectDealersController::OnCollisionEnter(const engine::Collision& collision) {
     Enter(collision.gameObject);
 }
+// Idle exits are passed over before the other collider is read: a crowd's thousands a frame
+// would each wait on its line.
 void EffectDealersController::OnTriggerExit(engine::Collider* other) {
-    if (other != nullptr) Exit(other->gameObject());
+    if (!exitsIdle_ && other != nullptr) Exit(other->gameObject());
 }
 void EffectDealersController::OnCollisionExit(const engine::Collision& collision) {
-    Exit(collision.gameObject);
+    if (!exitsIdle_) Exit(collision.gameObject);
 }
 
 void EffectDealersController::LateUpdate() {

@@ -65,4 +65,7 @@ private:
     void RenewChain();
 
     bool effectsDelivered_ = false;
+    // Every dealer listed was found at an exit to stop nothing: exits have nothing to do until a
+    // new dealer comes.
+    bool exitsIdle_ = false;
 };

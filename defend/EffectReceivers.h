@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -97,9 +98,12 @@ public:
 };
 
 // The enabled receivers of interface T among the components of `target` itself, in component
-// order. Looked up anew at every dealing, so a receiver switched off meanwhile is skipped.
-template <class T>
-void EnabledReceivers(const engine::GameObject& target, std::vector<T*>& out) {
+// order, into a std::vector<T*> or an engine::SmallVector<T*, N> (a short list on the caller's
+// stack: a crowd's hits then ask for no memory). Looked up anew at every dealing, so a receiver
+// switched off meanwhile is skipped.
+template <class List>
+void EnabledReceivers(const engine::GameObject& target, List& out) {
+    using T = std::remove_pointer_t<std::remove_reference_t<decltype(*out.begin())>>;
     out.clear();
     for (const auto& c : target.components())
         if (auto* r = engine::ComponentAs<T>(c.get()); r != nullptr && r->IsEnabled())

@@ -266,7 +266,10 @@ TEST_F(CaptureFixture, TheDefeatRuleWaitsForProjectilesInFlightThenOneSecond) {
         Seize(birds.back(), avatars[i]);
     }
     engine::GameObject* shot = engine::GameObject::Create("Shot");
+    // A projectile told twice is one in flight, and the death of one never told ends none.
     GameEventDispatcher::BulletSpawn(shot);
+    GameEventDispatcher::BulletSpawn(shot);
+    GameEventDispatcher::BulletDeath(engine::GameObject::Create("Other"));
     Frames(120);
     EXPECT_FALSE(defeat->IsGameOver());
     EXPECT_FALSE(defeat->InOvertime());

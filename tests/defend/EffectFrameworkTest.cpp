@@ -41,6 +41,17 @@ public:
     }
 };
 
+// A dealer that notes, under its name, each object whose contact ended.
+class StoppingDealer : public EffectDealer {
+public:
+    std::string tag;
+    std::vector<std::string>* log = nullptr;
+    bool DealEffect(engine::GameObject* /*target*/) override { return false; }
+    void StopEffect(engine::GameObject* target) override {
+        log->push_back(tag + ":" + target->name());
+    }
+};
+
 // A damage receiver that counts its calls.
 class CountingReceiver : public engine::Component, public IDamageReceiver {
 public:
@@ -134,6 +145,34 @@ TEST_F(FrameworkFixture, ADealerTakenOffDuringAContactIsStillAskedInItAndNotAfte
         EXPECT_EQ(others.front()->dealt, 1) << spies;
         for (size_t i = 1; i < others.size(); ++i) EXPECT_EQ(others[i]->dealt, 2) << spies;
     }
+}
+
+// A controller whose dealers all stop nothing passes exits over; one that stops something,
+// registered after such exits, still hears every later one, in the dealers' order.
+TEST_F(FrameworkFixture, ExitsReachTheDealersThatStopSomethingAlsoOnesThatCameLater) {
+    std::vector<std::string> log;
+    auto* go = engine::GameObject::Create("shot");
+    auto* controller = go->AddComponent<EffectDealersController>();
+    go->AddComponent<SpyDealer>();
+    auto* bird = Target("bird");
+    controller->Exit(bird);
+    Frames(1);
+    controller->Exit(bird);
+    auto stopper = [&](const char* tag) {
+        auto* dealer = go->AddComponent<StoppingDealer>();
+        dealer->tag = tag;
+        dealer->log = &log;
+    };
+    stopper("a");
+    Frames(1);
+    controller->Exit(bird);
+    controller->Exit(bird); // a second collider of the same bird
+    EXPECT_EQ(log, (std::vector<std::string>{"a:bird"}));
+    stopper("b");
+    Frames(1);
+    controller->Exit(Target("other"));
+    controller->Exit(bird);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:bird", "a:other", "b:other", "a:bird", "b:bird"}));
 }
 
 TEST_F(FrameworkFixture, ASingleTargetDealerKeepsReportingItsDeliveryUntilItIsReused) {
