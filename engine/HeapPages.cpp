@@ -76,8 +76,9 @@ bool HeapPages::Request(HugePageMode mode) {
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep));
     mallopt(M_TOP_PAD, static_cast<int>(kStep));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep));
-    // Grow the heap now, before the engine builds anything, so that what it builds first lies in
-    // marked pages; the block goes back to the heap's free top, which is kept.
+    // Grow the heap now (by the block and the step), before the engine builds anything, so that
+    // what it builds first lies in marked pages; the block goes back to the heap's free top,
+    // which is kept.
     void* volatile block = malloc(kStep / 2);
     free(block);
     markedEnd = static_cast<char*>(sbrk(0));

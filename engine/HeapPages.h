@@ -33,7 +33,8 @@ public:
     static void Start(FrameHooks& hooks);
 
     // The parts of Start. Request sets up the heap for the given mode (once per process) and
-    // says whether it asked; Keep marks the heap's growth since the last mark.
+    // says whether it asked; Keep marks the heap's growth since the last mark and gathers what
+    // already lies there into huge pages.
     static bool Request(HugePageMode mode);
     static void Keep();
 };
