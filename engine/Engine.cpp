@@ -6,6 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
+#include "engine/HeapPages.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
 
@@ -21,6 +22,7 @@ Engine::Engine(Options options) : options_(options), clock_(options.fixedDeltaTi
         std::abort();
     }
     current_ = this;
+    HeapPages::Start(hooks_);
     Time::clock_ = &clock_;
     backend_ = std::make_unique<NullRenderBackend>(options.screenWidth, options.screenHeight);
     scenes_.persistent_ = scenes_.New("DontDestroyOnLoad");
