@@ -36,7 +36,8 @@ bool AnimatedMove::ClipPlayed() const {
     return a != nullptr && a->GetCurrentAnimatorStateInfo(0).normalizedTime > 1;
 }
 
-engine::Vector3 AnimatedMove::Move(float /*deltaTime*/, float /*blending*/) {
+engine::Vector3 AnimatedMove::Move(const engine::Transform& /*moved*/, float /*deltaTime*/,
+                                   float /*blending*/) {
     if (AutoKill && ClipPlayed()) {
         Life* life = mover != nullptr ? mover->GetComponent<Life>() : GetComponentInParent<Life>();
         if (life != nullptr) life->Die(false);

@@ -20,7 +20,8 @@ public:
     engine::Vector3 rootPos;
     float animationSpeed = 1;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void OnDeactivated() override;
     void SetTargetPosition(engine::Vector3 position) override { rootPos = position; }

@@ -9,7 +9,8 @@ void CircularMove::OnActivated() {
     initPos = prevPos = currPos = Position();
 }
 
-engine::Vector3 CircularMove::Move(float deltaTime, float /*blending*/) {
+engine::Vector3 CircularMove::Move(const engine::Transform& /*moved*/, float deltaTime,
+                                   float /*blending*/) {
     angle = engine::Mathf::Clamp(angle + rotSpeed * deltaTime, 0.0f,
                                  anglePiMultiplier * engine::Mathf::PI);
     prevPos = currPos;

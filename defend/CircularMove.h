@@ -15,7 +15,8 @@ public:
     float angle = 0;
     engine::Vector3 initPos, prevPos, currPos;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetTargetPosition(engine::Vector3 /*position*/) override {}
     bool TargetReached() override { return angle >= anglePiMultiplier * engine::Mathf::PI; }

@@ -67,7 +67,8 @@ void FourierMove::Remember(float t, engine::Vector3 position) {
     memo_.position = position;
 }
 
-engine::Vector3 FourierMove::Move(float deltaTime, float /*blending*/) {
+engine::Vector3 FourierMove::Move(const engine::Transform& /*moved*/, float deltaTime,
+                                  float /*blending*/) {
     const float end = totalTime + deltaTime;
     const engine::Vector3 from = Remembers(totalTime) ? memo_.position : PositionAt(totalTime);
     const engine::Vector3 to = PositionAt(end);

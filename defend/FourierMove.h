@@ -44,7 +44,8 @@ public:
     // Whole numbers: how many sines per axis.
     engine::Vector2 randomDepth{2, 2};
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     engine::Vector3 PositionAt(float t) const;
 
     void PoolAwake(bool /*firstTime*/) override {}

@@ -1,6 +1,7 @@
 #include "defend/LateralMove.h"
 
 #include "engine/Random.h"
+#include "engine/Transform.h"
 
 void LateralMove::PlanHop(engine::Vector3 position) {
     if (!initialized) {
@@ -19,8 +20,9 @@ void LateralMove::PlanHop(engine::Vector3 position) {
     timer = 0;
 }
 
-engine::Vector3 LateralMove::Move(float deltaTime, float /*blending*/) {
-    const engine::Vector3 position = Position();
+engine::Vector3 LateralMove::Move(const engine::Transform& moved, float deltaTime,
+                                  float /*blending*/) {
+    const engine::Vector3 position = moved.position();
     if (timer >= duration) {
         PlanHop(position);
         return engine::Vector3::zero();

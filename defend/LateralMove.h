@@ -19,7 +19,8 @@ public:
 
     GAME_DESIGN_PARAMS(LateralMove, GD_FIELD(speed, "ENEMIES", ""));
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
 
 private:
     void PlanHop(engine::Vector3 position);

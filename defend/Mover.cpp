@@ -8,10 +8,12 @@
 
 void BaseMove::Awake() { mover = GetComponentInParent<Mover>(); }
 
-engine::Vector3 BaseMove::Position() const {
+const engine::Transform& BaseMove::Moved() const {
     const Mover* m = mover.get();
-    return m != nullptr ? m->transform()->position() : transform()->position();
+    return m != nullptr ? *m->transform() : *transform();
 }
+
+engine::Vector3 BaseMove::Position() const { return Moved().position(); }
 
 float BaseMove::SpeedFactor() const {
     const Mover* m = mover.get();
@@ -33,6 +35,10 @@ void Mover::SetMoves(std::span<const engine::Ref<BaseMove>> newMoves, float blen
     // A bird's few moves are held in the mover itself, so the frame's step follows no second
     // pointer to find them.
     if (newMoves.data() != moves.data()) moves.assign(newMoves.begin(), newMoves.end());
+    ownMoves_ = 0;
+    for (size_t i = 0; i < moves.size() && i < kMarkedMoves; ++i)
+        if (const BaseMove* move = moves[i].get(); move != nullptr && move->mover.get() == this)
+            ownMoves_ |= static_cast<uint8_t>(1u << i);
     animatedMove.Reset();
     for (const auto& move : moves) {
         if (move == nullptr) continue;
@@ -64,6 +70,7 @@ void Mover::PoolAwake(bool /*firstTime*/) {
     initialized = false;
     pausedMove = false;
     moves.clear();
+    ownMoves_ = 0;
     blendTime = 0;
     velocity = engine::Vector3::zero();
     const auto u = static_cast<float>(random.NextDouble());
@@ -78,7 +85,7 @@ void Mover::Step(float deltaTime) {
     if (pausedMove) return;
     if (AnimatedMove* animated = animatedMove.get()) {
         // The clip places the object itself; nothing else of the set runs meanwhile.
-        animated->Move(deltaTime, 0);
+        animated->Move(*transform(), deltaTime, 0);
         return;
     }
     if (blendTime <= 0) blending = 0;
@@ -92,9 +99,15 @@ void Mover::Step(float deltaTime) {
             const char* p = reinterpret_cast<const char*>(m);
             for (int line = 0; line < kMoveLines; ++line) __builtin_prefetch(p + 64 * line);
         }
+    // Each move is handed the transform it moves: this one's for its own moves, which then need
+    // not find it through their reference to this mover (a look at its liveness slot, a line).
     engine::Vector3 sum;
-    for (const auto& move : moves)
-        if (BaseMove* m = move.get()) sum += m->Move(deltaTime, blending);
+    unsigned own = ownMoves_; // bit 0: the move at hand
+    for (const auto& move : moves) {
+        if (BaseMove* m = move.get())
+            sum += m->Move((own & 1) != 0 ? *t : m->Moved(), deltaTime, blending);
+        own >>= 1;
+    }
     if (blending > 0 && blendTime > 0) {
         // Faster birds turn faster too: the blend shortens with the speed factor.
         blending = engine::Mathf::Clamp01(blending - deltaTime / (blendTime / GetSpeedFactor()));

@@ -14,7 +14,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+} // namespace engine
 
 class AnimatedMove;
 class Mover;
@@ -39,23 +40,33 @@ public:
 // it with the others of the active objective.
 class BaseMove : public engine::Component {
 public:
-    engine::Ref<Mover> mover;
-
     // Never exactly 0, so moves that divide by their speed never divide by zero.
     float Speed() const { return speed_; }
     void SetSpeed(float value) { speed_ = value == 0.0f ? engine::Mathf::Epsilon : value; }
 
-    // The displacement this move contributes this frame.
-    virtual engine::Vector3 Move(float deltaTime, float blending) = 0;
+    // The displacement this move contributes this frame, `moved` being the transform it moves (see
+    // Moved): a mover hands its own to all its moves, so that none looks it up through its
+    // reference to the mover.
+    virtual engine::Vector3 Move(const engine::Transform& moved, float deltaTime,
+                                 float blending) = 0;
+    // The same for a move stepped on its own.
+    engine::Vector3 Move(float deltaTime, float blending) {
+        return Move(Moved(), deltaTime, blending);
+    }
+    // What the move moves: its mover's object; its own without a mover.
+    const engine::Transform& Moved() const;
     // Its objective was handed to the mover: the move starts its run.
     virtual void OnActivated() {}
     // The move was withdrawn from the mover.
     virtual void OnDeactivated() {}
 
 protected:
+    // The bird's mover, found as the move wakes and never set otherwise: a mover relies on it.
+    engine::Ref<Mover> mover;
+
     void Awake() override;
 
-    // Where the moved object is now (the mover's object; this one's without a mover).
+    // Where the moved object is now.
     engine::Vector3 Position() const;
     // The mover's difficulty factor; 1 without a mover.
     float SpeedFactor() const;
@@ -66,6 +77,8 @@ protected:
     }
 
 private:
+    friend class Mover;
+
     float speed_ = engine::Mathf::Epsilon;
 };
 
@@ -76,6 +89,13 @@ public:
     // Read every frame, so kept together at the front.
     bool pausedMove = false;
     bool initialized = false;
+
+private:
+    // Bit i: the mover of moves[i] is this one. A move's mover is set once, as the move wakes, so
+    // what SetMoves found holds while this mover lives.
+    uint8_t ownMoves_ = 0;
+
+public:
     // Seconds at speed factor 1.
     float blendTime = 0;
     // Weight of the previous velocity: 1 right after a change of moves, falling to 0.
@@ -84,8 +104,12 @@ public:
     engine::Vector3 velocity;
     engine::Vector3 lastVelChange;
     engine::Ref<AnimatedMove> animatedMove;
+
+private:
+    // Set with SetMoves only, which marks them in ownMoves_.
     engine::SmallVector<engine::Ref<BaseMove>, 2> moves;
 
+public:
     float minSpeed = 2.5f;
     float maxSpeed = 4;
     // Speed factor at difficulty level 1, and what each level above adds.
@@ -125,6 +149,8 @@ protected:
 private:
     // Lines of a move asked for ahead of its step: a bird's moves are a few hundred bytes each.
     static constexpr int kMoveLines = 6;
+    // Moves past these are not marked in ownMoves_ (they find their transform themselves).
+    static constexpr size_t kMarkedMoves = 8;
 
     // One frame of movement over deltaTime seconds of scaled time.
     void Step(float deltaTime);

@@ -13,7 +13,8 @@ public:
     float speed = 1;
     engine::Vector3 currentDir;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override { AimAtCurrent(Position()); }
 
 private:

@@ -15,7 +15,8 @@ public:
     // Only for drawing the path in the editor.
     engine::Vector3 lastPos;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetTargetPosition(engine::Vector3 position) override { targetPosition = position; }
     bool TargetReached() override { return (Position() - targetPosition).sqrMagnitude() < 0.0025f; }

@@ -1,5 +1,7 @@
 #include "defend/PositionOverTimeMove.h"
 
+#include "engine/Transform.h"
+
 void PositionOverTimeMove::OnActivated() {
     const engine::Vector3 position = Position();
     initialPosition = prevPosition = position;
@@ -17,8 +19,9 @@ void PositionOverTimeMove::SetTargetPosition(engine::Vector3 position) {
     timer = 0;
 }
 
-engine::Vector3 PositionOverTimeMove::Move(float deltaTime, float blending) {
-    const engine::Vector3 position = Position();
+engine::Vector3 PositionOverTimeMove::Move(const engine::Transform& moved, float deltaTime,
+                                           float blending) {
+    const engine::Vector3 position = moved.position();
     dev = prevPosition - position;
     auxIniPos = initialPosition;
     auxTargPos = targetPosition + dev;

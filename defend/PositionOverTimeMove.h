@@ -20,7 +20,8 @@ public:
     engine::Vector3 initialPosition, targetPosition, prevPosition, currPosition, auxIniPos,
         auxTargPos, dev;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetTargetPosition(engine::Vector3 position) override;
     bool TargetReached() override { return timer >= duration; }

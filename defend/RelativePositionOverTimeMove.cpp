@@ -14,7 +14,8 @@ void RelativePositionOverTimeMove::SetTargetPosition(engine::Vector3 position) {
     offsetSet = true;
 }
 
-engine::Vector3 RelativePositionOverTimeMove::Move(float deltaTime, float /*blending*/) {
+engine::Vector3 RelativePositionOverTimeMove::Move(const engine::Transform& /*moved*/,
+                                                   float deltaTime, float /*blending*/) {
     elapsedTime += deltaTime;
     if (!(time > 0)) return engine::Vector3::zero();
     const float before = positionCurve.Evaluate((elapsedTime - deltaTime) / time);

@@ -15,7 +15,8 @@ public:
     // A target was given: the next activation keeps its offset.
     bool offsetSet = false;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetTargetPosition(engine::Vector3 position) override;
     bool TargetReached() override { return elapsedTime >= time; }

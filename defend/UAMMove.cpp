@@ -11,7 +11,8 @@ void UAMMove::OnActivated() {
     }
 }
 
-engine::Vector3 UAMMove::Move(float deltaTime, float /*blending*/) {
+engine::Vector3 UAMMove::Move(const engine::Transform& /*moved*/, float deltaTime,
+                              float /*blending*/) {
     velocity += acceleration * deltaTime;
     return direction * velocity * deltaTime;
 }

@@ -12,7 +12,8 @@ public:
     bool autoAdjustDirX = false;
     float velocity = 0;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetDirection(engine::Vector3 value) { direction = value.normalized(); }
 };

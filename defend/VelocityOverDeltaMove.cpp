@@ -1,5 +1,7 @@
 #include "defend/VelocityOverDeltaMove.h"
 
+#include "engine/Transform.h"
+
 namespace {
 
 // An axis that started on the target contributes nothing.
@@ -9,8 +11,9 @@ float AxisShare(const engine::AnimationCurve& curve, float delta, float initial)
 
 } // namespace
 
-engine::Vector3 VelocityOverDeltaMove::Move(float deltaTime, float /*blending*/) {
-    const engine::Vector3 delta = targPos - Position();
+engine::Vector3 VelocityOverDeltaMove::Move(const engine::Transform& moved, float deltaTime,
+                                            float /*blending*/) {
+    const engine::Vector3 delta = targPos - moved.position();
     const engine::Vector3 n = delta.normalized();
     const float step = Speed() * deltaTime;
     return {AxisShare(velocityX, delta.x, initDelta.x) * n.x * step,

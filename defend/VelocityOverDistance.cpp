@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Transform.h"
+
 namespace {
 
 float AxisStep(const engine::AnimationCurve& curve, float delta, float initial) {
@@ -22,8 +24,9 @@ void VelocityOverDistance::SetTargetPosition(engine::Vector3 position) {
     OnActivated();
 }
 
-engine::Vector3 VelocityOverDistance::Move(float deltaTime, float /*blending*/) {
-    const engine::Vector3 d = targetPosition - Position();
+engine::Vector3 VelocityOverDistance::Move(const engine::Transform& moved, float deltaTime,
+                                           float /*blending*/) {
+    const engine::Vector3 d = targetPosition - moved.position();
     const float step = Speed() * deltaTime;
     prevDelta = {AxisStep(velX, d.x, initialDistance.x) * step,
                  AxisStep(velY, d.y, initialDistance.y) * step,

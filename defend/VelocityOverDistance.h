@@ -15,7 +15,8 @@ public:
     engine::Vector3 initialDistance;
     engine::Vector3 prevDelta;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     // Re-takes the start.
     void SetTargetPosition(engine::Vector3 position) override;

@@ -11,7 +11,8 @@ public:
     float initDist = 0;
     engine::Vector3 initPos, targPos;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override;
     void SetTargetPosition(engine::Vector3 position) override { targPos = position; }
     bool TargetReached() override { return engine::Vector3::Distance(Position(), targPos) < 0.1f; }

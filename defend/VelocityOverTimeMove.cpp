@@ -1,6 +1,7 @@
 #include "defend/VelocityOverTimeMove.h"
 
-engine::Vector3 VelocityOverTimeMove::Move(float deltaTime, float blending) {
+engine::Vector3 VelocityOverTimeMove::Move(const engine::Transform& /*moved*/, float deltaTime,
+                                           float blending) {
     timer += (1 - blending) * deltaTime * SpeedFactor();
     if (!(duration > 0)) return engine::Vector3::zero();
     const float t = timer / duration;

@@ -13,6 +13,7 @@ public:
     // The last velocity, for drawing in the editor.
     engine::Vector3 debugVelocity;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override { timer = 0; }
 };

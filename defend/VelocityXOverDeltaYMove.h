@@ -12,7 +12,8 @@ public:
     // Set by a target left of the middle and kept from then on.
     bool invertVelocity = false;
 
-    engine::Vector3 Move(float deltaTime, float blending) override;
+    using BaseMove::Move;
+    engine::Vector3 Move(const engine::Transform& moved, float deltaTime, float blending) override;
     void OnActivated() override { initDelta = targPos - Position(); }
     void SetTargetPosition(engine::Vector3 position) override;
     bool TargetReached() override { return engine::Vector3::Distance(Position(), targPos) < 0.1f; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/Debug.h"
@@ -76,12 +78,15 @@ float AnimationCurve::Evaluate(float time) const {
 bool AnimationCurve::SameKeys(const AnimationCurve& other) const {
     if (this == &other) return true;
     if (keys_.size() != other.keys_.size()) return false;
+    // A key is its four floats and nothing else, so its two halves compare their bits: a position
+    // run asks this of two axes every frame.
+    static_assert(sizeof(Keyframe) == 2 * sizeof(uint64_t));
     for (size_t i = 0; i < keys_.size(); ++i) {
-        const Keyframe& a = keys_[i];
-        const Keyframe& b = other.keys_[i];
-        if (!SameBits(a.time, b.time) || !SameBits(a.value, b.value) ||
-            !SameBits(a.inTangent, b.inTangent) || !SameBits(a.outTangent, b.outTangent))
-            return false;
+        uint64_t a[2];
+        uint64_t b[2];
+        std::memcpy(a, &keys_[i], sizeof a);
+        std::memcpy(b, &other.keys_[i], sizeof b);
+        if (a[0] != b[0] || a[1] != b[1]) return false;
     }
     return true;
 }

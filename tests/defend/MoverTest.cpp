@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "defend/AnimatedMove.h"
 #include "defend/Life.h"
+#include "defend/PositionOverTimeMove.h"
 #include "defend/RelativePositionOverTimeMove.h"
 #include "defend/UAMMove.h"
 #include "engine/Animator.h"
@@ -305,6 +307,51 @@ TEST_F(MoverFixture, ALoopingObjectiveRestartsOnlyThroughItsCallback) {
     EXPECT_NEAR(x, 4, 1e-3f); // the hop under way ends, no new one starts
     Run(1);
     EXPECT_EQ(mover->transform()->position().x, x);
+}
+
+TEST_F(MoverFixture, AMoveHandedToAnotherMoverRunsFromWhereItsOwnObjectIs) {
+    // A mover hands its own transform to its own moves only: a move of a loose object, or of
+    // another bird, runs from its object's place as it would on its own, not from this bird's.
+    struct Case {
+        const char* name;
+        std::function<PositionOverTimeMove*(MoverFixture&)> make;
+    };
+    const auto aimed = [](engine::GameObject& o) {
+        auto* move = o.AddComponent<PositionOverTimeMove>();
+        move->posX = move->posY = move->posZ = engine::AnimationCurve::Linear(0, 0, 1, 1);
+        move->targetPosition = {10, 2, 0};
+        return move;
+    };
+    const std::vector<Case> cases{
+        {"a loose object's",
+         [&](MoverFixture&) {
+             engine::GameObject* loose = engine::GameObject::Create("Loose");
+             loose->transform()->SetPosition({10, 0, 0});
+             return aimed(*loose);
+         }},
+        {"another bird's",
+         [&](MoverFixture& f) {
+             PositionOverTimeMove* move = nullptr;
+             f.Bird("Lender",
+                    [&](engine::GameObject& root) {
+                        AddObjective<MoveObjective>(
+                            root, "Toward", [&](engine::GameObject& o) { move = aimed(o); });
+                    },
+                    {10, 0, 0});
+             return move;
+         }},
+    };
+    for (const Case& c : cases) {
+        Mover* borrower = Bird("Borrower", [](engine::GameObject&) {}, {0, 5, 0});
+        const engine::Ref<BaseMove> move = c.make(*this);
+        engine.Step(kDt);
+        borrower->SetMoves({&move, 1}, 0);
+        engine.Step(kDt);
+        // From (10, 0, 0) straight up to (10, 2, 0) at the speed the mover hands its moves.
+        const Vector3 at = borrower->transform()->position();
+        EXPECT_NEAR(at.x, 0, 1e-5f) << c.name;
+        EXPECT_NEAR(at.y, 5 + kDt * borrower->Speed, 1e-5f) << c.name;
+    }
 }
 
 TEST_F(MoverFixture, AnObjectiveWithoutAMoverRemovesItsObject) {
