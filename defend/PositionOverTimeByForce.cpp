@@ -9,7 +9,8 @@ void PositionOverTimeByForce::OnActivated() {
     duration = engine::Vector3::Distance(position, targetPosition) / Speed();
 }
 
-engine::Vector3 PositionOverTimeByForce::Move(const engine::Transform& moved, float deltaTime, float blending) {
+engine::Vector3 PositionOverTimeByForce::Move(const engine::Transform& moved, float deltaTime,
+                                              float blending) {
     // Started at its target: there is no path to follow.
     if (!(duration > 0)) return engine::Vector3::zero();
     timer += (1 - blending) * deltaTime;
