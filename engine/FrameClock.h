@@ -19,6 +19,8 @@ public:
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     int64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // The scaled time a step reads: the fixed step's inside FixedUpdate, else the frame's.
+    double stepTime() const { return inFixedStep_ ? fixedTime_ : time_; }
     // The real-time clock read now: the installed one, else the sum of the frames' real steps.
     double realtime() const {
         return realtimeClock_ ? realtimeClock_() - realtimeBase_ : unscaledTime_;

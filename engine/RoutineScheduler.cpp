@@ -10,15 +10,6 @@
 
 namespace engine {
 
-namespace {
-
-// The scaled time as Time::time() reads it.
-double ScaledTime(const FrameClock& clock) {
-    return clock.inFixedStep() ? clock.fixedTime() : clock.time();
-}
-
-} // namespace
-
 RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
     if (!routine.valid()) return {};
     if (host == nullptr || host->liveness()->target == nullptr || host->dying_ ||
@@ -99,7 +90,7 @@ void RoutineScheduler::Resume(List& list, bool timeChecks) {
             // Read as Time::time() reads it, and compared as the routine itself would.
             if (s->wait.kind == WaitKind::EndOfFrameAfter)
                 ready =
-                    !(static_cast<float>(ScaledTime(clock_)) <= static_cast<float>(s->wait.until));
+                    !(static_cast<float>(clock_.stepTime()) <= static_cast<float>(s->wait.until));
         } else {
             const detail::Wait& w = s->wait;
             bool laterFrame = clock_.frameCount() > w.frame;

@@ -17,10 +17,7 @@ public:
     }
     static float unscaledDeltaTime() { return Clock().unscaledDeltaTime(); } // this frame's step
     static float time() { return static_cast<float>(timeAsDouble()); }       // scaled seconds
-    static double timeAsDouble() {
-        const FrameClock& c = Clock();
-        return c.inFixedStep() ? c.fixedTime() : c.time();
-    }
+    static double timeAsDouble() { return Clock().stepTime(); }
     static float unscaledTime(); // unscaled seconds since start, read at the frame's start
     static double unscaledTimeAsDouble();
     static float realtimeSinceStartup(); // the real-time clock, read now
