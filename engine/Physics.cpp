@@ -92,6 +92,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     colliderTransforms_.push_back(c->transform());
     colliderLayers_.push_back(LayerOf(*c));
     colliderForms_.push_back(c->Form());
+    colliderBodies_.push_back(kBodyUnknown);
+    bodyUnknown_ = true;
 }
 
 void PhysicsWorld::LayerChanged(const GameObject& o) {
@@ -114,6 +116,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     colliderLayers_.pop_back();
     colliderForms_[i] = colliderForms_.back();
     colliderForms_.pop_back();
+    colliderBodies_[i] = colliderBodies_.back();
+    colliderBodies_.pop_back();
     c->worldIndex_ = -1;
     if (c->contactCount_ > 0) {
         TidyContactKeys(*c);
@@ -192,6 +196,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     bodies_.push_back(b);
     bodyTransforms_.push_back(b->transform());
     bodyStill_.push_back(Still(*b) ? 1 : 0);
+    bodiesChanged_ = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -202,9 +207,11 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     bodies_.pop_back();
     bodyTransforms_[i] = bodyTransforms_.back();
     bodyTransforms_.pop_back();
-    bodyStill_[i] = bodyStill_.back();
+    // The body moved into the place keeps its mark but not its entry in bodySteps_.
+    bodyStill_[i] = bodyStill_.back() != 0 ? 1 : 0;
     bodyStill_.pop_back();
     b->worldIndex_ = -1;
+    bodiesChanged_ = true;
 }
 
 // --- The step ---
@@ -215,7 +222,9 @@ void PhysicsWorld::Step(float dt) {
         return;
     }
     ++stepCount_;
-    Integrate(dt);
+    const bool relink = BodiesMoved();
+    Integrate(dt, relink);
+    if (relink) FindBodies();
     FindTouchingPairs();
     UpdateContacts();
 }
@@ -228,9 +237,14 @@ bool PhysicsWorld::Still(const Rigidbody& b) {
     return !Moves(b) && IsPositiveZero(b.acceleration_);
 }
 
-void PhysicsWorld::Integrate(float dt) {
-    // The pair search's table of bodies is filled on the way: the walk has each body in hand.
-    ClearBodyTable();
+bool PhysicsWorld::BodiesMoved() const {
+    return bodiesChanged_ || bodyUnknown_ || Transform::parentings() != seenParentings_;
+}
+
+void PhysicsWorld::Integrate(float dt, bool relink) {
+    // The table of bodies the colliders' bodies are found by, when they are, is filled on the
+    // way: the walk has each body in hand.
+    if (relink) ClearBodyTable();
     bodySteps_.resize(bodies_.size());
     for (size_t i = 0; i < bodies_.size(); ++i) {
         // Bodies are asked for ahead, then the transforms of those the step moves: listed beside
@@ -246,8 +260,12 @@ void PhysicsWorld::Integrate(float dt) {
             bodyTransforms_[i + kFetchAhead]->PrefetchPlacement();
         Transform* t = bodyTransforms_[i];
         if (bodyStill_[i] != 0) {
-            bodySteps_[i] = {Vector2::zero(), true};
-            AddToBodyTable(t, i);
+            // Still in the last step too, its entry says so already.
+            if (bodyStill_[i] != kStillKept) {
+                bodySteps_[i] = {Vector2::zero(), true};
+                bodyStill_[i] = kStillKept;
+            }
+            if (relink) AddToBodyTable(t, i);
             continue;
         }
         Rigidbody* b = bodies_[i];
@@ -256,7 +274,7 @@ void PhysicsWorld::Integrate(float dt) {
             // no look at its placement here, and no write to a body with no forces pending.
             if (!IsPositiveZero(b->acceleration_)) b->acceleration_ = Vector3::zero();
             bodySteps_[i] = {Vector2::zero(), b->isKinematic_};
-            AddToBodyTable(t, i);
+            if (relink) AddToBodyTable(t, i);
             bodyStill_[i] = 1;
             continue;
         }
@@ -273,7 +291,7 @@ void PhysicsWorld::Integrate(float dt) {
         b->acceleration_ = Vector3::zero();
         b->hasMoveTarget_ = false;
         bodySteps_[i] = {(to - from).xy(), b->isKinematic_};
-        AddToBodyTable(t, i);
+        if (relink) AddToBodyTable(t, i);
         bodyStill_[i] = Still(*b) ? 1 : 0;
     }
 }
@@ -308,6 +326,20 @@ const PhysicsWorld::BodyEntry* PhysicsWorld::BodyOf(const Transform* collider) c
     return nullptr;
 }
 
+// Each collider's body from the table, for this step and those after it while they stand.
+void PhysicsWorld::FindBodies() {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        // The table's slots hang on the transform's address alone.
+        if (i + kFetchAhead < colliders_.size())
+            __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
+        const BodyEntry* body = BodyOf(colliderTransforms_[i]);
+        colliderBodies_[i] = body != nullptr ? body->body : -1;
+    }
+    bodiesChanged_ = false;
+    bodyUnknown_ = false;
+    seenParentings_ = Transform::parentings();
+}
+
 void PhysicsWorld::FindTouchingPairs() {
     // A circle's or a capsule's entry, both corners included, ends within its first line.
     static_assert(offsetof(Entry, shape) + offsetof(detail::PlaneShape, points) +
@@ -325,15 +357,15 @@ void PhysicsWorld::FindTouchingPairs() {
     entries_.resize(colliders_.size());
     size_t count = 0;
     uint32_t looked = 0; // the layers some body looks into
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        // The walk waits on memory, not work: ask for the transforms' placements ahead, then for
-        // the body table's slots, which hang on the transform's address alone. Only the lines
-        // that are read: the walk asks for more than memory delivers at once. What it reads of a
-        // collider is in its form, listed beside it.
-        if (i + 2 * kFetchAhead < colliders_.size())
-            colliderTransforms_[i + 2 * kFetchAhead]->PrefetchPlacement();
-        if (i + kFetchAhead < colliders_.size())
-            __builtin_prefetch(&bodyTable_[BodySlot(colliderTransforms_[i + kFetchAhead])]);
+    // From the last collider to the first: the frame's late steps walked the crowd in the order
+    // it came into the world, so the transforms they touched last are the ones still in the
+    // cache, and the frame steps after this walk begin where it ends. Entries are listed in
+    // this order.
+    for (size_t i = colliders_.size(); i-- > 0;) {
+        // The walk waits on memory, not work: ask for the transforms' placements ahead, only
+        // the lines that are read (the walk asks for more than memory delivers at once). What it
+        // reads of a collider and its body is listed beside it.
+        if (i >= 2 * kFetchAhead) colliderTransforms_[i - 2 * kFetchAhead]->PrefetchPlacement();
         const detail::ColliderForm& form = colliderForms_[i];
         const Transform* t = colliderTransforms_[i];
         const detail::PlaneShape shape = detail::WorldShapeOf(form, *t);
@@ -341,13 +373,12 @@ void PhysicsWorld::FindTouchingPairs() {
             continue; // lost far away: out of the step
         Entry& e = entries_[count++];
         e.collider = colliders_[i];
-        const BodyEntry* body = BodyOf(t);
-        e.body = body != nullptr ? body->body : -1;
+        e.body = colliderBodies_[i];
         e.id = form.id;
         e.swept = -1;
         e.layer = static_cast<int8_t>(colliderLayers_[i]);
         e.trigger = form.trigger;
-        e.simulated = body != nullptr && !bodySteps_[static_cast<size_t>(body->body)].kinematic;
+        e.simulated = e.body >= 0 && !bodySteps_[static_cast<size_t>(e.body)].kinematic;
         e.shape.count = shape.count;
         e.shape.radius = shape.radius;
         e.shape.lo = shape.lo;
@@ -370,7 +401,9 @@ void PhysicsWorld::FindTouchingPairs() {
     const auto n = static_cast<int32_t>(entries_.size());
     auto consider = [this](int32_t i, const Box& a, const Entry& ea, int32_t j) {
         const Box& b = boxes_[static_cast<size_t>(j)];
-        if (b.hasBody && j < i) return; // found from j's side
+        // Found from j's side: of two colliders with bodies, the one earlier in the world's list
+        // (the later entry) looks, and the pair is tested from its side.
+        if (b.hasBody && j > i) return;
         if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y) return;
         const Entry& eb = entries_[static_cast<size_t>(j)];
         if (!PairTouches(ea, eb)) return;

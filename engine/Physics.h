@@ -153,7 +153,10 @@ private:
 
     static bool Moves(const Rigidbody& b);
     static bool Still(const Rigidbody& b);
-    void Integrate(float dt);
+    // Whether a collider's body may have changed since the colliders' bodies were last found.
+    bool BodiesMoved() const;
+    void Integrate(float dt, bool relink);
+    void FindBodies();
     size_t BodySlot(const Transform* t) const;
     void ClearBodyTable();
     void AddToBodyTable(const Transform* t, size_t body);
@@ -201,10 +204,21 @@ private:
     // The form of each, place for place, so the step reads no collider; a collider tells the
     // world when its form changes.
     std::vector<detail::ColliderForm> colliderForms_;
+    // The body of each collider, place for place, as the step last found it (its place in
+    // bodies_, -1 for none, kBodyUnknown for a collider not looked at yet). A collider's body
+    // hangs on which bodies are in the world, in what order, and on its parents: it stands
+    // while no body comes or goes (bodiesChanged_) and no transform changes parent.
+    static constexpr int32_t kBodyUnknown = -2;
+    std::vector<int32_t> colliderBodies_;
+    bool bodiesChanged_ = true;
+    bool bodyUnknown_ = true; // some collider's body is kBodyUnknown
+    uint64_t seenParentings_ = 0;
     std::vector<Transform*> bodyTransforms_;
-    // Of each body, place for place: 1 while the step would only read it (kinematic, with no
-    // MovePosition or forces pending), so a crowd moved by hand costs the step no body at all.
-    // A body tells the world when that may have changed.
+    // Of each body, place for place: nonzero while the step would only read it (kinematic,
+    // with no MovePosition or forces pending), so a crowd moved by hand costs the step no body
+    // at all; kStillKept once its entry in bodySteps_ says so too. A body tells the world when
+    // that may have changed.
+    static constexpr uint8_t kStillKept = 2;
     std::vector<uint8_t> bodyStill_;
     // Live contacts by pair key. A contact keeps its place in contactStore_ while it lives (the
     // deque never moves its elements); places freed go to later contacts.
@@ -223,9 +237,9 @@ private:
     std::vector<Entry> entries_;
     std::vector<detail::PlaneShape> swept_;
     std::vector<Box> boxes_;
-    // The step's bodies by transform, each with its place in bodies_; the body table is cleared
-    // every step, so its slots are kept small. What the pair search reads of a body, its move and
-    // kind, is beside it in bodySteps_, so the search reads no body.
+    // The step's bodies by transform, each with its place in bodies_, made only in a step that
+    // finds the colliders' bodies again; its slots are kept small. What the pair search reads of
+    // a body, its move and kind, is beside it in bodySteps_, so the search reads no body.
     struct BodyEntry {
         const Transform* transform = nullptr;
         int32_t body = -1;

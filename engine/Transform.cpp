@@ -15,7 +15,10 @@ uint64_t lastWorldStamp = 0;
 // What a change below a transform stamps it with. It rises only once a reader has taken it, so
 // changes between two reads stop their walk up at the first transform stamped already.
 uint64_t changeEpoch = 1;
+uint64_t parentingCount = 0;
 } // namespace
+
+uint64_t Transform::parentings() { return parentingCount; }
 
 void Transform::NoteSubtreeChange() {
     for (Transform* t = this; t != nullptr && t->subtreeStamp_ != changeEpoch; t = t->parent_)
@@ -184,6 +187,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 
     parent_ = newParent;
+    ++parentingCount;
     if (newParent != nullptr)
         newParent->children_.push_back(this);
     else

@@ -94,6 +94,9 @@ public:
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
+    // Rises each time any transform takes another parent, so a reader that kept it knows that
+    // no transform's chain of parents changed while it stays the same.
+    static uint64_t parentings();
     Transform* root() const;
     // Re-parents; with worldPositionStays the world placement is kept, else the local one.
     // Parenting to itself or a descendant is refused and logged.

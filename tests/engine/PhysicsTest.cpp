@@ -538,6 +538,52 @@ TEST_F(PhysicsFixture, ABodyDestroyedMidContactIsSeenGone) {
     }
 }
 
+// A collider's body is found once and kept from step to step: it must follow every change that
+// gives the collider another body, or none, between two steps.
+TEST_F(PhysicsFixture, AColliderTakesTheBodyItHasNowAsBodiesAndParentsChange) {
+    GameObject* wall = Make("wall", {0, 0, 0});
+    Box(wall, {1, 1});
+    GameObject* other = Make("other", {9, 0, 0}, Body::Dynamic);
+    GameObject* holder = Make("holder", {5, 0, 0}, Body::Dynamic);
+    GameObject* m = Make("m", {0.2f, 0, 0});
+    Circle(m, 0.25f);
+    auto bodySeenByWall = [&] { return wall->GetComponent<ContactLog>()->lastCollision.rigidbody; };
+    EXPECT_EQ(Step(), ""); // no body on either side
+
+    m->transform()->SetParent(holder->transform());
+    EXPECT_EQ(Step(), "wall.CollisionEnter(m) m.CollisionEnter(wall)");
+    EXPECT_EQ(bodySeenByWall(), holder->GetComponent<Rigidbody>());
+    // The body before the holder's leaves, so the holder's takes another place in the world.
+    DestroyImmediate(other->GetComponent<Rigidbody>());
+    auto* own = m->AddComponent<Rigidbody>(); // nearer than the holder's
+    own->SetUseGravity(false);
+    EXPECT_EQ(Step(), "wall.CollisionStay(m) m.CollisionStay(wall)");
+    EXPECT_EQ(bodySeenByWall(), own);
+    own->SetEnabled(false);
+    EXPECT_EQ(Step(), "wall.CollisionStay(m) m.CollisionStay(wall)");
+    EXPECT_EQ(bodySeenByWall(), holder->GetComponent<Rigidbody>());
+    m->transform()->SetParent(nullptr);
+    EXPECT_EQ(Step(), "wall.CollisionExit(m) m.CollisionExit(wall)");
+    own->SetEnabled(true);
+    EXPECT_EQ(Step(), "wall.CollisionEnter(m) m.CollisionEnter(wall)");
+    EXPECT_EQ(bodySeenByWall(), own);
+}
+
+// A still body's step is kept from one step to the next; one that takes another body's place in
+// the world must not take that body's move with it.
+TEST_F(PhysicsFixture, AStillBodyMovedToAnotherPlaceDoesNotSweepTheWayOfTheBodyBefore) {
+    GameObject* fast = Make("fast", {-10, 0, 0}, Body::Dynamic);
+    fast->GetComponent<Rigidbody>()->SetVelocity({50, 0, 0}); // a unit a step
+    GameObject* still = Make("still", {0, 0, 0}, Body::Kinematic);
+    Circle(still, 0.1f, true);
+    GameObject* wall = Make("wall", {-0.6f, 0, 0}); // on the way a unit's move would sweep
+    Box(wall, {0.2f, 1});
+    EXPECT_EQ(Step(), "");
+    EXPECT_EQ(Step(), "");
+    DestroyImmediate(fast->GetComponent<Rigidbody>());
+    EXPECT_EQ(Step(), "");
+}
+
 TEST_F(PhysicsFixture, ACollisionTellsEachSideAboutTheOther) {
     GameObject* m = Make("m", {-0.6f, 0, 5}, Body::Dynamic);
     Circle(m, 0.25f);
