@@ -1,5 +1,7 @@
 #include "core/Pool.h"
 
+#include <memory>
+
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "services/Log.h"
@@ -50,10 +52,19 @@ void PoolHandler::DoDestroy() {
     firstTime_ = false;
     alive_ = false;
     FindPoolables();
-    // Copy first: a poolable's return may change the hierarchy.
-    const std::vector<Poolable> poolables = poolables_;
+    // Copy first: a poolable's return may change the hierarchy. The copies are kept from one
+    // return to the next, one for each depth of returns made from inside a return, and emptied
+    // on the way out, so a return allocates nothing for it.
+    static std::vector<std::unique_ptr<std::vector<Poolable>>> copies;
+    static size_t depth = 0;
+    if (depth == copies.size()) copies.push_back(std::make_unique<std::vector<Poolable>>());
+    std::vector<Poolable>& poolables = *copies[depth];
+    poolables.assign(poolables_.begin(), poolables_.end());
+    ++depth;
     for (const Poolable& p : poolables)
         if (p.component != nullptr) p.poolable->PoolOnDestroy();
+    --depth;
+    poolables.clear();
 }
 
 void PoolHandler::CallRemainingAwakes() {

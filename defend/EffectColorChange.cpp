@@ -4,6 +4,10 @@
 
 void EffectColorChange::Flash() {
     if (!gameObject()->activeInHierarchy()) return;
+    // A flash under way takes no second: the new routine would find its renderers and end at
+    // once, and a bird in a crowd is hit many times a flash. One on its way out starts it still,
+    // and is refused as before.
+    if (changingColor && !spriteRenderers.empty() && !IsDestroyRequested()) return;
     StartRoutine(FlashRoutine());
 }
 

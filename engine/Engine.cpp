@@ -330,7 +330,21 @@ void Engine::SetActive(GameObject* go, bool value) {
 void Engine::HierarchyActivityChanged(GameObject* root) {
     Transform* parent = root->transform_->parent_;
     bool parentActive = parent == nullptr || parent->gameObject_->activeInHierarchy_;
-    std::vector<Ref<GameObject>> changed;
+    // The list of changed objects is kept from one call to the next, one for each depth of calls
+    // made from the callbacks below, and emptied on the way out: a pooled copy's hand-out and
+    // return allocate nothing for it.
+    static std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> lists;
+    static size_t depth = 0;
+    if (depth == lists.size()) lists.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+    std::vector<Ref<GameObject>>& changed = *lists[depth];
+    struct Leave {
+        std::vector<Ref<GameObject>>& list;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{changed};
+    ++depth;
     bool any = false;
     CollectActivityChange(root->transform_, parentActive, changed, any);
     if (!any) return;

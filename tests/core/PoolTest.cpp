@@ -37,9 +37,11 @@ public:
         ++starts;
         Note("start", firstTime);
     }
+    std::function<void()> onReturn;
     void PoolOnDestroy() override {
         ++returns;
         if (gJournal) gJournal->calls.push_back(tag + ":return");
+        if (onReturn) onReturn();
     }
 
 protected:
@@ -282,4 +284,25 @@ TEST_F(PoolFixture, AReturnAndAHandOutSeeTheCopysPartsAsTheyAreNow) {
         EXPECT_EQ(journal.calls, test.awakes);
         engine::DestroyImmediate(copy);
     }
+}
+
+TEST_F(PoolFixture, AReturnMadeFromInsideAnotherReturnLeavesTheOuterOneWhole) {
+    MakePool();
+    engine::GameObject* outer = Pool::Instantiate(withChild);
+    engine::GameObject* inner = Pool::Instantiate(withChild);
+    inner->GetComponent<Probe>()->tag = "inner";
+    inner->transform()->GetChild(0)->gameObject()->GetComponent<Probe>()->tag = "innerChild";
+    outer->GetComponent<Probe>()->onReturn = [inner] { Pool::Destroy(inner); };
+    journal.calls.clear();
+    Pool::Destroy(outer);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"root:return", "inner:return",
+                                                       "innerChild:return", "child:return"}));
+    // Both went back, the inner one first; the next return hears only its own copy's poolables.
+    outer->GetComponent<Probe>()->onReturn = nullptr;
+    ASSERT_EQ(Pool::Instantiate(withChild), outer);
+    ASSERT_EQ(Pool::Instantiate(withChild), inner);
+    journal.calls.clear();
+    Pool::Destroy(inner);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"inner:return", "innerChild:return"}));
+    EXPECT_TRUE(warnings.empty());
 }

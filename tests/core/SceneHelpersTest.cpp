@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +261,39 @@ TEST_F(VisibilityFixture, ClassifiesEachSideAndOnlyVisibleAnswersTrue) {
         Screen where = Screen::undefined;
         EXPECT_EQ(v->TestVisibility(where), c.where == Screen::visible) << c.position.x;
         EXPECT_EQ(where, c.where) << c.position.x << ", " << c.position.y;
+    }
+}
+
+TEST_F(VisibilityFixture, FollowsTheCameraAsItMovesZoomsAndTurns) {
+    Visibility* const sprites[] = {MakeSprite({0, 0, 0}), MakeSprite({20, 0, 0}),
+                                   MakeSprite({0, 20, 0})};
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    struct Step {
+        const char* what;
+        engine::Vector3 position;
+        float size, turn;            // orthographic size, degrees about the view's axis
+        std::array<Screen, 3> where; // of the sprites above, in their order
+    };
+    using enum Screen;
+    const Step steps[] = {
+        {"as set up", {0, 0, -10}, 5, 0, {visible, rightMiddleOverflow, centerTopOverflow}},
+        {"moved right", {20, 0, -10}, 5, 0, {leftMiddleOverflow, visible, leftTopOverflow}},
+        {"back and zoomed out", {0, 0, -10}, 30, 0, {visible, rightMiddleOverflow, visible}},
+        {"quarter turn", {0, 0, -10}, 5, 90, {visible, centerBottomOverflow, rightMiddleOverflow}},
+        {"half turn", {0, 0, -10}, 5, 180, {visible, leftMiddleOverflow, centerBottomOverflow}},
+        {"upright again", {0, 0, -10}, 5, 0, {visible, rightMiddleOverflow, centerTopOverflow}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        camera->transform()->SetPositionAndRotation(step.position,
+                                                    engine::Quaternion::Euler(0, 0, step.turn));
+        camera->SetOrthographicSize(step.size);
+        for (size_t i = 0; i < std::size(sprites); ++i) {
+            Screen where = undefined;
+            EXPECT_EQ(sprites[i]->TestVisibility(where), step.where[i] == visible) << i;
+            EXPECT_EQ(where, step.where[i]) << i;
+        }
     }
 }
 

@@ -313,6 +313,41 @@ TEST_F(BulletFixture, AFlashCutShortByTheReturnToThePoolIsPutRightOnReuse) {
     EXPECT_FALSE(flash->changingColor);
 }
 
+TEST_F(BulletFixture, HitsDuringAFlashLeaveItRunningAndARendererListEmptiedMeanwhileIsFound) {
+    engine::GameObject* bird = Bird({0, 0, 0});
+    Frames(1);
+    auto* flash = bird->GetComponent<EffectColorChange>();
+    const std::vector<engine::Ref<engine::SpriteRenderer>> renderers = flash->spriteRenderers;
+    ASSERT_FALSE(renderers.empty());
+    engine::SpriteRenderer* sprite = renderers.front().get();
+    const engine::Color body = sprite->color();
+
+    flash->TakeDamage(0);
+    ASSERT_EQ(sprite->color(), flash->effectColor);
+    // More hits and a death while it runs: the same flash goes on and ends as it would alone.
+    flash->TakeDamage(0);
+    flash->TakeFatigue(1);
+    flash->Die(false);
+    EXPECT_EQ(sprite->color(), flash->effectColor);
+    EXPECT_TRUE(FramesUntil([flash] { return !flash->changingColor; }));
+    EXPECT_EQ(sprite->color(), body);
+
+    // A hit mid-flash on a list someone emptied finds the object's renderers again.
+    flash->TakeDamage(0);
+    flash->spriteRenderers.clear();
+    flash->TakeDamage(0);
+    EXPECT_EQ(flash->spriteRenderers.size(),
+              bird->GetComponentsInChildren<engine::SpriteRenderer>().size());
+    EXPECT_TRUE(FramesUntil([flash] { return !flash->changingColor; }));
+    EXPECT_EQ(sprite->color(), body);
+
+    // Over, a hit flashes anew.
+    flash->TakeDamage(0);
+    EXPECT_EQ(sprite->color(), flash->effectColor);
+    EXPECT_TRUE(FramesUntil([flash] { return !flash->changingColor; }));
+    EXPECT_EQ(sprite->color(), body);
+}
+
 } // namespace
 
 namespace {

@@ -227,6 +227,48 @@ TEST_F(ObjectFixture, ActivationDrivesEnableDisableAndWakesLateComers) {
               (Lines{"parent.OnEnable", "child.OnEnable", "parent.OnDisable", "parent.OnEnable"}));
 }
 
+namespace {
+// Runs a hook when its object's activity turns it on or off.
+class ActivityHook : public Component {
+public:
+    std::function<void()> onEnable, onDisable;
+
+protected:
+    void OnEnable() override {
+        if (onEnable) onEnable();
+    }
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+};
+} // namespace
+
+TEST_F(ObjectFixture, AnActivityChangeMadeFromAnotherOnesCallbacksLeavesTheOuterOneWhole) {
+    // p with children a and b; q with child c. Turning p off or on turns q the same way from
+    // a's callback, in the middle of p's subtree.
+    Recorder* p = MakeRecorder("p");
+    Recorder* a = MakeRecorder("a", p->gameObject());
+    MakeRecorder("b", p->gameObject());
+    Recorder* q = MakeRecorder("q");
+    MakeRecorder("c", q->gameObject());
+    auto* hook = a->gameObject()->AddComponent<ActivityHook>();
+    hook->onDisable = [q] { q->gameObject()->SetActive(false); };
+    hook->onEnable = [q] { q->gameObject()->SetActive(true); };
+
+    journal.Clear();
+    p->gameObject()->SetActive(false);
+    EXPECT_EQ(journal.lines,
+              (Lines{"p.OnDisable", "a.OnDisable", "q.OnDisable", "c.OnDisable", "b.OnDisable"}));
+    journal.Clear();
+    p->gameObject()->SetActive(true);
+    EXPECT_EQ(journal.lines,
+              (Lines{"p.OnEnable", "a.OnEnable", "q.OnEnable", "c.OnEnable", "b.OnEnable"}));
+    // Alone again: a change hears only its own subtree.
+    journal.Clear();
+    q->gameObject()->SetActive(false);
+    EXPECT_EQ(journal.lines, (Lines{"q.OnDisable", "c.OnDisable"}));
+}
+
 TEST_F(ObjectFixture, StartRunsOnceBeforeTheFirstStepAndLateComersWaitAFrame) {
     Recorder* first = MakeRecorder("a");
     first->logUpdates = false;
