@@ -17,9 +17,9 @@ void SortWithParent::Awake() {
 }
 
 void SortWithParent::LateUpdate() {
+    if (own_ == nullptr || parent_ == nullptr) return;
     engine::Renderer* own = own_.get();
     const engine::Renderer* parent = parent_.get();
-    if (own == nullptr || parent == nullptr) return;
     if (own->sortingStamp() == ownStamp_ && parent->sortingStamp() == parentStamp_) return;
     // The layer rarely changes: a string copy every frame would cost more than the compare, which
     // is written out so that it stays inline.
