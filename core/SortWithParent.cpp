@@ -20,6 +20,7 @@ void SortWithParent::LateUpdate() {
     if (own_ == nullptr || parent_ == nullptr) return;
     engine::Renderer* own = own_.get();
     const engine::Renderer* parent = parent_.get();
+    if (own->sortingStamp() == ownStamp_ && parent->sortingStamp() == parentStamp_) return;
     // The layer rarely changes: a string copy every frame would cost more than the compare, which
     // is written out so that it stays inline.
     const std::string& ownLayer = own->sortingLayerName();
@@ -28,4 +29,6 @@ void SortWithParent::LateUpdate() {
         std::memcmp(ownLayer.data(), layer.data(), layer.size()) != 0)
         own->SetSortingLayerName(layer);
     own->SetSortingOrder(parent->sortingOrder());
+    ownStamp_ = own->sortingStamp();
+    parentStamp_ = parent->sortingStamp();
 }

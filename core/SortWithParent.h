@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SpriteRenderer.h"
@@ -16,4 +18,8 @@ protected:
 private:
     engine::Ref<engine::Renderer> own_;
     engine::Ref<engine::Renderer> parent_;
+    // Both renderers' sorting stamps after the last copy (none before the first): while neither
+    // moved, a copy would write what is already there.
+    uint64_t ownStamp_ = UINT64_MAX;
+    uint64_t parentStamp_ = UINT64_MAX;
 };

@@ -32,9 +32,18 @@ public:
 class Renderer : public Component {
 public:
     const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
+    void SetSortingLayerName(std::string name) {
+        sortingLayerName_ = std::move(name);
+        sortingStamp_ = ++sortingStamps_;
+    }
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        sortingOrder_ = order;
+        sortingStamp_ = ++sortingStamps_;
+    }
+    // Taken from one count shared by all renderers at every set of the layer or the order, so a
+    // reader that kept it knows both are as it last saw them.
+    uint64_t sortingStamp() const { return sortingStamp_; }
 
     // World-space box around what it draws.
     virtual Bounds bounds() const = 0;
@@ -53,6 +62,8 @@ private:
 
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
+    uint64_t sortingStamp_ = 0;
+    static inline uint64_t sortingStamps_ = 0;
     int32_t registrySlot_ = -1; // in the list of enabled renderers, -1 when not in it
 };
 

@@ -430,7 +430,37 @@ void GraphicRaycaster::Cast(Vector2 screenPosition, std::vector<RaycastResult>& 
     // The front hit's own draw index is not counted: placed at the end of its canvas's span, it
     // orders against other canvases' hits as its index did.
     walk.drawIndex += kGraphicsPerCanvas - 1;
+    if (camera != nullptr) {
+        walk.VisitBackToFront(canvas->transform(), true, true);
+        return;
+    }
+    // Read before the walk, so that anything the walk itself changes is seen next time.
+    const Transform* root = canvas->transform();
+    const FrontCast now{screenPosition,
+                        walk.drawIndex,
+                        HierarchyVersion(),
+                        canvas->gameObject()->partsStamp(),
+                        root->worldStamp(),
+                        root->subtreeStamp(),
+                        RectTransform::shapeGeneration(),
+                        Graphic::raycastTargetChanges(),
+                        CanvasGroup::raycastChanges()};
+    if (lastFront_ && lastFront_->SameAs(now)) {
+        if (lastFrontHit_) out.push_back(*lastFrontHit_);
+        return;
+    }
+    const size_t before = out.size();
     walk.VisitBackToFront(canvas->transform(), true, true);
+    lastFront_ = now;
+    lastFrontHit_.reset();
+    if (out.size() != before) lastFrontHit_ = out.back();
+}
+
+bool GraphicRaycaster::FrontCast::SameAs(const FrontCast& other) const {
+    return SameBits(point, other.point) && firstIndex == other.firstIndex &&
+           hierarchy == other.hierarchy && parts == other.parts && worldStamp == other.worldStamp &&
+           below == other.below && shapes == other.shapes && targets == other.targets &&
+           groups == other.groups;
 }
 
 void GraphicRaycaster::OnEnable() { PointerEvents::Get().AddRaycaster(this); }

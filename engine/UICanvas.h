@@ -164,6 +164,26 @@ protected:
 
 private:
     void Cast(Vector2 screenPosition, std::vector<RaycastResult>& out, bool frontOnly);
+
+    // What the last front cast of an overlay read, and its hit. While the point and all of this
+    // stay the same (the branch's activity, components, order and placement, the rectangles'
+    // shapes, the graphics' targets and the groups' blocking), a walk would find the same hit:
+    // a finger held still asks again every frame.
+    struct FrontCast {
+        Vector2 point;
+        int firstIndex = 0;
+        uint64_t hierarchy = 0;
+        uint64_t parts = 0;
+        uint64_t worldStamp = 0;
+        uint64_t below = 0;
+        uint64_t shapes = 0;
+        uint64_t targets = 0;
+        uint64_t groups = 0;
+
+        bool SameAs(const FrontCast& other) const;
+    };
+    std::optional<FrontCast> lastFront_;
+    std::optional<RaycastResult> lastFrontHit_;
 };
 
 // The engine's enabled canvases; refreshes their layout at the start of every frame.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -18,9 +20,18 @@ public:
     void SetInteractable(bool value) { Change(interactable_, value); }
     // Off: taps go through the branch to whatever lies beneath.
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    void SetBlocksRaycasts(bool value) {
+        blocksRaycasts_ = value;
+        ++raycastChanges_;
+    }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool value) { Change(ignoreParentGroups_, value); }
+    void SetIgnoreParentGroups(bool value) {
+        Change(ignoreParentGroups_, value);
+        ++raycastChanges_;
+    }
+    // Rises with every set of any group's blocking or ignoring of its parents, so a raycast can
+    // tell its answer still holds.
+    static uint64_t raycastChanges() { return raycastChanges_; }
 
     // Whether the groups on `t` and above let its controls respond.
     static bool AllowsInteraction(const Transform* t) {
@@ -50,6 +61,7 @@ private:
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+    static inline uint64_t raycastChanges_ = 0;
 };
 
 } // namespace engine

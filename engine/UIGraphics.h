@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,7 +67,13 @@ public:
     void SetColor(Color color) { color_ = color; }
     // Off: taps pass through it (it still draws).
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    void SetRaycastTarget(bool value) {
+        raycastTarget_ = value;
+        ++raycastTargetChanges_;
+    }
+    // Rises with every set of any graphic's raycast target, so a raycast can tell its answer
+    // still holds.
+    static uint64_t raycastTargetChanges() { return raycastTargetChanges_; }
     CanvasRenderer& canvasRenderer() { return canvasRenderer_; }
     const CanvasRenderer& canvasRenderer() const { return canvasRenderer_; }
 
@@ -86,6 +93,7 @@ private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
     CanvasRenderer canvasRenderer_;
+    static inline uint64_t raycastTargetChanges_ = 0;
 };
 
 // A sprite over the element's rectangle, optionally filled only in part (progress bars, timers)

@@ -64,6 +64,8 @@ public:
 
     // The rectangle of `t`'s parent element (empty when the parent has no RectTransform).
     static Rect ParentRectOf(const Transform* t);
+    // Rises with every change of any rectangle's anchors, pivot or size.
+    static uint64_t shapeGeneration() { return shapeGeneration_; }
 
 private:
     friend class Canvas;

@@ -770,6 +770,95 @@ TEST_F(UIFixture, TheFrontHitIsTheFirstOfAllHitsThroughEveryChange) {
     }
 }
 
+// A finger held still asks the same point every frame: each change that moves what lies under
+// it shows in the next answer, as a full raycast finds it.
+TEST_F(UIFixture, AFrontHitAskedAgainAtThePointFollowsEveryChangeUnderIt) {
+    GameObject::Create("world")->AddComponent<WorldRaycaster>()->log = &log;
+    Canvas* canvas = MakeCanvas("canvas");
+    Button* back = MakeButton("back", canvas, {0, 0}, {400, 400}); // 70..470, 280..680
+    RectTransform* panel = Box("panel", canvas, {-50, 0}, {200, 200});
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    Button* a = MakeButton("a", panel, {-40, 0}, {100, 100}); // 130..230, 430..530
+    MakeButton("b", panel, {40, 0}, {100, 100});              // 210..310, drawn over a
+    RectTransform* mover = Box("mover", canvas, {0, -300}, {40, 40});
+    engine.Step(enginetest::kDt);
+
+    auto front = [](Vector2 p) {
+        std::optional<RaycastResult> hit = PointerEvents::Get().RaycastFront(p);
+        return hit ? hit->gameObject->name() : std::string("none");
+    };
+    struct Case {
+        const char* name;
+        Vector2 point;
+        std::function<void()> change;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"something elsewhere moved",
+         {260, 480},
+         [&] {
+             mover->transform()->SetLocalPosition({0, -250, 0});
+         },
+         "b",
+         "b"},
+        {"a button switched off",
+         {180, 480},
+         [&] { a->gameObject()->SetActive(false); },
+         "a",
+         "back"},
+        {"and on again", {180, 480}, [&] { a->gameObject()->SetActive(true); }, "back", "a"},
+        {"siblings reordered", {220, 480}, [&] { a->transform()->SetAsLastSibling(); }, "b", "a"},
+        {"a button moved",
+         {180, 480},
+         [&] {
+             a->transform()->SetLocalPosition({40, 0, 0});
+         },
+         "a",
+         "back"},
+        {"a group that lets taps through",
+         {260, 480},
+         [&] { group->SetBlocksRaycasts(false); },
+         "a",
+         "back"},
+        {"a picture that takes no taps",
+         {100, 300},
+         [&] { back->GetComponent<Image>()->SetRaycastTarget(false); },
+         "back",
+         "world"},
+        {"a picture resized",
+         {100, 300},
+         [&] {
+             back->GetComponent<Image>()->SetRaycastTarget(true);
+             back->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+         },
+         "world",
+         "world"},
+        {"a picture grown over the point",
+         {100, 300},
+         [&] {
+             back->GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+         },
+         "world",
+         "back"},
+        {"its component disabled",
+         {100, 300},
+         [&] { back->GetComponent<Image>()->SetEnabled(false); },
+         "back",
+         "world"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(front(c.point), c.before);
+        EXPECT_EQ(front(c.point), c.before) << "asked twice";
+        c.change();
+        EXPECT_EQ(front(c.point), c.after);
+        EXPECT_EQ(PointerEvents::Get().RaycastAll(c.point).front().gameObject->name(), c.after);
+        engine.Step(enginetest::kDt);
+        EXPECT_EQ(front(c.point), c.after) << "the next frame";
+    }
+}
+
 TEST_F(UIFixture, APointWithANanOrInfiniteCoordinateHitsNothing) {
     GameObject::Create("world")->AddComponent<WorldRaycaster>()->log = &log;
     Canvas* canvas = MakeCanvas("canvas");
