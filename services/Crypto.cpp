@@ -1,7 +1,7 @@
 #include "services/Crypto.h"
 
-// The plain SHA-256 calls are deprecated in OpenSSL 3 in favour of the provider path, which is
-// kept for them and gives the same digests.
+// The plain SHA-256 calls are deprecated in OpenSSL 3 in favour of the provider path; they give
+// the same digests without its look-ups.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/sha.h>
