@@ -84,19 +84,26 @@ void Animator::OnDisable() {
 void Animator::Update(float deltaTime) {
     if (!controller_) return;
     const double dt = static_cast<double>(std::max(0.0f, deltaTime)) * speed_;
+    // Most steps find every layer quiet; the rest is out of line so that this walk stays small.
     size_t i = 0;
     while (i < layers_.size() && StepQuietly(i, dt)) ++i;
     if (i < layers_.size()) {
-        // Handlers may swap the controller, reset or destroy this animator while it steps.
-        const std::shared_ptr<const AnimatorController> keep = controller_;
-        const Ref<Animator> self(this);
-        const uint32_t resets = resets_;
-        for (; i < layers_.size(); ++i) {
-            if (StepQuietly(i, dt)) continue;
-            StepLayer(i, dt);
-            if (self == nullptr) return;
-            if (resets_ != resets) break;
-        }
+        StepFrom(i, dt);
+        return;
+    }
+    ApplyMotion();
+}
+
+[[gnu::noinline]] void Animator::StepFrom(size_t layer, double deltaTime) {
+    // Handlers may swap the controller, reset or destroy this animator while it steps.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    const Ref<Animator> self(this);
+    const uint32_t resets = resets_;
+    for (size_t i = layer; i < layers_.size(); ++i) {
+        if (StepQuietly(i, deltaTime)) continue;
+        StepLayer(i, deltaTime);
+        if (self == nullptr) return;
+        if (resets_ != resets) break;
     }
     ApplyMotion();
 }
@@ -118,6 +125,12 @@ bool Animator::StepQuietly(size_t layer, double deltaTime) {
             return true;
         }
     }
+    return StepQuietlyLearning(layer, deltaTime);
+}
+
+[[gnu::noinline]] bool Animator::StepQuietlyLearning(size_t layer, double deltaTime) {
+    LayerState& l = layers_[layer];
+    Playing& p = l.current;
     if (p.state < 0) return true;
     if (l.next.state >= 0) return false;
     if (l.idleState != p.state || l.idleParams != paramsVersion_ ||
@@ -169,6 +182,10 @@ void Animator::ApplyMotion() {
     // Most frames no weighted layer plays a state that moves, and none will until a layer's
     // state or weight changes.
     if (motionStill_ && motionX_ == 0 && motionY_ == 0) return;
+    MoveByMotion();
+}
+
+[[gnu::noinline]] void Animator::MoveByMotion() {
     motionStill_ = true;
     float x = 0, y = 0;
     for (size_t i = 0; controller_ && i < layers_.size(); ++i) {

@@ -196,11 +196,17 @@ private:
     // Moves a layer that has nothing to decide on by `deltaTime`; false, with nothing changed,
     // when it has (a transition under way or open, an event due).
     bool StepQuietly(size_t layer, double deltaTime);
+    // StepQuietly past what its last entry learnt: the rarer case, kept out of the common step.
+    bool StepQuietlyLearning(size_t layer, double deltaTime);
     void LearnQuiet(size_t layer, bool fires);
+    // The step's layers from `layer` on, the first of them not quiet, then the motion.
+    void StepFrom(size_t layer, double deltaTime);
     void StepLayer(size_t layer, double deltaTime);
     // Moves the object by the change in its states' motion since the last frame; withdrawing
     // takes back all of it.
     void ApplyMotion();
+    // ApplyMotion's walk of the layers, when their motion may have changed.
+    void MoveByMotion();
     void WithdrawMotion();
     // Moves the current (or next) state of a layer to `normalizedTime`, firing the events on the
     // way; false when a handler changed the layer or the animator, and the step must stop.

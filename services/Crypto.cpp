@@ -1,10 +1,13 @@
 #include "services/Crypto.h"
 
-#include <openssl/core_names.h>
+// The plain SHA-256 calls are deprecated in OpenSSL 3 in favour of the provider path; they give
+// the same digests without its look-ups.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/params.h>
+#include <openssl/sha.h>
 #include <zlib.h>
+
+#include <cstring>
 
 namespace MarrowgateUtils::Crypto {
 
@@ -23,53 +26,44 @@ std::string Sha256Hex(std::string_view data) {
 
 namespace {
 
-// One keyed HMAC state per thread: the one-shot HMAC looks its algorithms up and keys itself on
-// every call, several times the cost of signing a record. Restarting a keyed state reuses the
-// key's pads, so a signature costs its hashing only.
+// One keyed HMAC state per thread, hashed straight with the library's SHA-256: the provider path
+// (EVP_MAC) looks its algorithm up on first use, which costs more than all the records a play
+// signs. The key's two padded blocks are hashed once; a signature starts from copies of those
+// states and costs only its own hashing.
 class HmacSha256Signer {
 public:
-    HmacSha256Signer() : mac_(EVP_MAC_fetch(nullptr, "HMAC", nullptr)) {
-        if (mac_ != nullptr) ctx_ = EVP_MAC_CTX_new(mac_);
-    }
-    ~HmacSha256Signer() {
-        EVP_MAC_CTX_free(ctx_);
-        EVP_MAC_free(mac_);
-    }
-    HmacSha256Signer(const HmacSha256Signer&) = delete;
-    HmacSha256Signer& operator=(const HmacSha256Signer&) = delete;
-
-    // False when the library can't do it this way; nothing is written then.
-    bool Sign(std::string_view key, std::string_view data, Bytes& out) {
-        if (ctx_ == nullptr || !Start(key)) return false;
-        size_t len = 0;
-        if (EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(data.data()),
-                           data.size()) != 1 ||
-            EVP_MAC_final(ctx_, out.data(), &len, out.size()) != 1) {
-            keyed_ = false;
-            return false;
-        }
-        out.resize(len);
-        return true;
+    void Sign(std::string_view key, std::string_view data, uint8_t* out) {
+        if (!keyed_ || key != key_) Key(key);
+        uint8_t inner[SHA256_DIGEST_LENGTH];
+        SHA256_CTX c = inner_;
+        SHA256_Update(&c, data.data(), data.size());
+        SHA256_Final(inner, &c);
+        c = outer_;
+        SHA256_Update(&c, inner, sizeof inner);
+        SHA256_Final(out, &c);
     }
 
 private:
-    bool Start(std::string_view key) {
-        if (keyed_ && key == key_) return EVP_MAC_init(ctx_, nullptr, 0, nullptr) == 1;
-        char digest[] = "SHA256";
-        const OSSL_PARAM params[] = {
-            OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-            OSSL_PARAM_construct_end()};
-        // Never a null key: that would restart with the key set before.
-        static constexpr unsigned char kNoKey[1] = {0};
-        const auto* bytes =
-            key.empty() ? kNoKey : reinterpret_cast<const unsigned char*>(key.data());
-        keyed_ = EVP_MAC_init(ctx_, bytes, key.size(), params) == 1;
+    void Key(std::string_view key) {
+        // A key longer than the block is hashed first; a shorter one is padded with zeros.
+        uint8_t block[SHA256_CBLOCK] = {};
+        if (key.size() > sizeof block)
+            SHA256(reinterpret_cast<const uint8_t*>(key.data()), key.size(), block);
+        else if (!key.empty())
+            std::memcpy(block, key.data(), key.size());
+        uint8_t pad[SHA256_CBLOCK];
+        for (size_t i = 0; i < sizeof block; ++i) pad[i] = block[i] ^ 0x36;
+        SHA256_Init(&inner_);
+        SHA256_Update(&inner_, pad, sizeof pad);
+        for (size_t i = 0; i < sizeof block; ++i) pad[i] = block[i] ^ 0x5c;
+        SHA256_Init(&outer_);
+        SHA256_Update(&outer_, pad, sizeof pad);
         key_ = key;
-        return keyed_;
+        keyed_ = true;
     }
 
-    EVP_MAC* mac_ = nullptr;
-    EVP_MAC_CTX* ctx_ = nullptr;
+    SHA256_CTX inner_{};
+    SHA256_CTX outer_{};
     std::string key_;
     bool keyed_ = false;
 };
@@ -77,13 +71,9 @@ private:
 } // namespace
 
 Bytes HmacSha256(std::string_view key, std::string_view data) {
-    Bytes out(32);
+    Bytes out(SHA256_DIGEST_LENGTH);
     thread_local HmacSha256Signer signer;
-    if (signer.Sign(key, data, out)) return out;
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data(), &len);
-    out.resize(len);
+    signer.Sign(key, data, out.data());
     return out;
 }
 
