@@ -125,7 +125,7 @@ private:
     engine::SmallVector<MoveEntry, 2> moves;
 
 public:
-    // Read while blending only.
+    // The velocity the set of moves changed at: the step reads it while blending only.
     engine::Vector3 lastVelChange;
     float minSpeed = 2.5f;
     float maxSpeed = 4;
