@@ -8,6 +8,29 @@
 
 void BaseMove::Awake() { mover = GetComponentInParent<Mover>(); }
 
+namespace {
+
+// What `move`'s Move resolves to, as a plain function taking the move first (GCC gives it for a
+// virtual member and an object, with an adjusting thunk where the class needs one); none where
+// the compiler has no such thing. A move's class never changes while it lives.
+Mover::MoveCall CallOf(BaseMove& move) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+    constexpr auto kMove =
+        static_cast<engine::Vector3 (BaseMove::*)(const engine::Transform&, float, float)>(
+            &BaseMove::Move);
+    return reinterpret_cast<Mover::MoveCall>(move.*kMove);
+#pragma GCC diagnostic pop
+#else
+    (void)move;
+    return nullptr;
+#endif
+}
+
+} // namespace
+
 const engine::Transform& BaseMove::Moved() const {
     const Mover* m = mover.get();
     return m != nullptr ? *m->transform() : *transform();
@@ -27,20 +50,29 @@ float Mover::GetSpeedFactor() const {
 }
 
 void Mover::SetMoves(std::span<const engine::Ref<BaseMove>> newMoves, float blend) {
-    for (const auto& move : moves) {
+    for (const MoveEntry& entry : moves) {
+        const engine::Ref<BaseMove>& move = entry.move;
         if (move == nullptr) continue;
         move->OnDeactivated();
         move->SetEnabled(false);
     }
     // A bird's few moves are held in the mover itself, so the frame's step follows no second
     // pointer to find them.
-    if (newMoves.data() != moves.data()) moves.assign(newMoves.begin(), newMoves.end());
+    engine::SmallVector<MoveEntry, 2> entries;
+    entries.resize(newMoves.size());
+    for (size_t i = 0; i < newMoves.size(); ++i) {
+        entries[i].move = newMoves[i];
+        if (BaseMove* move = newMoves[i].get()) entries[i].call = CallOf(*move);
+    }
+    moves = entries;
     ownMoves_ = 0;
     for (size_t i = 0; i < moves.size() && i < kMarkedMoves; ++i)
-        if (const BaseMove* move = moves[i].get(); move != nullptr && move->mover.get() == this)
+        if (const BaseMove* move = moves[i].move.get();
+            move != nullptr && move->mover.get() == this)
             ownMoves_ |= static_cast<uint8_t>(1u << i);
     animatedMove.Reset();
-    for (const auto& move : moves) {
+    for (const MoveEntry& entry : moves) {
+        const engine::Ref<BaseMove>& move = entry.move;
         if (move == nullptr) continue;
         if (auto* animated = dynamic_cast<AnimatedMove*>(move.get())) animatedMove = animated;
         move->SetSpeed(Speed);
@@ -83,29 +115,34 @@ void Mover::Update() { Step(engine::Time::deltaTime()); }
 
 void Mover::Step(float deltaTime) {
     if (pausedMove) return;
+    engine::Transform* t = moved_;
     if (AnimatedMove* animated = animatedMove.get()) {
         // The clip places the object itself; nothing else of the set runs meanwhile.
-        animated->Move(*transform(), deltaTime, 0);
+        animated->Move(*t, deltaTime, 0);
         return;
     }
     if (blendTime <= 0) blending = 0;
     // In a crowd the moves and the placement are out of the caches by the time the mover steps:
     // asking for all of them first lets their lines come in together, not one move after the
-    // other. Only a hint: nothing is read from them here.
-    engine::Transform* t = transform();
+    // other. Only a hint: nothing is read from them here. A move called through its kept call is
+    // not read on its first line, which holds only what the engine reads of it.
     t->PrefetchPlacement();
-    for (const auto& move : moves)
-        if (const BaseMove* m = move.get()) {
+    for (const MoveEntry& entry : moves)
+        if (const BaseMove* m = entry.move.get()) {
             const char* p = reinterpret_cast<const char*>(m);
-            for (int line = 0; line < kMoveLines; ++line) __builtin_prefetch(p + 64 * line);
+            for (int line = 1; line <= kMoveLines; ++line) __builtin_prefetch(p + 64 * line);
         }
     // Each move is handed the transform it moves: this one's for its own moves, which then need
     // not find it through their reference to this mover (a look at its liveness slot, a line).
+    // Each is called through the call SetMoves kept for it, where it has one (see MoveCall).
     engine::Vector3 sum;
     unsigned own = ownMoves_; // bit 0: the move at hand
-    for (const auto& move : moves) {
-        if (BaseMove* m = move.get())
-            sum += m->Move((own & 1) != 0 ? *t : m->Moved(), deltaTime, blending);
+    for (const MoveEntry& entry : moves) {
+        if (BaseMove* m = entry.move.get()) {
+            const engine::Transform& moved = (own & 1) != 0 ? *t : m->Moved();
+            sum += entry.call != nullptr ? entry.call(m, moved, deltaTime, blending)
+                                         : m->Move(moved, deltaTime, blending);
+        }
         own >>= 1;
     }
     if (blending > 0 && blendTime > 0) {
@@ -120,7 +157,7 @@ void Mover::Step(float deltaTime) {
 
 void Mover::LateUpdate() {
     if (!initialized) return;
-    const engine::Vector3 position = transform()->position();
+    const engine::Vector3 position = moved_->position();
     const float deltaTime = engine::Time::deltaTime();
     // A paused frame (time scale 0) keeps the last velocity: a change of moves copies it, so it
     // must stay finite.

@@ -86,6 +86,16 @@ private:
 // of moves changes, fades the previous velocity out and the new moves in over a blend time.
 class Mover : public engine::Component, public IRandomizer, public IPoolable {
 public:
+    // A move's step, called without a look at the move's table of calls (its first line, which
+    // nothing else of the frame reads): the function its virtual Move resolves to for that move.
+    using MoveCall = engine::Vector3 (*)(BaseMove*, const engine::Transform&, float, float);
+
+private:
+    // The object's transform, which never changes: both steps read it here, beside the flags,
+    // rather than on the component's first line, which nothing else of their frame reads.
+    engine::Transform* moved_ = nullptr;
+
+public:
     // Read every frame, so kept together at the front.
     bool pausedMove = false;
     bool initialized = false;
@@ -102,14 +112,21 @@ public:
     float blending = 0;
     engine::Vector3 pPosition;
     engine::Vector3 velocity;
-    engine::Vector3 lastVelChange;
     engine::Ref<AnimatedMove> animatedMove;
 
 private:
+    // A move and its call (see MoveCall), null where the call is not known. Made as T{} by
+    // SetMoves, so both start null.
+    struct MoveEntry {
+        engine::Ref<BaseMove> move;
+        MoveCall call;
+    };
     // Set with SetMoves only, which marks them in ownMoves_.
-    engine::SmallVector<engine::Ref<BaseMove>, 2> moves;
+    engine::SmallVector<MoveEntry, 2> moves;
 
 public:
+    // The velocity the set of moves changed at: the step reads it while blending only.
+    engine::Vector3 lastVelChange;
     float minSpeed = 2.5f;
     float maxSpeed = 4;
     // Speed factor at difficulty level 1, and what each level above adds.
@@ -143,11 +160,13 @@ public:
     void PoolOnDestroy() override {}
 
 protected:
+    void Awake() override { moved_ = transform(); }
     void Update() override;
     void LateUpdate() override;
 
 private:
-    // Lines of a move asked for ahead of its step: a bird's moves are a few hundred bytes each.
+    // Lines of a move asked for ahead of its step, after its first: a bird's moves are a few
+    // hundred bytes each.
     static constexpr int kMoveLines = 6;
     // Moves past these are not marked in ownMoves_ (they find their transform themselves).
     static constexpr size_t kMarkedMoves = 8;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "defend/AnimatedMove.h"
+#include "defend/FourierMove.h"
 #include "defend/Life.h"
 #include "defend/PositionOverTimeMove.h"
 #include "defend/RelativePositionOverTimeMove.h"
@@ -352,6 +353,79 @@ TEST_F(MoverFixture, AMoveHandedToAnotherMoverRunsFromWhereItsOwnObjectIs) {
         EXPECT_NEAR(at.x, 0, 1e-5f) << c.name;
         EXPECT_NEAR(at.y, 5 + kDt * borrower->Speed, 1e-5f) << c.name;
     }
+}
+
+TEST_F(MoverFixture, EachSetOfMovesIsSteppedByItsOwnKindsOfMove) {
+    // Sets whose moves are of other kinds, or in another order, take turns: every frame each
+    // move takes its own kind's step, however the last set's moves were stepped.
+    std::vector<FourierMove*> wobbles;
+    const auto addWobble = [&wobbles](engine::GameObject& o) {
+        auto* wobble = o.AddComponent<FourierMove>();
+        wobble->scale = {0.5f, 0.25f};
+        wobble->xParams = {{1, 0.3f}};
+        wobble->yParams = {{2, 0}};
+        wobbles.push_back(wobble);
+    };
+    MoveObjective* steady = nullptr;
+    MoveObjective* wobbling = nullptr;
+    MoveObjective* both = nullptr;
+    Mover* mover = Bird("Turns", [&](engine::GameObject& root) {
+        steady = AddObjective<MoveObjective>(root, "Steady", [](engine::GameObject& o) {
+            Steady(o, {1, 0, 0});
+        });
+        wobbling = AddObjective<MoveObjective>(root, "Wobble", addWobble);
+        both = AddObjective<MoveObjective>(root, "Both", [&](engine::GameObject& o) {
+            addWobble(o);
+            Steady(o, {0, -2, 0});
+        });
+    });
+    ASSERT_EQ(wobbles.size(), 2u);
+    engine.Step(kDt);
+    struct Turn {
+        MoveObjective* objective;
+        FourierMove* wobble; // the set's wobble, if any
+        Vector3 steady;      // what its steady move adds a frame
+    };
+    const std::vector<Turn> turns{{steady, nullptr, {kDt, 0, 0}},
+                                  {wobbling, wobbles[0], {}},
+                                  {both, wobbles[1], {0, -2 * kDt, 0}},
+                                  {steady, nullptr, {kDt, 0, 0}},
+                                  {both, wobbles[1], {0, -2 * kDt, 0}}};
+    for (size_t i = 0; i < turns.size(); ++i) {
+        const Turn& turn = turns[i];
+        turn.objective->Activate(0);
+        for (int frame = 0; frame < 3; ++frame) {
+            const Vector3 before = mover->transform()->position();
+            const float from = turn.wobble != nullptr ? turn.wobble->totalTime : 0;
+            engine.Step(kDt);
+            Vector3 expected = turn.steady;
+            if (turn.wobble != nullptr)
+                expected += turn.wobble->PositionAt(from + kDt) - turn.wobble->PositionAt(from);
+            const Vector3 step = mover->transform()->position() - before;
+            EXPECT_NEAR(step.x, expected.x, 1e-6f) << i << " " << frame;
+            EXPECT_NEAR(step.y, expected.y, 1e-6f) << i << " " << frame;
+        }
+    }
+}
+
+TEST_F(MoverFixture, AMoverUnderAParentMovesItsOwnObjectOnly) {
+    engine::GameObject* parent = engine::GameObject::Create("Formation");
+    parent->transform()->SetPosition({1, 2, 0});
+    engine::GameObject* member = engine::GameObject::Create("Member");
+    member->transform()->SetParent(parent->transform(), false);
+    member->transform()->SetLocalPosition({0.5f, 0, 0});
+    auto* mover = member->AddComponent<Mover>();
+    engine::GameObject* right = engine::GameObject::Create("Right");
+    right->transform()->SetParent(member->transform(), false);
+    Steady(*right, {1, 0, 0});
+    const engine::Ref<BaseMove> move = right->GetComponent<BaseMove>();
+    mover->ResetMoverToPosition({1.5f, 2, 0});
+    engine.Step(kDt);
+    mover->SetMoves({&move, 1}, 0);
+    Run(0.5f);
+    EXPECT_EQ(parent->transform()->position(), Vector3(1, 2, 0));
+    EXPECT_NEAR(mover->transform()->position().x, 2, 1e-4f);
+    EXPECT_NEAR(mover->Velocity().x, 1, 1e-3f);
 }
 
 TEST_F(MoverFixture, AnObjectiveWithoutAMoverRemovesItsObject) {
