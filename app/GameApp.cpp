@@ -298,10 +298,12 @@ int RunGame(const CommandLine& options) {
     const int ran = PlayFrames(engine, input, options, windowed, script ? &*script : nullptr);
 
     bool ok = SaveScreenshot(engine, options.screenshotPath);
+    // Not 0 when the game stopped itself on an error (settings it could not use, say).
+    const int exitCode = Application::exitCode();
     const RunSummary summary = Summarise(engine, ran);
     ShutDown(engine);
     FollowDeviceClock();
     ok = CloseTrace(options) && ok;
     if (!windowed) PrintSummary(summary, *dataDir);
-    return ok ? 0 : 1;
+    return ok ? exitCode : 1;
 }

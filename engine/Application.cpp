@@ -21,7 +21,12 @@ const std::string& Application::streamingAssetsPath() {
 void Application::SetStreamingAssetsPath(std::string path) {
     Engine::Get().application().streamingAssetsPath = std::move(path);
 }
-void Application::Quit() { Engine::Get().application().quitRequested = true; }
+void Application::Quit(int exitCode) {
+    ApplicationState& app = Engine::Get().application();
+    app.quitRequested = true;
+    app.exitCode = exitCode;
+}
 bool Application::quitRequested() { return Engine::Get().application().quitRequested; }
+int Application::exitCode() { return Engine::Get().application().exitCode; }
 
 } // namespace engine

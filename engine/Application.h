@@ -21,8 +21,10 @@ public:
     static const std::string& streamingAssetsPath();
     static void SetStreamingAssetsPath(std::string path);
     // Ends the run after the current frame; OnApplicationQuit reaches every component first.
-    static void Quit();
+    // The process then exits with `exitCode`: not 0 when the game stops on an error.
+    static void Quit(int exitCode = 0);
     static bool quitRequested();
+    static int exitCode();
 };
 
 } // namespace engine

@@ -44,6 +44,7 @@ private:
 struct ApplicationState {
     bool focused = true;
     bool quitRequested = false;
+    int exitCode = 0; // the process's, once a quit was asked for
     int targetFrameRate = -1;
     std::string persistentDataPath;
     std::string streamingAssetsPath;

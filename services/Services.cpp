@@ -500,10 +500,10 @@ int Services::GetAbVersion() {
 }
 
 namespace {
-// Settings that can't be used stop the game the way a wrong signature does.
+// Settings that can't be used stop the game the way a wrong signature does: a failed run.
 std::nullopt_t SettingsFailed() {
     Log::e("Hash failed for settings! Aborting game...");
-    engine::Application::Quit();
+    engine::Application::Quit(1);
     return std::nullopt;
 }
 } // namespace

@@ -183,6 +183,7 @@ TEST_F(StartupFixture, SettingsThatFailTheirCheckQuitTheGame) {
     errors.clear();
     EXPECT_FALSE(Services::GetInstance().ReadSettings().has_value());
     EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(engine::Application::exitCode(), 1) << "a stop on an error is a failed run";
     EXPECT_EQ(errors, (std::vector<std::string>{"Hash failed for settings! Aborting game..."}));
 }
 
@@ -194,6 +195,7 @@ TEST_P(UnusableSettings, QuitTheGameAsAFailedCheck) {
     errors.clear();
     EXPECT_FALSE(Services::GetInstance().ReadSettings().has_value());
     EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_EQ(engine::Application::exitCode(), 1);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "Hash failed for settings! Aborting game...");
 }
