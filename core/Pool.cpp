@@ -1,7 +1,6 @@
 #include "core/Pool.h"
 
-#include <memory>
-
+#include "engine/ScratchLists.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "services/Log.h"
@@ -52,19 +51,14 @@ void PoolHandler::DoDestroy() {
     firstTime_ = false;
     alive_ = false;
     FindPoolables();
-    // Copy first: a poolable's return may change the hierarchy. The copies are kept from one
-    // return to the next, one for each depth of returns made from inside a return, and emptied
-    // on the way out, so a return allocates nothing for it.
-    static std::vector<std::unique_ptr<std::vector<Poolable>>> copies;
-    static size_t depth = 0;
-    if (depth == copies.size()) copies.push_back(std::make_unique<std::vector<Poolable>>());
-    std::vector<Poolable>& poolables = *copies[depth];
+    // Copy first: a poolable's return may change the hierarchy. The copy is lent (a return made
+    // from inside a return gets its own), so a return allocates nothing for it.
+    static engine::ScratchLists<Poolable> copies;
+    const engine::ScratchLists<Poolable>::Lease lease(copies);
+    std::vector<Poolable>& poolables = lease.list();
     poolables.assign(poolables_.begin(), poolables_.end());
-    ++depth;
     for (const Poolable& p : poolables)
         if (p.component != nullptr) p.poolable->PoolOnDestroy();
-    --depth;
-    poolables.clear();
 }
 
 void PoolHandler::CallRemainingAwakes() {

@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/HeapPages.h"
+#include "engine/ScratchLists.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
 
@@ -330,21 +331,11 @@ void Engine::SetActive(GameObject* go, bool value) {
 void Engine::HierarchyActivityChanged(GameObject* root) {
     Transform* parent = root->transform_->parent_;
     bool parentActive = parent == nullptr || parent->gameObject_->activeInHierarchy_;
-    // The list of changed objects is kept from one call to the next, one for each depth of calls
-    // made from the callbacks below, and emptied on the way out: a pooled copy's hand-out and
-    // return allocate nothing for it.
-    static std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> lists;
-    static size_t depth = 0;
-    if (depth == lists.size()) lists.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
-    std::vector<Ref<GameObject>>& changed = *lists[depth];
-    struct Leave {
-        std::vector<Ref<GameObject>>& list;
-        ~Leave() {
-            list.clear();
-            --depth;
-        }
-    } leave{changed};
-    ++depth;
+    // The list of changed objects is lent (callbacks below may come back here with lists of
+    // their own): a pooled copy's hand-out and return allocate nothing for it.
+    static ScratchLists<Ref<GameObject>> lists;
+    const ScratchLists<Ref<GameObject>>::Lease lease(lists);
+    std::vector<Ref<GameObject>>& changed = lease.list();
     bool any = false;
     CollectActivityChange(root->transform_, parentActive, changed, any);
     if (!any) return;
