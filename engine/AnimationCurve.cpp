@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "engine/Debug.h"
@@ -11,12 +13,61 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
-    for (const Keyframe& k : keys) AddKey(k);
+namespace {
+
+// Inserts in time order and returns the key's index; -1 (logged) when a key already sits there.
+int InsertKey(std::vector<Keyframe>& keys, const Keyframe& key) {
+    auto at = std::lower_bound(keys.begin(), keys.end(), key.time,
+                               [](const Keyframe& k, float t) { return k.time < t; });
+    if (at != keys.end() && at->time == key.time) {
+        Debug::LogWarning("AnimationCurve already has a key at time " + std::to_string(key.time));
+        return -1;
+    }
+    const auto index = at - keys.begin();
+    keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
-AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) {
-    for (const Keyframe& k : keys) AddKey(k);
+std::vector<Keyframe> Sorted(std::span<const Keyframe> keys) {
+    std::vector<Keyframe> sorted;
+    sorted.reserve(keys.size());
+    for (const Keyframe& k : keys) InsertKey(sorted, k);
+    return sorted;
+}
+
+} // namespace
+
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
+    Assign(Sorted({keys.begin(), keys.size()}));
+}
+
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) { Assign(Sorted(keys)); }
+
+AnimationCurve& AnimationCurve::operator=(const AnimationCurve& other) {
+    Hold(other.keys_);
+    Drop(keys_);
+    keys_ = other.keys_;
+    return *this;
+}
+
+void AnimationCurve::Drop(Keys* keys) {
+    if (keys == nullptr || --keys->refs > 0) return;
+    keys->~Keys();
+    ::operator delete(keys);
+}
+
+AnimationCurve::Keys* AnimationCurve::Make(std::span<const Keyframe> keys) {
+    if (keys.empty()) return nullptr;
+    void* memory = ::operator new(sizeof(Keys) + keys.size() * sizeof(Keyframe));
+    auto* block = new (memory) Keys{1, static_cast<uint32_t>(keys.size())};
+    std::uninitialized_copy(keys.begin(), keys.end(), block->at());
+    return block;
+}
+
+void AnimationCurve::Assign(const std::vector<Keyframe>& keys) {
+    Keys* made = Make(keys);
+    Drop(keys_);
+    keys_ = made;
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd,
@@ -37,19 +88,15 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-    auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
-    if (at != keys_.end() && at->time == key.time) {
-        Debug::LogWarning("AnimationCurve already has a key at time " + std::to_string(key.time));
-        return -1;
-    }
-    const auto index = at - keys_.begin();
-    keys_.insert(at, key);
-    return static_cast<int>(index);
+    // Never in place: other copies may share the keys.
+    std::vector<Keyframe> keys(this->keys().begin(), this->keys().end());
+    const int index = InsertKey(keys, key);
+    if (index >= 0) Assign(keys);
+    return index;
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    const std::span<const Keyframe> keys = keys_;
+    const std::span<const Keyframe> keys = this->keys();
     if (keys.empty()) return 0;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -76,16 +123,19 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 bool AnimationCurve::SameKeys(const AnimationCurve& other) const {
-    if (this == &other) return true;
-    if (keys_.size() != other.keys_.size()) return false;
-    // A key is its four floats and nothing else, so its two halves compare their bits: a position
-    // run asks this of two axes every frame.
+    // Copies share their keys: a position run asks this of two axes every frame, and most runs
+    // copy one curve to all three.
+    if (keys_ == other.keys_) return true;
+    const std::span<const Keyframe> mine = keys();
+    const std::span<const Keyframe> theirs = other.keys();
+    if (mine.size() != theirs.size()) return false;
+    // A key is its four floats and nothing else, so its two halves compare their bits.
     static_assert(sizeof(Keyframe) == 2 * sizeof(uint64_t));
-    for (size_t i = 0; i < keys_.size(); ++i) {
+    for (size_t i = 0; i < mine.size(); ++i) {
         uint64_t a[2];
         uint64_t b[2];
-        std::memcpy(a, &keys_[i], sizeof a);
-        std::memcpy(b, &other.keys_[i], sizeof b);
+        std::memcpy(a, &mine[i], sizeof a);
+        std::memcpy(b, &theirs[i], sizeof b);
         if (a[0] != b[0] || a[1] != b[1]) return false;
     }
     return true;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "engine/SmallVector.h"
 
 namespace engine {
 
@@ -27,6 +26,10 @@ public:
     AnimationCurve() = default;
     AnimationCurve(std::initializer_list<Keyframe> keys);
     explicit AnimationCurve(const std::vector<Keyframe>& keys);
+    // A copy shares the keys (see Keys). There is no move: a moved-from curve keeps its keys.
+    AnimationCurve(const AnimationCurve& other) : keys_(other.keys_) { Hold(keys_); }
+    AnimationCurve& operator=(const AnimationCurve& other);
+    ~AnimationCurve() { Drop(keys_); }
 
     // A straight line: both keys take the slope between them.
     static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
@@ -41,8 +44,11 @@ public:
     // Inserts in time order and returns the key's index; -1 (logged) when a key already sits
     // at that time.
     int AddKey(const Keyframe& key);
-    std::span<const Keyframe> keys() const { return keys_; }
-    int length() const { return static_cast<int>(keys_.size()); }
+    std::span<const Keyframe> keys() const {
+        return keys_ != nullptr ? std::span<const Keyframe>(keys_->at(), keys_->count)
+                                : std::span<const Keyframe>();
+    }
+    int length() const { return static_cast<int>(keys().size()); }
 
     float Evaluate(float time) const;
     float operator()(float time) const { return Evaluate(time); }
@@ -56,9 +62,28 @@ public:
     static std::function<float(float)> AsEasing(std::shared_ptr<const AnimationCurve> curve);
 
 private:
-    // Ascending time, no two at the same time. Most curves are an easing or a line of two keys,
-    // held in the curve itself.
-    SmallVector<Keyframe, 2> keys_;
+    // Keys shared by every copy of a curve, and never changed while shared: a change makes the
+    // curve its own block. The crowd's moves copy the same few easings, so their keys stay in
+    // the cache for all of them and each move holds a pointer, not the keys. Curves live on the
+    // game's thread, so the count is a plain one.
+    struct Keys {
+        uint32_t refs;
+        uint32_t count;
+        Keyframe* at() { return reinterpret_cast<Keyframe*>(this + 1); }
+        const Keyframe* at() const { return reinterpret_cast<const Keyframe*>(this + 1); }
+    };
+    static_assert(sizeof(Keys) % alignof(Keyframe) == 0);
+
+    static void Hold(Keys* keys) {
+        if (keys != nullptr) ++keys->refs;
+    }
+    static void Drop(Keys* keys);
+    // A fresh block holding `keys` (ascending time, no two at one time); null for none.
+    static Keys* Make(std::span<const Keyframe> keys);
+    void Assign(const std::vector<Keyframe>& keys);
+
+    // Ascending time, no two at the same time; null with no keys.
+    Keys* keys_ = nullptr;
 };
 
 } // namespace engine

@@ -96,6 +96,42 @@ TEST(AnimationCurveTest, KeysStayInTimeOrderAndRefuseDuplicates) {
     EXPECT_EQ(curve.Evaluate(1.0f), 10.0f);
 }
 
+// Copies share their keys until one of them changes: a change shows in that curve alone, and the
+// keys outlive the curve they were made for.
+TEST(AnimationCurveTest, CopiesKeepTheirKeysWhateverHappensToTheOthers) {
+    AnimationCurve original = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    AnimationCurve copy = original;
+    AnimationCurve assigned;
+    assigned = original;
+    EXPECT_TRUE(copy.SameKeys(original));
+
+    copy.AddKey({0.5f, 3});
+    EXPECT_EQ(original.length(), 2);
+    EXPECT_EQ(assigned.length(), 2);
+    EXPECT_EQ(original.Evaluate(0.25f), 0.15625f);
+    EXPECT_EQ(copy.Evaluate(0.5f), 3.0f);
+    EXPECT_FALSE(copy.SameKeys(original));
+
+    original.AddKey({2, 5});
+    EXPECT_EQ(assigned.length(), 2);
+    EXPECT_EQ(assigned.Evaluate(2), 1.0f);
+    EXPECT_EQ(original.Evaluate(2), 5.0f);
+
+    // The last holder of the first keys; the others have left them.
+    AnimationCurve survivor;
+    {
+        const AnimationCurve first = AnimationCurve::Linear(0, 1, 1, 3);
+        survivor = first;
+        AnimationCurve other = first;
+        other = AnimationCurve::Linear(0, 7, 1, 9);
+    }
+    // Memory the first keys would have been given back to, taken again.
+    const std::vector<AnimationCurve> fresh(8, AnimationCurve::Linear(0, 50, 1, 60));
+    ASSERT_EQ(survivor.length(), 2);
+    EXPECT_EQ(survivor.Evaluate(0.5f), 2.0f);
+    EXPECT_EQ(fresh.back().Evaluate(0.5f), 55.0f);
+}
+
 TEST(AnimationCurveTest, SharedEasingSeesLaterEditsWhileACopyDoesNot) {
     auto curve = std::make_shared<AnimationCurve>(AnimationCurve::Linear(0, 0, 1, 1));
     auto shared = AnimationCurve::AsEasing(curve);
