@@ -1,6 +1,7 @@
 #include "engine/Trace.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,20 +62,57 @@ bool Trace::IsOpen() { return Sink().file != nullptr; }
 
 long Trace::linesWritten() { return Sink().lines; }
 
+namespace {
+// True when `fields` names one of the line's own keys, which then takes that key's place.
+bool NamesALineKey(const Trace::Fields& fields) {
+    for (const char* key : {"frame", "time", "event"})
+        if (fields.contains(key)) return true;
+    return false;
+}
+} // namespace
+
 void Trace::Emit(std::string_view event, const Fields& fields) {
     TraceFile& s = Sink();
     if (s.file == nullptr || s.failed) return;
-    Fields line = Fields::object();
     bool engine = Engine::Exists();
-    line["frame"] = engine ? Time::frameCount() : 0;
-    line["time"] = engine ? Time::time() : 0.0f;
-    line["event"] = event;
-    if (fields.is_object())
+    const int64_t frame = engine ? Time::frameCount() : 0;
+    const float time = engine ? Time::time() : 0.0f;
+    std::string text;
+    if (fields.is_object() && NamesALineKey(fields)) {
+        Fields line = Fields::object();
+        line["frame"] = frame;
+        line["time"] = time;
+        line["event"] = event;
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    std::string text = line.dump();
+        text = line.dump();
+    } else {
+        // The same text as the whole line dumped as one object (the same serializer, compact,
+        // strict), written piece by piece with one serializer rather than after copying every
+        // field into a line of its own.
+        text.reserve(128);
+        nlohmann::detail::serializer<Fields> json(
+            nlohmann::detail::output_adapter<char, std::string>(text), ' ');
+        auto dump = [&json](const Fields& value) { json.dump(value, false, false, 0); };
+        text += "{\"frame\":";
+        text += std::to_string(frame);
+        text += ",\"time\":";
+        dump(time);
+        text += ",\"event\":";
+        dump(event);
+        if (fields.is_object()) {
+            for (auto it = fields.begin(); it != fields.end(); ++it) {
+                text += ',';
+                dump(it.key());
+                text += ':';
+                dump(it.value());
+            }
+        }
+        text += '}';
+    }
     text += '\n';
     // Flushed at every line, so a run that crashes keeps its trace; a failure shows here.
-    if (std::fputs(text.c_str(), s.file) == EOF || std::fflush(s.file) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size() ||
+        std::fflush(s.file) != 0) {
         Fail(s);
         return;
     }
