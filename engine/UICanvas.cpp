@@ -291,10 +291,10 @@ void Canvas::UpdateLayout() {
         rootCanvas()->UpdateLayout();
         return;
     }
-    if (rect_ == nullptr || partsVersion_ != HierarchyVersion()) {
+    if (rect_ == nullptr || partsVersion_ != gameObject()->partsStamp()) {
         rect_ = RectTransform::Require(gameObject());
         scaler_ = GetComponent<CanvasScaler>();
-        partsVersion_ = HierarchyVersion();
+        partsVersion_ = gameObject()->partsStamp();
     }
     RectTransform* rt = rect_.get();
     const RenderMode mode = effectiveRenderMode();
@@ -438,29 +438,47 @@ void GraphicRaycaster::Cast(Vector2 screenPosition, std::vector<RaycastResult>& 
     const Transform* root = canvas->transform();
     const FrontCast now{screenPosition,
                         walk.drawIndex,
-                        HierarchyVersion(),
+                        canvas->gameObject()->activityStamp(),
                         canvas->gameObject()->partsStamp(),
                         root->worldStamp(),
-                        root->subtreeStamp(),
                         RectTransform::shapeGeneration(),
                         Graphic::raycastTargetChanges(),
                         CanvasGroup::raycastChanges()};
-    if (lastFront_ && lastFront_->SameAs(now)) {
+    const std::vector<Transform*>& branches = root->children();
+    if (lastFront_ && lastFront_->SameAs(now) && FrontBranchesStayed(branches)) {
         if (lastFrontHit_) out.push_back(*lastFrontHit_);
         return;
     }
+    branchStamps_.clear();
+    for (const Transform* branch : branches) branchStamps_.push_back(branch->subtreeStamp());
     const size_t before = out.size();
     walk.VisitBackToFront(canvas->transform(), true, true);
     lastFront_ = now;
     lastFrontHit_.reset();
-    if (out.size() != before) lastFrontHit_ = out.back();
+    firstReadBranch_ = 0;
+    if (out.size() == before) return;
+    lastFrontHit_ = out.back();
+    // The walk ended in the hit's branch: the branches drawn before it were never read. A hit
+    // on the canvas's own graphic came after all of them.
+    const Transform* branch = lastFrontHit_->gameObject->transform();
+    if (branch == root) return;
+    while (branch->parent() != root) branch = branch->parent();
+    firstReadBranch_ =
+        static_cast<size_t>(std::find(branches.begin(), branches.end(), branch) - branches.begin());
+}
+
+bool GraphicRaycaster::FrontBranchesStayed(const std::vector<Transform*>& branches) const {
+    // The same parts stamp keeps the same children in the same order.
+    if (branches.size() != branchStamps_.size()) return false;
+    for (size_t i = firstReadBranch_; i < branches.size(); ++i)
+        if (branches[i]->subtreeStamp() != branchStamps_[i]) return false;
+    return true;
 }
 
 bool GraphicRaycaster::FrontCast::SameAs(const FrontCast& other) const {
     return SameBits(point, other.point) && firstIndex == other.firstIndex &&
-           hierarchy == other.hierarchy && parts == other.parts && worldStamp == other.worldStamp &&
-           below == other.below && shapes == other.shapes && targets == other.targets &&
-           groups == other.groups;
+           activity == other.activity && parts == other.parts && worldStamp == other.worldStamp &&
+           shapes == other.shapes && targets == other.targets && groups == other.groups;
 }
 
 void GraphicRaycaster::OnEnable() { PointerEvents::Get().AddRaycaster(this); }
