@@ -182,7 +182,12 @@ private:
 
         bool SameAs(const FrontCast& other) const;
     };
+    void KeepStamps(const std::vector<Transform*>& branches);
     bool FrontBranchesStayed(const std::vector<Transform*>& branches) const;
+    // After a cast that hit nothing, and then only moves under the canvas: walks again just the
+    // branches that moved themselves and the branches' children that moved. True while those
+    // still hit nothing, with their stamps taken anew; false when the canvas must be walked.
+    bool MovedPartsStayClear(Vector2 point, const Camera* camera, int drawIndex);
 
     std::optional<FrontCast> lastFront_;
     std::optional<RaycastResult> lastFrontHit_;
@@ -190,6 +195,10 @@ private:
     // walk read (the hit's; 0 without a hit, when it read them all).
     std::vector<uint64_t> branchStamps_;
     size_t firstReadBranch_ = 0;
+    // The children's own world stamps, and the subtree stamps of their children, child after
+    // child, at the same walk.
+    std::vector<uint64_t> branchWorldStamps_;
+    std::vector<uint64_t> twigStamps_;
 };
 
 // The engine's enabled canvases; refreshes their layout at the start of every frame.

@@ -786,6 +786,9 @@ TEST_F(UIFixture, AFrontHitAskedAgainAtThePointFollowsEveryChangeUnderIt) {
     Button* under = MakeButton("under", canvas, {-200, -330}, {40, 40});
     Button* low = MakeButton("low", canvas, {0, -330}, {100, 40});
     Button* cover = MakeButton("cover", canvas, {200, -330}, {40, 40});
+    // High on the screen, where nothing lies at first: a branch holding a button aside.
+    RectTransform* deep = Box("deep", canvas, {0, 400}, {300, 100});
+    Button* inner = MakeButton("inner", deep, {-120, 0}, {40, 40});
     engine.Step(enginetest::kDt);
 
     auto front = [](Vector2 p) {
@@ -877,6 +880,41 @@ TEST_F(UIFixture, AFrontHitAskedAgainAtThePointFollowsEveryChangeUnderIt) {
          },
          "low",
          "under"},
+        {"a button in a branch moved under a point that hit nothing",
+         {270, 880},
+         [&] {
+             inner->transform()->SetLocalPosition({0, 0, 0});
+         },
+         "world",
+         "inner"},
+        {"its branch moved away",
+         {270, 880},
+         [&] {
+             deep->SetAnchoredPosition({0, 300});
+         },
+         "inner",
+         "world"},
+        {"its branch moved back under the point",
+         {270, 880},
+         [&] {
+             deep->SetAnchoredPosition({0, 400});
+         },
+         "world",
+         "inner"},
+        {"the button moved aside again",
+         {270, 880},
+         [&] {
+             inner->transform()->SetLocalPosition({-120, 0, 0});
+         },
+         "inner",
+         "world"},
+        {"another branch moved, clear of the point",
+         {270, 880},
+         [&] {
+             low->transform()->SetLocalPosition({0, -300, 0});
+         },
+         "world",
+         "world"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
