@@ -18,7 +18,9 @@ const std::string& Component::name() const { return gameObject_->name(); }
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (liveness()->target == nullptr || dying_) return;
+    if (liveness()->target == nullptr) return;
+    if (gameObject_ != nullptr) gameObject_->NoteActivityChange();
+    if (dying_) return;
     Engine::Get().HierarchyChanged();
     Engine::Get().ComponentEnabledChanged(this);
 }

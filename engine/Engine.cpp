@@ -325,6 +325,7 @@ void CollectActivityChange(Transform* t, bool parentActive, std::vector<Ref<Game
 void Engine::SetActive(GameObject* go, bool value) {
     if (go->activeSelf_ == value) return;
     go->activeSelf_ = value;
+    go->NoteActivityChange();
     HierarchyActivityChanged(go);
 }
 

@@ -49,4 +49,9 @@ void GameObject::NotePartsChange() {
     for (Transform* t = transform_; t != nullptr; t = t->parent()) ++t->gameObject()->partsStamp_;
 }
 
+void GameObject::NoteActivityChange() {
+    for (Transform* t = transform_; t != nullptr; t = t->parent())
+        ++t->gameObject()->activityStamp_;
+}
+
 } // namespace engine

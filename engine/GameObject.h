@@ -58,6 +58,10 @@ public:
     // the same, a search of the subtree's components finds what it found before. Activity and
     // placement leave it alone, so a pooled copy keeps it across hand-outs.
     uint64_t partsStamp() const { return partsStamp_; }
+    // Rises whenever this object or any object under it is switched on or off, or has one of its
+    // components enabled or disabled: while it stays the same (with the parts stamp), every
+    // activity and enabled flag in the subtree is as it was. Switching an ancestor leaves it alone.
+    uint64_t activityStamp() const { return activityStamp_; }
 
     // First component of type T (or implementing interface T) on this object.
     template <class T>
@@ -132,6 +136,8 @@ private:
     void Attach(std::unique_ptr<Component> c);
     // Raises the parts stamp here and on every ancestor.
     void NotePartsChange();
+    // Raises the activity stamp here and on every ancestor.
+    void NoteActivityChange();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -146,6 +152,7 @@ private:
     const Template* sourceTemplate_ = nullptr;
     size_t storeIndex_ = 0;
     uint64_t partsStamp_ = 0;
+    uint64_t activityStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

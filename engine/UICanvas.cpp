@@ -291,10 +291,10 @@ void Canvas::UpdateLayout() {
         rootCanvas()->UpdateLayout();
         return;
     }
-    if (rect_ == nullptr || partsVersion_ != HierarchyVersion()) {
+    if (rect_ == nullptr || partsVersion_ != gameObject()->partsStamp()) {
         rect_ = RectTransform::Require(gameObject());
         scaler_ = GetComponent<CanvasScaler>();
-        partsVersion_ = HierarchyVersion();
+        partsVersion_ = gameObject()->partsStamp();
     }
     RectTransform* rt = rect_.get();
     const RenderMode mode = effectiveRenderMode();
@@ -438,29 +438,108 @@ void GraphicRaycaster::Cast(Vector2 screenPosition, std::vector<RaycastResult>& 
     const Transform* root = canvas->transform();
     const FrontCast now{screenPosition,
                         walk.drawIndex,
-                        HierarchyVersion(),
+                        canvas->gameObject()->activityStamp(),
                         canvas->gameObject()->partsStamp(),
                         root->worldStamp(),
-                        root->subtreeStamp(),
                         RectTransform::shapeGeneration(),
                         Graphic::raycastTargetChanges(),
                         CanvasGroup::raycastChanges()};
+    const std::vector<Transform*>& branches = root->children();
     if (lastFront_ && lastFront_->SameAs(now)) {
-        if (lastFrontHit_) out.push_back(*lastFrontHit_);
-        return;
+        if (FrontBranchesStayed(branches)) {
+            if (lastFrontHit_) out.push_back(*lastFrontHit_);
+            return;
+        }
+        // Only placements moved under the canvas, and the last walk found nothing: only what
+        // moved can hit now.
+        if (!lastFrontHit_ && MovedPartsStayClear(screenPosition, camera, walk.drawIndex)) return;
     }
+    KeepStamps(branches);
     const size_t before = out.size();
     walk.VisitBackToFront(canvas->transform(), true, true);
     lastFront_ = now;
     lastFrontHit_.reset();
-    if (out.size() != before) lastFrontHit_ = out.back();
+    firstReadBranch_ = 0;
+    if (out.size() == before) return;
+    lastFrontHit_ = out.back();
+    // The walk ended in the hit's branch: the branches drawn before it were never read. A hit
+    // on the canvas's own graphic came after all of them.
+    const Transform* branch = lastFrontHit_->gameObject->transform();
+    if (branch == root) return;
+    while (branch->parent() != root) branch = branch->parent();
+    firstReadBranch_ =
+        static_cast<size_t>(std::find(branches.begin(), branches.end(), branch) - branches.begin());
+}
+
+void GraphicRaycaster::KeepStamps(const std::vector<Transform*>& branches) {
+    branchStamps_.clear();
+    branchWorldStamps_.clear();
+    twigStamps_.clear();
+    for (const Transform* branch : branches) {
+        branchStamps_.push_back(branch->subtreeStamp());
+        branchWorldStamps_.push_back(branch->worldStamp());
+        for (const Transform* twig : branch->children())
+            twigStamps_.push_back(twig->subtreeStamp());
+    }
+}
+
+bool GraphicRaycaster::FrontBranchesStayed(const std::vector<Transform*>& branches) const {
+    // The same parts stamp keeps the same children in the same order.
+    if (branches.size() != branchStamps_.size()) return false;
+    for (size_t i = firstReadBranch_; i < branches.size(); ++i)
+        if (branches[i]->subtreeStamp() != branchStamps_[i]) return false;
+    return true;
+}
+
+bool GraphicRaycaster::MovedPartsStayClear(Vector2 point, const Camera* camera, int drawIndex) {
+    // The same parts stamp keeps every branch's children too; activity, groups, targets and
+    // shapes are as the last walk read them, and so is the placement of all that did not move.
+    Transform* root = transform();
+    std::vector<RaycastResult> hits;
+    RaycastWalk walk{point, camera, drawIndex, &hits};
+    bool blocks = true;
+    uint8_t kinds = kPlain;
+    if (!EnterNode(root, true, kinds, blocks, point, camera)) return true;
+    const std::vector<Transform*>& branches = root->children();
+    if (branches.size() != branchStamps_.size()) return false;
+    size_t twig = twigStamps_.size();
+    // Back to front, as the walk goes: the first hit would be the front one.
+    for (size_t i = branches.size(); i-- > 0;) {
+        Transform* branch = branches[i];
+        const std::vector<Transform*>& twigs = branch->children();
+        if (twigs.size() > twig) return false;
+        twig -= twigs.size();
+        const uint64_t below = branch->subtreeStamp();
+        if (below == branchStamps_[i]) continue;
+        const uint64_t world = branch->worldStamp();
+        if (world != branchWorldStamps_[i]) {
+            // The branch itself moved: all of it is somewhere else.
+            if (branch->gameObject()->activeInHierarchy() &&
+                walk.VisitBackToFront(branch, blocks, false))
+                return false;
+        } else if (bool branchBlocks = blocks;
+                   branch->gameObject()->activeInHierarchy() &&
+                   EnterNode(branch, false, kinds, branchBlocks, point, camera)) {
+            for (size_t j = twigs.size(); j-- > 0;) {
+                Transform* t = twigs[j];
+                const uint64_t stamp = t->subtreeStamp();
+                if (stamp == twigStamps_[twig + j]) continue;
+                if (t->gameObject()->activeInHierarchy() &&
+                    walk.VisitBackToFront(t, branchBlocks, false))
+                    return false;
+                twigStamps_[twig + j] = stamp;
+            }
+        }
+        branchStamps_[i] = below;
+        branchWorldStamps_[i] = world;
+    }
+    return true;
 }
 
 bool GraphicRaycaster::FrontCast::SameAs(const FrontCast& other) const {
     return SameBits(point, other.point) && firstIndex == other.firstIndex &&
-           hierarchy == other.hierarchy && parts == other.parts && worldStamp == other.worldStamp &&
-           below == other.below && shapes == other.shapes && targets == other.targets &&
-           groups == other.groups;
+           activity == other.activity && parts == other.parts && worldStamp == other.worldStamp &&
+           shapes == other.shapes && targets == other.targets && groups == other.groups;
 }
 
 void GraphicRaycaster::OnEnable() { PointerEvents::Get().AddRaycaster(this); }

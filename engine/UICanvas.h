@@ -78,8 +78,8 @@ private:
     int sortingOrder_ = 0;
     std::string sortingLayerName_ = "Default";
     float scaleFactor_ = 1;
-    // Its own rectangle and scaler, looked up again only when the hierarchy changed: the layout
-    // runs every frame.
+    // Its own rectangle and scaler, looked up again only when its parts changed: the layout runs
+    // every frame.
     Ref<RectTransform> rect_;
     Ref<CanvasScaler> scaler_;
     uint64_t partsVersion_ = 0;
@@ -166,24 +166,39 @@ private:
     void Cast(Vector2 screenPosition, std::vector<RaycastResult>& out, bool frontOnly);
 
     // What the last front cast of an overlay read, and its hit. While the point and all of this
-    // stay the same (the branch's activity, components, order and placement, the rectangles'
-    // shapes, the graphics' targets and the groups' blocking), a walk would find the same hit:
-    // a finger held still asks again every frame.
+    // stay the same (the canvas's activity, components, order and placement, the rectangles'
+    // shapes, the graphics' targets and the groups' blocking), and nothing moved in the branches
+    // the walk read (the hit's and those drawn over it), a walk would find the same hit: a
+    // finger held still asks again every frame.
     struct FrontCast {
         Vector2 point;
         int firstIndex = 0;
-        uint64_t hierarchy = 0;
+        uint64_t activity = 0;
         uint64_t parts = 0;
         uint64_t worldStamp = 0;
-        uint64_t below = 0;
         uint64_t shapes = 0;
         uint64_t targets = 0;
         uint64_t groups = 0;
 
         bool SameAs(const FrontCast& other) const;
     };
+    void KeepStamps(const std::vector<Transform*>& branches);
+    bool FrontBranchesStayed(const std::vector<Transform*>& branches) const;
+    // After a cast that hit nothing, and then only moves under the canvas: walks again just the
+    // branches that moved themselves and the branches' children that moved. True while those
+    // still hit nothing, with their stamps taken anew; false when the canvas must be walked.
+    bool MovedPartsStayClear(Vector2 point, const Camera* camera, int drawIndex);
+
     std::optional<FrontCast> lastFront_;
     std::optional<RaycastResult> lastFrontHit_;
+    // The subtree stamps of the canvas's children at the last walk, and the first of them that
+    // walk read (the hit's; 0 without a hit, when it read them all).
+    std::vector<uint64_t> branchStamps_;
+    size_t firstReadBranch_ = 0;
+    // The children's own world stamps, and the subtree stamps of their children, child after
+    // child, at the same walk.
+    std::vector<uint64_t> branchWorldStamps_;
+    std::vector<uint64_t> twigStamps_;
 };
 
 // The engine's enabled canvases; refreshes their layout at the start of every frame.

@@ -590,6 +590,59 @@ TEST_F(ObjectFixture, TheSubtreeStampRisesWithEveryChangeBelowAndOnlyThen) {
     }
 }
 
+TEST_F(ObjectFixture, TheActivityStampRisesWithEverySwitchOnOrUnderTheObject) {
+    enum class Op { Deactivate, Activate, Disable, DisableTwice, Move };
+    struct Case {
+        const char* name;
+        Op op;
+        int node;        // 0 root, 1 under 0, 2 under 1 (inactive at first), 3 another root
+        bool changes[4]; // whose stamps rise
+    };
+    const Case cases[] = {
+        {"the middle switched off", Op::Deactivate, 1, {true, true, false, false}},
+        {"the inactive deepest switched on", Op::Activate, 2, {true, true, true, false}},
+        {"the root switched off", Op::Deactivate, 0, {true, false, false, false}},
+        {"the deepest's component disabled", Op::Disable, 2, {true, true, true, false}},
+        {"a component disabled that already was",
+         Op::DisableTwice,
+         1,
+         {false, false, false, false}},
+        {"the middle moved", Op::Move, 1, {false, false, false, false}},
+        {"the other root switched off", Op::Deactivate, 3, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o[4];
+        for (GameObject*& node : o) node = GameObject::Create("node");
+        o[1]->transform()->SetParent(o[0]->transform(), false);
+        o[2]->transform()->SetParent(o[1]->transform(), false);
+        o[2]->SetActive(false);
+        Recorder* rec = o[c.node]->AddComponent<Recorder>(&journal, "rec");
+        if (c.op == Op::DisableTwice) rec->SetEnabled(false);
+        uint64_t before[4];
+        for (int i = 0; i < 4; ++i) before[i] = o[i]->activityStamp();
+        switch (c.op) {
+        case Op::Deactivate:
+            o[c.node]->SetActive(false);
+            break;
+        case Op::Activate:
+            o[c.node]->SetActive(true);
+            break;
+        case Op::Disable:
+        case Op::DisableTwice:
+            rec->SetEnabled(false);
+            break;
+        case Op::Move:
+            o[c.node]->transform()->SetLocalPosition({1, 2, 0});
+            break;
+        }
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(o[i]->activityStamp() != before[i], c.changes[i]);
+        }
+    }
+}
+
 // Changes below that nobody read yet leave their chain stamped; a transform moved from there
 // under another parent must still raise the new parent's stamp.
 TEST_F(ObjectFixture, TheSubtreeStampOfANewParentRisesWhateverTheChildCarried) {

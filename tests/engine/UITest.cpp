@@ -781,6 +781,14 @@ TEST_F(UIFixture, AFrontHitAskedAgainAtThePointFollowsEveryChangeUnderIt) {
     Button* a = MakeButton("a", panel, {-40, 0}, {100, 100}); // 130..230, 430..530
     MakeButton("b", panel, {40, 0}, {100, 100});              // 210..310, drawn over a
     RectTransform* mover = Box("mover", canvas, {0, -300}, {40, 40});
+    // Low on the screen, clear of the rest: a button behind the one at (270, 150) and one in
+    // front of it, both aside at first.
+    Button* under = MakeButton("under", canvas, {-200, -330}, {40, 40});
+    Button* low = MakeButton("low", canvas, {0, -330}, {100, 40});
+    Button* cover = MakeButton("cover", canvas, {200, -330}, {40, 40});
+    // High on the screen, where nothing lies at first: a branch holding a button aside.
+    RectTransform* deep = Box("deep", canvas, {0, 400}, {300, 100});
+    Button* inner = MakeButton("inner", deep, {-120, 0}, {40, 40});
     engine.Step(enginetest::kDt);
 
     auto front = [](Vector2 p) {
@@ -845,6 +853,67 @@ TEST_F(UIFixture, AFrontHitAskedAgainAtThePointFollowsEveryChangeUnderIt) {
          {100, 300},
          [&] { back->GetComponent<Image>()->SetEnabled(false); },
          "back",
+         "world"},
+        {"a button behind moved under the point",
+         {270, 150},
+         [&] {
+             under->transform()->SetLocalPosition({0, -330, 0});
+         },
+         "low",
+         "low"},
+        {"a button in front moved over the point",
+         {270, 150},
+         [&] {
+             cover->transform()->SetLocalPosition({0, -330, 0});
+         },
+         "low",
+         "cover"},
+        {"the front one switched off",
+         {270, 150},
+         [&] { cover->gameObject()->SetActive(false); },
+         "cover",
+         "low"},
+        {"the one hit moved away",
+         {270, 150},
+         [&] {
+             low->transform()->SetLocalPosition({0, -400, 0});
+         },
+         "low",
+         "under"},
+        {"a button in a branch moved under a point that hit nothing",
+         {270, 880},
+         [&] {
+             inner->transform()->SetLocalPosition({0, 0, 0});
+         },
+         "world",
+         "inner"},
+        {"its branch moved away",
+         {270, 880},
+         [&] {
+             deep->SetAnchoredPosition({0, 300});
+         },
+         "inner",
+         "world"},
+        {"its branch moved back under the point",
+         {270, 880},
+         [&] {
+             deep->SetAnchoredPosition({0, 400});
+         },
+         "world",
+         "inner"},
+        {"the button moved aside again",
+         {270, 880},
+         [&] {
+             inner->transform()->SetLocalPosition({-120, 0, 0});
+         },
+         "inner",
+         "world"},
+        {"another branch moved, clear of the point",
+         {270, 880},
+         [&] {
+             low->transform()->SetLocalPosition({0, -300, 0});
+         },
+         "world",
          "world"},
     };
     for (const Case& c : cases) {
