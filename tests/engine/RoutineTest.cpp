@@ -424,7 +424,7 @@ TEST_F(RoutineFixture, WaitsKeepTheirOrderWhenConditionsStartStopOrReleaseRoutin
     struct Case {
         const char* name;
         // Set up on gates a, b, c (and d, started by one of them) before the frame that counts.
-        std::function<void(Gate& a, Gate& b, Gate& c, Gate& d, RoutineHandle& c_handle)> arrange;
+        std::function<void(Gate& a, Gate& b, Gate& c, Gate& d, RoutineHandle& cHandle)> arrange;
         std::vector<std::string> frame, nextFrame;
     };
     const Case cases[] = {
@@ -452,7 +452,7 @@ TEST_F(RoutineFixture, WaitsKeepTheirOrderWhenConditionsStartStopOrReleaseRoutin
          },
          {"a", "b"},
          {"a", "b"}},
-        {"a condition stops an earlier routine and starts one",
+        {"a condition stops every routine and starts one",
          [this](Gate&, Gate&, Gate& c, Gate& d, RoutineHandle&) {
              c.act = [this, &d] {
                  host->StopAllRoutines();
