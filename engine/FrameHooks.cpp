@@ -40,18 +40,22 @@ void FrameHooks::Run(FramePhase phase) {
     // Hooks added while the phase runs have later ids and wait for its next run. Nothing leaves
     // the list while any phase runs, so the hooks stay put even when the list grows.
     std::vector<std::unique_ptr<Hook>>& hooks = phases_[static_cast<size_t>(phase)];
-    // Most phases have no hook; marks left by a nested run are swept by the outer one.
+    // Most phases have no hook; marks left by a nested run are swept by the outer one. The walk
+    // is out of line, so that such a phase returns without setting up its frame.
     if (hooks.empty()) return;
-    const Id last = nextId_ - 1;
-    ++running_;
-    for (size_t i = 0; i < hooks.size(); ++i) {
-        Hook& h = *hooks[i];
-        if (h.id > last) break;
-        if (!h.removed) h.fn();
-    }
-    if (--running_ > 0 || !marked_) return;
-    marked_ = false;
-    for (auto& list : phases_) std::erase_if(list, [](const auto& h) { return h->removed; });
+    const auto walk = [ this, &hooks ]() __attribute__((noinline)) {
+        const Id last = nextId_ - 1;
+        ++running_;
+        for (size_t i = 0; i < hooks.size(); ++i) {
+            Hook& h = *hooks[i];
+            if (h.id > last) break;
+            if (!h.removed) h.fn();
+        }
+        if (--running_ > 0 || !marked_) return;
+        marked_ = false;
+        for (auto& list : phases_) std::erase_if(list, [](const auto& h) { return h->removed; });
+    };
+    walk();
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "engine/Component.h"
@@ -74,46 +76,70 @@ void RoutineScheduler::Park(const std::shared_ptr<detail::RoutineState>& s) {
     }
 }
 
+RoutineScheduler::Verdict RoutineScheduler::Check(const detail::RoutineState& s, bool timeChecks,
+                                                  double realNow) const {
+    if (s.finished) return Verdict::Drop;
+    bool ready = true;
+    if (!timeChecks) {
+        // Read as Time::time() reads it, and compared as the routine itself would.
+        if (s.wait.kind == WaitKind::EndOfFrameAfter)
+            ready = !(static_cast<float>(clock_.stepTime()) <= static_cast<float>(s.wait.until));
+    } else {
+        constexpr double kTolerance = 1e-6;
+        const detail::Wait& w = s.wait;
+        bool laterFrame = clock_.frameCount() > w.frame;
+        switch (w.kind) {
+        case WaitKind::Ready:
+            ready = true;
+            break;
+        case WaitKind::ScaledSeconds:
+            ready = laterFrame && clock_.time() + kTolerance >= w.until;
+            break;
+        case WaitKind::RealSeconds:
+            ready = laterFrame && realNow + kTolerance >= w.until;
+            break;
+        case WaitKind::Custom:
+            ready = laterFrame && !w.custom->keepWaiting();
+            break;
+        default:
+            ready = laterFrame;
+            break;
+        }
+    }
+    if (s.finished) return Verdict::Drop; // a condition may have stopped it
+    return ready ? Verdict::Step : Verdict::Wait;
+}
+
 void RoutineScheduler::Resume(List& list, bool timeChecks) {
     if (list.empty()) return; // most frames, for the end-of-frame and fixed-step waits
-    // The batch takes the list's buffer and the list a spare one, so neither allocates in a
-    // steady frame. The spare is empty between batches; a batch run inside another takes none.
+    const double realNow = clock_.realtime();
+    // Most frames no wait is over yet: the waits are checked where they lie, and a list whose
+    // every routine still waits, with nothing added on the way, is what a batch would leave.
+    const size_t count = list.size();
+    size_t first = 0;
+    Verdict verdict = Verdict::Wait;
+    for (; first < count; ++first) {
+        verdict = Check(*list[first], timeChecks, realNow);
+        if (verdict != Verdict::Wait || list.size() != count) break;
+    }
+    if (first == count) return;
+    // From the first routine that goes on, ends or had another parked during its check, the
+    // rest is a batch: the list keeps the routines before it, then whatever was parked, and
+    // takes back in turn the ones still waiting and those parked by the steps. The batch takes
+    // a spare buffer, so it doesn't allocate in a steady frame; the spare is empty between
+    // batches, and a batch run inside another takes none.
     static List spare;
     List batch = std::move(spare);
-    batch.swap(list);
-    const double realNow = clock_.realtime();
-    constexpr double kTolerance = 1e-6;
-    for (auto& s : batch) {
-        if (s->finished) continue;
-        bool ready = true;
-        if (!timeChecks) {
-            // Read as Time::time() reads it, and compared as the routine itself would.
-            if (s->wait.kind == WaitKind::EndOfFrameAfter)
-                ready =
-                    !(static_cast<float>(clock_.stepTime()) <= static_cast<float>(s->wait.until));
-        } else {
-            const detail::Wait& w = s->wait;
-            bool laterFrame = clock_.frameCount() > w.frame;
-            switch (w.kind) {
-            case WaitKind::Ready:
-                ready = true;
-                break;
-            case WaitKind::ScaledSeconds:
-                ready = laterFrame && clock_.time() + kTolerance >= w.until;
-                break;
-            case WaitKind::RealSeconds:
-                ready = laterFrame && realNow + kTolerance >= w.until;
-                break;
-            case WaitKind::Custom:
-                ready = laterFrame && !w.custom->keepWaiting();
-                break;
-            default:
-                ready = laterFrame;
-                break;
-            }
-        }
-        if (s->finished) continue; // a condition may have stopped it
-        if (!ready) {
+    batch.assign(std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(first)),
+                 std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(count)));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(first),
+               list.begin() + static_cast<std::ptrdiff_t>(count));
+    for (size_t i = 0; i < batch.size(); ++i) {
+        std::shared_ptr<detail::RoutineState>& s = batch[i];
+        // The first one was checked above; a wait is checked once a frame.
+        const Verdict v = i == 0 ? verdict : Check(*s, timeChecks, realNow);
+        if (v == Verdict::Drop) continue;
+        if (v == Verdict::Wait) {
             list.push_back(std::move(s));
             continue;
         }

@@ -37,6 +37,9 @@ private:
     void Finish(const std::shared_ptr<detail::RoutineState>& s, bool completed);
     void Park(const std::shared_ptr<detail::RoutineState>& s);
     void Resume(List& list, bool timeChecks);
+    // What a parked routine's wait comes to this frame; a condition is read once a call.
+    enum class Verdict { Wait, Step, Drop };
+    Verdict Check(const detail::RoutineState& s, bool timeChecks, double realNow) const;
 
     const FrameClock& clock_;
     List waiting_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/Time.h"
 #include "tests/engine/TestSupport.h"
@@ -386,5 +389,94 @@ TEST_F(RoutineFixture, StoppingARoutineMidWaitReleasesItsAwaitedTemporariesOnce)
         engine.Step(kDt);
         EXPECT_EQ(keep.use_count(), 1);
         EXPECT_EQ(*keep, 7);
+    }
+}
+
+namespace {
+
+// Waits on a condition that notes each check, and notes each time it goes on; `act` runs inside
+// the check, before it answers.
+struct Gate {
+    Journal* journal;
+    std::string name;
+    bool open = false;
+    std::function<void()> act;
+    bool Check() {
+        journal->Add(name);
+        if (act) std::exchange(act, nullptr)();
+        return std::exchange(open, false);
+    }
+};
+
+Routine Gated(Gate* gate) {
+    for (;;) {
+        co_await WaitUntil([gate] { return gate->Check(); });
+        gate->journal->Add(gate->name + ".on");
+    }
+}
+
+} // namespace
+
+// The waits are checked in the order they were parked, once a frame, and a routine parked while
+// another's condition is checked takes its place right before that one, whatever else the frame
+// resumes, stops or leaves waiting.
+TEST_F(RoutineFixture, WaitsKeepTheirOrderWhenConditionsStartStopOrReleaseRoutines) {
+    struct Case {
+        const char* name;
+        // Set up on gates a, b, c (and d, started by one of them) before the frame that counts.
+        std::function<void(Gate& a, Gate& b, Gate& c, Gate& d, RoutineHandle& cHandle)> arrange;
+        std::vector<std::string> frame, nextFrame;
+    };
+    const Case cases[] = {
+        {"all still waiting",
+         [](Gate&, Gate&, Gate&, Gate&, RoutineHandle&) {},
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"one goes on",
+         [](Gate&, Gate& b, Gate&, Gate&, RoutineHandle&) { b.open = true; },
+         {"a", "b", "b.on", "b", "c"},
+         {"a", "b", "c"}},
+        {"the first goes on",
+         [](Gate& a, Gate&, Gate&, Gate&, RoutineHandle&) { a.open = true; },
+         {"a", "a.on", "a", "b", "c"},
+         {"a", "b", "c"}},
+        {"a condition starts a routine",
+         [this](Gate&, Gate& b, Gate&, Gate& d, RoutineHandle&) {
+             b.act = [this, &d] { host->StartRoutine(Gated(&d)); };
+         },
+         {"a", "b", "d", "c"},
+         {"a", "d", "b", "c"}},
+        {"a condition stops a later routine",
+         [this](Gate& a, Gate&, Gate&, Gate&, RoutineHandle& c) {
+             a.act = [this, &c] { host->StopRoutine(c); };
+         },
+         {"a", "b"},
+         {"a", "b"}},
+        {"a condition stops every routine and starts one",
+         [this](Gate&, Gate&, Gate& c, Gate& d, RoutineHandle&) {
+             c.act = [this, &d] {
+                 host->StopAllRoutines();
+                 host->StartRoutine(Gated(&d));
+             };
+         },
+         {"a", "b", "c", "d"},
+         {"d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate a{&journal, "a"}, b{&journal, "b"}, cg{&journal, "c"}, d{&journal, "d"};
+        host->StartRoutine(Gated(&a));
+        host->StartRoutine(Gated(&b));
+        RoutineHandle cHandle = host->StartRoutine(Gated(&cg));
+        engine.Step(kDt);
+        c.arrange(a, b, cg, d, cHandle);
+        journal.Clear();
+        engine.Step(kDt);
+        EXPECT_EQ(journal.lines, c.frame);
+        journal.Clear();
+        engine.Step(kDt);
+        EXPECT_EQ(journal.lines, c.nextFrame);
+        host->StopAllRoutines();
+        journal.Clear();
     }
 }
