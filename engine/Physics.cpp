@@ -340,6 +340,26 @@ void PhysicsWorld::FindBodies() {
     seenParentings_ = Transform::parentings();
 }
 
+PhysicsWorld::Box PhysicsWorld::FillEntry(Entry& e, size_t i, const detail::PlaneShape& shape) {
+    e.collider = colliders_[i];
+    e.body = colliderBodies_[i];
+    e.id = colliderForms_[i].id;
+    e.swept = -1;
+    e.layer = static_cast<int8_t>(colliderLayers_[i]);
+    e.trigger = colliderForms_[i].trigger;
+    e.simulated = e.body >= 0 && !bodySteps_[static_cast<size_t>(e.body)].kinematic;
+    e.shape.count = shape.count;
+    e.shape.radius = shape.radius;
+    e.shape.lo = shape.lo;
+    e.shape.hi = shape.hi;
+    std::copy(shape.points, shape.points + shape.count, e.shape.points);
+    const Vector2 move = MoveOf(e);
+    if (move == Vector2::zero()) return {e.shape.lo, e.shape.hi, e.body >= 0};
+    e.swept = static_cast<int32_t>(swept_.size());
+    const detail::PlaneShape& s = swept_.emplace_back(detail::Swept(e.shape, move));
+    return {s.lo, s.hi, true};
+}
+
 void PhysicsWorld::FindTouchingPairs() {
     // A circle's or a capsule's entry, both corners included, ends within its first line.
     static_assert(offsetof(Entry, shape) + offsetof(detail::PlaneShape, points) +
@@ -350,13 +370,23 @@ void PhysicsWorld::FindTouchingPairs() {
     touching_.clear();
     // Only colliders with a body look for partners: without bodies nothing touches.
     if (bodies_.empty()) {
-        entries_.clear();
+        entryCount_ = 0;
         return;
     }
-    // Every field of an entry is set each step, so the list keeps its slots from step to step.
-    entries_.resize(colliders_.size());
+    // The layers some body looks into. A collider on none of them is looked at by no one: with a
+    // body it looks for partners itself (see FindApartPairs), without one it meets nothing.
+    uint32_t looked = 0;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliderBodies_[i] >= 0)
+            looked |= ~ignoredLayers_[static_cast<size_t>(colliderLayers_[i])];
+    const auto isLooked = [this, looked](size_t i) {
+        return ((looked >> colliderLayers_[i]) & 1u) != 0;
+    };
+    // Every field of an entry is set each step, so the list keeps its slots from step to step
+    // (and never shrinks: slots made anew would be written whole).
+    if (entries_.size() < colliders_.size()) entries_.resize(colliders_.size());
     size_t count = 0;
-    uint32_t looked = 0; // the layers some body looks into
+    bool apart = false; // some body's collider is on a layer no one looks into
     // From the last collider to the first: the frame's late steps walked the crowd in the order
     // it came into the world, so the transforms they touched last are the ones still in the
     // cache, and the frame steps after this walk begin where it ends. Entries are listed in
@@ -365,40 +395,23 @@ void PhysicsWorld::FindTouchingPairs() {
         // The walk waits on memory, not work: ask for the transforms' placements ahead, only
         // the lines that are read (the walk asks for more than memory delivers at once). What it
         // reads of a collider and its body is listed beside it.
-        if (i >= 2 * kFetchAhead) colliderTransforms_[i - 2 * kFetchAhead]->PrefetchPlacement();
-        const detail::ColliderForm& form = colliderForms_[i];
-        const Transform* t = colliderTransforms_[i];
-        const detail::PlaneShape shape = detail::WorldShapeOf(form, *t);
+        if (i >= 2 * kFetchAhead && isLooked(i - 2 * kFetchAhead))
+            colliderTransforms_[i - 2 * kFetchAhead]->PrefetchPlacement();
+        if (!isLooked(i)) {
+            apart |= colliderBodies_[i] >= 0;
+            continue;
+        }
+        const detail::PlaneShape shape =
+            detail::WorldShapeOf(colliderForms_[i], *colliderTransforms_[i]);
         if (!std::isfinite(shape.lo.x + shape.lo.y + shape.hi.x + shape.hi.y))
             continue; // lost far away: out of the step
-        Entry& e = entries_[count++];
-        e.collider = colliders_[i];
-        e.body = colliderBodies_[i];
-        e.id = form.id;
-        e.swept = -1;
-        e.layer = static_cast<int8_t>(colliderLayers_[i]);
-        e.trigger = form.trigger;
-        e.simulated = e.body >= 0 && !bodySteps_[static_cast<size_t>(e.body)].kinematic;
-        e.shape.count = shape.count;
-        e.shape.radius = shape.radius;
-        e.shape.lo = shape.lo;
-        e.shape.hi = shape.hi;
-        std::copy(shape.points, shape.points + shape.count, e.shape.points);
-        if (e.body >= 0) looked |= ~ignoredLayers_[static_cast<size_t>(e.layer)];
-        const Vector2 move = MoveOf(e);
-        if (move == Vector2::zero()) {
-            boxes_.push_back({e.shape.lo, e.shape.hi, e.body >= 0});
-        } else {
-            e.swept = static_cast<int32_t>(swept_.size());
-            const detail::PlaneShape& s = swept_.emplace_back(detail::Swept(e.shape, move));
-            boxes_.push_back({s.lo, s.hi, true});
-        }
+        boxes_.push_back(FillEntry(entries_[count++], i, shape));
     }
-    entries_.resize(count);
-    if (entries_.empty()) return;
+    entryCount_ = count;
+    if (count == 0) return;
 
     // Only colliders with a body look for partners: two still colliders never touch.
-    const auto n = static_cast<int32_t>(entries_.size());
+    const auto n = static_cast<int32_t>(count);
     auto consider = [this](int32_t i, const Box& a, const Entry& ea, int32_t j) {
         const Box& b = boxes_[static_cast<size_t>(j)];
         // Found from j's side: of two colliders with bodies, the one earlier in the world's list
@@ -417,7 +430,7 @@ void PhysicsWorld::FindTouchingPairs() {
     // what is told is sorted by contact.
     size_t looking = 0;
     for (const Box& b : boxes_) looking += b.hasBody ? 1 : 0;
-    if (looking * entries_.size() <= kFewPairs) {
+    if (looking * count <= kFewPairs) {
         for (int32_t i = 0; i < n; ++i) {
             const Box& a = boxes_[static_cast<size_t>(i)];
             if (!a.hasBody) continue;
@@ -428,12 +441,17 @@ void PhysicsWorld::FindTouchingPairs() {
                 consider(i, a, ea, j);
             }
         }
+        if (apart) {
+            LayOutSlots(looked);
+            if (gridded_ > 0) stamps_.assign(count, -1);
+            FindApartPairs(looked, n);
+        }
         return;
     }
 
     LayOutSlots(looked);
     const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
-    if (gridded_ > 0) stamps_.assign(entries_.size(), -1);
+    if (gridded_ > 0) stamps_.assign(count, -1);
     for (int32_t i = 0; i < n; ++i) {
         const Box& a = boxes_[static_cast<size_t>(i)];
         if (!a.hasBody) continue;
@@ -467,6 +485,78 @@ void PhysicsWorld::FindTouchingPairs() {
             }
         }
     }
+    if (apart) FindApartPairs(looked, n);
+}
+
+// The bodies' colliders on layers no one looks into (a crowd of birds, which ignore one another):
+// each looks at the laid-out entries of the layers it touches, none of which has a body (the
+// layer matrix is symmetric), as a looker among the entries would, and is written an entry of
+// its own only once its box meets one of theirs. A crowd that meets little writes nothing.
+void PhysicsWorld::FindApartPairs(uint32_t looked, int32_t n) {
+    const size_t cellCount = static_cast<size_t>(gridWidth_) * static_cast<size_t>(gridHeight_);
+    const auto apart = [this, looked](size_t i) {
+        return colliderBodies_[i] >= 0 && ((looked >> colliderLayers_[i]) & 1u) == 0;
+    };
+    int32_t stamp = n; // each looker's own in stamps_, above every entry's index
+    // The same way round as the walk that lists the entries, for the same reason.
+    for (size_t i = colliders_.size(); i-- > 0;) {
+        if (i >= 2 * kFetchAhead && apart(i - 2 * kFetchAhead))
+            colliderTransforms_[i - 2 * kFetchAhead]->PrefetchPlacement();
+        if (!apart(i)) continue;
+        const detail::PlaneShape shape =
+            detail::WorldShapeOf(colliderForms_[i], *colliderTransforms_[i]);
+        if (!std::isfinite(shape.lo.x + shape.lo.y + shape.hi.x + shape.hi.y)) continue;
+        // Its box, swept when it moved, as its entry's would be.
+        Box a{shape.lo, shape.hi, true};
+        const Vector2 move = bodySteps_[static_cast<size_t>(colliderBodies_[i])].move;
+        if (!(move == Vector2::zero())) {
+            const detail::PlaneShape swept = detail::Swept(shape, move);
+            a.lo = swept.lo;
+            a.hi = swept.hi;
+        }
+        int32_t self = -1; // its entry, once it has one
+        auto consider = [&](int32_t j) {
+            const Box& b = boxes_[static_cast<size_t>(j)];
+            if (a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y) return;
+            if (self < 0) {
+                self = static_cast<int32_t>(entryCount_);
+                if (entryCount_ == entries_.size()) entries_.emplace_back();
+                boxes_.push_back(FillEntry(entries_[entryCount_++], i, shape));
+            }
+            const Entry& ea = entries_[static_cast<size_t>(self)];
+            const Entry& eb = entries_[static_cast<size_t>(j)];
+            if (!PairTouches(ea, eb)) return;
+            if (ea.id < eb.id)
+                touching_.push_back({self, j, Key(ea.id, eb.id)});
+            else
+                touching_.push_back({j, self, Key(eb.id, ea.id)});
+        };
+        const uint32_t ignored = ignoredLayers_[static_cast<size_t>(colliderLayers_[i])];
+        ++stamp;
+        for (const Slot& slot : slots_) {
+            if ((ignored >> slot.layer) & 1u) continue;
+            if (slot.grid < 0) {
+                for (int32_t k = slot.first; k < slot.first + slot.count; ++k)
+                    consider(listed_[static_cast<size_t>(k)]);
+                continue;
+            }
+            const CellRange r = CellsOf(a.lo, a.hi);
+            const size_t first = static_cast<size_t>(slot.grid) * cellCount;
+            for (int cy = r.y0; cy <= r.y1; ++cy) {
+                for (int cx = r.x0; cx <= r.x1; ++cx) {
+                    const size_t cell = first +
+                                        static_cast<size_t>(cy) * static_cast<size_t>(gridWidth_) +
+                                        static_cast<size_t>(cx);
+                    for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                        const int32_t j = cellItems_[static_cast<size_t>(k)];
+                        if (stamps_[static_cast<size_t>(j)] == stamp) continue;
+                        stamps_[static_cast<size_t>(j)] = stamp;
+                        consider(j);
+                    }
+                }
+            }
+        }
+    }
 }
 
 PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
@@ -486,7 +576,8 @@ PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
 void PhysicsWorld::LayOutSlots(uint32_t looked) {
     layerSlot_.fill(-1);
     slots_.clear();
-    for (const Entry& e : entries_) {
+    for (size_t i = 0; i < entryCount_; ++i) {
+        const Entry& e = entries_[i];
         if (((looked >> e.layer) & 1u) == 0) continue;
         int32_t& slot = layerSlot_[static_cast<size_t>(e.layer)];
         if (slot < 0) {
@@ -506,7 +597,7 @@ void PhysicsWorld::LayOutSlots(uint32_t looked) {
         }
     }
     listed_.resize(static_cast<size_t>(listedCount));
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entryCount_; ++i) {
         const int32_t slot = layerSlot_[static_cast<size_t>(entries_[i].layer)];
         if (slot < 0) continue;
         Slot& s = slots_[static_cast<size_t>(slot)];
@@ -526,8 +617,8 @@ void PhysicsWorld::BuildGrid() {
         hi = {std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y)};
         extent += std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y);
     }
-    const double maxCells = 8.0 * static_cast<double>(entries_.size()) + 64;
-    cellSize_ = std::max(2 * extent / static_cast<float>(entries_.size()), 1e-3f);
+    const double maxCells = 8.0 * static_cast<double>(entryCount_) + 64;
+    cellSize_ = std::max(2 * extent / static_cast<float>(entryCount_), 1e-3f);
     const float width = std::min(hi.x - lo.x, 1e30f), height = std::min(hi.y - lo.y, 1e30f);
     auto cellsAcross = [this](float span) {
         return static_cast<double>(std::floor(span / cellSize_)) + 1;
@@ -552,7 +643,7 @@ void PhysicsWorld::BuildGrid() {
     cells_.clear();
     for (const Box& b : boxes_) cells_.push_back(CellsOf(b.lo, b.hi));
     cellStart_.assign(static_cast<size_t>(gridded_) * cellCount + 1, 0);
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entryCount_; ++i) {
         const size_t first = firstCellOf(i);
         if (first == kNone) continue;
         const CellRange r = cells_[i];
@@ -563,7 +654,7 @@ void PhysicsWorld::BuildGrid() {
     for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
     cellItems_.resize(static_cast<size_t>(cellStart_.back()));
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entryCount_; ++i) {
         const size_t first = firstCellOf(i);
         if (first == kNone) continue;
         const CellRange r = cells_[i];

@@ -164,6 +164,10 @@ private:
     // The body of a collider on the transform, found on it or the nearest parent that has one.
     const BodyEntry* BodyOf(const Transform* collider) const;
     void FindTouchingPairs();
+    // Fills the entry of collider i from its shape as placed now (its swept shape joins swept_
+    // when it moved); gives its box.
+    Box FillEntry(Entry& e, size_t i, const detail::PlaneShape& shape);
+    void FindApartPairs(uint32_t looked, int32_t n);
     void LayOutSlots(uint32_t looked);
     void BuildGrid();
     CellRange CellsOf(Vector2 lo, Vector2 hi) const;
@@ -235,6 +239,7 @@ private:
 
     // Scratch of the step, kept to spare allocations.
     std::vector<Entry> entries_;
+    size_t entryCount_ = 0; // the step's entries, from the first of entries_
     std::vector<detail::PlaneShape> swept_;
     std::vector<Box> boxes_;
     // The step's bodies by transform, each with its place in bodies_, made only in a step that

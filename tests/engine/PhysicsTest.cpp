@@ -199,6 +199,91 @@ TEST_F(PhysicsFixture, IgnoredLayersDropOutWithoutChangingTheOrderOfTheRest) {
                       "b2.TriggerExit(p1) p2.TriggerExit(b2) b2.TriggerExit(p2)");
 }
 
+// Bodies on a layer that no body looks into (it ignores itself) look for their partners apart
+// from the rest, and must find what they find when their layer is looked into, in the same
+// order: fast movers over thin walls, kinematic ones moved by hand and still between, triggers,
+// a collider on a body's child; with few walls listed whole and with walls in a grid, and with
+// bodies of another layer that look among the rest.
+TEST_F(PhysicsFixture, BodiesNoOneLooksAtFindWhatTheyWouldIfLookedAt) {
+    struct Case {
+        const char* name;
+        int lanes;
+        bool others; // a body of layer 13 in each lane too, coming the other way
+    };
+    const Case cases[] = {
+        {"two lanes, walls listed", 2, false},
+        {"ten lanes, walls in a grid", 10, false},
+        {"forty lanes with others looking", 40, true},
+    };
+    Physics::IgnoreLayerCollision(12, 13);
+    auto play = [&](const Case& c, bool ignoreSelf) {
+        Physics::IgnoreLayerCollision(12, 12, ignoreSelf);
+        std::vector<GameObject*> made;
+        std::vector<Rigidbody*> byHand;
+        for (int k = 0; k < c.lanes; ++k) {
+            const float y = static_cast<float>(k);
+            const std::string lane = std::to_string(k);
+            const int kind = k % 4;
+            GameObject* m =
+                Make(("m" + lane).c_str(), {-3, y, 0}, kind == 2 ? Body::Kinematic : Body::Dynamic);
+            m->SetLayer(12);
+            auto* body = m->GetComponent<Rigidbody>();
+            if (kind == 2)
+                byHand.push_back(body);
+            else
+                body->SetVelocity({kind == 0 ? 40.0f : 7.0f, 0, 0});
+            GameObject* holder = m;
+            if (kind == 3) {
+                holder = Make(("c" + lane).c_str(), {-3, y, 0});
+                holder->transform()->SetParent(m->transform(), true);
+                holder->SetLayer(12);
+            }
+            Circle(holder, 0.3f, kind == 1);
+            made.push_back(m);
+            if (c.others) {
+                GameObject* o = Make(("o" + lane).c_str(), {3, y, 0}, Body::Dynamic);
+                o->SetLayer(13);
+                o->GetComponent<Rigidbody>()->SetVelocity({-9, 0, 0});
+                Circle(o, 0.2f);
+                made.push_back(o);
+            }
+            for (int w = 0; w < 3; ++w) {
+                GameObject* wall = Make(("w" + lane + "." + std::to_string(w)).c_str(),
+                                        {-1.5f + 1.5f * static_cast<float>(w), y, 0});
+                Box(wall, {0.1f, 0.8f}, w == 1);
+                made.push_back(wall);
+            }
+        }
+        Lines heard;
+        for (int s = 0; s < 16; ++s) {
+            if (s % 2 == 0)
+                for (Rigidbody* body : byHand)
+                    body->MovePosition(body->transform()->position() + Vector3{0.9f, 0, 0});
+            heard.push_back(Step());
+        }
+        for (GameObject* go : made) DestroyImmediate(go);
+        return heard;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lines apart = play(c, true);
+        EXPECT_EQ(apart, play(c, false));
+        std::string all;
+        for (const std::string& line : apart) all += line + " ";
+        // The fast one sweeps over all three walls, the slow trigger reaches the first.
+        for (const char* heard : {"m0.CollisionEnter(w0.0)", "m0.TriggerEnter(w0.1)",
+                                  "m0.CollisionExit(w0.2)", "m1.TriggerStay(w1.0)"})
+            EXPECT_NE(all.find(heard), std::string::npos) << heard;
+        if (c.lanes > 3) {
+            EXPECT_NE(all.find("m2.TriggerExit(w2.1)"), std::string::npos);
+            EXPECT_NE(all.find("c3.CollisionEnter(w3.0)"), std::string::npos);
+        }
+        if (c.others) {
+            EXPECT_NE(all.find("o5.CollisionEnter(w5.2)"), std::string::npos);
+        }
+    }
+}
+
 // A collider keeps its own object's layer while others leave the world around it (the last one
 // made takes the place of one that leaves), through a layer change while it is out of the world,
 // and through one while it is in.
