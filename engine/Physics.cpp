@@ -559,7 +559,9 @@ void PhysicsWorld::FindApartPairs(uint32_t looked, int32_t n) {
     }
 }
 
-PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo, Vector2 hi) const {
+// Inline: both searches ask it for every looker.
+[[gnu::always_inline]] inline PhysicsWorld::CellRange PhysicsWorld::CellsOf(Vector2 lo,
+                                                                            Vector2 hi) const {
     const float perCell = 1.0f / cellSize_;
     auto cell = [perCell](float v, float origin, int count) {
         float x = (v - origin) * perCell;
