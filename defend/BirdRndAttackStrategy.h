@@ -14,7 +14,8 @@ class EnemiesFlightArea;
 
 // The common bird: roams the flight area point to point; once a second, unless the cooldown
 // shared by all such birds runs, it may dive at a random avatar; it escapes with one it caught.
-class BirdRndAttackStrategy : public BaseStrategy, public IPoolable {
+// Aligned so that what a frame's step reads of it lies in one line.
+class alignas(64) BirdRndAttackStrategy : public BaseStrategy, public IPoolable {
 public:
     // What a frame's step reads, together at the front: most frames it finds the shared
     // cooldown running and reads nothing else.

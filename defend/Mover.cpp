@@ -157,7 +157,7 @@ void Mover::Step(float deltaTime) {
 
 void Mover::LateUpdate() {
     if (!initialized) return;
-    const engine::Vector3 position = moved_->position();
+    const engine::Vector3 position = placed_->position();
     const float deltaTime = engine::Time::deltaTime();
     // A paused frame (time scale 0) keeps the last velocity: a change of moves copies it, so it
     // must stay finite.

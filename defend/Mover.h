@@ -84,21 +84,22 @@ private:
 
 // Drives a moving object: sums the displacements of its active moves each frame and, when the set
 // of moves changes, fades the previous velocity out and the new moves in over a blend time.
-class Mover : public engine::Component, public IRandomizer, public IPoolable {
+// Its fields lie by the pass that reads them: the update's in the three lines after the
+// component's own, the late update's in the line after those, so that each pass reads whole lines
+// of it and no more (hence the alignment).
+class alignas(64) Mover : public engine::Component, public IRandomizer, public IPoolable {
 public:
     // A move's step, called without a look at the move's table of calls (its first line, which
     // nothing else of the frame reads): the function its virtual Move resolves to for that move.
     using MoveCall = engine::Vector3 (*)(BaseMove*, const engine::Transform&, float, float);
 
 private:
-    // The object's transform, which never changes: both steps read it here, beside the flags,
-    // rather than on the component's first line, which nothing else of their frame reads.
+    // The object's transform, which never changes: the update reads it here, beside its flags,
+    // rather than on the component's first line, which nothing else of its frame reads.
     engine::Transform* moved_ = nullptr;
 
 public:
-    // Read every frame, so kept together at the front.
     bool pausedMove = false;
-    bool initialized = false;
 
 private:
     // Bit i: the mover of moves[i] is this one. A move's mover is set once, as the move wakes, so
@@ -110,8 +111,12 @@ public:
     float blendTime = 0;
     // Weight of the previous velocity: 1 right after a change of moves, falling to 0.
     float blending = 0;
-    engine::Vector3 pPosition;
-    engine::Vector3 velocity;
+    // Speed factor at difficulty level 1, and what each level above adds: read by the update
+    // while blending.
+    float initialSpeed = 1;
+    float speedIncrement = 0.1f;
+    // The velocity the set of moves changed at: the update reads it while blending only.
+    engine::Vector3 lastVelChange;
     engine::Ref<AnimatedMove> animatedMove;
 
 private:
@@ -124,14 +129,17 @@ private:
     // Set with SetMoves only, which marks them in ownMoves_.
     engine::SmallVector<MoveEntry, 2> moves;
 
+    // What the late update reads, a line of its own: the transform again (the same as moved_),
+    // so that it reads nothing of the update's lines.
+    engine::Transform* placed_ = nullptr;
+
 public:
-    // The velocity the set of moves changed at: the step reads it while blending only.
-    engine::Vector3 lastVelChange;
+    engine::Vector3 pPosition;
+    engine::Vector3 velocity;
+    bool initialized = false;
+
     float minSpeed = 2.5f;
     float maxSpeed = 4;
-    // Speed factor at difficulty level 1, and what each level above adds.
-    float initialSpeed = 1;
-    float speedIncrement = 0.1f;
     bool stopOnDiying = true;
     // Handed to the moves when they are activated.
     float Speed = 0;
@@ -160,7 +168,10 @@ public:
     void PoolOnDestroy() override {}
 
 protected:
-    void Awake() override { moved_ = transform(); }
+    void Awake() override {
+        moved_ = transform();
+        placed_ = moved_;
+    }
     void Update() override;
     void LateUpdate() override;
 
