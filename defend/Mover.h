@@ -84,9 +84,9 @@ private:
 
 // Drives a moving object: sums the displacements of its active moves each frame and, when the set
 // of moves changes, fades the previous velocity out and the new moves in over a blend time.
-// Its fields lie by the pass that reads them: the update's in the three lines after the
-// component's own, the late update's in the line after those, so that each pass reads whole lines
-// of it and no more (hence the alignment).
+// Its fields lie by the pass that reads them: the update's from the end of the component's own
+// over three lines, the late update's in the line after those, so that each pass reads as few
+// lines of it as it can (hence the alignment).
 class alignas(64) Mover : public engine::Component, public IRandomizer, public IPoolable {
 public:
     // A move's step, called without a look at the move's table of calls (its first line, which
