@@ -128,7 +128,7 @@ engine::Routine BuildState::OnEnter() {
     }
 
     preChangeStateEventCalled = false;
-    if (auto* defendInput = engine::FindObjectOfType<DefendInputController>(true)) {
+    if (auto* defendInput = DefendInputController::InstanceEvenIfInactive()) {
         defendInput->SetEnabled(false);
     }
     buildingInputController = BuildingInputController::Instance();

@@ -132,8 +132,7 @@ engine::Routine GameManager::StartupRoutine() {
 
     if (gameplayStats != nullptr) gameplayStats->Initialize();
     difficultyLevel = difficultyInit;
-    if (auto* input = engine::FindObjectOfType<DefendInputController>(true))
-        input->SetEnabled(false);
+    if (auto* input = DefendInputController::InstanceEvenIfInactive()) input->SetEnabled(false);
     if (auto* input = engine::FindObjectOfType<BuildingInputController>(true)) {
         input->SetEnabled(false);
     }

@@ -38,6 +38,13 @@ public:
     // Shooters that fired during the current frame.
     std::vector<IShooter*> firedWeaponsList;
 
+    // The scene's controller, switched on or off: the awake one is kept, so only a controller
+    // that never woke (its object inactive since it was built) costs a search of the scene.
+    static DefendInputController* InstanceEvenIfInactive() {
+        if (DefendInputController* awake = Instance()) return awake;
+        return engine::FindObjectOfType<DefendInputController>(true);
+    }
+
     void RegisterAvatarShooter(Avatar* avatar);
     void UnregisterAvatarShooter(Avatar* avatar);
 

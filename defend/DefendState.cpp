@@ -223,11 +223,8 @@ engine::Routine DefendState::OnExit() {
 }
 
 void DefendState::SetInputEnabled(bool enabled) {
-    if (DefendInputController* input = DefendInputController::Instance()) {
+    if (DefendInputController* input = DefendInputController::InstanceEvenIfInactive())
         input->SetEnabled(enabled);
-    } else if (auto* found = engine::FindObjectOfType<DefendInputController>(true)) {
-        found->SetEnabled(enabled);
-    }
 }
 
 bool DefendState::AllAvatarsOk() {

@@ -21,8 +21,7 @@ constexpr float CAMERA_MOVE_TIME = 1;
 constexpr float ENTRY_ZOOM_TOLERANCE = 2;
 
 void SetInputEnabled(bool enabled) {
-    if (auto* input = engine::FindObjectOfType<DefendInputController>(true))
-        input->SetEnabled(enabled);
+    if (auto* input = DefendInputController::InstanceEvenIfInactive()) input->SetEnabled(enabled);
 }
 
 bool HasSpawners(const DefendReferences* refs) {

@@ -106,9 +106,20 @@ OpenResult OpenChecked(const std::string& path, sqlite3*& db, std::string& error
             }
         }
     }
+    // An empty file holds no save, so its switch to the log needs no rollback journal to undo
+    // it: a crash there leaves an empty file or one that is no database, which is moved aside
+    // on the next open. The switch is still synced before the log is first written.
+    bool empty = false;
+    {
+        Statement pages(db, "PRAGMA page_count");
+        if (pages.stmt == nullptr || sqlite3_step(pages.stmt) != SQLITE_ROW)
+            return fail(sqlite3_errcode(db));
+        empty = sqlite3_column_int64(pages.stmt, 0) == 0;
+    }
     // FULL: a save that returned is on disk, not only in the log's page cache.
-    if (!Exec(db, "PRAGMA journal_mode=WAL", error) ||
-        !Exec(db, "PRAGMA synchronous=FULL", error) ||
+    if (!Exec(db, "PRAGMA synchronous=FULL", error) ||
+        (empty && !Exec(db, "PRAGMA journal_mode=OFF", error)) ||
+        !Exec(db, "PRAGMA journal_mode=WAL", error) ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
               "kind INTEGER NOT NULL, value)",

@@ -225,3 +225,25 @@ TEST_F(InputFixture, AScriptedSwipeFromAnAvatarShootsDownAPlacedBird) {
     EXPECT_EQ(deaths, std::vector<bool>{true});
     engine.SetInputSource(nullptr);
 }
+
+// The states switch the input on and off through the kept instance; one that never woke (built
+// on an inactive object) is still found, and a destroyed one is not handed out.
+TEST_F(DefendFixture, TheInputIsFoundAwakeOrNotAndNeverOnceDestroyed) {
+    EXPECT_EQ(DefendInputController::InstanceEvenIfInactive(), nullptr);
+    GameObject* asleep = GameObject::Create("Input");
+    asleep->SetActive(false);
+    auto* never = asleep->AddComponent<DefendInputController>();
+    EXPECT_EQ(DefendInputController::InstanceEvenIfInactive(), never);
+    engine::DestroyImmediate(asleep);
+    EXPECT_EQ(DefendInputController::InstanceEvenIfInactive(), nullptr);
+
+    GameObject* holder = GameObject::Create("Input");
+    auto* input = holder->AddComponent<DefendInputController>();
+    input->SetEnabled(false);
+    holder->SetActive(false);
+    EXPECT_EQ(DefendInputController::InstanceEvenIfInactive(), input);
+    holder->SetActive(true);
+    engine::Destroy(holder);
+    Frames(1);
+    EXPECT_EQ(DefendInputController::InstanceEvenIfInactive(), nullptr);
+}

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -276,6 +277,61 @@ TEST(SqlitePrefsStoreTest, EveryTypeAndAwkwardTextRoundTrip) {
     EXPECT_EQ(reopened->Load(), values);
     ASSERT_TRUE(reopened->Save({{"only", 1}}));
     EXPECT_EQ(reopened->Load(), (PrefMap{{"only", 1}}));
+}
+
+// A file with no save in it is switched to the log without a rollback journal (three syncs
+// fewer on a first start); a database with rows keeps the journal for its switch, and its rows.
+TEST(SqlitePrefsStoreTest, OnlyAFileWithNoSaveIsSwitchedToTheLogWithoutAJournal) {
+    const struct {
+        const char* what;
+        bool file, rows;
+        bool journal;
+    } cases[] = {
+        {"no file", false, false, false},
+        {"an empty file", true, false, false},
+        {"a database with rows and a rollback journal", true, true, true},
+    };
+    for (const auto& c : cases) {
+        TempDir folder{"prefs-test"};
+        const std::string path = folder.File("prefs.sqlite");
+        if (c.file) std::ofstream(path, std::ios::binary);
+        if (c.rows) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind "
+                                   "INTEGER NOT NULL, value); INSERT INTO prefs VALUES ('a', 0, 1)",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const int watch = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, folder.path.c_str(), IN_CREATE), 0);
+        auto store = SqlitePrefsStore::Open(path);
+        bool journal = false;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::string(event->name) == "prefs.sqlite-journal")
+                    journal = true;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        ASSERT_NE(store, nullptr) << c.what;
+        EXPECT_EQ(journal, c.journal) << c.what;
+        // The switch is in the file itself before the first save: its header names the log.
+        const std::string bytes = ReadFile(path);
+        ASSERT_GE(bytes.size(), 100u) << c.what;
+        EXPECT_EQ(bytes[18], 2) << c.what;
+        EXPECT_EQ(bytes[19], 2) << c.what;
+        const PrefMap before = c.rows ? PrefMap{{"a", 1}} : PrefMap{};
+        EXPECT_EQ(store->Load(), before) << c.what;
+        ASSERT_TRUE(store->Save({{"b", 2}})) << c.what;
+        EXPECT_EQ(WhatTheNextStartReads(path), (PrefMap{{"b", 2}})) << c.what;
+    }
 }
 
 // A store writes only what differs from what it last saved or read, so every kind of change
