@@ -1327,9 +1327,9 @@ TEST_F(ObjectFixture, AStepListClosesHolesAFrameLeftAsTheyWere) {
         engine.Step(kDt);
         return log;
     };
-    ASSERT_EQ(frame(), expected); // the walk that found the holes made
+    ASSERT_EQ(frame(), expected); // the first walk after the holes were made keeps them
     EXPECT_EQ(engine.slotsForStep(FrameStep::Update), size_t{kCrowd});
-    ASSERT_EQ(frame(), expected); // and the one after a frame without a new one
+    ASSERT_EQ(frame(), expected); // the next, after a frame that made none, closes them
     EXPECT_EQ(engine.slotsForStep(FrameStep::Update), expected.size());
     ASSERT_EQ(frame(), expected);
 
