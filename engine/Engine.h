@@ -115,6 +115,8 @@ public:
     size_t liveRoutineCount() const { return routines_.liveCount(); }
     // Components in a step's list (asleep or not): those that take the step, once it has run.
     size_t listedForStep(FrameStep step) const { return steps_.Listed(step); }
+    // The same with the holes the list has not closed yet.
+    size_t slotsForStep(FrameStep step) const { return steps_.Slots(step); }
     FramePhase currentPhase() const { return phase_; }
 
     // Runs `build` with creation callbacks held back; Awake and OnEnable then run for everything

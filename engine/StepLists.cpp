@@ -152,7 +152,7 @@ void StepLists::Run(FrameStep step) {
     }
     for (; i < n; ++i) visit(i);
     --iterating_;
-    Compact(list);
+    CompactAfterWalk(list);
     Compact(kEnabled);
 }
 

@@ -38,6 +38,8 @@ private:
         const Sequence& l = lists_[ListOf(step)];
         return l.items.size() - l.holes;
     }
+    // Its entries, holes included: what a walk of the step passes over.
+    size_t Slots(FrameStep step) const { return lists_[ListOf(step)].items.size(); }
 
     // A component sleeping in a step keeps its place in the step's list, marked beside it, so
     // that the walk passes it over without reading it.
@@ -72,6 +74,9 @@ private:
         std::vector<uint8_t> marks;  // beside items: the bits above (none in the enabled list)
         std::vector<StepCall> calls; // beside items (none in the enabled list)
         size_t holes = 0;
+        // Holes at the end of the last walk of the list: the same count at the end of the next
+        // means a frame made none.
+        size_t holesAfterWalk = 0;
     };
     static constexpr int kEnabled = 0;
     static constexpr int ListOf(FrameStep step) { return 1 + static_cast<int>(step); }
@@ -107,6 +112,17 @@ private:
         if (iterating_ > 0 || l.holes == 0) return;
         if (l.holes != l.items.size() && l.holes * 4 < l.items.size()) return;
         CloseHoles(list);
+    }
+    // After a step's walk. Holes that are under a quarter of the list but that a whole frame
+    // left as they were are closed too: a steady crowd's would otherwise be walked past every
+    // frame for good, while a list that loses components every frame waits for its quarter.
+    void CompactAfterWalk(int list) {
+        Sequence& l = lists_[list];
+        if (iterating_ == 0 && l.holes != 0 && l.holes == l.holesAfterWalk)
+            CloseHoles(list);
+        else
+            Compact(list);
+        l.holesAfterWalk = l.holes;
     }
     void CloseHoles(int list);
     // Brings the step's list up to the end of the enabled list.

@@ -1303,3 +1303,40 @@ TEST_F(ObjectFixture, ClosingAStepListsHolesKeepsEachComponentsOwnStep) {
         ASSERT_EQ(log, expected) << "frame " << frame;
     }
 }
+
+// Holes too few to close at once are closed after a frame that made none, keeping the order; a
+// list that loses a component every frame keeps its holes until they are a quarter of it.
+TEST_F(ObjectFixture, AStepListClosesHolesAFrameLeftAsTheyWere) {
+    constexpr int kCrowd = 400;
+    std::vector<int> log;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < kCrowd; ++i) {
+        objects.push_back(GameObject::Create("m"));
+        objects.back()->AddComponent<PlainStepper>(&log, i);
+    }
+    engine.Step(kDt);
+    std::vector<int> expected;
+    for (int i = 0; i < kCrowd; ++i) {
+        if (i % 10 == 0)
+            DestroyImmediate(objects[static_cast<size_t>(i)]);
+        else
+            expected.push_back(i);
+    }
+    const auto frame = [&] {
+        log.clear();
+        engine.Step(kDt);
+        return log;
+    };
+    ASSERT_EQ(frame(), expected); // the first walk after the holes were made keeps them
+    EXPECT_EQ(engine.slotsForStep(FrameStep::Update), size_t{kCrowd});
+    ASSERT_EQ(frame(), expected); // the next, after a frame that made none, closes them
+    EXPECT_EQ(engine.slotsForStep(FrameStep::Update), expected.size());
+    ASSERT_EQ(frame(), expected);
+
+    for (int i = 1; i <= 5; ++i) {
+        DestroyImmediate(objects[static_cast<size_t>(i)]);
+        std::erase(expected, i);
+        ASSERT_EQ(frame(), expected) << "churn " << i;
+    }
+    EXPECT_EQ(engine.slotsForStep(FrameStep::Update), expected.size() + 5);
+}
