@@ -24,8 +24,9 @@ void EraseSibling(std::vector<T>& list, T item) {
 enum class Space { World, Self };
 
 // Placement of a game object and its place in the hierarchy. Every game object has exactly one,
-// as its first component. World values are derived from the parent chain and cached.
-class Transform final : public Component {
+// as its first component. World values are derived from the parent chain and cached. Aligned
+// to a cache line, so that a crowd's frame brings in the fewest lines of each one it reads.
+class alignas(64) Transform final : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p);
