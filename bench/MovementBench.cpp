@@ -2,12 +2,12 @@
 // looping objective that sums three moves, with a wobble and a drift, at a raised difficulty.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "bench/CountedAllocations.h"
 #include "core/Area3D.h"
 #include "core/GameManager.h"
 #include "core/Pool.h"
@@ -21,32 +21,6 @@
 #include "engine/Template.h"
 #include "engine/Transform.h"
 #include "services/Services.h"
-
-namespace {
-
-// Counts the allocations made while `gCounting` is set.
-std::atomic<long> gAllocations{0};
-bool gCounting = false;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-// Over-aligned types (transforms, movers) come through here, and count the same.
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (gCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) == 0) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
